@@ -1,0 +1,14 @@
+// Small helpers used across the game: actor identities and text reading.
+#pragma once
+
+#include <string>
+
+namespace gw::Utils {
+
+// "prefix:N" with N the running actor counter; the counter wraps to 0 after 100000.
+std::string genUUID(const std::string& prefix);
+// Resets the actor counter (done when a level's map is built).
+void resetUUID();
+int uuidStartIdx();
+
+}  // namespace gw::Utils

@@ -1,0 +1,134 @@
+// The battle map: one per running battle, built from a level file. It owns the tile layers
+// and derives from them the terrain of every tile, the playable area and the conversions
+// between tiles, world positions and grid coordinates; it carries the level's settings
+// (fog, start gold, what production buildings offer) and starts the battle when it starts.
+// Marking, paths, fog, actions, production and skills extend it in files of their own.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "battle/PlayerTypes.h"
+#include "common/Vector3Int.h"
+#include "platform/SceneObject.h"
+#include "platform/TileLayer.h"
+
+namespace gw {
+
+class Actor;
+
+// A tree object of the level: makes its tile Tree terrain.
+class Shu : public SceneObject {
+public:
+    Shu() { tag = "Tree"; }
+    Vector3Int _tilePos{0, 0, 0};
+    // Computes the tile from the world position on the building layer.
+    void start(const TileLayer& building) { _tilePos = building.worldToCell(position()); }
+};
+
+class LevelMap : public SceneObject {
+public:
+    enum class TerrainType {
+        Land = 0, Bridge = 1, DirtRoad = 2, River = 3, Sea = 4, Grass = 5, Waterweeds = 6, Swamp = 7,
+        Reef = 8, Tree = 9, Mountain = 10, Desert = 11, DesertMountain = 12, cliff = 13, Boundary = 14
+    };
+    enum class WarActorType {
+        BuBing = 0, ZhenChaChe = 1, PaoBing = 2, YunShuChe = 3, FangKongChe = 4, GaoShePao = 5, TanKe = 6,
+        FangKongDaoDan = 7, HuoJian = 8, XieErMan = 9
+    };
+    enum class WarActorType2 { YunShuJi = 0, ZhiShengJi = 1, ZhanDouJi = 2, HongZhaJi = 3 };
+    enum class WarActorType3 { YunShu = 0, QianTing = 1, XunYangJian = 2, ZhanJian = 3 };
+    // Interaction states of the map (touch input fills in the rest of their use).
+    enum class MapState { Idle = 0, Selected, Moved, Attack, Build, Skill, Menu };
+
+    struct PlayerGold {
+        Ownner player = Ownner::None;
+        int startGold = 0;
+    };
+
+    LevelMap();
+    ~LevelMap() override;
+
+    // --- template values ---
+    bool is3D = false;
+    bool useFog = false;
+    TileLayer* _tilemapBase = nullptr;
+    TileLayer* _tilemapBuilding = nullptr;
+    TileLayer* _tilemapFog = nullptr;
+    TileLayer* _tilemap1_Land = nullptr;
+    TileLayer* _tilemap2_Water = nullptr;
+    TileLayer* _tilemap2_Animations = nullptr;  // optional
+    TileLayer* _tilemap3_surface = nullptr;
+    TileLayer* _tilemap4_Mountain = nullptr;
+    TileLayer* _tilemap5_Tree = nullptr;
+    std::array<SceneObject*, 2> _bounds{nullptr, nullptr};
+    std::vector<PlayerGold> _playerGold;
+    std::vector<WarActorType> _arsenals;
+    std::vector<WarActorType2> _airports;
+    std::vector<WarActorType3> _docks;
+    std::string _sourceFile;  // the level file it was built from (messages)
+    int _levelWidth = 0, _levelHeight = 0;  // in cells, as the level file gives them
+
+    // --- derived and runtime values ---
+    std::vector<std::string> _arsenalIds, _airportIds, _dockIds;
+    std::array<Vector3Int, 2> _tileMapBounds{};
+    std::vector<Vector3Int> _movePaths;
+    std::vector<Vector3Int> _taskTilePos;
+    Vector3Int _oldTilePos;
+    bool _isTaskAINoMove = false;
+    bool _isTouch = true;
+    MapState _mapState = MapState::Idle;
+    int findDepth = 100;
+    int _fullFindDepth = 5000;
+
+    // Map creation: turns the producible enumeration lists into unit type ids.
+    void onCreated();
+    // Map start: playable bounds, state Idle, starts the battle with every "actor" object.
+    void start();
+
+    // --- terrain and coordinates ---
+    TerrainType getTileType(Vector3Int tilePos);
+    Vector3 getWorldPosByTile(Vector3Int pos) const;
+    bool tileInBounds(Vector3Int tilePos) const;
+    const TileAsset* getBuildingTile(Vector3Int tilePos) const;
+    Vector3Int convertTilePos2Cor(Vector3Int tilePos) const;
+    Vector3Int convertCor2TilePos(Vector3Int cor) const;
+    int getPlayerStartGold(Ownner player) const;
+    // Every actor object of the level (tagged "actor"), in creation order.
+    std::vector<Actor*> levelActors();
+    // Forgets the per-tile terrain cache (after an editor changes layers).
+    void clearTerrainCache() { _terrainCache.clear(); }
+
+    // --- hooks the turn cycle calls; later subsystems fill them in ---
+    void cancelTiles();
+    void removeTestMarkTile();
+    void cameraMoveCenter();
+    bool tilePosInFog(Vector3Int tilePos);
+
+    // --- properties ---
+    TileLayer* TilemapBuilding() const { return _tilemapBuilding; }
+    const std::array<Vector3Int, 2>& TileMapBounds() const { return _tileMapBounds; }
+    MapState MMapState() const { return _mapState; }
+    void setMMapState(MapState s) { _mapState = s; }
+    bool IsTaskAINoMove() const { return _isTaskAINoMove; }
+    void setIsTaskAINoMove(bool v) { _isTaskAINoMove = v; }
+    bool UseFog() const { return useFog; }
+    void setUseFog(bool v) { useFog = v; }
+
+    static const char* toString(TerrainType t);
+    // Terrain defence of a terrain type (Land's value for types the table leaves out).
+    static int terrainDefence(TerrainType t);
+    // Unit type id of a producible enumeration value.
+    static const char* unitId(WarActorType t);
+    static const char* unitId(WarActorType2 t);
+    static const char* unitId(WarActorType3 t);
+
+private:
+    std::unordered_map<Vector3Int, TerrainType> _terrainCache;
+};
+
+}  // namespace gw

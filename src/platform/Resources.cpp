@@ -1,0 +1,58 @@
+#include "platform/Resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace gw {
+namespace {
+std::string g_dataDir = GRIDWAR_DATA_DIR;
+
+bool looksLikeData(const fs::path& p) { return fs::exists(p / "config" / "config.xml"); }
+}  // namespace
+
+void Resources::setDataDir(const std::string& dir) { g_dataDir = dir; }
+const std::string& Resources::dataDir() { return g_dataDir; }
+
+std::string Resources::locateDataDir(const std::string& explicitDir, const std::string& argv0) {
+    if (!explicitDir.empty()) return explicitDir;
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::path(argv0);
+    for (fs::path p = exe.parent_path(); !p.empty(); p = p.parent_path()) {
+        if (looksLikeData(p / "data")) return (p / "data").string();
+        if (p == p.root_path()) break;
+    }
+    return GRIDWAR_DATA_DIR;
+}
+
+std::string Resources::textPath(const std::string& name) {
+    fs::path d(g_dataDir);
+    if (name == "config") return (d / "config" / "config.xml").string();
+    if (name == "co") return (d / "config" / "co.json").string();
+    return (d / "task" / (name + ".json")).string();
+}
+
+std::string Resources::assetPath(const std::string& resourcePath) {
+    fs::path d(g_dataDir);
+    auto slash = resourcePath.find('/');
+    std::string folder = resourcePath.substr(0, slash);
+    std::string rest = slash == std::string::npos ? "" : resourcePath.substr(slash + 1);
+    if (folder == "map") return (d / "maps" / (rest + ".tmx")).string();
+    if (folder == "AnimationController") return (d / "animations" / (rest + ".json")).string();
+    if (folder == "BTAI") return (d / "behaviour" / (rest + ".json")).string();
+    if (folder == "fogs") return (d / "pictures" / "fogs" / (rest + ".png")).string();
+    return (d / folder / (rest + ".json")).string();
+}
+
+std::optional<std::string> Resources::readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace gw

@@ -1,0 +1,29 @@
+// Resources by path. Everything the game loads lives under one data folder: text resources
+// ("config", "co", "task", "taskModel", "dialogue") and assets named by resource path
+// ("map/level1", "WarActor/WarActor_100004", "BuildingActor/BuildingActor_110002", ...).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace gw {
+
+class Resources {
+public:
+    // The data folder; set once at start-up (--data), defaults to the folder the build came from.
+    static void setDataDir(const std::string& dir);
+    static const std::string& dataDir();
+    // Finds the data folder: explicit > beside the executable > the build's source folder.
+    static std::string locateDataDir(const std::string& explicitDir, const std::string& argv0);
+
+    // File path of a text resource by name, e.g. "config" -> DATA/config/config.xml.
+    static std::string textPath(const std::string& name);
+    // File path of an asset by resource path, e.g. "map/level1" -> DATA/maps/level1.tmx,
+    // "WarActor/WarActor_100004" -> DATA/WarActor/WarActor_100004.json.
+    static std::string assetPath(const std::string& resourcePath);
+    // Whole file as text, or none when it cannot be read.
+    static std::optional<std::string> readFile(const std::string& path);
+    static std::optional<std::string> readText(const std::string& name) { return readFile(textPath(name)); }
+};
+
+}  // namespace gw

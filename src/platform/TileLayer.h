@@ -1,0 +1,48 @@
+// Tile layers: a grid of cells, each holding a tile asset (its name and picture) or nothing.
+// Cell (x, y) covers the world square from origin + (x, y) * cellSize to one cell further;
+// the layer is a scene object, so markers and actors can be parented to it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "common/Vector3Int.h"
+#include "platform/SceneObject.h"
+
+namespace gw {
+
+// One tile of a tile set: the name the terrain rules read and the picture the renderer shows.
+struct TileAsset {
+    std::string name;
+    std::string picture;  // picture path relative to the data folder ("tiles/grass0.png"); may be empty
+    int gid = 0;          // id in the level file, for tools
+};
+
+class TileLayer : public SceneObject {
+public:
+    explicit TileLayer(std::string name = "", float cellSize = 1.0f);
+
+    float cellSize() const { return cellSize_; }
+
+    // The tile at a cell (z ignored), or none.
+    const TileAsset* getTile(Vector3Int cell) const;
+    bool hasTile(Vector3Int cell) const { return getTile(cell) != nullptr; }
+    void setTile(Vector3Int cell, std::shared_ptr<const TileAsset> tile);
+    // Every occupied cell, in no particular order.
+    const std::unordered_map<Vector3Int, std::shared_ptr<const TileAsset>>& cells() const { return cells_; }
+
+    // The cell that contains a world position (z of the result is 0).
+    Vector3Int worldToCell(Vector3 world) const;
+    // World position of a cell's lower-left corner (z = the layer's z).
+    Vector3 cellToWorld(Vector3Int cell) const;
+    // World position of a cell's centre, z = 0.
+    Vector3 cellCenter(Vector3Int cell) const;
+
+private:
+    float cellSize_;
+    std::unordered_map<Vector3Int, std::shared_ptr<const TileAsset>> cells_;
+};
+
+}  // namespace gw

@@ -1,0 +1,43 @@
+// A unit on the map: an actor with its own copy of a unit model (from its object template),
+// walking speeds, the cargo slot of a transport and, for a hero, the CO gauge.
+#pragma once
+
+#include <memory>
+
+#include "units/Actor.h"
+#include "units/WarActorModel.h"
+
+namespace gw {
+
+class WarBuilding;
+
+class WarActor : public Actor {
+public:
+    WarActor();
+    ~WarActor() override;
+
+    WarActorModel _warActorModel;
+    float _moveSpeed = 0.1f;
+    float _moveSpeed6 = 18.125f;
+    float _moveTime = 0.5f;
+    WarActor* _loadWarActor = nullptr;
+    int _co = 0;
+    int _tempCO = 0;
+    WarBuilding* _hero2BaoShi = nullptr;
+    bool _isCrit = false;
+
+    WarActorModel& ActorModel() { return _warActorModel; }
+    const WarActorModel& ActorModel() const { return _warActorModel; }
+    int CO() const { return _co; }
+    void setCO(int v) { _co = v > 100 ? 100 : v; }
+
+    bool isWarActor() const override { return true; }
+    std::string uid() override { return _warActorModel._id; }
+    std::string getId() override { return _warActorModel._id; }
+    std::string actorName() override { return _warActorModel._name; }
+    int getVision() override { return _warActorModel._vision; }
+    bool canAttack() override { return !_warActorModel._load; }
+    bool isBoss() override { return _warActorModel.isHero; }
+};
+
+}  // namespace gw
