@@ -19,7 +19,8 @@ public:
 
     // Advances the clock by dt seconds (times the time scale) and runs every call that fell due,
     // in due-time order (ties: in the order scheduled). Calls scheduled while running that fall
-    // due within the same step run in the same step.
+    // due within the same step run in the same step. The process clock (Instance()) then
+    // advances the tweens by the same scaled step.
     void update(float dt);
     double now() const { return now_; }
     float timeScale() const { return timeScale_; }
@@ -52,7 +53,8 @@ public:
     };
     Sequence sequence() { return Sequence(*this); }
 
-    // Forgets every pending call and sets the clock to 0 (new battle in tests).
+    // Forgets every pending call and sets the clock to 0 (new battle in tests); the process
+    // clock also forgets every tween and sets the time scale back to 1.
     void reset();
 
 private:
@@ -62,8 +64,13 @@ private:
         Handle handle;
         std::function<void()> fn;
     };
+    void schedule(double due, Handle handle, std::function<void()> fn);
+    void playSequenceFrom(double start, Handle handle, std::shared_ptr<void> state);
+
     double now_ = 0;
     float timeScale_ = 1;
+    Handle runningHandle_ = 0;
+    bool runningCancelled_ = false;
     std::uint64_t nextOrder_ = 1;
     Handle nextHandle_ = 1;
     std::vector<Entry> entries_;

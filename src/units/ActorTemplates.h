@@ -25,6 +25,8 @@ struct UnitTemplate {
 
 struct BuildingTemplate {
     BuildingModel model;
+    // Base name of the building's pictures in the "build" atlas ("village" for Color1_village2).
+    std::string picture;
 };
 
 class ActorTemplates {
@@ -35,6 +37,8 @@ public:
     // already be loaded (templates are checked against it).
     LoadStatus load(const std::string& dataDir);
     bool loaded() const { return loaded_; }
+    // Forgets every template (for tests).
+    void clear();
 
     const UnitTemplate* unit(const std::string& id) const;
     const BuildingTemplate* building(const std::string& id) const;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace gw {
 
@@ -19,5 +20,7 @@ public:
 };
 
 const char* toString(BuildingModel::Base b);
+// Parses a building kind name ("arsenal", "village", ...); false when the name is unknown.
+bool parseBase(std::string_view name, BuildingModel::Base& out);
 
 }  // namespace gw

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "units/ActionType.h"
 #include "units/Actor.h"
 #include "units/WarActorModel.h"
 
@@ -26,16 +27,24 @@ public:
     WarBuilding* _hero2BaoShi = nullptr;
     bool _isCrit = false;
 
+    using ActionType = gw::ActionType;
+
     WarActorModel& ActorModel() { return _warActorModel; }
     const WarActorModel& ActorModel() const { return _warActorModel; }
     int CO() const { return _co; }
     void setCO(int v) { _co = v > 100 ? 100 : v; }
+
+    // A hero gains the CO of an action, at most the per-turn cap between two turn starts.
+    void AddCO(ActionType type);
+    // Starts a new per-turn CO allowance.
+    void clearLimitCo() { _tempCO = 0; }
 
     bool isWarActor() const override { return true; }
     std::string uid() override { return _warActorModel._id; }
     std::string getId() override { return _warActorModel._id; }
     std::string actorName() override { return _warActorModel._name; }
     int getVision() override { return _warActorModel._vision; }
+    using Actor::canAttack;
     bool canAttack() override { return !_warActorModel._load; }
     bool isBoss() override { return _warActorModel.isHero; }
 };

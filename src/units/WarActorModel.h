@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "units/BuildingModel.h"
 
@@ -75,5 +76,11 @@ public:
 const char* toString(WarActorModel::Movement m);
 const char* toString(WarActorModel::HeroType h);
 const char* toString(WarActorModel::COType c);
+// Parse an enumeration name as written in the data files; false when the name is unknown.
+bool parseMovement(std::string_view name, WarActorModel::Movement& out);
+bool parseHeroType(std::string_view name, WarActorModel::HeroType& out);
+bool parseCOType(std::string_view name, WarActorModel::COType& out);
+// Parses an attack range: "a-b", or "a" meaning a to a; false when the text is not one.
+bool parseRange(std::string_view text, MyRangeInt& out);
 
 }  // namespace gw

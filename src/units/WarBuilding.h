@@ -28,6 +28,12 @@ public:
     bool own(Ownner o) const { return _ownner == o; }
     // Gold paid at each of the owner's turn starts.
     int getGold() const { return _buildingModel._price; }
+    // Regains the model's per-turn hit points (up to full).
+    void restoreHp();
+    // A gem building bound to a hero wears down by 20 each turn start.
+    void hero2RoundHP();
+    // The building has lost its owner: it stays as a neutral building at full hit points.
+    void onUnCapture();
 };
 
 }  // namespace gw

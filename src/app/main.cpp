@@ -1,0 +1,230 @@
+// gridwar: the game program. Opens a battle (a level by number or a map file), then runs the
+// main loop: input -> battle frame (object updates, scheduler, tweens) -> drawing. In a window
+// the clock follows real frame time; headless it advances by fixed 1/60 s steps, so a headless
+// run with the same level, seed and input makes the same decisions every time.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <regex>
+#include <string>
+
+#include "app/InputScript.h"
+#include "frontend/BattleSession.h"
+#include "frontend/BattleView.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/Settings.h"
+#include "platform/sdl/SdlDisplay.h"
+
+namespace {
+
+constexpr float kFixedStep = 1.0f / 60.0f;
+constexpr float kLongestStep = 0.1f;  // a stalled window does not jump the game ahead
+constexpr long long kFingerTap = 1, kFingerDrag = 2, kFingerPinchA = 3, kFingerPinchB = 4;
+
+int fail(const std::string& message, int status = 2) {
+    std::fprintf(stderr, "gridwar: %s\n", message.c_str());
+    return status;
+}
+
+// Replays a script's gestures into Input, frame by frame, as touches would arrive.
+class ScriptPlayer {
+public:
+    ScriptPlayer(const gw::InputScript& script, int screenHeight) : script_(script), height_(screenHeight) {}
+
+    // Feeds the touches of frame `frame`; tileToScreen turns a tile into a game screen point.
+    template <typename TileToScreen>
+    void feed(int frame, gw::Input& input, TileToScreen tileToScreen) {
+        for (const auto& e : script_.events) {
+            int t = frame - e.frame;
+            if (t < 0) continue;
+            switch (e.kind) {
+                case gw::InputEvent::Kind::TapScreen:
+                case gw::InputEvent::Kind::TapTile: {
+                    if (t > 1) break;
+                    gw::Vector2 p = e.kind == gw::InputEvent::Kind::TapTile ? tileToScreen(e.tileX, e.tileY)
+                                                                            : screen(e.point);
+                    if (t == 0)
+                        input.touchDown(kFingerTap, p);
+                    else
+                        input.touchUp(kFingerTap, p);
+                    break;
+                }
+                case gw::InputEvent::Kind::Drag: {
+                    if (t > e.frames + 1) break;
+                    float k = std::min(1.0f, static_cast<float>(t) / static_cast<float>(e.frames));
+                    gw::Vector2 p = screen(e.from + (e.to - e.from) * k);
+                    if (t == 0)
+                        input.touchDown(kFingerDrag, p);
+                    else if (t <= e.frames)
+                        input.touchMove(kFingerDrag, p);
+                    else
+                        input.touchUp(kFingerDrag, p);
+                    break;
+                }
+                case gw::InputEvent::Kind::Pinch: {
+                    if (t > e.frames + 1) break;
+                    float k = std::min(1.0f, static_cast<float>(t) / static_cast<float>(e.frames));
+                    float half = (e.fromDistance + (e.toDistance - e.fromDistance) * k) * 0.5f;
+                    gw::Vector2 a = screen(e.point - gw::Vector2{half, 0}), b = screen(e.point + gw::Vector2{half, 0});
+                    if (t == 0) {
+                        input.touchDown(kFingerPinchA, a);
+                        input.touchDown(kFingerPinchB, b);
+                    } else if (t <= e.frames) {
+                        input.touchMove(kFingerPinchA, a);
+                        input.touchMove(kFingerPinchB, b);
+                    } else {
+                        input.touchUp(kFingerPinchA, a);
+                        input.touchUp(kFingerPinchB, b);
+                    }
+                    break;
+                }
+                case gw::InputEvent::Kind::TapButton:
+                case gw::InputEvent::Kind::Dump:
+                    if (t == 0 && !warned_) {
+                        gw::Log::warning("input script: button taps and state dumps are not played yet; skipped");
+                        warned_ = true;
+                    }
+                    break;
+                case gw::InputEvent::Kind::Screenshot: break;
+            }
+        }
+    }
+
+    // Files to write once frame `frame` is drawn.
+    std::vector<std::string> screenshots(int frame) const {
+        std::vector<std::string> out;
+        for (const auto& e : script_.events)
+            if (e.kind == gw::InputEvent::Kind::Screenshot && e.frame == frame) out.push_back(e.text);
+        return out;
+    }
+
+private:
+    // Script points count from the upper left, as in a screenshot; game points from the lower left.
+    gw::Vector2 screen(gw::Vector2 p) const { return {p.x, static_cast<float>(height_) - p.y}; }
+
+    const gw::InputScript& script_;
+    int height_;
+    bool warned_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"gridwar: a turn-based tactical war game"};
+    int level = 0;
+    std::string mapFile, sizeText = "1280x720", dataDir, saveDir, screenshotFile, inputFile;
+    unsigned long long seed = 1;
+    bool aiVsAi = false, headless = false;
+    int frames = 0;
+    auto* levelOpt = app.add_option("--level", level, "level number to play")->check(CLI::NonNegativeNumber);
+    auto* mapOpt = app.add_option("--map", mapFile, "map file (TMX) to play, without level scripting");
+    levelOpt->excludes(mapOpt);
+    app.add_flag("--ai-vs-ai", aiVsAi, "the computer plays both sides");
+    app.add_option("--seed", seed, "seed of the random source");
+    app.add_option("--size", sizeText, "screen size WxH (default 1280x720)");
+    app.add_option("--data", dataDir, "data folder");
+    app.add_option("--save", saveDir, "folder of the stored settings");
+    app.add_flag("--headless", headless, "draw off-screen; no display needed");
+    app.add_option("--frames", frames, "quit after K frames")->check(CLI::PositiveNumber);
+    app.add_option("--screenshot", screenshotFile, "write the last frame as a PNG file");
+    app.add_option("--input", inputFile, "script of timed input events (JSON)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return fail(e.what());
+    }
+
+    std::smatch m;
+    static const std::regex sizeRe(R"(^([0-9]{1,5})x([0-9]{1,5})$)");
+    if (!std::regex_match(sizeText, m, sizeRe)) return fail("--size: expected WxH, e.g. 1280x720, not \"" + sizeText + "\"");
+    const int width = std::stoi(m[1]), height = std::stoi(m[2]);
+    if (width < 16 || height < 16 || width > 16384 || height > 16384)
+        return fail("--size: each side must lie between 16 and 16384 pixels");
+
+    gw::Resources::setDataDir(gw::Resources::locateDataDir(dataDir, argv[0]));
+    gw::Random::Instance().setSeed(seed);
+    if (!gw::Settings::Instance().open(saveDir.empty() ? gw::Settings::defaultDirectory() : saveDir) &&
+        !saveDir.empty())
+        return fail(saveDir + ": cannot use this folder for the stored settings");
+
+    std::optional<gw::InputScript> script;
+    if (!inputFile.empty()) {
+        auto loaded = gw::loadInputScript(inputFile);
+        if (!loaded) return fail(loaded.error().message());
+        script = std::move(loaded.value());
+    }
+
+    if (auto err = gw::BattleSession::loadConfiguration()) return fail(err->message());
+    // The front screen (world map) does not exist yet: without --level or --map, level 1 opens.
+    const std::string path = !mapFile.empty() ? mapFile : gw::BattleSession::levelPath(*levelOpt ? level : 1);
+    gw::BattleSession session;
+    gw::BattleSession::Options options;
+    options.personPlaysFriendly = !aiVsAi;
+    options.seed = seed;
+    if (auto err = session.open(path, options)) return fail(err->message());
+    if (!session.map()) return fail(path + ": no battle map was built");
+
+    gw::DisplayOptions displayOptions;
+    displayOptions.width = width;
+    displayOptions.height = height;
+    displayOptions.headless = headless;
+    std::string displayError;
+    auto display = gw::createSdlDisplay(displayOptions, &displayError);
+    if (!display) return fail("cannot open the display: " + displayError, 1);
+
+    gw::Camera& camera = gw::Camera::main();
+    gw::BattleView view(display->renderer(), camera);
+    view.frameMap(*session.map());
+
+    // Headless runs end by themselves: after --frames, else after the script's last event.
+    int frameLimit = frames;
+    if (frameLimit == 0 && headless) frameLimit = std::max(1, script ? script->lastFrame() + 1 : 1);
+    if (script && frameLimit > 0 && script->lastFrame() >= frameLimit)
+        gw::Log::warning("input script: events after frame " + std::to_string(frameLimit - 1) + " are not played");
+
+    std::optional<ScriptPlayer> player;
+    if (script) player.emplace(*script, height);
+    gw::Input& input = gw::Input::Instance();
+    double last = display->realSeconds();
+    int status = 0;
+    for (int frame = 0; frameLimit == 0 || frame < frameLimit; ++frame) {
+        input.beginFrame();
+        if (!display->pumpEvents(input)) break;
+        if (player)
+            player->feed(frame, input, [&](int x, int y) {
+                gw::Vector3 w = session.map()->getWorldPosByTile({x, y, 0});
+                gw::Vector3 s = camera.worldToScreenPoint(w);
+                return gw::Vector2{s.x, s.y};
+            });
+        float dt = kFixedStep;
+        if (!headless) {
+            double now = display->realSeconds();
+            dt = frame == 0 ? kFixedStep : static_cast<float>(std::clamp(now - last, 0.0, double{kLongestStep}));
+            last = now;
+        }
+        session.frame(dt);
+        // The battle camera keeps only its pitch.
+        camera.eulerAngles.y = camera.eulerAngles.z = 0;
+        if (gw::LevelMap* map = session.map()) view.draw(*map);
+        if (player)
+            for (const auto& file : player->screenshots(frame))
+                if (!display->renderer().savePNG(file)) status = 1;
+        display->renderer().present();
+    }
+    if (!screenshotFile.empty()) {
+        // Drawn once more (no time passes): a window's frame is gone once it is shown.
+        if (gw::LevelMap* map = session.map()) view.draw(*map);
+        if (!display->renderer().savePNG(screenshotFile)) status = 1;
+    }
+    return status;
+}

@@ -1,0 +1,496 @@
+#include "battle/GameManager.h"
+
+#include <cmath>
+
+#include "battle/AIPlayer.h"
+#include "common/EventManager.h"
+#include "map/LevelMap.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/Scheduler.h"
+#include "units/Actor.h"
+#include "units/WarActor.h"
+#include "units/WarBuilding.h"
+
+namespace gw {
+
+namespace {
+constexpr float kRoundBannerSeconds = 2.0f;
+constexpr int kLastLevel = 54;
+std::unique_ptr<GameManager> g_instance;
+}  // namespace
+
+GameManager& GameManager::Instance() {
+    if (!g_instance) g_instance.reset(new GameManager());
+    return *g_instance;
+}
+
+void GameManager::resetInstance() {
+    nlohmann::json co = g_instance ? g_instance->_jsonNode : nlohmann::json();
+    g_instance.reset(new GameManager());
+    if (!co.is_null()) g_instance->_jsonNode = std::move(co);
+}
+
+GameManager::GameManager() {
+    showRoundBanner = [](std::function<void()> done) {
+        Scheduler::Instance().delayCall(kRoundBannerSeconds, std::move(done));
+    };
+}
+
+LoadStatus GameManager::JsonRead() { return JsonRead(Resources::textPath("co")); }
+
+LoadStatus GameManager::JsonRead(const std::string& path) {
+    auto text = Resources::readFile(path);
+    if (!text) return LoadError{path, 0, "", "cannot be read"};
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_discarded()) return LoadError{path, 0, "", "is not valid JSON"};
+    if (!j.is_object() || !j.contains("data") || !j["data"].is_array())
+        return LoadError{path, 0, "data", "must be an array with one object per CO row"};
+    for (size_t i = 0; i < j["data"].size(); ++i) {
+        const auto& row = j["data"][i];
+        std::string where = "data[" + std::to_string(i) + "]";
+        if (!row.is_object()) return LoadError{path, 0, where, "must be an object"};
+        for (auto& [k, v] : row.items())
+            if (!v.is_number_integer()) return LoadError{path, 0, where + "." + k, "is not an integer"};
+    }
+    _jsonNode = std::move(j);
+    return std::nullopt;
+}
+
+int GameManager::getCo(WarActorModel::COType coType, ActionType actionType) const {
+    static const char* names[] = {"None", "Round", "Counterattack", "Attack", "CounterattackDie", "AttackDie",
+                                  "UpperLimit"};
+    if (!_jsonNode.is_object() || !_jsonNode.contains("data")) return 0;
+    const auto& data = _jsonNode["data"];
+    size_t row = static_cast<size_t>(coType);
+    if (!data.is_array() || row >= data.size()) return 0;
+    const char* key = names[static_cast<int>(actionType)];
+    const auto& r = data[row];
+    if (!r.is_object() || !r.contains(key) || !r[key].is_number_integer()) return 0;
+    return r[key].get<int>();
+}
+
+// ---------------------------------------------------------------- battle life
+
+void GameManager::startNewGame(LevelMap* levelMap, const std::vector<Actor*>& actors) {
+    createWeather();
+    _killsNum = 0;
+    _deathNum = 0;
+    _round = 1;
+    _isOver = false;
+    _levelMap = levelMap;
+    _addNum = 0;
+    _turnChanging = false;
+    _winner.reset();
+    ++_battleSerial;
+
+    addPlayer(Ownner::Friendly, PlayerColor::HongSe, getHero(0), !_isOnline && _personPlaysFriendly);
+    addPlayer(Ownner::Enemy, PlayerColor::Enemy, getHero(1), false);
+    _currentTurnIdx = 0;
+
+    for (Actor* actor : actors) {
+        actor->setLevelMap(levelMap);
+        _actorsDict.set(actor->TilePos(), actor);
+        if (actor->OOwnner() != Ownner::None) {
+            if (Player* side = getPlayer(actor->OOwnner())) side->addActor(actor);
+        }
+    }
+
+    _playerTriggerDict.clear();
+    for (Ownner o : {Ownner::Friendly, Ownner::Enemy})
+        _playerTriggerDict.emplace_back(o, getConditionsType ? getConditionsType(o) : std::vector<Trigger*>{});
+
+    sendUiEvents();
+}
+
+void GameManager::endGame() {
+    _levelMap = nullptr;
+    _playersOrder.clear();
+    _players.clear();
+    _myPlayer = nullptr;
+    _actorsDict.clear();
+    _triggerActor = nullptr;
+    _turnChanging = false;
+    ++_battleSerial;
+}
+
+Player* GameManager::addPlayer(Ownner ownner, PlayerColor color, Hero hero, bool isSelf) {
+    int gold = _levelMap ? _levelMap->getPlayerStartGold(ownner) : 3000;
+    std::unique_ptr<Player> side;
+    if (isSelf)
+        side = std::make_unique<Player>(ownner, color, hero, gold, 0, "Player");
+    else
+        side = std::make_unique<AIPlayer>(ownner, color, hero, gold, 0, "AIPlayer");
+    Player* p = side.get();
+    if (isSelf) _myPlayer = p;
+    _playersOrder.push_back(ownner);
+    auto old = _players.find(ownner);
+    if (old != _players.end() && old->second.get() == _myPlayer && !isSelf) _myPlayer = nullptr;
+    _players[ownner] = std::move(side);
+    _addNum += 1;
+    return p;
+}
+
+Hero GameManager::getHero(int idx) const {
+    if (_heroes.empty()) return Hero::Hero0;
+    return _heroes[static_cast<size_t>(idx)];
+}
+
+void GameManager::setIsOver(bool v) {
+    _isOver = v;
+    if (v && _currentPlayIdx == _currentLv) setCurrentLv(_currentPlayIdx + 1);
+}
+
+void GameManager::setCurrentLv(int v) {
+    if (v != _currentLv + 1 || v > kLastLevel) return;
+    _currentLv = v;
+}
+
+void GameManager::gameWin(Ownner ownner) {
+    if (_isOver) return;
+    if (_levelMap) _levelMap->cancelTiles();
+    setIsOver(true);
+    _winner = ownner;
+    bool win = _myPlayer && _myPlayer->OOwnner() == ownner;
+    Log::info(std::string("gameWin ") + gw::toString(ownner));
+    if (onGameOver) onGameOver(win);
+    // Online play sends the GameOver message here; single play has no connection.
+}
+
+// ---------------------------------------------------------------- sides
+
+Player* GameManager::getPlayer(Ownner ownner) const {
+    auto it = _players.find(ownner);
+    return it == _players.end() ? nullptr : it->second.get();
+}
+
+Player* GameManager::getPlayer(int idx) const {
+    if (idx < 0 || static_cast<size_t>(idx) >= _playersOrder.size()) return nullptr;
+    return getPlayer(_playersOrder[static_cast<size_t>(idx)]);
+}
+
+bool GameManager::isMyActor(const Actor* actor) const {
+    return _myPlayer && actor && _myPlayer->OOwnner() == actor->OOwnner();
+}
+
+Player* GameManager::getCurrentPlayer() const { return getPlayer(_currentTurnIdx); }
+
+bool GameManager::isMyTurn() const {
+    if (!_myPlayer || _currentTurnIdx < 0 || static_cast<size_t>(_currentTurnIdx) >= _playersOrder.size())
+        return false;
+    return getPlayer(_currentTurnIdx) == _myPlayer;
+}
+
+// ---------------------------------------------------------------- registry
+
+void GameManager::addActorToActors(Actor* actor) {
+    Log::info("add key:" + actor->TilePos().toString());
+    if (!_actorsDict.add(actor->TilePos(), actor))
+        Log::error("add key: " + actor->TilePos().toString() + " is already taken");
+}
+
+void GameManager::removeaddActorToActors(Actor* actor) {
+    Log::info("remove key:" + actor->TilePos().toString());
+    _actorsDict.remove(actor->TilePos());
+}
+
+void GameManager::changeActorPos(Actor* actor, Vector3Int oldPos, Vector3Int newPos) {
+    Vector3Int from;
+    if (_actorsDict.contains(oldPos) && _actorsDict.get(oldPos) == actor) {
+        from = oldPos;
+    } else if (const Vector3Int* key = _actorsDict.keyOf(actor)) {
+        from = *key;
+    } else {
+        return;
+    }
+    if (from == newPos) return;
+    if (_actorsDict.contains(newPos)) {
+        // Never overwrite another actor: the mover stays registered where it was.
+        Log::error("newPos error!" + newPos.toString());
+        return;
+    }
+    _actorsDict.remove(from);
+    _actorsDict.add(newPos, actor);
+}
+
+void GameManager::buildActor(WarActor* actor, Actor* bActor) {
+    actor->setOOwnner(bActor->OOwnner());
+    actor->setPPlayerColor(bActor->PPlayerColor());
+    actor->setLevelMap(_levelMap);
+    if (bActor->MyPlayer() != _myPlayer) {
+        // Fog state of units the local side did not make is computed when fog exists.
+    }
+    if (actor->OperatorCnt() != 0) actor->setOperatorCnt(0);
+    _actorsDict.set(actor->TilePos(), actor);
+    if (Player* side = bActor->MyPlayer()) side->addActor(actor);
+}
+
+void GameManager::buildActor(WarActor* actor, Player* player) {
+    actor->setOOwnner(player->OOwnner());
+    actor->setPPlayerColor(player->PPlayerColor());
+    actor->setLevelMap(_levelMap);
+    if (actor->OperatorCnt() != 0) actor->setOperatorCnt(0);
+    _actorsDict.set(actor->TilePos(), actor);
+    player->addActor(actor);
+}
+
+namespace {
+// Destroys an actor's object after a delay unless its battle has been forgotten meanwhile.
+void destroyLater(Actor* actor, float delay) {
+    int serial = GameManager::Instance().battleSerial();
+    Scheduler::Instance().delayCall(std::max(0.2f, delay), [actor, serial] {
+        if (GameManager::Instance().battleSerial() == serial) actor->destroy();
+    });
+}
+}  // namespace
+
+void GameManager::actorDir(Actor* actor, float delay) {
+    if (actor->OOwnner() != Ownner::None) {
+        if (Player* side = getPlayer(actor->OOwnner())) side->removeActor(actor);
+    }
+    _triggerActor = actor;
+    if (actor->isWarBuilding()) {
+        auto* b = static_cast<WarBuilding*>(actor);
+        if (b->Model()._type == BuildingModel::Base::baoshi) {
+            removeaddActorToActors(b);
+            b->destroy();
+        } else {
+            b->onUnCapture();
+        }
+    } else if (actor->isWarActor()) {
+        if (actor->OOwnner() == Ownner::Friendly)
+            _deathNum += 1;
+        else
+            _killsNum += 1;
+        removeaddActorToActors(actor);
+        destroyLater(actor, delay);
+    }
+    updateTrigger();
+}
+
+void GameManager::rescueActorDir(Actor* actor, float delay) {
+    if (actor->OOwnner() != Ownner::None) {
+        if (Player* side = getPlayer(actor->OOwnner())) side->removeActor(actor);
+    }
+    removeaddActorToActors(actor);
+    destroyLater(actor, delay);
+}
+
+void GameManager::captureBuilding(Ownner ownner, Actor* actor) {
+    if (Player* side = getPlayer(ownner)) side->addActor(actor);
+    EventManager::dispathcer().sendEvent(EventManager::EventType::main_ui_update, {}, this);
+}
+
+// ---------------------------------------------------------------- lookups
+
+Actor* GameManager::getActorByTile(Vector3Int tilePos, bool isActive) const {
+    Actor* a = _actorsDict.get(tilePos);
+    if (!a) return nullptr;
+    if (!a->activeSelf() && !isActive) return nullptr;
+    if (a->isWarActor() && a->CurrentHp() <= 0) return nullptr;
+    return a;
+}
+
+Actor* GameManager::getActorByUUID(const std::string& uuid) const {
+    Actor* found = nullptr;
+    _actorsDict.forEach([&](const Vector3Int&, Actor* a) {
+        if (a->UUID() != uuid) return true;
+        found = a;
+        return false;
+    });
+    return found;
+}
+
+Actor* GameManager::getAnyOtherActor(WarActor* warActor) const {
+    Actor* found = nullptr;
+    _actorsDict.forEach([&](const Vector3Int&, Actor* a) {
+        if (a->OOwnner() == warActor->OOwnner()) return true;
+        if (!warActor->canAttack(a, AppConst::V3INTDefault, false, false, false) && !warActor->canCapture(a))
+            return true;
+        found = a;
+        return false;
+    });
+    return found;
+}
+
+Actor* GameManager::getNotMineActorByTile(Vector3Int tilePos, Ownner ownner) const {
+    Actor* a = _actorsDict.get(tilePos.flat());
+    return a && a->OOwnner() != ownner ? a : nullptr;
+}
+
+Actor* GameManager::getEenemyActorByTile(Vector3Int tilePos, Ownner ownner) const {
+    if (ownner == Ownner::None && _myPlayer) ownner = _myPlayer->OOwnner();
+    Actor* a = _actorsDict.get(tilePos.flat());
+    return a && a->OOwnner() != Ownner::None && a->OOwnner() != ownner ? a : nullptr;
+}
+
+Actor* GameManager::getCapatureActorByTile(Vector3Int tilePos) const {
+    Actor* a = _actorsDict.get(tilePos.flat());
+    return a && a->OOwnner() == Ownner::None ? a : nullptr;
+}
+
+Actor* GameManager::getLoadActorByTile(WarActor* warActor, Vector3Int tilePos) const {
+    Actor* found = nullptr;
+    _actorsDict.forEach([&](const Vector3Int&, Actor* a) {
+        if (a->OOwnner() != warActor->OOwnner() || !a->equalTile(tilePos) || !a->canLoad(warActor)) return true;
+        found = a;
+        return false;
+    });
+    return found;
+}
+
+std::vector<WarBuilding*> GameManager::getNeutralBuilding() const {
+    std::vector<WarBuilding*> out;
+    _actorsDict.forEach([&](const Vector3Int&, Actor* a) {
+        if (a->isWarBuilding() && a->OOwnner() == Ownner::None) out.push_back(static_cast<WarBuilding*>(a));
+    });
+    return out;
+}
+
+std::vector<WarBuilding*> GameManager::getCanRestoreHpBuilding(Actor* actor) const {
+    std::vector<WarBuilding*> out;
+    _actorsDict.forEach([&](const Vector3Int&, Actor* a) {
+        if (a->isWarBuilding() && a->OOwnner() == actor->OOwnner() && a->canRestoreHp(actor))
+            out.push_back(static_cast<WarBuilding*>(a));
+    });
+    return out;
+}
+
+// ---------------------------------------------------------------- triggers
+
+void GameManager::updateTrigger() {
+    if (!judgmentTrigger) return;
+    for (auto& [owner, triggers] : _playerTriggerDict) judgmentTrigger(owner, triggers);
+}
+
+void GameManager::gameStartTrigger() {
+    isGameStart = true;
+    updateTrigger();
+    isGameStart = false;
+}
+
+void GameManager::taskTargetEndTrigger() {
+    isTaskTargetEnd = true;
+    updateTrigger();
+    isTaskTargetEnd = false;
+}
+
+// ---------------------------------------------------------------- turn
+
+void GameManager::endCurrentRound() {
+    if (_isOver) return;
+    if (_turnChanging) {
+        // A second end of turn while the banner shows would change the turn twice.
+        Log::warning("endCurrentRound ignored: the turn is already changing");
+        return;
+    }
+    isRoundEnd = true;
+    updateTrigger();
+    isRoundEnd = false;
+    if (_isOver) return;  // a round-end trigger decided the battle
+    if (_levelMap) {
+        _levelMap->cancelTiles();
+        if (_round % 2 == 1) _levelMap->removeTestMarkTile();
+    }
+    if (Player* ending = getCurrentPlayer()) ending->addRoundCo();
+    _round += 1;
+    _currentTurnIdx = (_currentTurnIdx + 1) % static_cast<int>(_playersOrder.size());
+    if (_levelMap) _levelMap->cameraMoveCenter();
+    _turnChanging = true;
+    int serial = _battleSerial;
+    showRoundBanner([this, serial] {
+        if (serial != _battleSerial) return;
+        turnStart();
+    });
+}
+
+void GameManager::turnStart() {
+    _turnChanging = false;
+    if (_levelMap) _levelMap->setMMapState(LevelMap::MapState::Idle);
+    _actorsDict.forEach([](const Vector3Int&, Actor* a) {
+        if (a->OperatorCnt() != 1) a->setOperatorCnt(1);
+    });
+    for (int i = 0; i < static_cast<int>(_playersOrder.size()); ++i) {
+        Player* side = getPlayer(i);
+        WarActor* hero = side ? side->getHero() : nullptr;
+        if (hero && hero->_hero2BaoShi) hero->_hero2BaoShi->hero2RoundHP();
+    }
+    Player* p = getCurrentPlayer();
+    p->addCaptureNum();
+    buildingRoundStart(p);
+    p->clearLimitCo();
+    if (Player* other = getPlayer(_currentTurnIdx != 1 ? 1 : 0)) {
+        other->setSkill1(false);
+        other->setSkill2(false);
+    }
+    isRoundStart = true;
+    updateTrigger();
+    isRoundStart = false;
+    if (!p->_viaNet && p->isAI() && !_isOver) {
+        if (_levelMap && _levelMap->IsTaskAINoMove())
+            endCurrentRound();
+        else
+            static_cast<AIPlayer*>(p)->startAi();
+    }
+    sendUiEvents();
+    if (onTurnStarted) onTurnStarted(p);
+}
+
+void GameManager::sendUiEvents() {
+    auto& bus = EventManager::dispathcer();
+    bus.sendEvent(EventManager::EventType::main_ui_update, {}, this);
+    bus.sendEvent(EventManager::EventType::main_ui_updateCO, {}, this);
+    bus.sendEvent(EventManager::EventType::main_ui_updateWeather, {}, this);
+}
+
+// ---------------------------------------------------------------- upkeep and weather
+
+void GameManager::buildingRoundStart(Player* player) {
+    double m = player->isAI() ? 1.2 : 1.0;
+    _actorsDict.forEach([&](const Vector3Int&, Actor* a) {
+        if (!a->isWarBuilding() || a->OOwnner() != player->OOwnner()) return;
+        auto* b = static_cast<WarBuilding*>(a);
+        if (b->Model()._type == BuildingModel::Base::baoshi) return;
+        b->restoreHp();
+        player->_gold += static_cast<int>(std::trunc(m * static_cast<double>(b->getGold())));
+    });
+}
+
+int GameManager::buildingGold(Player* player) const {
+    int sum = 0;
+    _actorsDict.forEach([&](const Vector3Int&, Actor* a) {
+        if (a->isWarBuilding() && a->OOwnner() == player->OOwnner()) sum += static_cast<WarBuilding*>(a)->getGold();
+    });
+    return sum;
+}
+
+GameManager::WeatherType GameManager::drawWeather() {
+    int r = Random::Instance().nextInt(0, 100);
+    if (r < 3) return WeatherType::Gale;
+    if (r < 5) return WeatherType::Thunder;
+    if (r < 10) return WeatherType::Rain;
+    if (r < 30) return WeatherType::Cloud;
+    return WeatherType::Sunlight;
+}
+
+void GameManager::createWeather() {
+    _weatherIdx = 2;
+    _currentWeather = 1;
+    _weatherList.clear();
+    for (int i = 0; i < 6; ++i) _weatherList.push_back(drawWeather());
+}
+
+void GameManager::updateWeather() {
+    if (_weatherList.size() != 6) return;
+    _weatherList[static_cast<size_t>(_weatherIdx)] = drawWeather();
+    _weatherIdx = _weatherIdx + 1 >= 6 ? 0 : _weatherIdx + 1;
+}
+
+const char* GameManager::toString(WeatherType w) {
+    static const char* names[] = {"Sunlight", "Hot",  "Rain",  "Cloud",  "Thunder",
+                                  "Sandstorm", "Gale", "Night", "Snowing"};
+    return names[static_cast<int>(w)];
+}
+
+}  // namespace gw

@@ -1,0 +1,170 @@
+// The battle manager: one per process, one battle at a time. It holds the two sides and
+// their turn order, the registry of every actor on the map keyed by tile, the round counter
+// and whose turn it is, the battle statistics and the moment flags level scripting reads.
+// It starts a battle when a level's map starts, passes the turn from side to side with the
+// turn-start upkeep, removes destroyed actors, and ends the battle when a winner is declared.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "battle/ActorRegistry.h"
+#include "battle/Player.h"
+#include "common/LoadError.h"
+#include "units/ActionType.h"
+#include "units/WarActorModel.h"
+
+namespace gw {
+
+class Actor;
+class WarActor;
+class WarBuilding;
+class LevelMap;
+struct Trigger;
+
+class GameManager {
+public:
+    enum class WeatherType {
+        Sunlight = 0, Hot = 1, Rain = 2, Cloud = 3, Thunder = 4, Sandstorm = 5, Gale = 6, Night = 7, Snowing = 8
+    };
+    enum class WeatherEffectType { None = 0, Favorable = 1, Harmful = 2 };
+
+    static GameManager& Instance();
+    // Puts the single instance back into its freshly constructed state (tests; a new process).
+    static void resetInstance();
+
+    // --- weather ---
+    std::vector<WeatherType> _weatherList;
+    int _weatherIdx = 2;
+    int _currentWeather = 1;
+    // --- battle ---
+    std::map<Ownner, std::unique_ptr<Player>> _players;
+    Player* _myPlayer = nullptr;
+    std::vector<Ownner> _playersOrder;
+    LevelMap* _levelMap = nullptr;
+    ActorRegistry _actorsDict;
+    int _round = 1;
+    int _currentTurnIdx = 0;
+    bool _isOver = false;
+    int _addNum = 0;
+    std::vector<Hero> _heroes;
+    nlohmann::json _jsonNode;
+    int _killsNum = 0;
+    int _deathNum = 0;
+    std::vector<std::pair<Ownner, std::vector<Trigger*>>> _playerTriggerDict;
+    bool isRoundStart = false, isRoundEnd = false, isGameStart = false, isTaskTargetEnd = false,
+         isDialogueEnd = false;
+    Actor* _triggerActor = nullptr;
+    std::optional<Ownner> _winner;  // the side gameWin declared, if any
+    // --- campaign ---
+    int _currentLv = 1;
+    int _currentPlayIdx = 0;  // the level being played
+    // --- how this device takes part ---
+    bool _personPlaysFriendly = true;
+    bool _isOnline = false;
+
+    // --- hooks the front end (or a test) sets ---
+    // Shows the round banner and calls done when it has gone (default: 2 seconds on the scheduler).
+    std::function<void(std::function<void()> done)> showRoundBanner;
+    // Shows the result of the battle.
+    std::function<void(bool win)> onGameOver;
+    // Runs one evaluation pass of the level's triggers for a side (level scripting).
+    std::function<void(Ownner, std::vector<Trigger*>&)> judgmentTrigger;
+    // Gives a side its triggers at battle start (level scripting).
+    std::function<std::vector<Trigger*>(Ownner)> getConditionsType;
+    // Called when a side's turn has fully started (after the trigger pass and the computer's start).
+    std::function<void(Player*)> onTurnStarted;
+
+    // Reads the CO table (text resource "co"); an unusable table is an error naming the key.
+    LoadStatus JsonRead();
+    LoadStatus JsonRead(const std::string& path);
+
+    // --- battle life ---
+    void startNewGame(LevelMap* levelMap, const std::vector<Actor*>& actors);
+    void endGame();
+    Player* addPlayer(Ownner ownner, PlayerColor color, Hero hero, bool isSelf);
+    Hero getHero(int idx) const;
+    void clearHero() { _heroes.clear(); }
+    void addHero(Hero h) { _heroes.push_back(h); }
+    void gameWin(Ownner ownner);
+    bool IsOver() const { return _isOver; }
+    void setIsOver(bool v);
+    int CurrentLv() const { return _currentLv; }
+    // Accepted only as the next level (and at most the last one).
+    void setCurrentLv(int v);
+    // Changes whenever a battle starts or is forgotten, so delayed calls can tell theirs is gone.
+    int battleSerial() const { return _battleSerial; }
+    // A round banner is showing and the next turn has not started yet.
+    bool turnChanging() const { return _turnChanging; }
+
+    // --- sides ---
+    Player* getPlayer(Ownner ownner) const;
+    Player* getPlayer(int idx) const;
+    Player* getMyPlayer() const { return _myPlayer; }
+    bool isMyActor(const Actor* actor) const;
+    Player* getCurrentPlayer() const;
+    bool isMyTurn() const;
+
+    // --- registry ---
+    void addActorToActors(Actor* actor);
+    void removeaddActorToActors(Actor* actor);
+    void changeActorPos(Actor* actor, Vector3Int oldPos, Vector3Int newPos);
+    // Registers a produced unit with the producing building's side.
+    void buildActor(WarActor* actor, Actor* bActor);
+    // Registers a produced unit with a side (scripted reinforcements).
+    void buildActor(WarActor* actor, Player* player);
+    // A destroyed actor leaves play: a unit is removed, a building becomes neutral.
+    void actorDir(Actor* actor, float delay);
+    // A rescued unit leaves the map alive.
+    void rescueActorDir(Actor* actor, float delay);
+    void captureBuilding(Ownner ownner, Actor* actor);
+
+    // --- lookups ---
+    Actor* getActorByTile(Vector3Int tilePos, bool isActive = false) const;
+    Actor* getActorByUUID(const std::string& uuid) const;
+    Actor* getAnyOtherActor(WarActor* warActor) const;
+    Actor* getNotMineActorByTile(Vector3Int tilePos, Ownner ownner) const;
+    Actor* getEenemyActorByTile(Vector3Int tilePos, Ownner ownner) const;
+    Actor* getCapatureActorByTile(Vector3Int tilePos) const;
+    Actor* getLoadActorByTile(WarActor* warActor, Vector3Int tilePos) const;
+    std::vector<WarBuilding*> getNeutralBuilding() const;
+    std::vector<WarBuilding*> getCanRestoreHpBuilding(Actor* actor) const;
+
+    // --- triggers ---
+    void updateTrigger();
+    void gameStartTrigger();
+    void taskTargetEndTrigger();
+
+    // --- turn ---
+    void endCurrentRound();
+    int getCo(WarActorModel::COType coType, ActionType actionType) const;
+
+    // --- round upkeep and weather ---
+    void buildingRoundStart(Player* player);
+    int buildingGold(Player* player) const;
+    void createWeather();
+    void updateWeather();
+    WeatherType drawWeather();
+    const std::vector<WeatherType>& WeatherList() const { return _weatherList; }
+    int CurrentWeather() const { return _currentWeather; }
+    void setCurrentWeather(int v) { _currentWeather = v < 0 ? 5 : v; }
+    WeatherEffectType getWeatherEffectType() const { return WeatherEffectType::None; }
+
+    static const char* toString(WeatherType w);
+
+private:
+    GameManager();
+    void turnStart();
+    void sendUiEvents();
+
+    int _battleSerial = 0;
+    bool _turnChanging = false;
+};
+
+}  // namespace gw

@@ -1,0 +1,72 @@
+#include "battle/StateDump.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "battle/GameManager.h"
+#include "units/Actor.h"
+#include "units/WarActor.h"
+#include "units/WarBuilding.h"
+
+namespace gw {
+
+double shortestFloat(float v) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf - 1, v);
+    *res.ptr = '\0';
+    return std::strtod(buf, nullptr);
+}
+
+nlohmann::ordered_json stateDump() {
+    using json = nlohmann::ordered_json;
+    auto& gm = GameManager::Instance();
+    json j = json::object();
+    j["round"] = gm._round;
+    j["turn"] = gm._currentTurnIdx;
+    j["isOver"] = gm._isOver;
+    j["winner"] = gm._winner ? json(toString(*gm._winner)) : json(nullptr);
+    j["killsNum"] = gm._killsNum;
+    j["deathNum"] = gm._deathNum;
+    json sides = json::array();
+    for (size_t i = 0; i < gm._playersOrder.size(); ++i) {
+        Player* p = gm.getPlayer(static_cast<int>(i));
+        if (!p) continue;
+        sides.push_back({{"owner", toString(p->OOwnner())},
+                         {"gold", p->Gold()},
+                         {"hero", toString(p->HHero())},
+                         {"skill1", p->Skill1()},
+                         {"skill2", p->Skill2()},
+                         {"captureNum", p->CaptureNum()},
+                         {"rescueNum", p->RescueNum()},
+                         {"ai", p->isAI()}});
+    }
+    j["sides"] = std::move(sides);
+    json actors = json::array();
+    gm._actorsDict.forEach([&](const Vector3Int& key, Actor* a) {
+        json cargo = nullptr;
+        int co = 0;
+        if (a->isWarActor()) {
+            auto* u = static_cast<WarActor*>(a);
+            co = u->CO();
+            if (u->ActorModel().Load() && u->_loadWarActor) cargo = u->_loadWarActor->UUID();
+        }
+        actors.push_back({{"uuid", a->UUID()},
+                          {"id", a->getId()},
+                          {"kind", a->isWarBuilding() ? "WarBuilding" : "WarActor"},
+                          {"owner", toString(a->OOwnner())},
+                          {"tile", {key.x, key.y}},
+                          {"hp", shortestFloat(a->CurrentHp())},
+                          {"operator", a->OperatorCnt()},
+                          {"co", co},
+                          {"cargo", cargo}});
+    });
+    j["actors"] = std::move(actors);
+    return j;
+}
+
+std::string stateDumpText() {
+    // Keys in a fixed order so that equal states give equal bytes.
+    return stateDump().dump(2) + "\n";
+}
+
+}  // namespace gw

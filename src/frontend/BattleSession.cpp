@@ -1,0 +1,58 @@
+#include "frontend/BattleSession.h"
+
+#include "battle/GameManager.h"
+#include "common/Utils.h"
+#include "map/TmxLoader.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/Scheduler.h"
+#include "units/ActorTemplates.h"
+#include "units/GameConfigManager.h"
+
+namespace gw {
+
+BattleSession::BattleSession() : root_(std::make_unique<SceneObject>("root")) {}
+
+BattleSession::~BattleSession() {
+    // The registry points into this scene; forget the battle before the objects go.
+    if (map_ && GameManager::Instance()._levelMap == map_) GameManager::Instance().endGame();
+}
+
+LoadStatus BattleSession::loadConfiguration() {
+    static bool loaded = false;
+    if (loaded) return std::nullopt;
+    const std::string& dir = Resources::dataDir();
+    if (auto err = GameConfigManager::Instance().load(dir)) return err;
+    if (auto err = ActorTemplates::Instance().load(dir)) return err;
+    if (auto err = GameManager::Instance().JsonRead()) return err;
+    loaded = true;
+    return std::nullopt;
+}
+
+std::string BattleSession::levelPath(int level) {
+    return Resources::assetPath("map/level" + std::to_string(level));
+}
+
+LoadStatus BattleSession::open(const std::string& tmxPath, const Options& options) {
+    if (auto err = loadConfiguration()) return err;
+    Random::Instance().setSeed(options.seed);
+    auto& gm = GameManager::Instance();
+    gm.endGame();
+    SceneObject::RemoveAllChildren(*root_, true);
+    map_ = nullptr;
+    Utils::resetUUID();
+    auto loaded = loadLevelMap(tmxPath);
+    if (!loaded) return loaded.error();
+    gm._personPlaysFriendly = options.personPlaysFriendly;
+    map_ = static_cast<LevelMap*>(root_->addChild(std::move(loaded.value())));
+    map_->start();
+    return std::nullopt;
+}
+
+void BattleSession::frame(float dt) {
+    root_->updateTree(dt);
+    Scheduler::Instance().update(dt);
+    SceneObject::sweepDestroyed(*root_);
+}
+
+}  // namespace gw

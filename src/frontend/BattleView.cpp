@@ -1,0 +1,370 @@
+#include "frontend/BattleView.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "common/AppConst.h"
+#include "map/LevelMap.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/TileLayer.h"
+#include "units/Actor.h"
+
+namespace gw {
+namespace {
+
+const Color kBackground{0.11f, 0.13f, 0.17f, 1};
+
+std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// A white picture with a shape: coverage gives alpha, shade the grey level; the vertex colour tints it.
+template <typename Shape>
+std::vector<std::uint8_t> makeShape(int size, Shape shape) {
+    std::vector<std::uint8_t> px(static_cast<size_t>(size * size * 4));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float cover = 0, shade = 0;
+            // 4 × 4 samples per pixel for smooth edges.
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    float u = (x + (sx + 0.5f) / 4) / size, v = (y + (sy + 0.5f) / 4) / size;
+                    float s = shape(u, v);
+                    if (s >= 0) {
+                        cover += 1;
+                        shade += s;
+                    }
+                }
+            size_t i = static_cast<size_t>((y * size + x) * 4);
+            float g = cover > 0 ? shade / cover : 1;
+            px[i] = px[i + 1] = px[i + 2] = byte(g);
+            px[i + 3] = byte(cover / 16);
+        }
+    return px;
+}
+
+// Grey level of a plate: a darker rim, a lighter top; negative outside the shape.
+float plateShade(float edgeDistance, float v) {
+    if (edgeDistance < 0) return -1;
+    if (edgeDistance < 0.06f) return 0.45f;
+    return 1.0f - 0.18f * v;
+}
+
+Color darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+
+bool isFogLayer(const SceneObject* layer, const SceneObject* fogLayer) {
+    return fogLayer ? layer == fogLayer : layer->name == "Fog";
+}
+
+}  // namespace
+
+BattleView::BattleView(Renderer& renderer, Camera& camera) : renderer_(&renderer), camera_(&camera) {
+    camera_->setScreenSize(renderer.width(), renderer.height());
+    auto tile = makeShape(32, [](float u, float v) {
+        float e = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
+        return e < 1.0f / 32 ? 0.78f : 1.0f;
+    });
+    tileTex_ = renderer.createTexture(32, 32, tile.data());
+    auto disc = makeShape(64, [](float u, float v) {
+        float d = 0.5f - std::hypot(u - 0.5f, v - 0.5f);
+        return plateShade(d, v);
+    });
+    discTex_ = renderer.createTexture(64, 64, disc.data());
+    auto plate = makeShape(64, [](float u, float v) {
+        // Rounded square: distance to the edge of a square with corners of radius r.
+        const float r = 0.18f;
+        float dx = std::max(std::fabs(u - 0.5f) - (0.5f - r), 0.0f);
+        float dy = std::max(std::fabs(v - 0.5f) - (0.5f - r), 0.0f);
+        float d = r - std::hypot(dx, dy);
+        return plateShade(d, v);
+    });
+    plateTex_ = renderer.createTexture(64, 64, plate.data());
+    std::uint8_t white[4] = {255, 255, 255, 255};
+    whiteTex_ = renderer.createTexture(1, 1, white);
+}
+
+BattleView::~BattleView() {
+    for (TextureId t : {tileTex_, discTex_, plateTex_, whiteTex_}) renderer_->destroyTexture(t);
+    for (auto& [k, t] : pictures_) renderer_->destroyTexture(t);
+    for (auto& [k, t] : texts_) renderer_->destroyTexture(t);
+}
+
+void BattleView::setBattleLens(Camera& camera) {
+    camera.orthographic = false;
+    camera.eulerAngles = {AppConst::GameCameraRotation, 0, 0};
+    camera.fieldOfView = AppConst::GameCameraFOV;
+    camera.setSensorSize(AppConst::GameCameraSensorSize);
+}
+
+void BattleView::frameBounds(Camera& cam, Vector2 min, Vector2 max, float maxVisibleHeight) {
+    const float margin = 0.02f;  // of the view on every side
+    const Vector3 fwd = cam.forward();
+    if (fwd.z <= 1e-4f) return;  // not looking at the plane
+    const float cx = (min.x + max.x) * 0.5f;
+    // Camera at height h above the plane (at z = -h), looking at (cx, ty, 0).
+    auto place = [&](float h, float ty) { cam.position = Vector3{cx, ty, 0} - fwd * (h / fwd.z); };
+    auto vy = [&](float y) { return cam.worldToViewportPoint({cx, y, 0}).y; };
+    // The look-at row that shows the bottom and top edges equally far from the view's edges.
+    auto centre = [&](float h) {
+        float lo = min.y, hi = max.y;
+        for (int i = 0; i < 60; ++i) {
+            float mid = (lo + hi) * 0.5f;
+            place(h, mid);
+            if (vy(min.y) + vy(max.y) > 1)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        place(h, (lo + hi) * 0.5f);
+    };
+    auto fits = [&](float h) {
+        centre(h);
+        for (Vector2 c : {min, max, Vector2{min.x, max.y}, Vector2{max.x, min.y}}) {
+            Vector3 v = cam.worldToViewportPoint({c.x, c.y, 0});
+            if (v.z <= 0 || v.x < margin || v.x > 1 - margin || v.y < margin || v.y > 1 - margin) return false;
+        }
+        return true;
+    };
+    float lo = 0.01f, hi = 1.0f;
+    while (!fits(hi) && hi < 1e5f) hi *= 2;
+    for (int i = 0; i < 60; ++i) {
+        float mid = (lo + hi) * 0.5f;
+        if (fits(mid))
+            hi = mid;
+        else
+            lo = mid;
+    }
+    float h = hi;
+    // Visible height at the view's centre for a height h: 2 × distance × tan(half vertical angle).
+    const float tanY = cam.halfViewTangents().y;
+    const float hMax = maxVisibleHeight * fwd.z / (2 * tanY);
+    if (h > hMax) {
+        place(hMax, (min.y + max.y) * 0.5f);
+        return;
+    }
+    centre(h);
+}
+
+bool BattleView::tileBounds(SceneObject& root, Vector2& min, Vector2& max) {
+    std::vector<TileLayer*> layers;
+    root.collect(layers);
+    bool any = false;
+    for (TileLayer* layer : layers) {
+        for (const auto& [cell, tile] : layer->cells()) {
+            Vector3 a = layer->cellToWorld(cell), b = layer->cellToWorld({cell.x + 1, cell.y + 1, 0});
+            if (!any) {
+                min = {a.x, a.y};
+                max = {b.x, b.y};
+                any = true;
+            }
+            min = {std::min(min.x, a.x), std::min(min.y, a.y)};
+            max = {std::max(max.x, b.x), std::max(max.y, b.y)};
+        }
+    }
+    return any;
+}
+
+void BattleView::frameMap(LevelMap& map, float maxVisibleHeight) {
+    setBattleLens(*camera_);
+    camera_->setScreenSize(renderer_->width(), renderer_->height());
+    Vector2 min, max;
+    if (tileBounds(map, min, max)) frameBounds(*camera_, min, max, maxVisibleHeight);
+}
+
+Color BattleView::tileColor(const std::string& tileName) {
+    std::string n;
+    for (char c : tileName) n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    struct Entry {
+        const char* key;
+        Color color;
+    };
+    // First match wins: the more particular names come first.
+    static const Entry table[] = {
+        {"shuicao", {0.24f, 0.55f, 0.55f, 1}}, {"shitou", {0.36f, 0.46f, 0.62f, 1}},
+        {"bridge", {0.62f, 0.47f, 0.30f, 1}},  {"water", {0.22f, 0.47f, 0.80f, 1}},
+        {"sea", {0.16f, 0.36f, 0.72f, 1}},     {"river", {0.26f, 0.52f, 0.84f, 1}},
+        {"building", {0.62f, 0.62f, 0.60f, 1}}, {"dirtroad", {0.76f, 0.63f, 0.42f, 1}},
+        {"way", {0.80f, 0.72f, 0.52f, 1}},     {"road", {0.76f, 0.63f, 0.42f, 1}},
+        {"grass", {0.42f, 0.70f, 0.30f, 1}},   {"swamp", {0.36f, 0.45f, 0.30f, 1}},
+        {"desert", {0.90f, 0.80f, 0.52f, 1}},  {"hill", {0.58f, 0.47f, 0.34f, 1}},
+        {"mountain", {0.52f, 0.42f, 0.32f, 1}}, {"cliff", {0.42f, 0.39f, 0.37f, 1}},
+        {"shu", {0.16f, 0.46f, 0.22f, 1}},     {"tree", {0.16f, 0.46f, 0.22f, 1}},
+        {"fog", {0.05f, 0.06f, 0.10f, 0.55f}}, {"floor", {0.58f, 0.76f, 0.42f, 1}},
+    };
+    for (const auto& e : table)
+        if (n.find(e.key) != std::string::npos) return e.color;
+    // Unknown names: a steady pastel colour from the name.
+    std::uint32_t h = 2166136261u;
+    for (char c : tileName) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return {0.45f + (h & 0xff) / 255.0f * 0.4f, 0.45f + ((h >> 8) & 0xff) / 255.0f * 0.4f,
+            0.45f + ((h >> 16) & 0xff) / 255.0f * 0.4f, 1};
+}
+
+Color BattleView::sideColor(int ownner) {
+    switch (static_cast<Ownner>(ownner)) {
+        case Ownner::Friendly: return {0.86f, 0.22f, 0.20f, 1};
+        case Ownner::Enemy: return {0.20f, 0.42f, 0.90f, 1};
+        case Ownner::None: break;
+    }
+    return {0.60f, 0.60f, 0.62f, 1};
+}
+
+std::string BattleView::shortLabel(const std::string& name) {
+    std::vector<std::string> chars;
+    bool wide = false;
+    for (size_t i = 0; i < name.size();) {
+        auto c = static_cast<unsigned char>(name[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 1;
+        len = std::min(len, name.size() - i);
+        if (len >= 3) wide = true;
+        if (c != ' ') chars.push_back(name.substr(i, len));
+        i += len;
+    }
+    size_t keep = wide ? 2 : 3;
+    std::string out;
+    for (size_t i = 0; i < chars.size() && i < keep; ++i) out += chars[i];
+    return out;
+}
+
+TextureId BattleView::picture(const std::string& relativePath) {
+    if (relativePath.empty()) return 0;
+    auto it = pictures_.find(relativePath);
+    if (it != pictures_.end()) return it->second;
+    std::string path = (std::filesystem::path(Resources::dataDir()) / relativePath).string();
+    TextureId t = renderer_->loadTexture(path);
+    if (!t) Log::info("picture " + path + " cannot be read; drawn as a flat colour");
+    pictures_[relativePath] = t;
+    return t;
+}
+
+TextureId BattleView::text(const std::string& s, int size, Color color) {
+    std::uint32_t rgba = (std::uint32_t{byte(color.r)} << 24) | (std::uint32_t{byte(color.g)} << 16) |
+                         (std::uint32_t{byte(color.b)} << 8) | byte(color.a);
+    auto key = std::make_tuple(s, size, rgba);
+    auto it = texts_.find(key);
+    if (it != texts_.end()) return it->second;
+    if (texts_.size() > 512) {
+        for (auto& [k, t] : texts_) renderer_->destroyTexture(t);
+        texts_.clear();
+    }
+    TextureId t = renderer_->textTexture(s, size, color);
+    texts_[key] = t;
+    return t;
+}
+
+void BattleView::draw(LevelMap& map) { draw(map, map._tilemapFog, map.UseFog()); }
+
+void BattleView::draw(SceneObject& root, const SceneObject* fogLayer, bool drawFog) {
+    camera_->setScreenSize(renderer_->width(), renderer_->height());
+    renderer_->setClipRect(std::nullopt);
+    renderer_->clear(kBackground);
+    drawTiles(root, fogLayer, drawFog);
+    drawActors(root);
+}
+
+void BattleView::drawTiles(SceneObject& root, const SceneObject* fogLayer, bool drawFog) {
+    std::vector<TileLayer*> layers;
+    root.collect(layers);
+    const float w = static_cast<float>(renderer_->width()), h = static_cast<float>(renderer_->height());
+    const float nearZ = camera_->nearClipPlane;
+    for (TileLayer* layer : layers) {
+        if (!layer->activeInHierarchy() || layer->isDestroyed()) continue;
+        if (isFogLayer(layer, fogLayer) && !drawFog) continue;
+        // Far rows first, then left to right: a steady order whatever the cell table's order.
+        std::vector<std::pair<Vector3Int, const TileAsset*>> cells;
+        cells.reserve(layer->cells().size());
+        for (const auto& [cell, tile] : layer->cells()) cells.emplace_back(cell, tile.get());
+        std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+            return a.first.y != b.first.y ? a.first.y > b.first.y : a.first.x < b.first.x;
+        });
+        for (const auto& [c, tile] : cells) {
+            // Corners shared with the neighbours, so quads meet without seams.
+            Vector3 ll = layer->cellToWorld(c), lr = layer->cellToWorld({c.x + 1, c.y, 0});
+            Vector3 ur = layer->cellToWorld({c.x + 1, c.y + 1, 0}), ul = layer->cellToWorld({c.x, c.y + 1, 0});
+            Vector3 s[4] = {camera_->worldToScreenPoint(ul), camera_->worldToScreenPoint(ur),
+                            camera_->worldToScreenPoint(lr), camera_->worldToScreenPoint(ll)};
+            bool behind = false;
+            float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+            Vector2 px[4];
+            for (int i = 0; i < 4; ++i) {
+                if (s[i].z < nearZ) behind = true;
+                px[i] = renderer_->toPixel(s[i]);
+                minX = std::min(minX, px[i].x);
+                maxX = std::max(maxX, px[i].x);
+                minY = std::min(minY, px[i].y);
+                maxY = std::max(maxY, px[i].y);
+            }
+            if (behind || maxX < 0 || minX > w || maxY < 0 || minY > h) continue;
+            TextureId tex = picture(tile->picture);
+            if (tex)
+                renderer_->drawQuad(tex, px);
+            else
+                renderer_->drawQuad(tileTex_, px, tileColor(tile->name));
+        }
+    }
+}
+
+void BattleView::drawActors(SceneObject& root) {
+    std::vector<Actor*> actors;
+    root.collect(actors);
+    struct Item {
+        Actor* actor;
+        Vector3 screen;
+        float ppu;  // pixels per world unit at the actor
+    };
+    std::vector<Item> items;
+    for (Actor* a : actors) {
+        if (!a->activeInHierarchy() || a->isDestroyed()) continue;
+        if (!a->isWarActor() && !a->isWarBuilding()) continue;
+        Vector3 p = a->position();
+        p.z = 0;
+        Vector3 s = camera_->worldToScreenPoint(p);
+        if (s.z < camera_->nearClipPlane) continue;
+        Vector3 s1 = camera_->worldToScreenPoint(p + Vector3{1, 0, 0});
+        items.push_back({a, s, std::hypot(s1.x - s.x, s1.y - s.y)});
+    }
+    // Back to front; on one tile the building before the unit standing on it.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (std::fabs(a.screen.z - b.screen.z) > 1e-4f) return a.screen.z > b.screen.z;
+        return a.actor->isWarBuilding() && !b.actor->isWarBuilding();
+    });
+    for (const Item& it : items) {
+        Actor* a = it.actor;
+        Vector2 c = renderer_->toPixel(it.screen);
+        const bool building = a->isWarBuilding();
+        const float size = it.ppu * (building ? 0.86f : 0.76f);
+        // Units stand a little above the tile centre so a building under them still shows.
+        if (!building) c.y -= it.ppu * 0.04f;
+        Color side = sideColor(static_cast<int>(a->OOwnner()));
+        renderer_->drawRect(building ? plateTex_ : discTex_, c.x - size / 2, c.y - size / 2, size, size,
+                            building ? darker(side, 0.85f) : side);
+        std::string name = a->actorName();
+        if (name.empty()) name = a->getId();
+        std::string label = shortLabel(name);
+        int textSize = std::clamp(static_cast<int>(it.ppu * 0.28f), 8, 48);
+        if (!label.empty()) {
+            TextureId shadow = text(label, textSize, {0, 0, 0, 0.6f});
+            TextureId t = text(label, textSize, {1, 1, 1, 1});
+            if (auto sz = renderer_->textureSize(t)) {
+                float tw = static_cast<float>(sz->first), th = static_cast<float>(sz->second);
+                renderer_->drawRect(shadow, c.x - tw / 2 + 1, c.y - th / 2 + 1, tw, th);
+                renderer_->drawRect(t, c.x - tw / 2, c.y - th / 2, tw, th);
+            }
+        }
+        float hp = a->CurrentHp();
+        if (hp >= 0 && hp < AppConst::FullHp) {
+            int hpSize = std::clamp(static_cast<int>(it.ppu * 0.24f), 8, 40);
+            TextureId t = text(std::to_string(static_cast<int>(hp)), hpSize, {1, 0.95f, 0.55f, 1});
+            if (auto sz = renderer_->textureSize(t)) {
+                float tw = static_cast<float>(sz->first), th = static_cast<float>(sz->second);
+                float x = c.x + size / 2 - tw * 0.8f, y = c.y + size / 2 - th * 0.9f;
+                renderer_->drawRect(whiteTex_, x - 2, y, tw + 4, th, {0.05f, 0.05f, 0.08f, 0.8f});
+                renderer_->drawRect(t, x, y, tw, th);
+            }
+        }
+    }
+}
+
+}  // namespace gw

@@ -1,0 +1,70 @@
+// The battle as the player sees it: the map's tile layers and its actors drawn through the
+// main camera in true perspective (the far rows at the top a little smaller). Every cell of a
+// tile layer is a textured quad with its tile's picture (or a flat colour by tile name when the
+// picture is missing); units and buildings stand on their tiles as round and square plates in
+// their side's colour, labelled with their type and, when hurt, their hit points. Drawn back
+// to front.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "platform/Camera.h"
+#include "platform/Math.h"
+#include "platform/Renderer.h"
+
+namespace gw {
+
+class LevelMap;
+class SceneObject;
+
+class BattleView {
+public:
+    explicit BattleView(Renderer& renderer, Camera& camera = Camera::main());
+    ~BattleView();
+    BattleView(const BattleView&) = delete;
+    BattleView& operator=(const BattleView&) = delete;
+
+    Camera& camera() { return *camera_; }
+
+    // Gives a camera the battle lens: pitched by the battle rotation about x, the battle field
+    // of view and sensor size, perspective.
+    static void setBattleLens(Camera& camera);
+    // Places a camera (keeping its lens and pitch) so the world rectangle [min, max] of the
+    // plane z = 0 fills the view; when that would show more than maxVisibleHeight world units
+    // at the view's centre, the camera comes closer and looks at the rectangle's centre.
+    static void frameBounds(Camera& camera, Vector2 min, Vector2 max, float maxVisibleHeight = 16);
+    // The rectangle covered by every tile layer under root; false when there is no tile.
+    static bool tileBounds(SceneObject& root, Vector2& min, Vector2& max);
+    // Battle lens, screen size of the renderer, and framing of the map's tiles.
+    void frameMap(LevelMap& map, float maxVisibleHeight = 16);
+
+    // Draws a whole frame: background, the map's layers (the fog layer only when the map uses
+    // fog), then its actors.
+    void draw(LevelMap& map);
+    // The same for any tree of tile layers and actors (tests, tools).
+    void draw(SceneObject& root, const SceneObject* fogLayer, bool drawFog);
+
+    // The flat colour shown for a tile whose picture is missing.
+    static Color tileColor(const std::string& tileName);
+    // The side colours of actors: Friendly red, Enemy blue, neutral grey.
+    static Color sideColor(int ownner);
+    // The short label of an actor's type name (two wide or three narrow characters).
+    static std::string shortLabel(const std::string& name);
+
+private:
+    TextureId picture(const std::string& relativePath);
+    TextureId text(const std::string& s, int size, Color color);
+    void drawTiles(SceneObject& root, const SceneObject* fogLayer, bool drawFog);
+    void drawActors(SceneObject& root);
+
+    Renderer* renderer_;
+    Camera* camera_;
+    TextureId tileTex_ = 0, discTex_ = 0, plateTex_ = 0, whiteTex_ = 0;
+    std::map<std::string, TextureId> pictures_;
+    std::map<std::tuple<std::string, int, std::uint32_t>, TextureId> texts_;
+};
+
+}  // namespace gw

@@ -1,0 +1,75 @@
+#include "platform/Input.h"
+
+#include <algorithm>
+
+namespace gw {
+
+Input& Input::Instance() {
+    static Input instance;
+    return instance;
+}
+
+void Input::beginFrame() {
+    mouseDown_ = mouseUp_ = false;
+    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                  [](const TouchPoint& t) {
+                                      return t.phase == TouchPoint::Phase::Ended ||
+                                             t.phase == TouchPoint::Phase::Canceled;
+                                  }),
+                   touches_.end());
+    for (auto& t : touches_) {
+        t.phase = TouchPoint::Phase::Stationary;
+        t.deltaPosition = {};
+    }
+}
+
+void Input::mouseMove(Vector2 pos) { mousePos_ = pos; }
+
+void Input::mouseButtonDown(Vector2 pos) {
+    mousePos_ = pos;
+    mouseDown_ = true;
+    mouseHeld_ = true;
+}
+
+void Input::mouseButtonUp(Vector2 pos) {
+    mousePos_ = pos;
+    if (!mouseHeld_) return;
+    mouseUp_ = true;
+    mouseHeld_ = false;
+}
+
+TouchPoint* Input::find(long long fingerId) {
+    for (auto& t : touches_)
+        if (t.fingerId == fingerId && t.phase != TouchPoint::Phase::Ended && t.phase != TouchPoint::Phase::Canceled)
+            return &t;
+    return nullptr;
+}
+
+void Input::touchDown(long long fingerId, Vector2 pos) {
+    if (find(fingerId)) return;
+    touches_.push_back({fingerId, pos, {}, TouchPoint::Phase::Began});
+}
+
+void Input::touchMove(long long fingerId, Vector2 pos) {
+    TouchPoint* t = find(fingerId);
+    if (!t) return;
+    t->deltaPosition = t->deltaPosition + (pos - t->position);
+    t->position = pos;
+    if (t->phase != TouchPoint::Phase::Began) t->phase = TouchPoint::Phase::Moved;
+}
+
+void Input::touchUp(long long fingerId, Vector2 pos) {
+    TouchPoint* t = find(fingerId);
+    if (!t) return;
+    t->deltaPosition = t->deltaPosition + (pos - t->position);
+    t->position = pos;
+    t->phase = TouchPoint::Phase::Ended;
+}
+
+void Input::reset() {
+    mouseDown_ = mouseHeld_ = mouseUp_ = false;
+    mousePos_ = {};
+    touches_.clear();
+}
+
+}  // namespace gw

@@ -1,0 +1,58 @@
+// The pointer as the game reads it: the left mouse button and the fingers on the screen, one
+// snapshot per frame. The window's event pump feeds it; test code and input scripts feed it
+// the same way. Positions are screen points in pixels from the lower-left corner, y up. The
+// game's touch view (one finger or the mouse, plus the two-finger pinch) reads from here.
+#pragma once
+
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace gw {
+
+struct TouchPoint {
+    enum class Phase { Began, Moved, Stationary, Ended, Canceled };
+    long long fingerId = 0;
+    Vector2 position;
+    Vector2 deltaPosition;  // movement since the previous frame
+    Phase phase = Phase::Began;
+};
+
+class Input {
+public:
+    static Input& Instance();
+
+    // Starts a new frame: ended fingers leave, the others become stationary, the mouse's
+    // down/up edges clear. Call before feeding the frame's events.
+    void beginFrame();
+
+    // --- feeding ---
+    void mouseMove(Vector2 pos);
+    void mouseButtonDown(Vector2 pos);
+    void mouseButtonUp(Vector2 pos);
+    void touchDown(long long fingerId, Vector2 pos);
+    void touchMove(long long fingerId, Vector2 pos);
+    void touchUp(long long fingerId, Vector2 pos);
+
+    // --- reading ---
+    // Mouse button 0 went down this frame / is held / went up this frame.
+    bool mouseButtonDownThisFrame() const { return mouseDown_; }
+    bool mouseButton() const { return mouseHeld_; }
+    bool mouseButtonUpThisFrame() const { return mouseUp_; }
+    Vector2 mousePosition() const { return mousePos_; }
+    // Fingers touching this frame, ended ones included, in the order they came down.
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const TouchPoint& touch(int index) const { return touches_[static_cast<size_t>(index)]; }
+
+    // Releases everything (tests).
+    void reset();
+
+private:
+    TouchPoint* find(long long fingerId);
+
+    bool mouseDown_ = false, mouseHeld_ = false, mouseUp_ = false;
+    Vector2 mousePos_;
+    std::vector<TouchPoint> touches_;
+};
+
+}  // namespace gw

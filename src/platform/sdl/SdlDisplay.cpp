@@ -1,0 +1,117 @@
+#include "platform/sdl/SdlDisplay.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "platform/sdl/SdlRenderer.h"
+
+namespace gw {
+namespace {
+
+class SdlDisplay : public Display {
+public:
+    ~SdlDisplay() override {
+        renderer_.reset();
+        if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (ttf_) TTF_Quit();
+        IMG_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    bool init(const DisplayOptions& o, std::string* error) {
+        width_ = o.width;
+        height_ = o.height;
+        if (o.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        // Touches are read as touches; the mouse events SDL makes up from them are ignored below.
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(error, "SDL: ");
+        IMG_Init(IMG_INIT_PNG);
+        ttf_ = TTF_Init() == 0;
+        if (o.headless) {
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+            if (!surface_) return fail(error, "off-screen surface: ");
+            sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
+        } else {
+            window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
+                                       SDL_WINDOW_SHOWN);
+            if (!window_) return fail(error, "window: ");
+            sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!sdlRenderer_) return fail(error, "renderer: ");
+        renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, width_, height_);
+        return true;
+    }
+
+    Renderer& renderer() override { return *renderer_; }
+
+    double realSeconds() const override {
+        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
+    bool pumpEvents(Input& input) override {
+        bool running = true;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: running = false; break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which != SDL_TOUCH_MOUSEID) input.mouseMove(screen(e.motion.x, e.motion.y));
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        input.mouseButtonDown(screen(e.button.x, e.button.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        input.mouseButtonUp(screen(e.button.x, e.button.y));
+                    break;
+                case SDL_FINGERDOWN: input.touchDown(e.tfinger.fingerId, finger(e.tfinger)); break;
+                case SDL_FINGERMOTION: input.touchMove(e.tfinger.fingerId, finger(e.tfinger)); break;
+                case SDL_FINGERUP: input.touchUp(e.tfinger.fingerId, finger(e.tfinger)); break;
+                default: break;
+            }
+        }
+        return running;
+    }
+
+private:
+    bool fail(std::string* error, const char* what) {
+        if (error) *error = std::string(what) + SDL_GetError();
+        return false;
+    }
+    // Window pixels (y down) as a game screen point (y up).
+    Vector2 screen(float x, float y) const { return {x, static_cast<float>(height_) - y}; }
+    Vector2 finger(const SDL_TouchFingerEvent& f) const {
+        return screen(f.x * static_cast<float>(width_), f.y * static_cast<float>(height_));
+    }
+
+    int width_ = 0, height_ = 0;
+    bool ttf_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+};
+
+}  // namespace
+
+const char* sdlFontPath() { return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; }
+
+std::unique_ptr<Display> createSdlDisplay(const DisplayOptions& options, std::string* error) {
+    if (options.width <= 0 || options.height <= 0) {
+        if (error) *error = "the screen size must be positive";
+        return nullptr;
+    }
+    auto d = std::make_unique<SdlDisplay>();
+    if (!d->init(options, error)) return nullptr;
+    return d;
+}
+
+}  // namespace gw

@@ -1,0 +1,145 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Log.h"
+#include "platform/sdl/SdlDisplay.h"
+
+namespace gw {
+namespace {
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int width, int height)
+    : renderer_(renderer), width_(width), height_(height) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
+    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+}
+
+TextureId SdlRenderer::adopt(SDL_Surface* surface) {
+    if (!surface) return 0;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba) return 0;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, rgba);
+    int w = rgba->w, h = rgba->h;
+    SDL_FreeSurface(rgba);
+    if (!t) return 0;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    TextureId id = nextId_++;
+    textures_[id] = {t, w, h};
+    return id;
+}
+
+TextureId SdlRenderer::createTexture(int width, int height, const std::uint8_t* rgba) {
+    if (width <= 0 || height <= 0 || !rgba) return 0;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!t) return 0;
+    SDL_UpdateTexture(t, nullptr, rgba, width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    TextureId id = nextId_++;
+    textures_[id] = {t, width, height};
+    return id;
+}
+
+TextureId SdlRenderer::loadTexture(const std::string& path) { return adopt(IMG_Load(path.c_str())); }
+
+TTF_Font* SdlRenderer::font(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 4, 512);
+    auto it = fonts_.find(pixelSize);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(sdlFontPath(), pixelSize);
+    if (!f && !fontWarned_) {
+        Log::warning(std::string("font ") + sdlFontPath() + ": " + TTF_GetError() + "; text is not drawn");
+        fontWarned_ = true;
+    }
+    if (f) fonts_[pixelSize] = f;
+    return f;
+}
+
+TextureId SdlRenderer::textTexture(const std::string& utf8, int pixelSize, Color color) {
+    if (utf8.empty()) return 0;
+    TTF_Font* f = font(pixelSize);
+    if (!f) return 0;
+    SDL_Color c{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+    return adopt(TTF_RenderUTF8_Blended(f, utf8.c_str(), c));
+}
+
+std::optional<std::pair<int, int>> SdlRenderer::textureSize(TextureId tex) const {
+    auto it = textures_.find(tex);
+    if (it == textures_.end()) return std::nullopt;
+    return std::make_pair(it->second.w, it->second.h);
+}
+
+void SdlRenderer::destroyTexture(TextureId tex) {
+    auto it = textures_.find(tex);
+    if (it == textures_.end()) return;
+    SDL_DestroyTexture(it->second.texture);
+    textures_.erase(it);
+}
+
+void SdlRenderer::clear(Color color) {
+    SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::drawTriangles(TextureId tex, const std::vector<Vertex>& vertices, const std::vector<int>& indices) {
+    if (vertices.empty()) return;
+    SDL_Texture* t = nullptr;
+    if (tex) {
+        auto it = textures_.find(tex);
+        if (it != textures_.end()) t = it->second.texture;
+    }
+    std::vector<SDL_Vertex> v;
+    v.reserve(vertices.size());
+    for (const auto& p : vertices)
+        v.push_back({{p.position.x, p.position.y},
+                     {channel(p.color.r), channel(p.color.g), channel(p.color.b), channel(p.color.a)},
+                     {p.uv.x, p.uv.y}});
+    SDL_RenderGeometry(renderer_, t, v.data(), static_cast<int>(v.size()), indices.empty() ? nullptr : indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void SdlRenderer::setClipRect(std::optional<PixelRect> rect) {
+    if (!rect) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    SDL_Rect r{rect->x, rect->y, rect->width, rect->height};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderer::present() { SDL_RenderPresent(renderer_); }
+
+std::vector<std::uint8_t> SdlRenderer::readPixels() {
+    std::vector<std::uint8_t> px(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), width_ * 4) != 0) {
+        Log::warning(std::string("reading the frame: ") + SDL_GetError());
+        return {};
+    }
+    return px;
+}
+
+bool SdlRenderer::savePNG(const std::string& path) {
+    std::vector<std::uint8_t> px = readPixels();
+    if (px.empty()) return false;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(px.data(), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        Log::error(path + ": " + SDL_GetError());
+        return false;
+    }
+    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) Log::error(path + ": cannot write the picture: " + IMG_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace gw

@@ -1,0 +1,89 @@
+// A small battle built in code for tests: a map with a building layer and a land layer,
+// units and buildings placed on tiles, and the battle manager started on it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/GameManager.h"
+#include "common/EventManager.h"
+#include "common/Utils.h"
+#include "map/LevelMap.h"
+#include "platform/Scheduler.h"
+#include "units/WarActor.h"
+#include "units/WarBuilding.h"
+
+namespace gw::test {
+
+struct BattleWorld {
+    std::unique_ptr<LevelMap> map;
+    std::vector<Actor*> placed;
+
+    explicit BattleWorld(int half = 4) {
+        GameManager::resetInstance();
+        Scheduler::Instance().reset();
+        EventManager::dispathcer().clear();
+        Utils::resetUUID();
+        map = std::make_unique<LevelMap>();
+        map->_tilemapBase = map->createChild<TileLayer>("Base");
+        map->_tilemapBuilding = map->createChild<TileLayer>("Building");
+        map->_tilemap1_Land = map->createChild<TileLayer>("Land");
+        auto floor = std::make_shared<TileAsset>(TileAsset{"floor", "", 1});
+        for (int x = -half; x <= half; ++x)
+            for (int y = -half; y <= half; ++y) map->_tilemap1_Land->setTile({x, y, 0}, floor);
+        for (int i = 0; i < 2; ++i) {
+            auto* b = map->createChild<SceneObject>(i == 0 ? "bound0" : "bound1");
+            int c = i == 0 ? -half - 1 : half + 1;
+            b->setPosition(map->_tilemapBase->cellCenter({c, c, 0}));
+            map->_bounds[static_cast<size_t>(i)] = b;
+        }
+    }
+    ~BattleWorld() { GameManager::Instance().endGame(); }
+
+    template <typename T>
+    T* place(std::unique_ptr<T> a, Ownner owner, Vector3Int tile) {
+        a->setOOwnner(owner);
+        a->setPPlayerColor(owner == Ownner::Friendly ? PlayerColor::HongSe
+                           : owner == Ownner::Enemy  ? PlayerColor::Enemy
+                                                     : PlayerColor::None);
+        a->setPosition(map->_tilemapBuilding->cellCenter(tile));
+        a->setCurrentHp(100);
+        a->assignUUID();
+        T* raw = static_cast<T*>(map->_tilemapBuilding->addChild(std::move(a)));
+        placed.push_back(raw);
+        return raw;
+    }
+
+    WarActor* unit(const std::string& id, Ownner owner, Vector3Int tile, bool hero = false) {
+        auto u = std::make_unique<WarActor>();
+        u->_warActorModel._id = id;
+        u->_warActorModel._name = "unit" + id;
+        u->_warActorModel.isHero = hero;
+        u->_warActorModel._COType = WarActorModel::COType::Medium;
+        return place(std::move(u), owner, tile);
+    }
+
+    WarBuilding* building(const std::string& id, BuildingModel::Base type, Ownner owner, Vector3Int tile,
+                          int price = 1000, int restoreHp = 20) {
+        auto b = std::make_unique<WarBuilding>();
+        b->_buildingModel._id = id;
+        b->_buildingModel._type = type;
+        b->_buildingModel._price = price;
+        b->_buildingModel._restoreHp = restoreHp;
+        return place(std::move(b), owner, tile);
+    }
+
+    GameManager& start() {
+        auto& gm = GameManager::Instance();
+        gm.startNewGame(map.get(), placed);
+        return gm;
+    }
+
+    // Advances the clock in frame steps.
+    static void advance(float seconds) {
+        for (float t = 0; t < seconds; t += 1.0f / 60.0f) Scheduler::Instance().update(1.0f / 60.0f);
+    }
+};
+
+}  // namespace gw::test

@@ -1,0 +1,140 @@
+// The campaign's level files load with the game's configuration, place their actors on the
+// right tiles with the right owners, and cover the terrain the designers meant.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "battle/GameManager.h"
+#include "common/Utils.h"
+#include "frontend/BattleSession.h"
+#include "map/LevelMap.h"
+#include "map/TmxLoader.h"
+#include "platform/Resources.h"
+#include "units/WarActor.h"
+#include "units/WarBuilding.h"
+
+namespace gw {
+namespace {
+
+class LevelFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Resources::setDataDir(GRIDWAR_DATA_DIR);
+        auto err = BattleSession::loadConfiguration();
+        configError = err ? err->message() : "";
+    }
+    void SetUp() override {
+        ASSERT_EQ(configError, "");
+        GameManager::resetInstance();
+        Utils::resetUUID();
+    }
+    static std::unique_ptr<LevelMap> load(int level) {
+        auto loaded = loadLevelMap(BattleSession::levelPath(level));
+        EXPECT_TRUE(loaded.ok()) << loaded.error().message();
+        return loaded.ok() ? std::move(loaded.value()) : nullptr;
+    }
+    static inline std::string configError;
+};
+
+TEST_F(LevelFiles, EveryLevelLoadsAndStarts) {
+    for (int level : {0, 1, 2, 14}) {
+        GameManager::resetInstance();
+        auto map = load(level);
+        ASSERT_NE(map, nullptr) << "level " << level;
+        auto actors = map->levelActors();
+        EXPECT_FALSE(actors.empty());
+        std::set<Vector3Int> tiles;
+        for (Actor* a : actors) {
+            EXPECT_EQ(a->parent(), map->_tilemapBuilding);
+            EXPECT_TRUE(tiles.insert(a->TilePos()).second) << "two actors on " << a->TilePos().toString();
+            EXPECT_EQ(a->CurrentHp(), 100);
+            if (a->isWarBuilding()) {
+                // Every building stands on building ground.
+                ASSERT_NE(map->getBuildingTile(a->TilePos()), nullptr) << a->UUID();
+                EXPECT_EQ(map->getTileType(a->TilePos()), LevelMap::TerrainType::Land);
+            }
+        }
+        map->start();
+        EXPECT_NE(GameManager::Instance().getPlayer(Ownner::Friendly), nullptr);
+        for (Actor* a : actors) EXPECT_TRUE(map->tileInBounds(a->TilePos())) << "level " << level << " " << a->UUID();
+        GameManager::Instance().endGame();
+    }
+}
+
+TEST_F(LevelFiles, LevelOnePlacesItsActors) {
+    auto map = load(1);
+    ASSERT_NE(map, nullptr);
+    auto actors = map->levelActors();
+    ASSERT_EQ(actors.size(), 14u);
+    // The Friendly castle: column 1, row 4 of a 16 x 12 map.
+    Actor* castle = actors[0];
+    EXPECT_TRUE(castle->isWarBuilding());
+    EXPECT_EQ(castle->getId(), "110001");
+    EXPECT_EQ(castle->UUID(), "110001:0");
+    EXPECT_EQ(castle->TilePos(), (Vector3Int{-7, 2, 0}));
+    EXPECT_EQ(castle->position(), (Vector3{-6.5f, 2.5f, 0}));
+    EXPECT_EQ(castle->eulerAngles.x, -20);
+    EXPECT_EQ(castle->OOwnner(), Ownner::Friendly);
+    EXPECT_EQ(castle->PPlayerColor(), PlayerColor::HongSe);
+    // Identities follow the file order.
+    for (size_t i = 0; i < actors.size(); ++i)
+        EXPECT_EQ(actors[i]->UUID(), actors[i]->getId() + ":" + std::to_string(i));
+    std::map<Ownner, int> perSide;
+    bool hero = false;
+    for (Actor* a : actors) {
+        ++perSide[a->OOwnner()];
+        if (a->getId() == "400001") {
+            hero = true;
+            EXPECT_TRUE(static_cast<WarActor*>(a)->ActorModel().isHero);
+            EXPECT_EQ(a->OOwnner(), Ownner::Friendly);
+        }
+        if (a->OOwnner() == Ownner::Enemy) EXPECT_EQ(a->PPlayerColor(), PlayerColor::Enemy);
+        if (a->OOwnner() == Ownner::None) EXPECT_EQ(a->PPlayerColor(), PlayerColor::None);
+    }
+    EXPECT_TRUE(hero);
+    EXPECT_EQ(perSide[Ownner::Friendly], 6);
+    EXPECT_EQ(perSide[Ownner::Enemy], 5);
+    EXPECT_EQ(perSide[Ownner::None], 3);
+    EXPECT_EQ(map->getPlayerStartGold(Ownner::Friendly), 5000);
+    EXPECT_EQ(map->getPlayerStartGold(Ownner::Enemy), 3000);
+    EXPECT_EQ(map->_arsenalIds, (std::vector<std::string>{"100004", "100006", "100011", "100013"}));
+    // Pictures are named relative to the data folder.
+    EXPECT_EQ(map->_tilemap1_Land->getTile({-7, 2, 0})->picture, "tiles/floor.png");
+}
+
+TEST_F(LevelFiles, LevelFourteenHoldsEveryTerrainAndBuilding) {
+    auto map = load(14);
+    ASSERT_NE(map, nullptr);
+    using TT = LevelMap::TerrainType;
+    std::set<TT> seen;
+    for (int x = -8; x < 8; ++x)
+        for (int y = -6; y <= 7; ++y) seen.insert(map->getTileType({x, y, 0}));
+    for (TT t : {TT::Land, TT::Bridge, TT::DirtRoad, TT::Sea, TT::Grass, TT::Waterweeds, TT::Swamp, TT::Reef,
+                 TT::Tree, TT::Mountain, TT::Desert, TT::cliff})
+        EXPECT_TRUE(seen.count(t)) << LevelMap::toString(t);
+    EXPECT_FALSE(seen.count(TT::Boundary));
+    std::set<std::string> buildings;
+    for (Actor* a : map->levelActors())
+        if (a->isWarBuilding()) buildings.insert(a->getId());
+    EXPECT_EQ(buildings, (std::set<std::string>{"110001", "110002", "110003", "110004", "110005", "110006", "110007"}));
+    // The tree object stands on desert: column 12, row 9 of a 16 x 14 map.
+    EXPECT_EQ(map->_tilemap1_Land->getTile({4, -2, 0})->name, "desert");
+    EXPECT_EQ(map->getTileType({4, -2, 0}), TT::Tree);
+}
+
+TEST_F(LevelFiles, LevelTwoKeepsItsOuterRingOutOfPlay) {
+    auto map = load(2);
+    ASSERT_NE(map, nullptr);
+    map->start();
+    // 20 x 14: tiles -10..9 by -6..7; the corner markers sit on the corner cells themselves.
+    EXPECT_EQ(map->TileMapBounds()[0], (Vector3Int{-10, -6, 0}));
+    EXPECT_EQ(map->TileMapBounds()[1], (Vector3Int{9, 7, 0}));
+    EXPECT_TRUE(map->useFog);
+    EXPECT_EQ(map->_airportIds, (std::vector<std::string>{"200001", "200004"}));
+    GameManager::Instance().endGame();
+}
+
+}  // namespace
+}  // namespace gw

@@ -1,0 +1,195 @@
+// Terrain of a tile from its layers and tree objects, the playable area, the coordinate
+// conversions, start gold and what production buildings offer, on maps built in code.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "map/LevelMap.h"
+
+namespace gw {
+namespace {
+
+using TT = LevelMap::TerrainType;
+
+std::shared_ptr<const TileAsset> tile(const std::string& name) {
+    return std::make_shared<TileAsset>(TileAsset{name, "", 0});
+}
+
+// A map with every terrain layer and nothing on them.
+std::unique_ptr<LevelMap> emptyMap(bool withWaterAnimations = true) {
+    auto map = std::make_unique<LevelMap>();
+    map->_tilemapBase = map->createChild<TileLayer>("Base");
+    map->_tilemapBuilding = map->createChild<TileLayer>("Building");
+    map->_tilemapFog = map->createChild<TileLayer>("Fog");
+    map->_tilemap1_Land = map->createChild<TileLayer>("Land");
+    map->_tilemap2_Water = map->createChild<TileLayer>("Water");
+    if (withWaterAnimations) map->_tilemap2_Animations = map->createChild<TileLayer>("WaterAnimations");
+    map->_tilemap3_surface = map->createChild<TileLayer>("Surface");
+    map->_tilemap4_Mountain = map->createChild<TileLayer>("Mountain");
+    map->_tilemap5_Tree = map->createChild<TileLayer>("Tree");
+    return map;
+}
+
+struct NameCase {
+    const char* name;
+    TT expected;
+};
+
+TEST(Terrain, TileNamesGiveTheirTerrain) {
+    const NameCase cases[] = {
+        {"floor", TT::Land},          {"floor_building", TT::Land}, {"three_a", TT::Tree},
+        {"Shu", TT::Tree},            {"Shu2", TT::Tree},           {"Hills", TT::Mountain},
+        {"desertHills", TT::Mountain}, {"snowHills3", TT::Mountain}, {"water_shuicao", TT::Waterweeds},
+        {"water_shitou", TT::Reef},   {"water0", TT::Sea},          {"water", TT::Sea},
+        {"deep_water_2", TT::Sea},    {"water_shuicao2", TT::Sea},  {"shuicao", TT::Waterweeds},
+        {"shitou_big", TT::Reef},     {"desert", TT::Desert},       {"red_desert", TT::Desert},
+        {"dirtRoad", TT::DirtRoad},   {"dirtRoad_turn", TT::DirtRoad}, {"way", TT::Bridge},
+        {"highway", TT::Bridge},      {"swamp", TT::Swamp},         {"deepswamp", TT::Swamp},
+        {"grass0", TT::Grass},        {"grass0xyz", TT::Grass},     {"grass1", TT::Boundary},
+        {"Cliff", TT::cliff},         {"redCliff", TT::cliff},      {"cliff", TT::Boundary},
+        {"road", TT::Boundary},       {"", TT::Boundary},
+    };
+    for (const NameCase& c : cases) {
+        auto map = emptyMap();
+        map->_tilemap1_Land->setTile({0, 0, 0}, tile(c.name));
+        EXPECT_EQ(LevelMap::toString(map->getTileType({0, 0, 0})), std::string(LevelMap::toString(c.expected)))
+            << "tile name \"" << c.name << "\"";
+    }
+}
+
+TEST(Terrain, NoRiverAndNoDesertMountainComeFromAName) {
+    // Every name that would read as river or desert mountain collapses onto another key.
+    for (const char* n : {"water0", "water0_river", "river", "desertMountain", "DesertMountain", "desert_Hills"}) {
+        auto map = emptyMap();
+        map->_tilemap1_Land->setTile({0, 0, 0}, tile(n));
+        TT t = map->getTileType({0, 0, 0});
+        EXPECT_NE(t, TT::River) << n;
+        EXPECT_NE(t, TT::DesertMountain) << n;
+    }
+}
+
+struct LayerCase {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> tiles;  // layer, tile name
+    TT expected;
+};
+
+TEST(Terrain, LayerOrderDecides) {
+    const LayerCase cases[] = {
+        {"building ground over water", {{"Building", "floor_building"}, {"Water", "water"}}, TT::Land},
+        {"unknown building tile", {{"Building", "house"}, {"Land", "floor"}}, TT::Boundary},
+        {"mountain over grass", {{"Mountain", "Hills"}, {"Surface", "grass0"}, {"Land", "floor"}}, TT::Mountain},
+        {"bridge over sea", {{"Surface", "way"}, {"Water", "water"}}, TT::Bridge},
+        {"waves over weeds", {{"WaterAnimations", "water_wave"}, {"Water", "water_shuicao"}}, TT::Sea},
+        {"weeds alone", {{"Water", "water_shuicao"}, {"Land", "floor"}}, TT::Waterweeds},
+        {"grass over land", {{"Surface", "grass0"}, {"Land", "floor"}}, TT::Grass},
+        {"tree layer is not terrain", {{"Tree", "Shu"}, {"Land", "desert"}}, TT::Desert},
+        {"base layer is not terrain", {{"Base", "floor"}}, TT::Boundary},
+        {"nothing", {}, TT::Boundary},
+    };
+    for (const LayerCase& c : cases) {
+        auto map = emptyMap();
+        for (auto [layer, name] : c.tiles)
+            static_cast<TileLayer*>(map->findChild(layer))->setTile({2, -3, 0}, tile(name));
+        EXPECT_EQ(map->getTileType({2, -3, 0}), c.expected) << c.what;
+    }
+}
+
+TEST(Terrain, MissingAnimatedWaterLayerIsSkipped) {
+    auto map = emptyMap(false);
+    map->_tilemap2_Water->setTile({0, 0, 0}, tile("water_shitou"));
+    EXPECT_EQ(map->getTileType({0, 0, 0}), TT::Reef);
+}
+
+TEST(Terrain, TreeObjectMakesItsTileTree) {
+    auto map = emptyMap();
+    map->_tilemap1_Land->setTile({1, 1, 0}, tile("desert"));
+    map->_tilemap1_Land->setTile({2, 1, 0}, tile("desert"));
+    auto* tree = map->createChild<Shu>();
+    tree->setPosition(map->_tilemapBuilding->cellCenter({1, 1, 0}));
+    tree->start(*map->_tilemapBuilding);
+    EXPECT_EQ(tree->_tilePos, (Vector3Int{1, 1, 0}));
+    EXPECT_EQ(map->getTileType({1, 1, 0}), TT::Tree);
+    EXPECT_EQ(map->getTileType({2, 1, 0}), TT::Desert);
+    // The tree must match x, y and z; the layers are read at z = 0.
+    EXPECT_EQ(map->getTileType({1, 1, 1}), TT::Desert);
+}
+
+TEST(Terrain, DefenceValues) {
+    const std::pair<TT, int> cases[] = {
+        {TT::Land, 1},  {TT::Bridge, 0}, {TT::DirtRoad, 0},  {TT::River, 1},   {TT::Sea, -2},
+        {TT::Grass, 1}, {TT::Waterweeds, -1}, {TT::Swamp, -2}, {TT::Reef, 0},   {TT::Tree, 3},
+        {TT::Mountain, 4}, {TT::Desert, 1}, {TT::DesertMountain, 3}, {TT::cliff, 0}, {TT::Boundary, 1},
+    };
+    for (auto [t, d] : cases) EXPECT_EQ(LevelMap::terrainDefence(t), d) << LevelMap::toString(t);
+}
+
+TEST(MapCoordinates, BoundsAreExclusive) {
+    auto map = emptyMap();
+    map->_tileMapBounds = {Vector3Int{-3, -2, 0}, Vector3Int{3, 3, 0}};
+    const std::pair<Vector3Int, bool> cases[] = {
+        {{-2, -1, 0}, true}, {{2, 2, 0}, true},    {{0, 0, 0}, true},   {{-3, 0, 0}, false},
+        {{3, 0, 0}, false},  {{0, -2, 0}, false},  {{0, 3, 0}, false},  {{-3, -2, 0}, false},
+        {{3, 3, 0}, false},  {{-4, 0, 0}, false},
+    };
+    for (auto [t, in] : cases) EXPECT_EQ(map->tileInBounds(t), in) << t.toString();
+}
+
+TEST(MapCoordinates, CorRoundTrip) {
+    auto map = emptyMap();
+    map->_tileMapBounds = {Vector3Int{-9, -7, 0}, Vector3Int{9, 7, 0}};
+    EXPECT_EQ(map->convertTilePos2Cor({-8, -6, 0}), (Vector3Int{1, 1, 0}));
+    EXPECT_EQ(map->convertCor2TilePos({0, 0, 0}), (Vector3Int{-9, -7, 0}));
+    for (Vector3Int t : {Vector3Int{0, 0, 0}, Vector3Int{-8, 6, 0}, Vector3Int{5, -3, 4}, Vector3Int{-20, 30, -1}})
+        EXPECT_EQ(map->convertCor2TilePos(map->convertTilePos2Cor(t)), t.flat()) << t.toString();
+}
+
+TEST(MapCoordinates, WorldPositionIsTheCellCentre) {
+    auto map = emptyMap();
+    EXPECT_EQ(map->getWorldPosByTile({2, -1, 0}), (Vector3{2.5f, -0.5f, 0}));
+    EXPECT_EQ(map->getWorldPosByTile({-3, 4, 7}), (Vector3{-2.5f, 4.5f, 0}));
+}
+
+TEST(MapCoordinates, BuildingTile) {
+    auto map = emptyMap();
+    map->_tilemapBuilding->setTile({1, 2, 0}, tile("floor_building"));
+    ASSERT_NE(map->getBuildingTile({1, 2, 3}), nullptr);
+    EXPECT_EQ(map->getBuildingTile({1, 2, 0})->name, "floor_building");
+    EXPECT_EQ(map->getBuildingTile({2, 2, 0}), nullptr);
+}
+
+TEST(LevelSettings, StartGold) {
+    LevelMap map;
+    EXPECT_EQ(map.getPlayerStartGold(Ownner::Friendly), 3000);
+    map._playerGold = {{Ownner::Friendly, 5000}};
+    EXPECT_EQ(map.getPlayerStartGold(Ownner::Friendly), 5000);
+    EXPECT_EQ(map.getPlayerStartGold(Ownner::Enemy), 3000);
+    map._playerGold = {{Ownner::Enemy, 100}, {Ownner::Enemy, 200}};
+    EXPECT_EQ(map.getPlayerStartGold(Ownner::Enemy), 100);
+}
+
+TEST(LevelSettings, DefaultProductionLists) {
+    LevelMap map;
+    map.onCreated();
+    EXPECT_EQ(map._arsenalIds, (std::vector<std::string>{"100004", "100006", "100011", "100002", "100003", "100013",
+                                                         "100001", "100008", "100012", "100005"}));
+    EXPECT_EQ(map._airportIds, (std::vector<std::string>{"200006", "200001", "200004", "200003"}));
+    EXPECT_EQ(map._dockIds, (std::vector<std::string>{"300005", "300004", "300006", "300001"}));
+    EXPECT_EQ(map._oldTilePos, (Vector3Int{-9999, -9999, -9999}));
+    EXPECT_TRUE(map._isTouch);
+    EXPECT_EQ(map.findDepth, 100);
+    EXPECT_EQ(map._fullFindDepth, 5000);
+}
+
+TEST(LevelSettings, RemoveTestMarkTileEmptiesTheFogLayer) {
+    auto map = emptyMap();
+    map->_tilemapFog->createChild<SceneObject>("marker");
+    map->_tilemapFog->createChild<SceneObject>("marker");
+    map->removeTestMarkTile();
+    SceneObject::sweepDestroyed(*map);
+    EXPECT_TRUE(map->_tilemapFog->children().empty());
+}
+
+}  // namespace
+}  // namespace gw
