@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <regex>
 #include <string>
 
 #include "app/InputScript.h"
@@ -30,6 +29,17 @@ constexpr long long kFingerTap = 1, kFingerDrag = 2, kFingerPinchA = 3, kFingerP
 int fail(const std::string& message, int status = 2) {
     std::fprintf(stderr, "gridwar: %s\n", message.c_str());
     return status;
+}
+
+// Reads "WxH" (digits, 'x', digits).
+bool parseSize(const std::string& text, int& w, int& h) {
+    auto x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size() || x > 5 || text.size() - x - 1 > 5) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i != x && (text[i] < '0' || text[i] > '9')) return false;
+    w = std::stoi(text.substr(0, x));
+    h = std::stoi(text.substr(x + 1));
+    return true;
 }
 
 // Replays a script's gestures into Input, frame by frame, as touches would arrive.
@@ -144,10 +154,9 @@ int main(int argc, char** argv) {
         return fail(e.what());
     }
 
-    std::smatch m;
-    static const std::regex sizeRe(R"(^([0-9]{1,5})x([0-9]{1,5})$)");
-    if (!std::regex_match(sizeText, m, sizeRe)) return fail("--size: expected WxH, e.g. 1280x720, not \"" + sizeText + "\"");
-    const int width = std::stoi(m[1]), height = std::stoi(m[2]);
+    int width = 0, height = 0;
+    if (!parseSize(sizeText, width, height))
+        return fail("--size: expected WxH, e.g. 1280x720, not \"" + sizeText + "\"");
     if (width < 16 || height < 16 || width > 16384 || height > 16384)
         return fail("--size: each side must lie between 16 and 16384 pixels");
 

@@ -10,6 +10,7 @@
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
 #include "units/Actor.h"
+#include "units/GameConfigManager.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
 
@@ -26,11 +27,7 @@ GameManager& GameManager::Instance() {
     return *g_instance;
 }
 
-void GameManager::resetInstance() {
-    nlohmann::json co = g_instance ? g_instance->_jsonNode : nlohmann::json();
-    g_instance.reset(new GameManager());
-    if (!co.is_null()) g_instance->_jsonNode = std::move(co);
-}
+void GameManager::resetInstance() { g_instance.reset(new GameManager()); }
 
 GameManager::GameManager() {
     showRoundBanner = [](std::function<void()> done) {
@@ -38,37 +35,10 @@ GameManager::GameManager() {
     };
 }
 
-LoadStatus GameManager::JsonRead() { return JsonRead(Resources::textPath("co")); }
-
-LoadStatus GameManager::JsonRead(const std::string& path) {
-    auto text = Resources::readFile(path);
-    if (!text) return LoadError{path, 0, "", "cannot be read"};
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded()) return LoadError{path, 0, "", "is not valid JSON"};
-    if (!j.is_object() || !j.contains("data") || !j["data"].is_array())
-        return LoadError{path, 0, "data", "must be an array with one object per CO row"};
-    for (size_t i = 0; i < j["data"].size(); ++i) {
-        const auto& row = j["data"][i];
-        std::string where = "data[" + std::to_string(i) + "]";
-        if (!row.is_object()) return LoadError{path, 0, where, "must be an object"};
-        for (auto& [k, v] : row.items())
-            if (!v.is_number_integer()) return LoadError{path, 0, where + "." + k, "is not an integer"};
-    }
-    _jsonNode = std::move(j);
-    return std::nullopt;
-}
+LoadStatus GameManager::JsonRead() { return GameConfigManager::Instance().loadCo(Resources::dataDir()); }
 
 int GameManager::getCo(WarActorModel::COType coType, ActionType actionType) const {
-    static const char* names[] = {"None", "Round", "Counterattack", "Attack", "CounterattackDie", "AttackDie",
-                                  "UpperLimit"};
-    if (!_jsonNode.is_object() || !_jsonNode.contains("data")) return 0;
-    const auto& data = _jsonNode["data"];
-    size_t row = static_cast<size_t>(coType);
-    if (!data.is_array() || row >= data.size()) return 0;
-    const char* key = names[static_cast<int>(actionType)];
-    const auto& r = data[row];
-    if (!r.is_object() || !r.contains(key) || !r[key].is_number_integer()) return 0;
-    return r[key].get<int>();
+    return GameConfigManager::Instance().getCo(coType, actionType);
 }
 
 // ---------------------------------------------------------------- battle life

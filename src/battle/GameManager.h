@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "battle/ActorRegistry.h"
 #include "battle/Player.h"
 #include "common/LoadError.h"
@@ -54,7 +52,6 @@ public:
     bool _isOver = false;
     int _addNum = 0;
     std::vector<Hero> _heroes;
-    nlohmann::json _jsonNode;
     int _killsNum = 0;
     int _deathNum = 0;
     std::vector<std::pair<Ownner, std::vector<Trigger*>>> _playerTriggerDict;
@@ -83,7 +80,6 @@ public:
 
     // Reads the CO table (text resource "co"); an unusable table is an error naming the key.
     LoadStatus JsonRead();
-    LoadStatus JsonRead(const std::string& path);
 
     // --- battle life ---
     void startNewGame(LevelMap* levelMap, const std::vector<Actor*>& actors);

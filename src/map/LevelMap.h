@@ -14,12 +14,14 @@
 
 #include "battle/PlayerTypes.h"
 #include "common/Vector3Int.h"
+#include "online/MessageType.h"
 #include "platform/SceneObject.h"
 #include "platform/TileLayer.h"
 
 namespace gw {
 
 class Actor;
+class WarActor;
 
 // A tree object of the level: makes its tile Tree terrain.
 class Shu : public SceneObject {
@@ -108,6 +110,12 @@ public:
     void removeTestMarkTile();
     void cameraMoveCenter();
     bool tilePosInFog(Vector3Int tilePos);
+
+    // --- hero skills ---
+    // The tile lies in a defence-gem area of ownner.
+    bool isHero2BaoShi(Vector3Int tilePos, Ownner ownner) const;
+    // Prepares the critical flag of a unit about to attack after walking movePaths.
+    bool updateCrit(MessageType type, WarActor* warActor, const std::vector<Vector3Int>* movePaths);
 
     // --- properties ---
     TileLayer* TilemapBuilding() const { return _tilemapBuilding; }

@@ -7,6 +7,11 @@
 #include <utility>
 
 namespace gw {
+namespace {
+// Delays and frame steps are single-precision seconds summed in double: a call whose due time
+// differs from the clock by rounding alone is due.
+constexpr double kDueSlack = 1e-6;
+}  // namespace
 
 Scheduler& Scheduler::Instance() {
     static Scheduler instance;
@@ -19,22 +24,26 @@ void Scheduler::schedule(double due, Handle handle, std::function<void()> fn) {
 
 void Scheduler::update(float dt) {
     const float step = dt * timeScale_;
-    now_ += static_cast<double>(step);
+    const double target = now_ + static_cast<double>(step);
     // Take the earliest due entry again after every call: a call may schedule or cancel others.
+    // While a call runs the clock reads its due time, so what it schedules is timed from that
+    // moment and a chain of calls keeps the same timeline whatever the frame length.
     for (;;) {
         auto best = entries_.end();
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (it->due > now_) continue;
+            if (it->due > target + kDueSlack) continue;
             if (best == entries_.end() || it->due < best->due || (it->due == best->due && it->order < best->order))
                 best = it;
         }
         if (best == entries_.end()) break;
         std::function<void()> fn = std::move(best->fn);
+        now_ = std::clamp(best->due, now_, target);
         runningHandle_ = best->handle;
         runningCancelled_ = false;
         entries_.erase(best);
         if (fn) fn();
     }
+    now_ = target;
     runningHandle_ = 0;
     // The tweens of the game run on the same clock, after the calls that fell due.
     if (this == &Instance()) Tweens::Instance().update(step);

@@ -19,8 +19,9 @@ public:
 
     // Advances the clock by dt seconds (times the time scale) and runs every call that fell due,
     // in due-time order (ties: in the order scheduled). Calls scheduled while running that fall
-    // due within the same step run in the same step. The process clock (Instance()) then
-    // advances the tweens by the same scaled step.
+    // due within the same step run in the same step: while a call runs, now() is its due time
+    // and delays count from there. The process clock (Instance()) then advances the tweens by
+    // the same scaled step.
     void update(float dt);
     double now() const { return now_; }
     float timeScale() const { return timeScale_; }

@@ -7,7 +7,15 @@
 
 namespace gw {
 
-enum class ActionType { None = 0, Round = 1, Counterattack = 2, Attack = 3, CounterattackDie = 4, AttackDie = 5, UpperLimit = 6 };
+enum class ActionType {
+    None = 0,
+    Round = 1,
+    Counterattack = 2,
+    Attack = 3,
+    CounterattackDie = 4,
+    AttackDie = 5,
+    UpperLimit = 6
+};
 
 // The column name in the CO table ("Round", "UpperLimit", ...).
 const char* toString(ActionType t);

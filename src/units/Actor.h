@@ -5,6 +5,7 @@
 // registered by tile with the battle manager.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "battle/PlayerTypes.h"
@@ -62,6 +63,9 @@ public:
     virtual void updateOperatorStateUI() {}
     virtual std::string getId() { return ""; }
     virtual void attackLater(Actor* actor) {}
+    // Starts the strike presentation: cb at the moment of the hit, endCB when the whole exchange
+    // has been shown. An actor that does not override it never strikes first.
+    virtual void attackPre(Actor* actor, std::function<void()> cb, std::function<void()> endCB) {}
     virtual bool isBoss() { return false; }
     virtual bool isWarActor() const { return false; }
     virtual bool isWarBuilding() const { return false; }
@@ -94,6 +98,25 @@ public:
     // --- hit points ---
     float CurrentHp() const { return _currentHp; }
     void setCurrentHp(float v);
+
+    // --- combat ---
+    // Attacks actor: the strike presentation runs the resolution at the hit; aiCB when all is shown.
+    void attack(Actor* actor, std::function<void()> aiCB);
+    // The attack resolution: damage, the counterattack, CO gains, the attacker has acted.
+    void resolveAttack(Actor* target);
+    // Damage this actor deals to actor, striking from tilePos (V3INTDefault: its own tile) with
+    // advanceHp hit points (-1: its current hit points).
+    float calDamage(Actor* actor, Vector3Int tilePos, float advanceHp);
+    // Terrain defence at a tile (V3INTDefault: the actor's own tile).
+    int dtr(Vector3Int tilePos);
+    float getWeather() const { return 1; }
+    // The death presentation has finished: the actor leaves play.
+    void damageAniEnd();
+    // The fog for the local side is out of date.
+    void notifyFogUpdate();
+    // Whether the actor stands in fog for the local side (false without fog).
+    bool checkInFog(bool needUpdateUI);
+    bool InFog() const { return _inFog; }
 
     // --- families, by type id ---
     bool isAircraft();

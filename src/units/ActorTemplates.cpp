@@ -19,8 +19,8 @@ namespace gw {
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 using ConfigText::JsonStep;
+using nlohmann::json;
 
 constexpr const char* kUnitPrefix = "WarActor/WarActor_";
 constexpr const char* kBuildingPrefix = "BuildingActor/BuildingActor_";
@@ -52,12 +52,24 @@ std::string show(float v) {
     auto res = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
-std::string show(const MyRangeInt& r) { return std::to_string(r.start) + "-" + std::to_string(r.end); }
-std::string show(bool b) { return b ? "true" : "false"; }
-std::string show(int v) { return std::to_string(v); }
-std::string show(const std::string& s) { return "\"" + s + "\""; }
-std::string show(BuildingModel::Base b) { return show(std::string(toString(b))); }
-std::string show(WarActorModel::Movement m) { return show(std::string(toString(m))); }
+std::string show(const MyRangeInt& r) {
+    return std::to_string(r.start) + "-" + std::to_string(r.end);
+}
+std::string show(bool b) {
+    return b ? "true" : "false";
+}
+std::string show(int v) {
+    return std::to_string(v);
+}
+std::string show(const std::string& s) {
+    return "\"" + s + "\"";
+}
+std::string show(BuildingModel::Base b) {
+    return show(std::string(toString(b)));
+}
+std::string show(WarActorModel::Movement m) {
+    return show(std::string(toString(m)));
+}
 
 // Reads the members of one template file, naming the file, line and member of the first fault.
 class TemplateReader {
@@ -114,7 +126,8 @@ public:
     }
 
     template <typename E>
-    LoadStatus enumeration(const std::string& key, bool (*parse)(std::string_view, E&), const char* kinds, E& out) const {
+    LoadStatus enumeration(const std::string& key, bool (*parse)(std::string_view, E&), const char* kinds,
+                           E& out) const {
         std::string s;
         if (auto e = text(key, s)) return e;
         if (!parse(s, out)) return error(key, "\"" + s + "\" is not one of " + kinds);
@@ -124,11 +137,14 @@ public:
     LoadStatus range(const std::string& key, MyRangeInt& out) const {
         const json* v = nullptr;
         if (auto e = member(key, v)) return e;
-        auto isInt = [&](const char* k) { return v->is_object() && v->contains(k) && (*v)[k].is_number_integer(); };
+        auto isInt = [&](const char* k) {
+            return v->is_object() && v->contains(k) && (*v)[k].is_number_integer();
+        };
         if (!isInt("start") || !isInt("end"))
             return error(key, "expected {\"start\": a, \"end\": b}, found " + v->dump());
         MyRangeInt r{(*v)["start"].get<int>(), (*v)["end"].get<int>()};
-        if (r.start < 0 || r.end < r.start) return error(key, "range " + show(r) + " is not 0 <= start <= end");
+        if (r.start < 0 || r.end < r.start)
+            return error(key, "range " + show(r) + " is not 0 <= start <= end");
         out = r;
         return std::nullopt;
     }
@@ -150,9 +166,11 @@ Loaded<TemplateReader> openTemplate(const std::string& path) {
         size_t col = what.find("column ");
         size_t colon = col == std::string::npos ? std::string::npos : what.find(": ", col);
         if (colon != std::string::npos) what = what.substr(colon + 2);
-        return LoadError{path, ConfigText::lineAt(*text, e.byte > 0 ? e.byte - 1 : 0), "", "invalid JSON: " + what};
+        return LoadError{path, ConfigText::lineAt(*text, e.byte > 0 ? e.byte - 1 : 0), "",
+                         "invalid JSON: " + what};
     }
-    if (!doc.is_object()) return LoadError{path, 1, "", std::string("expected an object, found ") + doc.type_name()};
+    if (!doc.is_object())
+        return LoadError{path, 1, "", std::string("expected an object, found ") + doc.type_name()};
     return TemplateReader(path, std::move(*text), std::move(doc));
 }
 
@@ -245,9 +263,12 @@ Loaded<BuildingTemplate> readBuilding(const TemplateReader& r, const std::string
 }
 
 bool isUnitId(const std::string& id) {
-    return id.rfind("1000", 0) == 0 || id.rfind("2000", 0) == 0 || id.rfind("3000", 0) == 0 || id.rfind("4000", 0) == 0;
+    return id.rfind("1000", 0) == 0 || id.rfind("2000", 0) == 0 || id.rfind("3000", 0) == 0 ||
+           id.rfind("4000", 0) == 0;
 }
-bool isBuildingId(const std::string& id) { return id.rfind("1100", 0) == 0; }
+bool isBuildingId(const std::string& id) {
+    return id.rfind("1100", 0) == 0;
+}
 
 }  // namespace
 
@@ -258,6 +279,7 @@ ActorTemplates& ActorTemplates::Instance() {
 
 void ActorTemplates::clear() {
     loaded_ = false;
+    dataDir_.clear();
     units_.clear();
     buildings_.clear();
 }
@@ -302,6 +324,7 @@ LoadStatus ActorTemplates::load(const std::string& dataDir) {
     }
     units_ = std::move(units);
     buildings_ = std::move(buildings);
+    dataDir_ = dataDir;
     loaded_ = true;
     return std::nullopt;
 }

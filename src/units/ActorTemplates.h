@@ -39,6 +39,8 @@ public:
     bool loaded() const { return loaded_; }
     // Forgets every template (for tests).
     void clear();
+    // The data folder the templates came from.
+    const std::string& dataDir() const { return dataDir_; }
 
     const UnitTemplate* unit(const std::string& id) const;
     const BuildingTemplate* building(const std::string& id) const;
@@ -52,6 +54,7 @@ public:
 
 private:
     bool loaded_ = false;
+    std::string dataDir_;
     std::map<std::string, UnitTemplate> units_;
     std::map<std::string, BuildingTemplate> buildings_;
 };

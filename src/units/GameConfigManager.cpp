@@ -48,11 +48,12 @@ public:
                  at = text_.find(needle, at + 1)) {
                 char before = at > 0 ? text_[at - 1] : ' ';
                 size_t after = at + needle.size();
-                while (after < tagEnd && (text_[after] == ' ' || text_[after] == '\t' || text_[after] == '\n' ||
-                                          text_[after] == '\r'))
+                while (after < tagEnd && (text_[after] == ' ' || text_[after] == '\t' ||
+                                          text_[after] == '\n' || text_[after] == '\r'))
                     ++after;
                 bool spaceBefore = before == ' ' || before == '\t' || before == '\n' || before == '\r';
-                if (spaceBefore && after < tagEnd && text_[after] == '=') return ConfigText::lineAt(text_, at);
+                if (spaceBefore && after < tagEnd && text_[after] == '=')
+                    return ConfigText::lineAt(text_, at);
             }
         }
         return ConfigText::lineAt(text_, start);
@@ -84,24 +85,28 @@ public:
         if (auto e = integer("price", m._price)) return e;
         std::string s;
         if (auto e = required("range", s)) return e;
-        if (!parseRange(s, m._range)) return error("range", "\"" + s + "\" is not a range (\"a-b\" or \"a\", a <= b)");
+        if (!parseRange(s, m._range))
+            return error("range", "\"" + s + "\" is not a range (\"a-b\" or \"a\", a <= b)");
         if (auto e = required("name", m._name)) return e;
         m._img = node_.attribute("img").value();
         m._animaionCtl = node_.attribute("animation").value();
         if (auto e = required("base", s)) return e;
         if (!parseBase(s, m._base))
-            return error("base", "\"" + s + "\" is not a building kind (arsenal, dock, airport, castle, village, "
-                                             "baoshi, tengMan)");
+            return error("base", "\"" + s +
+                                     "\" is not a building kind (arsenal, dock, airport, castle, village, "
+                                     "baoshi, tengMan)");
         s = node_.attribute("movement").value();
         if (!parseMovement(s, m._movement))
-            return error("movement", "\"" + s + "\" is not a kind of movement (Shoes, Tire, track, Sea, Air, None)");
+            return error("movement",
+                         "\"" + s + "\" is not a kind of movement (Shoes, Tire, track, Sea, Air, None)");
         m._load = flag("load");
         m._capture = flag("capture");
         m._onlyMove = flag("onlymove");
         if (pugi::xml_attribute crit = node_.attribute("Crit")) {
             double v = 0;
             if (!ConfigText::parseDecimal(crit.value(), v) || v <= 0)
-                return error("Crit", "\"" + std::string(crit.value()) + "\" is not a positive decimal number");
+                return error("Crit",
+                             "\"" + std::string(crit.value()) + "\" is not a positive decimal number");
             m._crit = static_cast<float>(v);
         }
         return std::nullopt;
@@ -176,7 +181,9 @@ void GameConfigManager::swapConfig(GameConfigManager& other) {
     std::swap(vulnerableDict_, other.vulnerableDict_);
 }
 
-LoadStatus GameConfigManager::load(const std::string& dataDir) { return loadFile(textPathIn(dataDir, "config")); }
+LoadStatus GameConfigManager::load(const std::string& dataDir) {
+    return loadFile(textPathIn(dataDir, "config"));
+}
 
 LoadStatus GameConfigManager::loadFile(const std::string& path) {
     GameConfigManager fresh;
@@ -193,12 +200,15 @@ LoadStatus GameConfigManager::loadFile(const std::string& path) {
 LoadStatus GameConfigManager::parse() {
     pugi::xml_parse_result res = xmlDocument_.load_buffer(text_.data(), text_.size());
     if (!res)
-        return LoadError{path_, ConfigText::lineAt(text_, static_cast<size_t>(std::max<std::ptrdiff_t>(res.offset, 0))),
-                         "", std::string("malformed XML: ") + res.description()};
+        return LoadError{
+            path_, ConfigText::lineAt(text_, static_cast<size_t>(std::max<std::ptrdiff_t>(res.offset, 0))),
+            "", std::string("malformed XML: ") + res.description()};
     pugi::xml_node root = xmlDocument_.document_element();
     if (std::string_view(root.name()) != "actors")
-        return LoadError{path_, ConfigText::lineAt(text_, static_cast<size_t>(std::max<std::ptrdiff_t>(root.offset_debug(), 0))),
-                         "", "the root element is <" + std::string(root.name()) + ">, expected <actors>"};
+        return LoadError{
+            path_,
+            ConfigText::lineAt(text_, static_cast<size_t>(std::max<std::ptrdiff_t>(root.offset_debug(), 0))),
+            "", "the root element is <" + std::string(root.name()) + ">, expected <actors>"};
 
     for (const pugi::xpath_node& xn : xmlDocument_.select_nodes("//actor")) {
         pugi::xml_node node = xn.node();
@@ -303,11 +313,13 @@ const std::vector<std::string>* GameConfigManager::getVulnerables(const std::str
 
 // --- CoTable ---
 
-LoadStatus CoTable::load(const std::string& dataDir) { return loadFile(textPathIn(dataDir, "co")); }
+LoadStatus CoTable::load(const std::string& dataDir) {
+    return loadFile(textPathIn(dataDir, "co"));
+}
 
 LoadStatus CoTable::loadFile(const std::string& path) {
-    using nlohmann::json;
     using ConfigText::JsonStep;
+    using nlohmann::json;
     std::optional<std::string> text = Resources::readFile(path);
     if (!text) return LoadError{path, 0, "", "cannot read the file"};
     json doc;
@@ -322,7 +334,8 @@ LoadStatus CoTable::loadFile(const std::string& path) {
         size_t at = e.byte > 0 ? e.byte - 1 : 0;
         return LoadError{path, ConfigText::lineAt(*text, at), "", "invalid JSON: " + what};
     }
-    if (!doc.is_object()) return LoadError{path, 1, "", std::string("expected an object, found ") + doc.type_name()};
+    if (!doc.is_object())
+        return LoadError{path, 1, "", std::string("expected an object, found ") + doc.type_name()};
     if (!doc.contains("data")) return LoadError{path, 1, "", "member \"data\" is missing"};
     const json& data = doc["data"];
     if (!data.is_array())
@@ -352,6 +365,7 @@ LoadStatus CoTable::loadFile(const std::string& path) {
         rows.push_back(std::move(values));
     }
     rows_ = std::move(rows);
+    path_ = path;
     loaded_ = true;
     return std::nullopt;
 }
@@ -369,14 +383,16 @@ std::string buildSpriteName(Ownner ownner, PlayerColor playerColor, BuildingMode
     int k = static_cast<int>(playerColor);
     if (playerColor == PlayerColor::Enemy || ownner == Ownner::Enemy) k = 2;
     std::string kind = toString(base);
-    std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(kind.begin(), kind.end(), kind.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     std::string name = "Color" + std::to_string(k) + "_" + kind;
     if (base == BuildingModel::Base::village) name += std::to_string(idx);
     return name;
 }
 
 std::optional<std::string> chooseBuildSprite(Ownner ownner, PlayerColor playerColor, BuildingModel::Base base,
-                                             int idx, const std::function<bool(const std::string&)>& hasPicture) {
+                                             int idx,
+                                             const std::function<bool(const std::string&)>& hasPicture) {
     std::string name = buildSpriteName(ownner, playerColor, base, idx);
     if (hasPicture(name)) return name;
     std::string neutral = buildSpriteName(Ownner::None, PlayerColor::None, base, idx);

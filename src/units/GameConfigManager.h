@@ -35,9 +35,12 @@ public:
     // The entry of row co for the moment; 0 when the row or the member is missing.
     int getCo(WarActorModel::COType co, ActionType actionType) const;
     bool loaded() const { return loaded_; }
+    // The file the table came from.
+    const std::string& path() const { return path_; }
 
 private:
     bool loaded_ = false;
+    std::string path_;
     // One map per row, member name -> value; members that were not written are absent.
     std::vector<std::map<std::string, int>> rows_;
 };
@@ -119,6 +122,7 @@ std::string buildSpriteName(Ownner ownner, PlayerColor playerColor, BuildingMode
 // The building picture to show: the owner's picture when the atlas has it, else the neutral
 // one (colour 0) of the same kind and variant, else none. hasPicture asks the atlas.
 std::optional<std::string> chooseBuildSprite(Ownner ownner, PlayerColor playerColor, BuildingModel::Base base,
-                                             int idx, const std::function<bool(const std::string&)>& hasPicture);
+                                             int idx,
+                                             const std::function<bool(const std::string&)>& hasPicture);
 
 }  // namespace gw

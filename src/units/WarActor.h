@@ -36,6 +36,10 @@ public:
 
     // A hero gains the CO of an action, at most the per-turn cap between two turn starts.
     void AddCO(ActionType type);
+    // Damage factor of a critical hit from tilePos against target (1 when none); sets the flag.
+    float getCrit(Vector3Int tilePos, Actor* target, int targetDtr);
+    // Shows the critical-hit effect (the front end sets it).
+    std::function<void()> onCritical;
     // Starts a new per-turn CO allowance.
     void clearLimitCo() { _tempCO = 0; }
 

@@ -2,11 +2,16 @@
 // units and buildings placed on tiles, and the battle manager started on it.
 #pragma once
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "battle/GameManager.h"
+#include "units/GameConfigManager.h"
 #include "common/EventManager.h"
 #include "common/Utils.h"
 #include "map/LevelMap.h"
@@ -15,6 +20,21 @@
 #include "units/WarBuilding.h"
 
 namespace gw::test {
+
+// Loads a CO table from text for the length of a test.
+struct ScopedCoTable {
+    explicit ScopedCoTable(const std::string& json) {
+        path = testing::TempDir() + "co_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json";
+        std::ofstream(path) << json;
+        auto err = GameConfigManager::Instance().Co().loadFile(path);
+        EXPECT_FALSE(err) << err->message();
+    }
+    ~ScopedCoTable() {
+        std::remove(path.c_str());
+        GameConfigManager::Instance().Co() = CoTable();
+    }
+    std::string path;
+};
 
 struct BattleWorld {
     std::unique_ptr<LevelMap> map;

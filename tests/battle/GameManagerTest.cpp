@@ -134,7 +134,7 @@ TEST(GameManager, EndingTheFirstTurnRunsTheBannerThenTheEnemyTurnStart) {
     auto* arsenal = w.building("110002", B::arsenal, Ownner::Enemy, {3, 0, 0}, 1003, 20);
     auto* gem = w.building("110006", B::baoshi, Ownner::Enemy, {4, 0, 0}, 500, 20);
     auto& gm = w.start();
-    gm._jsonNode = nlohmann::json::parse(R"({"data":[{},{},{"Round":10,"UpperLimit":30}]})");
+    ScopedCoTable co(R"({"data":[{},{},{"Round":10,"UpperLimit":30}]})");
     PassLog log;
     log.attach(gm);
     village->setCurrentHp(95);
@@ -180,7 +180,7 @@ TEST(GameManager, RoundCountsTurnsNotPairsAndFriendlyFirstTurnPaysNothing) {
     Player* friendly = gm.getPlayer(Ownner::Friendly);
     EXPECT_EQ(friendly->Gold(), 3000);
     for (int i = 0; i < 4; ++i) {
-        if (!gm.getCurrentPlayer()->isAI()) gm.endCurrentRound();
+        if (!gm.getCurrentPlayer()->isAI() && !gm.turnChanging()) gm.endCurrentRound();
         BattleWorld::advance(2.6f);  // banner, then the computer side ends its own turn
     }
     EXPECT_EQ(gm._round, 5);

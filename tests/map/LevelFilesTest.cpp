@@ -90,8 +90,11 @@ TEST_F(LevelFiles, LevelOnePlacesItsActors) {
             EXPECT_TRUE(static_cast<WarActor*>(a)->ActorModel().isHero);
             EXPECT_EQ(a->OOwnner(), Ownner::Friendly);
         }
-        if (a->OOwnner() == Ownner::Enemy) EXPECT_EQ(a->PPlayerColor(), PlayerColor::Enemy);
-        if (a->OOwnner() == Ownner::None) EXPECT_EQ(a->PPlayerColor(), PlayerColor::None);
+        if (a->OOwnner() == Ownner::Enemy) {
+            EXPECT_EQ(a->PPlayerColor(), PlayerColor::Enemy);
+        } else if (a->OOwnner() == Ownner::None) {
+            EXPECT_EQ(a->PPlayerColor(), PlayerColor::None);
+        }
     }
     EXPECT_TRUE(hero);
     EXPECT_EQ(perSide[Ownner::Friendly], 6);
@@ -102,6 +105,23 @@ TEST_F(LevelFiles, LevelOnePlacesItsActors) {
     EXPECT_EQ(map->_arsenalIds, (std::vector<std::string>{"100004", "100006", "100011", "100013"}));
     // Pictures are named relative to the data folder.
     EXPECT_EQ(map->_tilemap1_Land->getTile({-7, 2, 0})->picture, "tiles/floor.png");
+}
+
+TEST_F(LevelFiles, ColorPropertyOverridesTheOwnersColour) {
+    auto loaded = loadLevelMap(std::string(GRIDWAR_FIXTURES_DIR) + "/maps/color.tmx");
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message();
+    auto actors = (*loaded)->levelActors();
+    ASSERT_EQ(actors.size(), 1u);
+    EXPECT_EQ(actors[0]->OOwnner(), Ownner::Enemy);
+    EXPECT_EQ(actors[0]->PPlayerColor(), PlayerColor::LanSe);
+    EXPECT_EQ(actors[0]->TilePos(), (Vector3Int{0, 1, 0}));  // column 1, row 0 of a 2 x 2 map
+}
+
+TEST_F(LevelFiles, ActorOutsideTheMapIsRejected) {
+    std::string file = std::string(GRIDWAR_FIXTURES_DIR) + "/maps/outside.tmx";
+    auto loaded = loadLevelMap(file);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error().message(), file + ":41: layer \"Actors\", object 1: lies outside the map");
 }
 
 TEST_F(LevelFiles, LevelFourteenHoldsEveryTerrainAndBuilding) {

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ConfigSandbox.h"
 #include "units/ActorTemplates.h"
 #include "units/GameConfigManager.h"
+#include "units/WarActor.h"
+#include "units/WarBuilding.h"
 
 namespace gw {
 namespace {
@@ -18,9 +22,8 @@ using Strings = std::vector<std::string>;
 
 class ConfigTest : public ::testing::Test {
 protected:
-    void SetUp() override { GameConfigManager::reset(); }
-    void TearDown() override { GameConfigManager::reset(); }
     GameConfigManager& cfg() { return GameConfigManager::Instance(); }
+    ConfigSandbox sandbox_;
 };
 
 TEST(ConfigRange, ParsesOneOrTwoNumbers) {
@@ -30,8 +33,8 @@ TEST(ConfigRange, ParsesOneOrTwoNumbers) {
         int start, end;
     };
     const Case cases[] = {
-        {"2-3", true, 2, 3}, {"1", true, 1, 1},   {"3-5", true, 3, 5},  {"0", true, 0, 0},
-        {"", false, 0, 0},   {"3-", false, 0, 0}, {"-1", false, 0, 0},  {"3-2", false, 0, 0},
+        {"2-3", true, 2, 3},    {"1", true, 1, 1},   {"3-5", true, 3, 5},  {"0", true, 0, 0},
+        {"", false, 0, 0},      {"3-", false, 0, 0}, {"-1", false, 0, 0},  {"3-2", false, 0, 0},
         {"1-2-3", false, 0, 0}, {" 1", false, 0, 0}, {"a-b", false, 0, 0}, {"+1", false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -155,15 +158,20 @@ TEST_F(ConfigTest, MalformedConfigurationGivesOneLine) {
         {"mp_not_integer.xml", ":6: actor id=100006: attribute \"mp\": \"x1\" is not an integer"},
         {"price_not_integer.xml", ":6: actor id=100006: attribute \"price\": \"3000.5\" is not an integer"},
         {"unknown_movement.xml",
-         ":6: actor id=100006: attribute \"movement\": \"Legs\" is not a kind of movement (Shoes, Tire, track, Sea, Air, "
+         ":6: actor id=100006: attribute \"movement\": \"Legs\" is not a kind of movement (Shoes, Tire, "
+         "track, Sea, Air, "
          "None)"},
         {"unknown_base.xml",
-         ":6: actor id=100006: attribute \"base\": \"factory\" is not a building kind (arsenal, dock, airport, castle, "
+         ":6: actor id=100006: attribute \"base\": \"factory\" is not a building kind (arsenal, dock, "
+         "airport, castle, "
          "village, baoshi, tengMan)"},
-        {"bad_range.xml", ":6: actor id=100006: attribute \"range\": \"3-\" is not a range (\"a-b\" or \"a\", a <= b)"},
-        {"bad_crit.xml", ":6: actor id=100006: attribute \"Crit\": \"high\" is not a positive decimal number"},
+        {"bad_range.xml",
+         ":6: actor id=100006: attribute \"range\": \"3-\" is not a range (\"a-b\" or \"a\", a <= b)"},
+        {"bad_crit.xml",
+         ":6: actor id=100006: attribute \"Crit\": \"high\" is not a positive decimal number"},
         {"missing_vision.xml", ":5: actor id=100006: attribute \"vision\": is missing"},
-        {"bad_damage.xml", ":3: actor id=110005: attribute \"damage\": item \"100006|ten\": \"ten\" is not an integer"},
+        {"bad_damage.xml",
+         ":3: actor id=110005: attribute \"damage\": item \"100006|ten\": \"ten\" is not an integer"},
         {"missing_id.xml", ":3: actor: attribute \"id\": is missing"},
         {"wrong_root.xml", ":2: the root element is <units>, expected <actors>"},
         {"does_not_exist.xml", ": cannot read the file"},
@@ -235,15 +243,18 @@ TEST(ConfigSprites, BuildingPictureNames) {
     for (const Case& c : cases) EXPECT_EQ(buildSpriteName(c.ownner, c.color, c.base, c.idx), c.name);
 
     auto atlasOf = [](Strings names) {
-        return [names](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+        return
+            [names](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
     };
     EXPECT_EQ(chooseBuildSprite(Ownner::Enemy, PlayerColor::Enemy, B::village, 2,
                                 atlasOf({"Color2_village2", "Color0_village2"})),
               "Color2_village2");
-    EXPECT_EQ(chooseBuildSprite(Ownner::Enemy, PlayerColor::Enemy, B::village, 2, atlasOf({"Color0_village2"})),
-              "Color0_village2");
-    EXPECT_EQ(chooseBuildSprite(Ownner::Enemy, PlayerColor::Enemy, B::village, 2, atlasOf({"Color0_village1"})),
-              std::nullopt);
+    EXPECT_EQ(
+        chooseBuildSprite(Ownner::Enemy, PlayerColor::Enemy, B::village, 2, atlasOf({"Color0_village2"})),
+        "Color0_village2");
+    EXPECT_EQ(
+        chooseBuildSprite(Ownner::Enemy, PlayerColor::Enemy, B::village, 2, atlasOf({"Color0_village1"})),
+        std::nullopt);
 }
 
 // --- the game's own data ---
@@ -251,7 +262,7 @@ TEST(ConfigSprites, BuildingPictureNames) {
 class GameDataTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        GameConfigManager::reset();
+        sandbox_ = std::make_unique<ConfigSandbox>();
         LoadStatus err = GameConfigManager::Instance().load(kData);
         ASSERT_FALSE(err) << err->message();
         err = GameConfigManager::Instance().loadCo(kData);
@@ -259,19 +270,19 @@ protected:
         err = ActorTemplates::Instance().load(kData);
         ASSERT_FALSE(err) << err->message();
     }
-    static void TearDownTestSuite() {
-        ActorTemplates::Instance().clear();
-        GameConfigManager::reset();
-    }
+    static void TearDownTestSuite() { sandbox_.reset(); }
     const GameConfigManager& cfg() { return GameConfigManager::Instance(); }
+    static inline std::unique_ptr<ConfigSandbox> sandbox_;
 };
 
 TEST_F(GameDataTest, ProductionListsInMenuOrder) {
     EXPECT_EQ(cfg().getIdsByTag("arsenal"),
-              (Strings{"100004", "100006", "100011", "100002", "100003", "100013", "100001", "100008", "100012",
-                       "100005", "100007", "100009", "100010"}));
-    EXPECT_EQ(cfg().getIdsByTag("airport"), (Strings{"200006", "200001", "200004", "200003", "200002", "200005"}));
-    EXPECT_EQ(cfg().getIdsByTag("dock"), (Strings{"300005", "300004", "300006", "300001", "300002", "300003"}));
+              (Strings{"100004", "100006", "100011", "100002", "100003", "100013", "100001", "100008",
+                       "100012", "100005", "100007", "100009", "100010"}));
+    EXPECT_EQ(cfg().getIdsByTag("airport"),
+              (Strings{"200006", "200001", "200004", "200003", "200002", "200005"}));
+    EXPECT_EQ(cfg().getIdsByTag("dock"),
+              (Strings{"300005", "300004", "300006", "300001", "300002", "300003"}));
     for (const char* tag : {"arsenal", "airport", "dock"}) {
         for (const std::string& id : cfg().getIdsByTag(tag)) {
             const WarActorModel* m = cfg().getModelById(id);
@@ -300,7 +311,9 @@ TEST_F(GameDataTest, EveryKindHitsHardAndIsHitHard) {
         }
         EXPECT_FALSE(cfg().DisadvantageDict().at(id).empty()) << id << " is struck hard by nothing";
         bool ranged = m._range.end > 1;
-        if (!m.isHero) EXPECT_EQ(ranged, m._onlyMove) << id;
+        if (!m.isHero) {
+            EXPECT_EQ(ranged, m._onlyMove) << id;
+        }
         bool soldier = id == "100004" || id == "100006" || m.isHero;
         EXPECT_EQ(m._capture, soldier) << id;
         EXPECT_EQ(m._movement == WarActorModel::Movement::Air, id[0] == '2') << id;
@@ -309,7 +322,8 @@ TEST_F(GameDataTest, EveryKindHitsHardAndIsHitHard) {
         for (const auto* list : {cfg().getEffectives(id), cfg().getVulnerables(id)}) {
             if (!list) continue;
             EXPECT_LE(list->size(), 3u) << id;
-            for (const std::string& other : *list) EXPECT_NE(templates.count(other), 0u) << id << " lists " << other;
+            for (const std::string& other : *list)
+                EXPECT_NE(templates.count(other), 0u) << id << " lists " << other;
         }
     }
     // Buildings strike back, modestly.
@@ -335,7 +349,8 @@ TEST_F(GameDataTest, HeroesAreDistinct) {
             EXPECT_NE(heroes[i]->_vision, heroes[j]->_vision);
             EXPECT_NE(heroes[i]->_COType, heroes[j]->_COType);
             EXPECT_NE(heroes[i]->_crit, heroes[j]->_crit);
-            bool sameReach = heroes[i]->_skillMp1 == heroes[j]->_skillMp1 && heroes[i]->_skillMp2 == heroes[j]->_skillMp2 &&
+            bool sameReach = heroes[i]->_skillMp1 == heroes[j]->_skillMp1 &&
+                             heroes[i]->_skillMp2 == heroes[j]->_skillMp2 &&
                              heroes[i]->_cast1 == heroes[j]->_cast1 && heroes[i]->_cast2 == heroes[j]->_cast2;
             EXPECT_FALSE(sameReach) << i << " " << j;
         }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "ConfigSandbox.h"
 #include "platform/Resources.h"
 #include "units/ActorTemplates.h"
 #include "units/GameConfigManager.h"
@@ -22,18 +23,13 @@ class TemplatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("gridwar-templates-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("gridwar-templates-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::copy(kTemplates, dir_, fs::copy_options::recursive);
-        GameConfigManager::reset();
-        ActorTemplates::Instance().clear();
+        ConfigSandbox::clear();
     }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        ActorTemplates::Instance().clear();
-        GameConfigManager::reset();
-    }
+    void TearDown() override { fs::remove_all(dir_); }
     std::string path(const std::string& rel) const { return (dir_ / rel).string(); }
     void edit(const std::string& rel, const std::string& from, const std::string& to) {
         std::string text = *Resources::readFile(path(rel));
@@ -47,6 +43,7 @@ protected:
         return ActorTemplates::Instance().load(dir_.string());
     }
     fs::path dir_;
+    ConfigSandbox sandbox_;
 };
 
 TEST_F(TemplatesTest, LoadsAndKeepsTemplateOnlyValues) {
@@ -89,15 +86,17 @@ TEST_F(TemplatesTest, FaultsNameFileLineAndField) {
          ":13: \"movement\": the template has \"Tire\", the configuration has \"Shoes\""},
         {unit, "\"capture\": true", "\"capture\": false",
          ":15: \"capture\": the template has false, the configuration has true"},
-        {unit, "\"Crit\": 1.3", "\"Crit\": 1.5", ":24: \"Crit\": the template has 1.5, the configuration has 1.3"},
+        {unit, "\"Crit\": 1.3", "\"Crit\": 1.5",
+         ":24: \"Crit\": the template has 1.5, the configuration has 1.3"},
         {unit, "\"mp\": 3", "\"mp\": \"3\"", ":6: \"mp\": expected an integer, found \"3\""},
         {unit, "\"heroType\": \"None\"", "\"heroType\": \"Hero9\"",
          ":22: \"heroType\": \"Hero9\" is not one of Hero0 ... Hero5, None"},
         {unit, "  \"moveSpeed6\": 6.0\n", "  \"moveSpeed6x\": 6.0\n", ": \"moveSpeed6\": is missing"},
         {unit, "\"id\": \"100004\"", "\"id\": \"100005\"",
          ":2: \"id\": \"100005\" does not match the file name (100004)"},
-        {unit, "\"aimo\": 9,", "\"aimo\": 9", ":8: invalid JSON: syntax error while parsing object - unexpected string "
-                                              "literal; expected '}'"},
+        {unit, "\"aimo\": 9,", "\"aimo\": 9",
+         ":8: invalid JSON: syntax error while parsing object - unexpected string "
+         "literal; expected '}'"},
         {hero, "\"isHero\": true", "\"isHero\": 1", ":21: \"isHero\": expected true or false, found 1"},
         {village, "\"type\": \"village\"", "\"type\": \"town\"",
          ":3: \"type\": \"town\" is not one of arsenal, dock, airport, castle, village, baoshi, tengMan"},
@@ -114,7 +113,8 @@ TEST_F(TemplatesTest, FaultsNameFileLineAndField) {
 }
 
 TEST_F(TemplatesTest, EveryTemplateHasAnElementAndEveryTypeATemplate) {
-    fs::copy_file(path("BuildingActor/BuildingActor_110005.json"), path("BuildingActor/BuildingActor_110009.json"));
+    fs::copy_file(path("BuildingActor/BuildingActor_110005.json"),
+                  path("BuildingActor/BuildingActor_110009.json"));
     edit("BuildingActor/BuildingActor_110009.json", "\"110005\"", "\"110009\"");
     LoadStatus err = loadAll();
     ASSERT_TRUE(err);
@@ -125,8 +125,8 @@ TEST_F(TemplatesTest, EveryTemplateHasAnElementAndEveryTypeATemplate) {
     fs::remove(path("WarActor/WarActor_400001.json"));
     err = loadAll();
     ASSERT_TRUE(err);
-    EXPECT_EQ(err->message(),
-              path("WarActor/WarActor_400001.json") + ": cannot read the file (type 400001 is in config.xml)");
+    EXPECT_EQ(err->message(), path("WarActor/WarActor_400001.json") +
+                                  ": cannot read the file (type 400001 is in config.xml)");
 }
 
 }  // namespace

@@ -1,0 +1,163 @@
+// How one actor attacks another: the damage formula with hero bonuses, terrain defence and
+// critical hits, the counterattack and the CO both parties earn.
+#include <cmath>
+#include <sstream>
+
+#include "battle/GameManager.h"
+#include "battle/Player.h"
+#include "common/EventManager.h"
+#include "map/LevelMap.h"
+#include "platform/Log.h"
+#include "units/Actor.h"
+#include "units/GameConfigManager.h"
+#include "units/WarActor.h"
+
+namespace gw {
+
+namespace {
+std::string fmtFloat(float v) {
+    std::ostringstream ss;
+    ss << v;
+    return ss.str();
+}
+
+// Hero bonus of an attacker's side; the constants are single-precision values widened to double.
+double heroBonus(Actor* a) {
+    Player* p = a->MyPlayer();
+    if (!p) return 0.0;
+    if (p->HHero() == Hero::Hero2) {
+        LevelMap* map = a->LvMap();
+        if (map && map->getTileType(a->TilePos()) == LevelMap::TerrainType::Land) {
+            if (p->Skill1()) return static_cast<double>(0.2f);
+            if (p->Skill2()) return static_cast<double>(0.4f);
+            return static_cast<double>(0.1f);
+        }
+        return 0.0;
+    }
+    if (p->HHero() == Hero::Hero3) {
+        if (a->isJinZhan()) {
+            if (p->Skill1()) return static_cast<double>(0.3f);
+            if (p->Skill2()) return 0.5;
+            return static_cast<double>(0.2f);
+        }
+        return static_cast<double>(-0.1f);
+    }
+    return 0.0;
+}
+}  // namespace
+
+void Actor::attack(Actor* actor, std::function<void()> aiCB) {
+    attackPre(actor, [this, actor] { resolveAttack(actor); }, std::move(aiCB));
+}
+
+void Actor::resolveAttack(Actor* target) {
+    Actor* a = this;
+    float d = a->calDamage(target, AppConst::V3INTDefault, -1);
+    Log::info(a->actorName() + "(" + fmtFloat(a->CurrentHp()) + ")[attack]->" + target->actorName() + "(" +
+              fmtFloat(target->CurrentHp()) + ") damage is " + fmtFloat(d));
+    target->setCurrentHp(target->CurrentHp() - d);
+    if (target->CurrentHp() > 0 && target->canAttack(a, AppConst::V3INTDefault, true, false, false)) {
+        float d2 = target->calDamage(a, AppConst::V3INTDefault, -1);
+        Log::info(target->actorName() + "(" + fmtFloat(target->CurrentHp()) + ")[dattack]->" + a->actorName() +
+                  "(" + fmtFloat(a->CurrentHp()) + ") damage is " + fmtFloat(d2));
+        if (d2 > 0) a->setCurrentHp(a->CurrentHp() - d2);
+        if (target->isWarActor()) {
+            auto* t = static_cast<WarActor*>(target);
+            if (t->ActorModel().isHero) t->AddCO(a->CurrentHp() > 0 ? ActionType::Attack : ActionType::AttackDie);
+        }
+    }
+    if (a->isWarActor()) {
+        auto* u = static_cast<WarActor*>(a);
+        if (u->ActorModel().isHero) u->AddCO(target->CurrentHp() > 0 ? ActionType::Attack : ActionType::AttackDie);
+        if (u->_isCrit && u->onCritical) u->onCritical();
+    }
+    a->setOperatorCnt(0);
+    a->attackLater(target);
+}
+
+float Actor::calDamage(Actor* actor, Vector3Int tilePos, float advanceHp) {
+    int base = GameConfigManager::Instance().getDamage(getId(), actor->getId());
+    double b = heroBonus(this);
+    int B = base + static_cast<int>(std::trunc(b * static_cast<double>(base)));
+    float H = advanceHp == -1 ? CurrentHp() : advanceHp;
+    int D = actor->dtr(AppConst::V3INTDefault);
+    float HT = actor->CurrentHp();
+    getWeather();
+    float c = isWarActor() ? static_cast<WarActor*>(this)->getCrit(tilePos, actor, D) : 1.0f;
+    float x = static_cast<float>(B * 100) / 100.0f + 0.0f;
+    x = x * (H / 10.0f);
+    x = x / 10.0f;
+    float shield = (HT / 10.0f) * static_cast<float>(D);
+    x = x * ((200.0f - (85.0f + shield)) / 100.0f);
+    return x * c;
+}
+
+int Actor::dtr(Vector3Int tilePos) {
+    if (isAircraft()) return 0;
+    Vector3Int tile = tilePos == AppConst::V3INTDefault ? _tilePos : tilePos;
+    if (!_levelMap) return LevelMap::terrainDefence(LevelMap::TerrainType::Land);
+    int d = LevelMap::terrainDefence(_levelMap->getTileType(tile));
+    if (d < 4 && _levelMap->isHero2BaoShi(tile, _ownner)) d = 3;
+    return d;
+}
+
+void Actor::damageAniEnd() {
+    GameManager::Instance().actorDir(this, 0);
+    if (_oldTilePos != _tilePos) notifyFogUpdate();
+}
+
+void Actor::notifyFogUpdate() {
+    EventManager::dispathcer().sendEvent(EventManager::EventType::lvmap_update_fog, {}, this);
+}
+
+bool Actor::checkInFog(bool needUpdateUI) {
+    if (!_levelMap || !_levelMap->UseFog()) return false;
+    _inFog = _levelMap->tilePosInFog(_tilePos);
+    if (needUpdateUI) updateInFogDraw();
+    return _inFog;
+}
+
+// ---------------------------------------------------------------- critical hits
+
+namespace {
+// A unit of side `side` on one of the four tiles next to pos (not `self`), optionally of one type.
+bool friendNextTo(Actor* self, Vector3Int pos, const std::string* sameId) {
+    static const Vector3Int dirs[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    auto& gm = GameManager::Instance();
+    for (auto d : dirs) {
+        Actor* n = gm.getActorByTile(pos + d);
+        if (!n || n == self || !n->isWarActor() || n->MyPlayer() != self->MyPlayer()) continue;
+        if (!sameId || n->getId() == *sameId) return true;
+    }
+    return false;
+}
+}  // namespace
+
+float WarActor::getCrit(Vector3Int tilePos, Actor* target, int targetDtr) {
+    Vector3Int from = tilePos == AppConst::V3INTDefault ? _tilePos : tilePos;
+    const std::string id = getId();
+    bool crit = false;
+    if (id == "100004" || id == "100006" || id == "100011") {
+        crit = MyPlayer() && friendNextTo(this, from, &id);
+    } else if (id == "100001") {
+        crit = dtr(tilePos) > 2;
+    } else if (id == "100003" || id == "100013") {
+        crit = _isCrit;
+    } else if (id == "100008") {
+        crit = getDistance(target) == _warActorModel._range.start;
+    } else if (id == "100012") {
+        crit = getDistance(target) == _warActorModel._range.end;
+    } else if (id == "100005") {
+        crit = CurrentHp() <= 40;
+    } else if (id == "200001") {
+        crit = targetDtr > 2;
+    } else if (id == "200004") {
+        crit = MyPlayer() && friendNextTo(this, from, nullptr);
+    } else if (id == "200003") {
+        crit = _levelMap && _levelMap->getTileType(target->TilePos()) == LevelMap::TerrainType::DirtRoad;
+    }
+    _isCrit = crit;
+    return crit ? _warActorModel._crit : 1.0f;
+}
+
+}  // namespace gw

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "frontend/BattleView.h"
+#include "platform/Log.h"
+#include "platform/TileLayer.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "units/WarActor.h"
+#include "units/WarBuilding.h"
+
+namespace gw {
+namespace {
+
+std::array<int, 3> rgb(const std::vector<std::uint8_t>& px, int w, Vector2 p) {
+    size_t i = static_cast<size_t>((static_cast<int>(p.y) * w + static_cast<int>(p.x)) * 4);
+    return {px[i], px[i + 1], px[i + 2]};
+}
+std::array<int, 3> rgb(Color c) {
+    return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+            static_cast<int>(std::lround(c.b * 255))};
+}
+bool near(std::array<int, 3> a, std::array<int, 3> b, int tol) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > tol) return false;
+    return true;
+}
+
+// A 12 × 8 map centred on the origin: grass with a river column, a road row, fog over the corner.
+struct TestMap {
+    SceneObject root{"map"};
+    TileLayer* base;
+    TileLayer* fog;
+    WarActor* unit;
+    WarBuilding* building;
+    TestMap() {
+        base = root.createChild<TileLayer>("Base");
+        auto* surface = root.createChild<TileLayer>("Surface");
+        fog = root.createChild<TileLayer>("Fog");
+        auto grass = std::make_shared<TileAsset>(TileAsset{"grass0", "tiles/none.png", 1});
+        auto water = std::make_shared<TileAsset>(TileAsset{"water", "", 2});
+        auto road = std::make_shared<TileAsset>(TileAsset{"dirtRoad", "", 3});
+        auto dark = std::make_shared<TileAsset>(TileAsset{"fog", "", 4});
+        for (int x = -6; x < 6; ++x)
+            for (int y = -4; y < 4; ++y) base->setTile({x, y, 0}, x == 2 ? water : grass);
+        for (int x = -6; x < 6; ++x) surface->setTile({x, -1, 0}, road);
+        fog->setTile({-6, 3, 0}, dark);
+        building = base->createChild<WarBuilding>();
+        building->setOOwnner(Ownner::Enemy);
+        building->_buildingModel._name = "城堡";
+        building->setPosition(base->cellCenter({3, 2, 0}));
+        unit = base->createChild<WarActor>();
+        unit->setOOwnner(Ownner::Friendly);
+        unit->_warActorModel._name = "步兵";
+        unit->setPosition(base->cellCenter({-3, -3, 0}));
+        unit->setCurrentHp(42.25f);
+    }
+};
+
+class BattleViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DisplayOptions o;
+        o.width = 640;
+        o.height = 360;
+        o.headless = true;
+        std::string err;
+        display = createSdlDisplay(o, &err);
+        ASSERT_TRUE(display) << err;
+    }
+    Vector2 pixelOf(const Camera& cam, Vector3 world) {
+        return display->renderer().toPixel(cam.worldToScreenPoint(world));
+    }
+    std::unique_ptr<Display> display;
+};
+
+TEST_F(BattleViewTest, FramingShowsTheWholeMapInPerspective) {
+    TestMap m;
+    Camera cam;
+    BattleView::setBattleLens(cam);
+    cam.setScreenSize(640, 360);
+    Vector2 min, max;
+    ASSERT_TRUE(BattleView::tileBounds(m.root, min, max));
+    EXPECT_EQ(min, (Vector2{-6, -4}));
+    EXPECT_EQ(max, (Vector2{6, 4}));
+    BattleView::frameBounds(cam, min, max);
+    EXPECT_EQ(cam.eulerAngles, (Vector3{-13, 0, 0}));
+    EXPECT_LT(cam.position.z, 0);
+    EXPECT_NEAR(cam.position.x, 0, 1e-5f);
+    // Every corner on screen, the bottom and top edges equally far from the screen's edges.
+    Vector3 bl = cam.worldToViewportPoint({-6, -4, 0}), tl = cam.worldToViewportPoint({-6, 4, 0});
+    Vector3 br = cam.worldToViewportPoint({6, -4, 0}), tr = cam.worldToViewportPoint({6, 4, 0});
+    for (Vector3 v : {bl, tl, br, tr}) {
+        EXPECT_GE(v.x, 0.0199f);
+        EXPECT_LE(v.x, 0.9801f);
+        EXPECT_GE(v.y, 0.0199f);
+        EXPECT_LE(v.y, 0.9801f);
+    }
+    EXPECT_NEAR(bl.y, 1 - tl.y, 1e-3f);
+    // The far (top) row is narrower than the near (bottom) one, and the map is as large as it
+    // can be: some edge touches the margin.
+    EXPECT_LT(tr.x - tl.x, br.x - bl.x);
+    EXPECT_NEAR(std::min({bl.x, 1 - br.x, bl.y, 1 - tl.y}), 0.02f, 1e-3f);
+    // A big map is not shrunk to fit: about maxVisibleHeight units at the view's centre.
+    BattleView::frameBounds(cam, {-50, -40}, {50, 40}, 10);
+    auto hitLow = cam.screenPointToPlaneZ({320, 0, 0}), hitHigh = cam.screenPointToPlaneZ({320, 360, 0});
+    ASSERT_TRUE(hitLow && hitHigh);
+    EXPECT_GT(hitHigh->y - hitLow->y, 9.0f);
+    EXPECT_LT(hitHigh->y - hitLow->y, 11.5f);
+    auto mid = cam.screenPointToPlaneZ({320, 180, 0});
+    ASSERT_TRUE(mid);
+    EXPECT_NEAR(mid->y, 0, 1e-3f);
+}
+
+TEST_F(BattleViewTest, DrawsTilesAsFlatColoursAndActorsInTheirSideColours) {
+    Log::setQuiet(true);
+    TestMap m;
+    Renderer& r = display->renderer();
+    Camera cam;
+    BattleView view(r, cam);
+    BattleView::setBattleLens(cam);
+    Vector2 min, max;
+    BattleView::tileBounds(m.root, min, max);
+    BattleView::frameBounds(cam, min, max);
+    view.draw(m.root, m.fog, false);
+    auto px = r.readPixels();
+    // Tile centres away from the actors show their flat colours (the picture is missing).
+    EXPECT_TRUE(near(rgb(px, 640, pixelOf(cam, {-4.5f, 2.5f, 0})), rgb(BattleView::tileColor("grass0")), 2));
+    EXPECT_TRUE(near(rgb(px, 640, pixelOf(cam, {2.5f, 0.5f, 0})), rgb(BattleView::tileColor("water")), 2));
+    EXPECT_TRUE(near(rgb(px, 640, pixelOf(cam, {0.5f, -0.5f, 0})), rgb(BattleView::tileColor("dirtRoad")), 2));
+    // Fog is drawn only when asked for.
+    EXPECT_TRUE(near(rgb(px, 640, pixelOf(cam, {-5.5f, 3.5f, 0})), rgb(BattleView::tileColor("grass0")), 2));
+    // A unit: a red disc (the label sits in its middle, so look just below it).
+    Vector2 u = pixelOf(cam, m.unit->position());
+    auto unitPx = rgb(px, 640, {u.x - 8, u.y + 4});
+    EXPECT_GT(unitPx[0], 150);
+    EXPECT_LT(unitPx[2], 90);
+    Vector2 b = pixelOf(cam, m.building->position());
+    auto buildingPx = rgb(px, 640, {b.x - 12, b.y + 6});
+    EXPECT_GT(buildingPx[2], 150);
+    EXPECT_LT(buildingPx[0], 90);
+    // Outside the map: the background.
+    EXPECT_TRUE(near(rgb(px, 640, {2, 2}), rgb(Color{0.11f, 0.13f, 0.17f, 1}), 2));
+    view.draw(m.root, m.fog, true);
+    px = r.readPixels();
+    EXPECT_FALSE(near(rgb(px, 640, pixelOf(cam, {-5.5f, 3.5f, 0})), rgb(BattleView::tileColor("grass0")), 10));
+    if (const char* out = std::getenv("GRIDWAR_VIEW_SHOT")) r.savePNG(out);
+}
+
+TEST(BattleViewLabels, ShortLabelsAndColours) {
+    EXPECT_EQ(BattleView::shortLabel("步兵车"), "步兵");
+    EXPECT_EQ(BattleView::shortLabel("Tank"), "Tan");
+    EXPECT_EQ(BattleView::shortLabel("A b"), "Ab");
+    EXPECT_EQ(BattleView::shortLabel(""), "");
+    EXPECT_EQ(BattleView::sideColor(1).r > BattleView::sideColor(1).b, true);
+    EXPECT_EQ(BattleView::sideColor(2).b > BattleView::sideColor(2).r, true);
+    EXPECT_NEAR(BattleView::sideColor(0).r, BattleView::sideColor(0).b, 0.05f);
+    EXPECT_EQ(BattleView::tileColor("water_shuicao"), BattleView::tileColor("shuicao"));
+    EXPECT_EQ(BattleView::tileColor("made-up"), BattleView::tileColor("made-up"));
+}
+
+}  // namespace
+}  // namespace gw

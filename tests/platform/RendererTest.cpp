@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/sdl/SdlDisplay.h"
+
+namespace fs = std::filesystem;
+
+namespace gw {
+namespace {
+
+std::array<int, 4> pixel(const std::vector<std::uint8_t>& px, int w, int x, int y) {
+    size_t i = static_cast<size_t>((y * w + x) * 4);
+    return {px[i], px[i + 1], px[i + 2], px[i + 3]};
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DisplayOptions o;
+        o.width = 64;
+        o.height = 48;
+        o.headless = true;
+        std::string err;
+        display = createSdlDisplay(o, &err);
+        ASSERT_TRUE(display) << err;
+    }
+    std::unique_ptr<Display> display;
+};
+
+TEST_F(RendererTest, HeadlessQuadsAndTexturedTrianglesLandOnTheirPixels) {
+    Renderer& r = display->renderer();
+    EXPECT_EQ(r.width(), 64);
+    EXPECT_EQ(r.height(), 48);
+    r.clear({0, 0, 1, 1});
+    // Untextured, coloured quad on the left half.
+    r.drawRect(0, 0, 0, 32, 48, {1, 0, 0, 1});
+    // A 2 × 1 texture (green | white) tinted half grey on the right half.
+    const std::uint8_t tex[] = {0, 255, 0, 255, 255, 255, 255, 255};
+    TextureId t = r.createTexture(2, 1, tex);
+    ASSERT_NE(t, 0u);
+    EXPECT_EQ(r.textureSize(t), (std::pair<int, int>{2, 1}));
+    r.drawRect(t, 32, 0, 32, 48, {0.5f, 0.5f, 0.5f, 1});
+    // Clipped away entirely.
+    r.setClipRect(PixelRect{0, 0, 1, 1});
+    r.drawRect(0, 10, 10, 20, 20, {1, 1, 0, 1});
+    r.setClipRect(std::nullopt);
+    auto px = r.readPixels();
+    ASSERT_EQ(px.size(), 64u * 48u * 4u);
+    EXPECT_EQ(pixel(px, 64, 16, 24), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(px, 64, 36, 24), (std::array<int, 4>{0, 128, 0, 255}));
+    EXPECT_EQ(pixel(px, 64, 60, 24), (std::array<int, 4>{128, 128, 128, 255}));
+    EXPECT_EQ(r.textureSize(12345), std::nullopt);
+    r.destroyTexture(t);
+    EXPECT_EQ(r.textureSize(t), std::nullopt);
+}
+
+TEST_F(RendererTest, ScreenshotIsAPngWithTheFramesPixels) {
+    Renderer& r = display->renderer();
+    r.clear({0, 0, 0, 1});
+    r.drawRect(0, 8, 8, 16, 16, {0.2f, 0.6f, 1.0f, 1});
+    fs::path file = fs::temp_directory_path() / ("gridwar-shot-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(r.savePNG(file.string()));
+    // Read it back through the renderer and draw it over the whole frame.
+    TextureId t = r.loadTexture(file.string());
+    ASSERT_NE(t, 0u);
+    EXPECT_EQ(r.textureSize(t), (std::pair<int, int>{64, 48}));
+    r.clear({1, 1, 1, 1});
+    r.drawRect(t, 0, 0, 64, 48);
+    auto px = r.readPixels();
+    EXPECT_EQ(pixel(px, 64, 12, 12), (std::array<int, 4>{51, 153, 255, 255}));
+    EXPECT_EQ(pixel(px, 64, 40, 40), (std::array<int, 4>{0, 0, 0, 255}));
+    fs::remove(file);
+    EXPECT_EQ(r.loadTexture(file.string()), 0u);
+    EXPECT_FALSE(r.savePNG("/nonexistent-dir/x.png"));
+}
+
+TEST_F(RendererTest, TextBecomesATextureInTheGameFont) {
+    Renderer& r = display->renderer();
+    TextureId t = r.textTexture("步兵 12", 20, {1, 1, 1, 1});
+    ASSERT_NE(t, 0u);
+    auto size = r.textureSize(t);
+    ASSERT_TRUE(size);
+    EXPECT_GT(size->first, 30);
+    EXPECT_GE(size->second, 18);
+    EXPECT_EQ(r.textTexture("", 20, {1, 1, 1, 1}), 0u);
+}
+
+}  // namespace
+}  // namespace gw
