@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     app.add_option("--data", dataDir, "data folder");
     app.add_option("--save", saveDir, "folder of the stored settings");
     app.add_flag("--headless", headless, "draw off-screen; no display needed");
-    app.add_option("--frames", frames, "quit after K frames")->check(CLI::PositiveNumber);
+    app.add_option("--frames", frames, "quit after K frames")->check(CLI::Range(1, 1000000000));
     app.add_option("--screenshot", screenshotFile, "write the last frame as a PNG file");
     app.add_option("--input", inputFile, "script of timed input events (JSON)");
     try {

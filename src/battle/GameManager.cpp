@@ -221,13 +221,8 @@ void GameManager::actorDir(Actor* actor, float delay) {
     }
     _triggerActor = actor;
     if (actor->isWarBuilding()) {
-        auto* b = static_cast<WarBuilding*>(actor);
-        if (b->Model()._type == BuildingModel::Base::baoshi) {
-            removeaddActorToActors(b);
-            b->destroy();
-        } else {
-            b->onUnCapture();
-        }
+        // A gem leaves the registry and is destroyed; any other building turns neutral.
+        static_cast<WarBuilding*>(actor)->onUnCapture();
     } else if (actor->isWarActor()) {
         if (actor->OOwnner() == Ownner::Friendly)
             _deathNum += 1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,9 +112,22 @@ public:
     void cameraMoveCenter();
     bool tilePosInFog(Vector3Int tilePos);
 
+    // --- unit actions ---
+    // The executor every command ends in: walks the unit along movePaths (destination first,
+    // start last; cut before a hidden obstacle with fog on), then performs the action; cb after.
+    void moveActorFromNet(MessageType type, WarActor* warActor, Actor* targetActor,
+                          const std::vector<Vector3Int>& movePaths, Vector3Int targetPos, std::function<void()> cb);
+    // The walk of a path re-based on the unit's tile: tiles from the first step to the destination.
+    std::vector<Vector3Int> pathToTiles(const std::vector<Vector3Int>& movePaths, const WarActor* warActor) const;
+    Actor* _currentUnLoadActor = nullptr;
+
     // --- hero skills ---
     // The tile lies in a defence-gem area of ownner.
     bool isHero2BaoShi(Vector3Int tilePos, Ownner ownner) const;
+    // Removes the area markers of a gem building.
+    void removeBaoShiArea(class WarBuilding* building);
+    // Uses the skill being aimed at a tile with a hero.
+    void useSkill(Vector3Int targetPos, WarActor* hero);
     // Prepares the critical flag of a unit about to attack after walking movePaths.
     bool updateCrit(MessageType type, WarActor* warActor, const std::vector<Vector3Int>* movePaths);
 

@@ -13,6 +13,13 @@ bool LevelMap::isHero2BaoShi(Vector3Int tilePos, Ownner ownner) const {
     return false;  // gem areas arrive with the hero skills
 }
 
+void LevelMap::useSkill(Vector3Int targetPos, WarActor* hero) {
+    (void)targetPos;
+    (void)hero;  // the skills themselves arrive with the hero skill rules
+}
+
+void LevelMap::removeBaoShiArea(WarBuilding* building) { (void)building; }
+
 bool LevelMap::updateCrit(MessageType type, WarActor* warActor, const std::vector<Vector3Int>* movePaths) {
     warActor->_isCrit = false;
     if (type != MessageType::Attack) return false;

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/Tween.h"
+
 namespace gw {
 
 SceneObject::SceneObject(std::string n) : name(std::move(n)) {}
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    // A tween must never outlive the object it moves.
+    Tweens::Instance().killTarget(this);
+}
 
 bool SceneObject::activeInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)
@@ -45,6 +50,10 @@ void SceneObject::setParent(SceneObject* newParent) {
 
 void SceneObject::updateTree(float dt) {
     if (!active_ || destroyed_) return;
+    if (!started_) {
+        started_ = true;
+        onStart();
+    }
     update(dt);
     // Children may be added during update; iterate by index.
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->updateTree(dt);

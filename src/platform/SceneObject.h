@@ -47,6 +47,8 @@ public:
     // Moves this object under another parent, keeping its world position.
     void setParent(SceneObject* newParent);
 
+    // Runs once, before the object's first update.
+    virtual void onStart() {}
     // Per-frame hook; the default does nothing.
     virtual void update(float dt) {}
     // Runs update on this object and its active children, depth first.
@@ -73,6 +75,7 @@ public:
 private:
     bool active_ = true;
     bool destroyed_ = false;
+    bool started_ = false;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
 };

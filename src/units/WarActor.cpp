@@ -6,7 +6,10 @@
 
 namespace gw {
 
-WarActor::WarActor() { _actorName = "WarActor"; }
+WarActor::WarActor() {
+    _actorName = "WarActor";
+    _co = 100;
+}
 WarActor::~WarActor() = default;
 
 void WarActor::AddCO(ActionType type) {

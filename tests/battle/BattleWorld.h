@@ -100,9 +100,13 @@ struct BattleWorld {
         return gm;
     }
 
-    // Advances the clock in frame steps.
-    static void advance(float seconds) {
-        for (float t = 0; t < seconds; t += 1.0f / 60.0f) Scheduler::Instance().update(1.0f / 60.0f);
+    // Advances the map's objects and the clock in frame steps, as a frame of the game does.
+    void advance(float seconds) {
+        const float step = 1.0f / 60.0f;
+        for (float t = 0; t < seconds; t += step) {
+            map->updateTree(step);
+            Scheduler::Instance().update(step);
+        }
     }
 };
 

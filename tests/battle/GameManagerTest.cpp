@@ -139,6 +139,7 @@ TEST(GameManager, EndingTheFirstTurnRunsTheBannerThenTheEnemyTurnStart) {
     log.attach(gm);
     village->setCurrentHp(95);
     gem->setCurrentHp(50);
+    hero->setCO(0);
     inf->setOperatorCnt(0);
     Player* enemy = gm.getPlayer(Ownner::Enemy);
     Player* friendly = gm.getPlayer(Ownner::Friendly);
@@ -156,10 +157,10 @@ TEST(GameManager, EndingTheFirstTurnRunsTheBannerThenTheEnemyTurnStart) {
     Log::setQuiet(false);
     EXPECT_EQ(gm._round, 2);
 
-    BattleWorld::advance(1.9f);
+    w.advance(1.9f);
     EXPECT_EQ(inf->OperatorCnt(), 0);  // the turn has not started during the banner
     EXPECT_EQ(enemy->Gold(), enemyGold);
-    BattleWorld::advance(0.2f);
+    w.advance(0.2f);
     EXPECT_FALSE(gm.turnChanging());
     EXPECT_EQ(inf->OperatorCnt(), 1);
     EXPECT_EQ(enemy->Gold(), enemyGold + 1206 + 1203);  // computer factor, each building truncated
@@ -181,7 +182,7 @@ TEST(GameManager, RoundCountsTurnsNotPairsAndFriendlyFirstTurnPaysNothing) {
     EXPECT_EQ(friendly->Gold(), 3000);
     for (int i = 0; i < 4; ++i) {
         if (!gm.getCurrentPlayer()->isAI() && !gm.turnChanging()) gm.endCurrentRound();
-        BattleWorld::advance(2.6f);  // banner, then the computer side ends its own turn
+        w.advance(2.6f);  // banner, then the computer side ends its own turn
     }
     EXPECT_EQ(gm._round, 5);
     EXPECT_EQ(gm._currentTurnIdx, 0);
@@ -193,11 +194,11 @@ TEST(GameManager, NoMoveLimitEndsTheComputerTurnAtOnce) {
     auto& gm = w.start();
     w.map->setIsTaskAINoMove(true);
     gm.endCurrentRound();
-    BattleWorld::advance(2.05f);
+    w.advance(2.05f);
     // The computer side's turn started and ended straight away: another banner runs.
     EXPECT_EQ(gm._round, 3);
     EXPECT_TRUE(gm.turnChanging());
-    BattleWorld::advance(2.05f);
+    w.advance(2.05f);
     EXPECT_EQ(gm._currentTurnIdx, 0);
     EXPECT_TRUE(gm.isMyTurn());
 }
@@ -221,13 +222,15 @@ TEST(GameManager, DestroyedActorsLeavePlayByKind) {
     EXPECT_FALSE(gm.getPlayer(Ownner::Enemy)->haveActor("100013"));
     EXPECT_EQ(gm._triggerActor, theirs);
     EXPECT_EQ(log.passes, (std::vector<std::string>{"plain", "plain"}));
-    BattleWorld::advance(0.25f);
+    w.advance(0.25f);
     EXPECT_TRUE(mine->isDestroyed());
     EXPECT_FALSE(theirs->isDestroyed());  // waits max(0.2, delay)
-    BattleWorld::advance(0.3f);
+    w.advance(0.3f);
     EXPECT_TRUE(theirs->isDestroyed());
 
-    gm.actorDir(castle, 0);  // a building becomes neutral and stays
+    castle->setCurrentHp(0);
+    gm.actorDir(castle, 0);  // a building becomes neutral and stays, once its number has counted
+    w.advance(0.5f);
     EXPECT_EQ(gm._actorsDict.get({2, 0, 0}), castle);
     EXPECT_EQ(castle->OOwnner(), Ownner::None);
     EXPECT_EQ(castle->CurrentHp(), 100);

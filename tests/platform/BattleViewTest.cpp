@@ -134,13 +134,13 @@ TEST_F(BattleViewTest, DrawsTilesAsFlatColoursAndActorsInTheirSideColours) {
     EXPECT_TRUE(near(rgb(px, 640, pixelOf(cam, {0.5f, -0.5f, 0})), rgb(BattleView::tileColor("dirtRoad")), 2));
     // Fog is drawn only when asked for.
     EXPECT_TRUE(near(rgb(px, 640, pixelOf(cam, {-5.5f, 3.5f, 0})), rgb(BattleView::tileColor("grass0")), 2));
-    // A unit: a red disc (the label sits in its middle, so look just below it).
+    // A unit: a red disc (the label sits in its middle, so look just above it).
     Vector2 u = pixelOf(cam, m.unit->position());
-    auto unitPx = rgb(px, 640, {u.x - 8, u.y + 4});
+    auto unitPx = rgb(px, 640, {u.x, u.y - 10});
     EXPECT_GT(unitPx[0], 150);
     EXPECT_LT(unitPx[2], 90);
     Vector2 b = pixelOf(cam, m.building->position());
-    auto buildingPx = rgb(px, 640, {b.x - 12, b.y + 6});
+    auto buildingPx = rgb(px, 640, {b.x, b.y - 12});
     EXPECT_GT(buildingPx[2], 150);
     EXPECT_LT(buildingPx[0], 90);
     // Outside the map: the background.

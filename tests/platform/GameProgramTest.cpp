@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/Resources.h"
+
+namespace fs = std::filesystem;
+
+namespace gw {
+namespace {
+
+class GameProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("gridwar-app-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    // Runs the game program; returns its exit status and keeps its error output.
+    int run(const std::string& args) {
+        std::string cmd = std::string(GRIDWAR_APP_BIN) + " --headless --save '" + (dir / "save").string() + "' " +
+                          args + " 2> '" + (dir / "err.txt").string() + "'";
+        int rc = std::system(cmd.c_str());
+        err = Resources::readFile((dir / "err.txt").string()).value_or("");
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    bool isPng(const fs::path& p) {
+        auto text = Resources::readFile(p.string());
+        return text && text->size() > 8 && text->compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+    }
+    void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+    fs::path dir;
+    std::string err;
+};
+
+TEST_F(GameProgramTest, HeadlessRunWritesTheScriptedAndTheFinalScreenshots) {
+    const std::string map = std::string(GRIDWAR_FIXTURES_DIR) + "/maps/small.tmx";
+    write("in.json", "[{\"frame\": 1, \"screenshot\": \"" + (dir / "mid.png").string() +
+                         "\"}, {\"frame\": 0, \"tapScreen\": [10, 10]}]");
+    EXPECT_EQ(run("--map " + map + " --size 320x200 --frames 3 --seed 5 --input '" + (dir / "in.json").string() +
+                  "' --screenshot '" + (dir / "last.png").string() + "'"),
+              0)
+        << err;
+    EXPECT_TRUE(isPng(dir / "mid.png"));
+    EXPECT_TRUE(isPng(dir / "last.png"));
+}
+
+TEST_F(GameProgramTest, UnusableInputIsOneErrorLineAndStatusTwo) {
+    write("bad.json", "[{\"frame\": 3, \"tapTile\": [1]}]");
+    write("notjson.json", "[{");
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--input '" + (dir / "bad.json").string() + "'",
+         "gridwar: " + (dir / "bad.json").string() + ": event 0: \"tapTile\" must be [x, y] in whole tiles\n"},
+        {"--input '" + (dir / "notjson.json").string() + "'",
+         "gridwar: " + (dir / "notjson.json").string() + ": not valid JSON\n"},
+        {"--size 640", "gridwar: --size: expected WxH, e.g. 1280x720, not \"640\"\n"},
+        {"--map '" + (dir / "none.tmx").string() + "'", "gridwar: " + (dir / "none.tmx").string() + ": "},
+        {"--data '" + (dir / "nodata").string() + "'", "gridwar: " + (dir / "nodata").string() + "/config/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.args), 2) << c.args;
+        EXPECT_EQ(err.compare(0, c.message.size(), c.message), 0) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+}
+
+}  // namespace
+}  // namespace gw
