@@ -392,7 +392,7 @@ void GameManager::turnStart() {
     isRoundStart = true;
     updateTrigger();
     isRoundStart = false;
-    if (!p->_viaNet && p->isAI() && !_isOver) {
+    if (!p->_viaNet && p->isAI() && !_isOver && _computerPlays) {
         if (_levelMap && _levelMap->IsTaskAINoMove())
             endCurrentRound();
         else

@@ -65,6 +65,8 @@ public:
     // --- how this device takes part ---
     bool _personPlaysFriendly = true;
     bool _isOnline = false;
+    // Computer sides play their own turns (off while a tool drives both sides by commands).
+    bool _computerPlays = true;
 
     // --- hooks the front end (or a test) sets ---
     // Shows the round banner and calls done when it has gone (default: 2 seconds on the scheduler).

@@ -6,6 +6,9 @@
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
+#include "platform/Tween.h"
+#include "units/WarActor.h"
+#include "units/WarBuilding.h"
 #include "units/ActorTemplates.h"
 #include "units/GameConfigManager.h"
 
@@ -47,6 +50,20 @@ LoadStatus BattleSession::open(const std::string& tmxPath, const Options& option
     map_ = static_cast<LevelMap*>(root_->addChild(std::move(loaded.value())));
     map_->start();
     return std::nullopt;
+}
+
+bool BattleSession::settled() const {
+    if (Scheduler::Instance().pendingCount() != 0 || Tweens::Instance().runningCount() != 0) return false;
+    if (GameManager::Instance().turnChanging()) return false;
+    std::vector<WarActor*> units;
+    root_->collect(units);
+    for (WarActor* u : units)
+        if (!u->presentationIdle()) return false;
+    std::vector<WarBuilding*> buildings;
+    root_->collect(buildings);
+    for (WarBuilding* b : buildings)
+        if (b->isUpdateHp) return false;
+    return true;
 }
 
 void BattleSession::frame(float dt) {

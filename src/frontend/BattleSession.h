@@ -34,6 +34,8 @@ public:
 
     // One frame: object updates, then the scheduler, then the end-of-frame destruction.
     void frame(float dt);
+    // Nothing is moving, counting, waiting on the clock or changing turns.
+    bool settled() const;
 
 private:
     std::unique_ptr<SceneObject> root_;

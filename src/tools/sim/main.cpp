@@ -7,9 +7,12 @@
 #include <fstream>
 #include <string>
 
+#include "battle/AIPlayer.h"
 #include "battle/GameManager.h"
 #include "battle/StateDump.h"
 #include "frontend/BattleSession.h"
+#include "online/CommandMessage.h"
+#include "units/WarActor.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
@@ -44,10 +47,66 @@ struct RunOptions {
     bool check = false;
 };
 
+// Runs frames until nothing is moving, counting, waiting on the clock or changing turns.
+bool settle(BattleSession& session, double limitSeconds) {
+    for (double t = 0; t < limitSeconds; t += kStep) {
+        if (session.settled()) return true;
+        session.frame(kStep);
+    }
+    return session.settled();
+}
+
+int rejected(const std::string& message) {
+    std::fprintf(stderr, "gridwar-sim: %s\n", message.c_str());
+    return 1;
+}
+
+// Applies one command through the map's executor and plays it out to the end.
+int applyCommand(BattleSession& session, const CommandMessage& c, const std::string& where) {
+    auto& gm = GameManager::Instance();
+    if (gm._isOver) return rejected(where + ": the battle is already decided");
+    if (c.type == MessageType::RoundEnd) {
+        gm.endCurrentRound();
+        return settle(session, 60) ? 0 : rejected(where + ": the turn did not change");
+    }
+    Actor* actor = gm.getActorByUUID(c.warActor);
+    if (!actor) return rejected(where + ": no actor \"" + c.warActor + "\" on the map");
+    Player* current = gm.getCurrentPlayer();
+    if (!current || actor->OOwnner() != current->OOwnner())
+        return rejected(where + ": \"" + c.warActor + "\" does not belong to the side whose turn it is");
+    if (c.type == MessageType::BuildActor) return rejected(where + ": BuildActor is not available in this build");
+    if (!actor->isWarActor()) return rejected(where + ": \"" + c.warActor + "\" is not a unit");
+    Actor* target = nullptr;
+    if (!c.target.empty()) {
+        target = gm.getActorByUUID(c.target);
+        if (!target) return rejected(where + ": no target \"" + c.target + "\" on the map");
+    }
+    bool done = false;
+    session.map()->moveActorFromNet(c.type, static_cast<WarActor*>(actor), target, c.path, c.pos,
+                                    [&done] { done = true; });
+    for (double t = 0; t < 120 && !(done && session.settled()); t += kStep) session.frame(kStep);
+    if (!done || !session.settled()) return rejected(where + ": the command did not finish");
+    return 0;
+}
+
 int run(const RunOptions& o) {
     std::string path = o.map.empty() ? BattleSession::levelPath(o.level) : o.map;
     if (o.map.empty() && !std::filesystem::exists(path))
         return unusable(path + ": no such level (" + std::to_string(o.level) + ")");
+    std::vector<CommandMessage> commands;
+    if (!o.commands.empty()) {
+        auto text = Resources::readFile(o.commands);
+        if (!text) return unusable(o.commands + ": cannot be read");
+        auto parsed = parseCommandFile(*text, o.commands);
+        if (!parsed) return unusable(parsed.error().message());
+        commands = std::move(parsed.value());
+    }
+    if (!o.dumpEach.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.dumpEach, ec);
+        if (ec) return unusable(o.dumpEach + ": cannot be created: " + ec.message());
+    }
+
     BattleSession session;
     BattleSession::Options opts;
     opts.personPlaysFriendly = !o.aiVsAi;
@@ -55,36 +114,45 @@ int run(const RunOptions& o) {
     if (auto err = session.open(path, opts)) return unusable(err->message());
     auto& gm = GameManager::Instance();
     gm._currentPlayIdx = o.level;
+    gm._computerPlays = false;  // commands drive both sides
     gm.gameStartTrigger();
 
-    if (!o.commands.empty()) {
-        return unusable(o.commands + ": command files are not supported by this build yet");
-    }
-    if (o.check) {
-        if (auto bad = checkInvariants()) {
-            std::fprintf(stderr, "gridwar-sim: check failed at start: %s\n", bad->c_str());
-            return 1;
+    auto check = [&](const std::string& when) -> int {
+        if (!o.check) return 0;
+        if (auto bad = checkInvariants()) return rejected("check failed " + when + ": " + *bad);
+        return 0;
+    };
+    if (int rc = check("at start")) return rc;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        std::string where = o.commands + ": command " + std::to_string(i);
+        if (int rc = applyCommand(session, commands[i], where)) return rc;
+        if (int rc = check("after command " + std::to_string(i))) return rc;
+        if (!o.dumpEach.empty()) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%03zu.json", i);
+            std::string file = (std::filesystem::path(o.dumpEach) / name).string();
+            if (!writeText(file, stateDumpText())) return unusable(file + ": cannot be written");
         }
     }
 
-    // Play until the round limit: a side played by a person ends its turn as soon as it
-    // starts; a computer side plays (and ends) its own turn.
-    const int targetRound = 1 + o.maxRounds;
+    // Then play until the round limit: without --ai-vs-ai each turn is ended as soon as it
+    // starts; with it, the computer plays both sides.
+    gm._computerPlays = o.aiVsAi;
+    if (o.aiVsAi && !gm.turnChanging() && gm.getCurrentPlayer() && gm.getCurrentPlayer()->isAI() && o.maxRounds > 0)
+        static_cast<AIPlayer*>(gm.getCurrentPlayer())->startAi();
+    const int targetRound = gm._round + o.maxRounds;
     const double timeLimit = 600.0 * (o.maxRounds + 1);  // simulated seconds
     double elapsed = 0;
     int lastCheckedRound = gm._round;
     while (!gm._isOver && elapsed < timeLimit) {
         if (gm._round >= targetRound && !gm.turnChanging()) break;
         Player* current = gm.getCurrentPlayer();
-        if (current && !current->isAI() && !gm.turnChanging()) gm.endCurrentRound();
+        if (current && !o.aiVsAi && !gm.turnChanging()) gm.endCurrentRound();
         session.frame(kStep);
         elapsed += kStep;
-        if (o.check && gm._round != lastCheckedRound && !gm.turnChanging()) {
+        if (gm._round != lastCheckedRound && !gm.turnChanging()) {
             lastCheckedRound = gm._round;
-            if (auto bad = checkInvariants()) {
-                std::fprintf(stderr, "gridwar-sim: check failed in round %d: %s\n", gm._round, bad->c_str());
-                return 1;
-            }
+            if (int rc = check("in round " + std::to_string(gm._round))) return rc;
         }
     }
     if (elapsed >= timeLimit) Log::warning("gridwar-sim: the battle stopped at the time limit");
