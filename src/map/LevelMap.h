@@ -45,8 +45,11 @@ public:
     };
     enum class WarActorType2 { YunShuJi = 0, ZhiShengJi = 1, ZhanDouJi = 2, HongZhaJi = 3 };
     enum class WarActorType3 { YunShu = 0, QianTing = 1, XunYangJian = 2, ZhanJian = 3 };
-    // Interaction states of the map (touch input fills in the rest of their use).
-    enum class MapState { Idle = 0, Selected, Moved, Attack, Build, Skill, Menu };
+    // Interaction states of the map.
+    enum class MapState {
+        Idle = 0, ShowMoveTiles = 1, ShowBuildTiles = 2, PlayerMomving = 3, Attack = 4, Capture = 5,
+        RestoreHp = 6, Load = 7, UnLoad = 8, Skill = 9
+    };
 
     struct PlayerGold {
         Ownner player = Ownner::None;
@@ -111,6 +114,8 @@ public:
     void removeTestMarkTile();
     void cameraMoveCenter();
     bool tilePosInFog(Vector3Int tilePos);
+
+    // --- range marking and paths (LevelMapMarking.cpp, LevelMapPath.cpp) ---
 
     // --- unit actions ---
     // The executor every command ends in: walks the unit along movePaths (destination first,

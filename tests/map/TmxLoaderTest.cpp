@@ -95,7 +95,7 @@ TEST(TmxLoader, MarkersDefaultToOneCellOutsideTheMap) {
     auto loaded = loadLevelMap(fixture("tiny.tmx"));
     ASSERT_TRUE(loaded.ok()) << loaded.error().message();
     LevelMap& map = **loaded;
-    map.setMMapState(LevelMap::MapState::Moved);
+    map.setMMapState(LevelMap::MapState::PlayerMomving);
     map.start();
     // A 2 x 2 map covers tiles -1..0 by 0..1; its corners lie one cell outside.
     EXPECT_EQ(map.TileMapBounds()[0], (Vector3Int{-2, -1, 0}));

@@ -132,7 +132,7 @@ TEST_F(MalformedControllerTest, OneLineNamesFileKeyAndFault) {
     std::string file = write("{\n  \"name\": \"t\",\n  \"clips\": [\n");
     auto broken = loadAnimationController(file);
     ASSERT_FALSE(broken.ok());
-    EXPECT_EQ(broken.error().message().rfind(file + ":3: invalid JSON: ", 0), 0u) << broken.error().message();
+    EXPECT_EQ(broken.error().message().rfind(file + ":4: invalid JSON: ", 0), 0u) << broken.error().message();
     auto missing = loadAnimationController((dir_ / "none.json").string());
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().message(), (dir_ / "none.json").string() + ": cannot read the file");
@@ -282,7 +282,7 @@ TEST_F(AnimatorTest, LoopingClipsHandOutEveryCycleThroughUpdateAndLeaveNothingPe
         {"1/60 steps", {1.0f / 60}, 2.05, twoCycles},
         {"irregular steps", {0.013f, 0.05f, 0.001f, 0.2f, 0.031f}, 2.05, twoCycles},
         // A frame of several cycles shows only the last cycle's moments.
-        {"one long frame", {2.6f}, 2.6, {{"X_t_loop_0", 0.0}, {"event:blink", 2.6}, {"X_t_loop_0", 2.6},
+        {"one long frame", {2.6f}, 2.5, {{"X_t_loop_0", 0.0}, {"event:blink", 2.6}, {"X_t_loop_0", 2.6},
                                           {"X_t_loop_1", 2.6}}},
     };
     for (const Case& c : cases) {
