@@ -116,6 +116,116 @@ public:
     bool tilePosInFog(Vector3Int tilePos);
 
     // --- range marking and paths (LevelMapMarking.cpp, LevelMapPath.cpp) ---
+    // A grid over the marking window or the whole map, indexed [x, y]; empty = none.
+    template <typename T>
+    struct Grid {
+        int width = 0, height = 0;
+        std::vector<T> cells;
+        bool empty() const { return cells.empty(); }
+        bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+        T& at(int x, int y) { return cells[static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y)]; }
+        const T& at(int x, int y) const {
+            return cells[static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y)];
+        }
+        T& at(Vector3Int p) { return at(p.x, p.y); }
+        const T& at(Vector3Int p) const { return at(p.x, p.y); }
+        // Resizes (keeping the storage) and fills every cell with value.
+        void reset(int w, int h, T value = T{}) {
+            width = w;
+            height = h;
+            cells.assign(static_cast<size_t>(w) * static_cast<size_t>(h), value);
+        }
+        void clear() {
+            width = height = 0;
+            cells.clear();
+        }
+    };
+    // A marker placed on a tile: a copy of a marker template, named after it.
+    class MarkTile : public SceneObject {
+    public:
+        explicit MarkTile(std::string templateName) : SceneObject(std::move(templateName)) {}
+        Vector3Int _tilePos{0, 0, 0};
+        Color _color{0, 0, 0, 0};  // (0, 0, 0, 0): not tinted
+        Ownner _ownner = Ownner::None;
+    };
+    using OperatorDelegate = std::function<bool(Vector3Int)>;
+
+    // Marker templates, by the name their copies carry.
+    std::string _moveTile = "moveTile", _enemyMoveTile = "enemyMoveTile", _prohibitTile = "prohibitTile",
+                _attackSprite = "attackSprite", _attackSprite2 = "attackSprite2", _kongSprite = "kongSprite",
+                _enemyKsongSprite = "enemyKsongSprite", _selectSprite = "selectSprite",
+                _baoshiSprite = "baoshiSprite";
+
+    Grid<int> _mapMarks, _mapAttackMarks, _mapTempMarks, _mapMarksRef, _mapCostValues;
+    Grid<int> _mapCloseMarks, _mapScroeValues;  // window search grids, zeroed with the others
+    Grid<Vector3Int> _mapArrow;
+    std::vector<Actor*> _foundEnemys;
+    std::unordered_map<Vector3Int, Actor*> _foundEnemysDict;
+    std::vector<SceneObject*> _moveTiles;
+    std::unordered_map<Vector3Int, SceneObject*> _moveTilesDict, _baoShiTilesDict;
+    std::vector<Vector3Int> _sortedLaterVector3Ints, _sortedVector3Ints;
+    Actor* _currentSelectActor = nullptr;
+    Vector3Int _currentSelectTilePos{0, 0, 0};
+    Grid<int> _fullMapCloseMarks, _fullMapMarks;
+    Grid<float> _fullMapScroeValues;
+    Grid<Vector3Int> _fullMapArrow;
+    // Test seams: mark without the repeat guard of the second pass, giving up after this many
+    // entries (then _markingGaveUp is set).
+    bool _markingUnguarded = false;
+    size_t _markingUnguardedLimit = 200000;
+    bool _markingGaveUp = false;
+
+    // Marks the unit's move area, attack fringe and targets (budget with hero bonuses);
+    // isAi places no markers. Returns the actors the unit can act on.
+    std::vector<Actor*> showMoveTiles(WarActor* warActor, bool isAi);
+    // The whole marking with an explicit search radius and movement budget.
+    std::vector<Actor*> findEnemysAndMarkMap(WarActor* originWaractor, int searchMp, int mp, bool isAi);
+    // First pass: ring by ring around local tile tilePos.
+    void markMapNew(WarActor* originActor, Vector3Int tilePos, int searchMp, int mp, bool isAi);
+    // Marks one local tile from its four neighbours (isNeg: second pass).
+    void markOne(WarActor* originActor, Vector3Int tilePos, int searchMp, int mp, bool isNeg, bool isAi);
+    // Destroys every marker; the marks survive in _mapTempMarks.
+    void removeAllMoveTiles();
+    // Calls operatorCb on the in-bounds tiles at distance offset from tilePos in ring order;
+    // true as soon as a call returns true.
+    bool operatorAround(Vector3Int tilePos, const OperatorDelegate& operatorCb, int offset, bool isAi);
+    // Places a copy of a marker template on a tile (tinted unless color is all zero).
+    SceneObject* addMarkTile(const std::string& templateName, Vector3Int tilePos, Color color, Ownner ownner);
+    // Window path from the last marked unit to world tile targetPos, in local coordinates,
+    // target first and the unit's tile last.
+    std::vector<Vector3Int>& getPathNew(Vector3Int targetPos, WarActor* warActor);
+    // Allocates the full-map grids and caches the terrain of every cell.
+    void initFullMapPathData();
+    void clearFullMapPathDat();
+    // Full-map search from world tile originCor to world tile targetCor on terrain alone.
+    bool initAndFindFullMapPath(WarActor* warActor, Vector3Int originCor, Vector3Int targetCor, int mp, bool go);
+    // The search itself; mp = 0: the positions are world tiles, else array coordinates of an
+    // origin already closed.
+    bool findFullMapPath(WarActor* warActor, Vector3Int originCor, Vector3Int targetCor, int mp, bool go);
+    // The route of the last full-map search to world tile targetPos, in array coordinates,
+    // target first and the unit's tile last; empty when there is none.
+    std::vector<Vector3Int>& getFullMapPath(Vector3Int targetPos, WarActor* warActor);
+    // Terrain of a world tile, from the per-cell cache where it covers the tile.
+    TerrainType terrainAt(Vector3Int tilePos);
+
+    // Working state of the marking and the full-map search (reused from call to call).
+    struct FullMapOpenCell {
+        float value;
+        int x, y;
+    };
+    std::vector<FullMapOpenCell> _fullMapOpen;        // open cells as a heap, lowest value first
+    bool _fullMapOpenInSync = false;                  // the heap holds exactly the open cells
+    Grid<unsigned char> _fullMapTerrain;              // terrain per array cell
+    Grid<unsigned> _markSeenVersion;                  // marking version a window tile was last marked at
+    unsigned _markVersion = 0;                        // counts changes of the marking state
+
+    const Grid<int>& MapMarks() const { return _mapMarks; }
+    Grid<int>& MapAttackMarks() { return _mapAttackMarks; }
+    void setMapAttackMarks(Grid<int> marks) { _mapAttackMarks = std::move(marks); }
+    const Grid<int>& MapCostValues() const { return _mapCostValues; }
+    const std::vector<Actor*>& FoundEnemys() const { return _foundEnemys; }
+    Actor* CurrentSelectActor() const { return _currentSelectActor; }
+
 
     // --- unit actions ---
     // The executor every command ends in: walks the unit along movePaths (destination first,

@@ -347,6 +347,7 @@ std::unique_ptr<WarActor> ActorTemplates::createWarActor(const std::string& id) 
     actor->_warActorModel = t->model;
     actor->_moveSpeed = t->moveSpeed;
     actor->_moveSpeed6 = t->moveSpeed6;
+    actor->updateAnimator();
     return actor;
 }
 
@@ -356,6 +357,7 @@ std::unique_ptr<WarBuilding> ActorTemplates::createWarBuilding(const std::string
     auto building = std::make_unique<WarBuilding>();
     building->name = "BuildingActor_" + id;
     building->_buildingModel = t->model;
+    building->_picture = t->picture;
     return building;
 }
 

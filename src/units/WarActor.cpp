@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "battle/GameManager.h"
+#include "platform/Log.h"
+#include "units/WarActorAni.h"
 
 namespace gw {
 
@@ -11,6 +13,22 @@ WarActor::WarActor() {
     _co = 100;
 }
 WarActor::~WarActor() = default;
+
+void WarActor::updateAnimator() {
+    if (_warActorModel._animaionCtl.empty()) return;
+    auto ani = std::make_unique<WarActorAni>(this);
+    if (auto err = ani->loadAnimationSet(_warActorModel._animaionCtl)) {
+        Log::warning(err->message());
+        return;
+    }
+    ani->onAttackHit = [this] { attAni(); };
+    ani->onAttackEnd = [this] { attAniEnd(); };
+    ani->onShowHp = [this] { showHp(); };
+    ani->onInjuredEnd = [this] { startDying(); };
+    ani->onDieEnd = [this] { aniEnd(); };
+    _ani = std::move(ani);
+    _warActorAni = _ani.get();
+}
 
 void WarActor::AddCO(ActionType type) {
     auto& gm = GameManager::Instance();

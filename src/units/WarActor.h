@@ -33,7 +33,7 @@ public:
 
     // --- presentation ---
     enum class AttackType { None = 0, Right = 4, Up = 5, Down = 6, Left = 7 };
-    WarActorAni* _warActorAni = nullptr;
+    WarActorAni* _warActorAni = nullptr;  // the animation relay on the body; none without an animation set
     std::function<void()> _attackCB, _attackEndCB;
     std::function<void()> aiAttackEndCB;
     std::string _textHp;
@@ -86,6 +86,8 @@ public:
     // The unit stands on water terrain (water variants of its animations).
     bool onWater();
     void playIdle();
+    // Loads the unit's animation set (the model's animation name) and hooks its moments up.
+    void updateAnimator();
     void updateHpUI() override;
     void updateOperatorStateUI() override;
     void updateInFogDraw() override { _bodyVisible = !_inFog; }
@@ -126,6 +128,7 @@ private:
     void playDie();
     void startDying();
     static std::string hpNumber(float hp);
+    std::unique_ptr<WarActorAni> _ani;
     float _showHpTimer = 0, _hpStepTimer = 0, _shownHp = -1;
     bool _walking = false, _striking = false, _dyingAnim = false, _injuredAnim = false;
 };

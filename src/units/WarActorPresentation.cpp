@@ -10,6 +10,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Tween.h"
 #include "units/WarActor.h"
+#include "units/WarActorAni.h"
 #include "units/WarBuilding.h"
 
 namespace gw {
@@ -45,7 +46,15 @@ bool WarActor::onWater() {
     return t == T::Sea || t == T::Waterweeds || t == T::Reef;
 }
 
-void WarActor::playState(const std::string& name) { _stateName = name; }
+void WarActor::playState(const std::string& name) {
+    if (name == _stateName && (name == "loop" || name == "water" || name == "go" || name == "up")) return;
+    _stateName = name;
+    if (!_warActorAni) return;
+    if (name == "loop" || name == "water")
+        _warActorAni->playIdle();
+    else if (name == "go" || name == "up")
+        _warActorAni->playWalk(name == "up");
+}
 
 void WarActor::playIdle() { playState(onWater() ? "water" : "loop"); }
 
@@ -166,7 +175,11 @@ void WarActor::attackPre(Actor* actor, std::function<void()> cb, std::function<v
 
 void WarActor::playStrike(AttackType type) {
     static const char* states[] = {"attack0", "attack1", "attack2", "attack3"};
-    playState(states[static_cast<int>(type) - static_cast<int>(AttackType::Right)]);
+    _stateName = states[static_cast<int>(type) - static_cast<int>(AttackType::Right)];
+    if (_warActorAni) {
+        _warActorAni->playAttack(static_cast<gw::AttackType>(static_cast<int>(type)));
+        return;
+    }
     later(kStrikeHit, [this] { attAni(); });
     later(kStrikeLength, [this] { attAniEnd(); });
 }
@@ -194,7 +207,11 @@ void WarActor::beAttacked() {
 // ---------------------------------------------------------------- hit points and death
 
 void WarActor::playInjured() {
-    playState(onWater() ? "waterinjured" : "injured");
+    _stateName = onWater() ? "waterinjured" : "injured";
+    if (_warActorAni) {
+        _warActorAni->playInjured();
+        return;
+    }
     _injuredAnim = true;
     later(kInjuredLength, [this] { injuredEnd(); });
 }
@@ -211,6 +228,7 @@ void WarActor::injuredEnd() {
 
 void WarActor::startDying() {
     if (isDieDelayTime || _dyingAnim) return;
+    _striking = false;  // a strike cut short by the death never reaches its end
     int last = 0;
     if (!_textHp.empty()) last = std::max(0, std::atoi(_textHp.c_str()));
     _delayTimes.clear();
@@ -222,8 +240,12 @@ void WarActor::startDying() {
 }
 
 void WarActor::playDie() {
-    playState(onWater() ? "waterdie" : "die");
+    _stateName = onWater() ? "waterdie" : "die";
     _dyingAnim = true;
+    if (_warActorAni) {
+        _warActorAni->playDie();
+        return;
+    }
     later(kDieLength, [this] { aniEnd(); });
 }
 
@@ -268,6 +290,7 @@ void WarActor::updateOperatorStateUI() {
 }
 
 void WarActor::update(float dt) {
+    if (_warActorAni) _warActorAni->animator().update();
     if (isShowHp) {
         _showHpTimer += dt;
         if (_showHpTimer >= showHpTime) {
@@ -310,6 +333,7 @@ void WarActor::update(float dt) {
 bool WarActor::presentationIdle() const {
     // A count waiting for the number to be shown holds nothing up.
     bool counting = isUpdateHp && _textHpVisible;
+    if (_warActorAni && (_warActorAni->isInjuredEndEven || _warActorAni->isDieEvent)) return false;
     return !_walking && !_striking && !counting && !isDieDelayTime && !_dyingAnim && !_injuredAnim && !isShowHp;
 }
 
