@@ -1,5 +1,7 @@
 #include "platform/AnimationController.h"
 
+#include "common/JsonFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -144,27 +146,13 @@ std::vector<StateRule> stateRules(const AnimationController& c) {
     return rules;
 }
 
-// The line of a byte offset, counting from 1.
-int lineOf(const std::string& text, size_t offset) {
-    offset = std::min(offset, text.size());
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
-}
 
 }  // namespace
 
 Loaded<std::shared_ptr<const AnimationController>> loadAnimationController(const std::string& filePath) {
-    std::optional<std::string> text = Resources::readFile(filePath);
-    if (!text) return LoadError{filePath, 0, "", "cannot read the file"};
-    json doc;
-    try {
-        doc = json::parse(*text);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        size_t col = what.find("column ");
-        size_t colon = col == std::string::npos ? std::string::npos : what.find(": ", col);
-        if (colon != std::string::npos) what = what.substr(colon + 2);
-        return LoadError{filePath, lineOf(*text, e.byte > 0 ? e.byte - 1 : 0), "", "invalid JSON: " + what};
-    }
+    auto file = readJsonFile(filePath);
+    if (!file) return file.error();
+    const json& doc = file->doc;
     ControllerReader r(filePath);
     if (!doc.is_object()) return r.error("", std::string("expected an object, found ") + doc.type_name());
 

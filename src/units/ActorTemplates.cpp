@@ -1,5 +1,7 @@
 #include "units/ActorTemplates.h"
 
+#include "common/JsonFile.h"
+
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -156,22 +158,13 @@ private:
 };
 
 Loaded<TemplateReader> openTemplate(const std::string& path) {
-    std::optional<std::string> text = Resources::readFile(path);
-    if (!text) return LoadError{path, 0, "", "cannot read the file"};
-    json doc;
-    try {
-        doc = json::parse(*text);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        size_t col = what.find("column ");
-        size_t colon = col == std::string::npos ? std::string::npos : what.find(": ", col);
-        if (colon != std::string::npos) what = what.substr(colon + 2);
-        return LoadError{path, ConfigText::lineAt(*text, e.byte > 0 ? e.byte - 1 : 0), "",
-                         "invalid JSON: " + what};
-    }
+    auto file = readJsonFile(path);
+    if (!file) return file.error();
+    json doc = std::move(file->doc);
+    auto text = std::move(file->text);
     if (!doc.is_object())
         return LoadError{path, 1, "", std::string("expected an object, found ") + doc.type_name()};
-    return TemplateReader(path, std::move(*text), std::move(doc));
+    return TemplateReader(path, std::move(text), std::move(doc));
 }
 
 LoadStatus readId(const TemplateReader& r, const std::string& fileId, std::string& out) {

@@ -1,16 +1,14 @@
 #include "units/ConfigText.h"
 
+#include "common/JsonFile.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace gw::ConfigText {
 
-int lineAt(std::string_view text, size_t offset) {
-    offset = std::min(offset, text.size());
-    return 1 + static_cast<int>(
-                   std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
-}
+int lineAt(std::string_view text, size_t offset) { return gw::lineAt(text, offset); }
 
 namespace {
 bool isSpace(char c) {

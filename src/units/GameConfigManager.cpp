@@ -1,5 +1,7 @@
 #include "units/GameConfigManager.h"
 
+#include "common/JsonFile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -320,20 +322,10 @@ LoadStatus CoTable::load(const std::string& dataDir) {
 LoadStatus CoTable::loadFile(const std::string& path) {
     using ConfigText::JsonStep;
     using nlohmann::json;
-    std::optional<std::string> text = Resources::readFile(path);
-    if (!text) return LoadError{path, 0, "", "cannot read the file"};
-    json doc;
-    try {
-        doc = json::parse(*text);
-    } catch (const json::parse_error& e) {
-        // nlohmann's text is "[json.exception...] parse error at line L, column C: what".
-        std::string what = e.what();
-        size_t col = what.find("column ");
-        size_t colon = col == std::string::npos ? std::string::npos : what.find(": ", col);
-        if (colon != std::string::npos) what = what.substr(colon + 2);
-        size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        return LoadError{path, ConfigText::lineAt(*text, at), "", "invalid JSON: " + what};
-    }
+    auto file = readJsonFile(path);
+    if (!file) return file.error();
+    const json& doc = file->doc;
+    const std::string* text = &file->text;
     if (!doc.is_object())
         return LoadError{path, 1, "", std::string("expected an object, found ") + doc.type_name()};
     if (!doc.contains("data")) return LoadError{path, 1, "", "member \"data\" is missing"};
