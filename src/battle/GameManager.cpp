@@ -188,9 +188,8 @@ void GameManager::buildActor(WarActor* actor, Actor* bActor) {
     actor->setOOwnner(bActor->OOwnner());
     actor->setPPlayerColor(bActor->PPlayerColor());
     actor->setLevelMap(_levelMap);
-    if (bActor->MyPlayer() != _myPlayer) {
-        // Fog state of units the local side did not make is computed when fog exists.
-    }
+    if (bActor->MyPlayer() != _myPlayer) actor->checkInFog(true);
+    actor->updateAnimator();
     if (actor->OperatorCnt() != 0) actor->setOperatorCnt(0);
     _actorsDict.set(actor->TilePos(), actor);
     if (Player* side = bActor->MyPlayer()) side->addActor(actor);
@@ -200,6 +199,7 @@ void GameManager::buildActor(WarActor* actor, Player* player) {
     actor->setOOwnner(player->OOwnner());
     actor->setPPlayerColor(player->PPlayerColor());
     actor->setLevelMap(_levelMap);
+    actor->updateAnimator();
     if (actor->OperatorCnt() != 0) actor->setOperatorCnt(0);
     _actorsDict.set(actor->TilePos(), actor);
     player->addActor(actor);
