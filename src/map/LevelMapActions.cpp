@@ -69,10 +69,8 @@ void LevelMap::moveActorFromNet(MessageType type, WarActor* warActor, Actor* tar
                 warActor->setOperatorCnt(0);
                 break;
             case MessageType::Capture:
-                if (targetActor && targetActor->isWarBuilding())
-                    warActor->capture(static_cast<WarBuilding*>(targetActor));
-                else
-                    warActor->setOperatorCnt(0);
+                // A target that is not a building leaves the command without its action.
+                if (targetActor && targetActor->isWarBuilding()) warActor->capture(static_cast<WarBuilding*>(targetActor));
                 break;
             case MessageType::RestoreHp:
                 if (targetActor && targetActor->isWarBuilding() && warActor->MyPlayer()) {

@@ -120,13 +120,15 @@ bool Actor::checkInFog(bool needUpdateUI) {
 // ---------------------------------------------------------------- critical hits
 
 namespace {
-// A unit of side `side` on one of the four tiles next to pos (not `self`), optionally of one type.
+// A unit of self's side on one of the four tiles next to pos, optionally of self's own type
+// (and then never self).
 bool friendNextTo(Actor* self, Vector3Int pos, const std::string* sameId) {
     static const Vector3Int dirs[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
     auto& gm = GameManager::Instance();
     for (auto d : dirs) {
         Actor* n = gm.getActorByTile(pos + d);
-        if (!n || n == self || !n->isWarActor() || n->MyPlayer() != self->MyPlayer()) continue;
+        if (!n || !n->isWarActor() || n->MyPlayer() != self->MyPlayer()) continue;
+        if (sameId && n == self) continue;
         if (!sameId || n->getId() == *sameId) return true;
     }
     return false;

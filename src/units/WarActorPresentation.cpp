@@ -16,13 +16,14 @@
 namespace gw {
 
 namespace {
-// Moment times used when a unit has no animation set (tests, tools); the data's clips are
-// authored with the same lengths.
+// Moment times used when a unit has no animation set (tests, tools): a default clip set played
+// at the units' animation speed, like the data's clips. Clip times run at ANISPEED, so the hit
+// 1/12 s into the strike clip comes 1/12 / 0.8 s after the strike starts on the game clock.
 constexpr float kStrikeDelay = 0.3f;
-constexpr float kStrikeHit = 0.083333336f;  // 1/12 s into the strike
-constexpr float kStrikeLength = 0.6f;
-constexpr float kInjuredLength = 0.4f;
-constexpr float kDieLength = 0.8f;
+constexpr float kStrikeHit = 0.083333336f / AppConst::ANISPEED;
+constexpr float kStrikeLength = 0.6f / AppConst::ANISPEED;
+constexpr float kInjuredLength = 0.4f / AppConst::ANISPEED;
+constexpr float kDieLength = 0.8f / AppConst::ANISPEED;
 
 // Runs fn after delay unless the battle it belongs to has been forgotten.
 void later(float delay, std::function<void()> fn) {

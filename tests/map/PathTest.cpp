@@ -1,0 +1,151 @@
+// The full-map search: its choice order, its limits, and agreement with the plain
+// whole-map-scan version on many random maps.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/Log.h"
+#include "tests/map/FullMapOracle.h"
+#include "tests/map/MapBuilder.h"
+
+namespace gw::test {
+namespace {
+
+using TT = LevelMap::TerrainType;
+
+std::vector<Vector3Int> toWorld(const LevelMap& m, const std::vector<Vector3Int>& cors) {
+    std::vector<Vector3Int> out;
+    for (const Vector3Int& c : cors) out.push_back(m.convertCor2TilePos(c));
+    return out;
+}
+
+TEST(PathTest, TiesGoToTheLowestXThenTheLowestY) {
+    MapBuilder b(7, 5);
+    b.terrain({3, 2, 0}, TT::cliff);
+    WarActor* inf = b.unit("100004", Ownner::Friendly, {2, 2, 0});
+    b.unit("100013", Ownner::Enemy, {4, 1, 0});  // units never block the full-map search
+    LevelMap& m = b.start();
+    ASSERT_TRUE(m.initAndFindFullMapPath(inf, {2, 2, 0}, {4, 2, 0}, 0, false));
+    // Below and above the cliff tie at every step; the lower row wins.
+    const std::vector<Vector3Int> route{{4, 2, 0}, {4, 1, 0}, {3, 1, 0}, {2, 1, 0}, {2, 2, 0}};
+    EXPECT_EQ(toWorld(m, m.getFullMapPath({4, 2, 0}, inf)), route);
+    EXPECT_EQ(m._fullMapCloseMarks.at(m.convertTilePos2Cor({3, 2, 0})), 1);  // closed on first sight
+    EXPECT_EQ(m._fullMapScroeValues.at(m.convertTilePos2Cor({4, 2, 0})), 5.0f);
+    // The upper cell of the same value (score 4 plus distance 1) was discovered, never expanded.
+    EXPECT_EQ(m._fullMapCloseMarks.at(m.convertTilePos2Cor({4, 3, 0})), 0);
+    EXPECT_EQ(m._fullMapScroeValues.at(m.convertTilePos2Cor({4, 3, 0})), 4.0f);
+}
+
+TEST(PathTest, RoutesAndFailures) {
+    struct Case {
+        std::vector<std::string> rows;
+        Vector3Int from, to;
+        bool found;
+        size_t routeLength;  // 0: empty route
+    };
+    const Case cases[] = {
+        {{"....."}, {0, 0, 0}, {4, 0, 0}, true, 5},
+        {{"....."}, {2, 0, 0}, {2, 0, 0}, true, 0},      // the target is the start: no arrow
+        {{"..#.."}, {0, 0, 0}, {4, 0, 0}, false, 0},     // a cliff cuts the land in two
+        {{"...#."}, {0, 0, 0}, {3, 0, 0}, false, 0},     // a target the unit cannot enter
+        {{"..~.."}, {0, 0, 0}, {4, 0, 0}, true, 5},      // feet wade through the sea
+        {{"...", ".M.", "..."}, {0, 1, 0}, {2, 1, 0}, true, 3},  // straight over the mountain
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows[0]);
+        MapBuilder b(static_cast<int>(c.rows[0].size()), static_cast<int>(c.rows.size()));
+        b.rows(c.rows);
+        WarActor* inf = b.unit("100004", Ownner::Friendly, c.from);
+        LevelMap& m = b.start();
+        Log::startCapture();
+        EXPECT_EQ(m.initAndFindFullMapPath(inf, c.from, c.to, 0, false), c.found);
+        EXPECT_FALSE(Log::capturedContains("WTF!!!"));
+        Log::stopCapture();
+        EXPECT_EQ(m.getFullMapPath(c.to, inf).size(), c.routeLength);
+    }
+}
+
+TEST(PathTest, FiveThousandExpansionsEndTheSearchWithALogLine) {
+    MapBuilder b(90, 90);
+    b.terrain({89, 89, 0}, TT::Sea);  // unreachable for infantry: the search would close everything
+    WarActor* inf = b.unit("100004", Ownner::Friendly, {0, 0, 0});
+    LevelMap& m = b.start();
+    Log::startCapture();
+    EXPECT_FALSE(m.initAndFindFullMapPath(inf, {0, 0, 0}, {89, 89, 0}, 0, false));
+    const auto lines = Log::stopCapture();
+    int wtf = 0;
+    for (const auto& l : lines) wtf += l.text == "WTF!!!" ? 1 : 0;
+    EXPECT_EQ(wtf, 1);
+    EXPECT_EQ(m._fullFindDepth, 0);
+    int expanded = 0;
+    for (size_t i = 0; i < m._fullMapCloseMarks.cells.size(); ++i)
+        expanded += m._fullMapCloseMarks.cells[i] == 1 && m._fullMapScroeValues.cells[i] != 0 ? 1 : 0;
+    EXPECT_EQ(expanded, 5000);  // the start and 4999 chosen cells
+
+    FullMapOracle oracle(m);
+    Log::startCapture();
+    EXPECT_FALSE(oracle.initAndFindFullMapPath(inf, {0, 0, 0}, {89, 89, 0}));
+    EXPECT_TRUE(Log::capturedContains("WTF!!!"));
+    Log::stopCapture();
+    EXPECT_EQ(oracle.closeMarks, m._fullMapCloseMarks.cells);
+}
+
+TEST(PathTest, NoRouteWithoutAUnitOrASearch) {
+    MapBuilder b(4, 4);
+    WarActor* inf = b.unit("100004", Ownner::Friendly, {0, 0, 0});
+    LevelMap& m = b.start();
+    EXPECT_FALSE(m.initAndFindFullMapPath(nullptr, {0, 0, 0}, {3, 3, 0}, 0, false));
+    EXPECT_TRUE(m.getFullMapPath({3, 3, 0}, inf).empty());
+    EXPECT_FALSE(m.initAndFindFullMapPath(inf, {40, 40, 0}, {3, 3, 0}, 0, false));  // start off the grids
+}
+
+// The heap-driven search returns what the whole-map scan returns: result, route and grids.
+TEST(PathTest, AgreesWithTheWholeMapScanOnRandomMaps) {
+    std::mt19937 rng(7781);
+    const TT terrains[] = {TT::Land, TT::Bridge, TT::DirtRoad, TT::Sea,      TT::Grass, TT::Waterweeds, TT::Swamp,
+                           TT::Reef, TT::Tree,   TT::Mountain, TT::Desert, TT::cliff, TT::Boundary};
+    const char* ids[] = {"100004", "100011", "100013", "300004", "200001"};  // shoes, tyres, track, sea, air
+    int successes = 0, failures = 0;
+    for (int round = 0; round < 1000; ++round) {
+        const double r = std::uniform_real_distribution<double>(0, 1)(rng);
+        const int w = 2 + static_cast<int>(r * r * r * 62), h = 2 + static_cast<int>(std::uniform_real_distribution<double>(0, 1)(rng) * w);
+        MapBuilder b(w, std::min(h, 64));
+        const int hh = std::min(h, 64);
+        const int density = 2 + static_cast<int>(rng() % 6);
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < hh; ++y)
+                if (static_cast<int>(rng() % 10) < density) b.terrain({x, y, 0}, terrains[rng() % std::size(terrains)]);
+        const Vector3Int from{static_cast<int>(rng() % w), static_cast<int>(rng() % hh), 0};
+        const Vector3Int to{static_cast<int>(rng() % w), static_cast<int>(rng() % hh), 0};
+        WarActorModel model;
+        if (round % 6 == 5) {
+            model._movement = WarActorModel::Movement::None;
+        } else if (const WarActorModel* m = GameConfigManager::Instance().getModelById(ids[round % 5])) {
+            model = *m;
+        }
+        WarActor* u = b.unit(model, Ownner::Friendly, from);
+        LevelMap& m = b.start();
+        FullMapOracle oracle(m);
+        Log::startCapture();
+        const bool got = m.initAndFindFullMapPath(u, from, to, 0, false);
+        const bool gotLog = Log::capturedContains("WTF!!!");
+        Log::stopCapture();
+        Log::startCapture();
+        const bool want = oracle.initAndFindFullMapPath(u, from, to);
+        const bool wantLog = Log::capturedContains("WTF!!!");
+        Log::stopCapture();
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(got, want);
+        EXPECT_EQ(gotLog, wantLog);
+        EXPECT_EQ(m._fullMapCloseMarks.cells, oracle.closeMarks);
+        EXPECT_EQ(m._fullMapScroeValues.cells, oracle.scoreValues);
+        EXPECT_EQ(m._fullMapArrow.cells, oracle.arrows);
+        EXPECT_EQ(m.getFullMapPath(to, u), oracle.getFullMapPath(to, u));
+        (got ? successes : failures) += 1;
+    }
+    EXPECT_GT(successes, 100);
+    EXPECT_GT(failures, 100);
+}
+
+}  // namespace
+}  // namespace gw::test
