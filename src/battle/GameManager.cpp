@@ -184,12 +184,12 @@ void GameManager::changeActorPos(Actor* actor, Vector3Int oldPos, Vector3Int new
     _actorsDict.add(newPos, actor);
 }
 
-void GameManager::buildActor(WarActor* actor, Actor* bActor) {
+void GameManager::buildActor(Actor* actor, Actor* bActor) {
     actor->setOOwnner(bActor->OOwnner());
     actor->setPPlayerColor(bActor->PPlayerColor());
     actor->setLevelMap(_levelMap);
     if (bActor->MyPlayer() != _myPlayer) actor->checkInFog(true);
-    actor->updateAnimator();
+    if (actor->isWarActor()) static_cast<WarActor*>(actor)->updateAnimator();
     if (actor->OperatorCnt() != 0) actor->setOperatorCnt(0);
     _actorsDict.set(actor->TilePos(), actor);
     if (Player* side = bActor->MyPlayer()) side->addActor(actor);

@@ -113,8 +113,8 @@ public:
     void addActorToActors(Actor* actor);
     void removeaddActorToActors(Actor* actor);
     void changeActorPos(Actor* actor, Vector3Int oldPos, Vector3Int newPos);
-    // Registers a produced unit with the producing building's side.
-    void buildActor(WarActor* actor, Actor* bActor);
+    // Registers a produced unit (or a hero's gem) with the producing actor's side.
+    void buildActor(Actor* actor, Actor* bActor);
     // Registers a produced unit with a side (scripted reinforcements).
     void buildActor(WarActor* actor, Player* player);
     // A destroyed actor leaves play: a unit is removed, a building becomes neutral.

@@ -48,7 +48,13 @@ std::vector<Actor*> LevelMap::levelActors() {
 void LevelMap::cancelTiles() {}
 
 void LevelMap::removeTestMarkTile() {
-    if (_tilemapFog) RemoveAllChildren(*_tilemapFog, false);
+    if (!_tilemapFog) return;
+    RemoveAllChildren(*_tilemapFog, false);
+    // Forget every marker that hung there, so nothing points at them once they are gone.
+    auto under = [this](const SceneObject* o) { return o && o->parent() == _tilemapFog; };
+    for (auto* list : {&_moveTiles, &skillAreas, &hero2BaoShiAreas}) std::erase_if(*list, under);
+    for (auto* dict : {&_moveTilesDict, &_baoShiTilesDict})
+        std::erase_if(*dict, [&](const auto& e) { return under(e.second); });
 }
 
 void LevelMap::cameraMoveCenter() {}

@@ -237,12 +237,27 @@ public:
     Actor* _currentUnLoadActor = nullptr;
 
     // --- hero skills ---
-    // The tile lies in a defence-gem area of ownner.
+    enum class SkillType { Skill1 = 0, Skill2 = 1, None = 2 };
+    SkillType _skillType = SkillType::None;
+    bool isUseSkill = false;
+    std::vector<SceneObject*> skillAreas;       // skill-area markers while a finger rests on a target
+    std::vector<SceneObject*> hero2BaoShiAreas;  // gem-area markers
+    Vector3Int beganVec{-9999, -9999, -9999};    // the pressed tile
+    std::string _skillTile = "skillTile";
+    // Gauge points a skill costs.
+    static int skillCost(SkillType skill);
+    // Marks the tiles a skill may be cast on around the hero's destination.
+    void showSkillTiles(SkillType skill, bool isShow);
+    // Shows the skill area around the pressed tile and collects the side's units in it.
+    void showSkillArea(SkillType skill);
+    void removeSkillArea();
+    // Performs a skill at a tile with a hero (the selected unit when hero is none).
+    void useSkill(SkillType skill, Vector3Int tilePos, WarActor* hero);
+    // Draws the gem area of the hero useSkill is performing, around its tile.
+    void createSkillArea(SkillType skill, Vector3Int centre, WarActor* hero);
+    void removeBaoShiArea();
+    // The tile counts as gem area for ownner.
     bool isHero2BaoShi(Vector3Int tilePos, Ownner ownner) const;
-    // Removes the area markers of a gem building.
-    void removeBaoShiArea(class WarBuilding* building);
-    // Uses the skill being aimed at a tile with a hero.
-    void useSkill(Vector3Int targetPos, WarActor* hero);
     // Prepares the critical flag of a unit about to attack after walking movePaths.
     bool updateCrit(MessageType type, WarActor* warActor, const std::vector<Vector3Int>* movePaths);
 

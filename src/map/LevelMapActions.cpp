@@ -80,7 +80,7 @@ void LevelMap::moveActorFromNet(MessageType type, WarActor* warActor, Actor* tar
                 warActor->setOperatorCnt(0);
                 break;
             case MessageType::Skill:
-                useSkill(targetPos, warActor);
+                useSkill(_skillType, targetPos, warActor);
                 cancelTiles();
                 break;
             default: break;

@@ -14,6 +14,20 @@ WarActor::WarActor() {
 }
 WarActor::~WarActor() = default;
 
+void WarActor::addActor(WarActor* warActor) {
+    if (std::find(_hero0RecoverHpActors.begin(), _hero0RecoverHpActors.end(), warActor) == _hero0RecoverHpActors.end())
+        _hero0RecoverHpActors.push_back(warActor);
+}
+
+void WarActor::hero0RecoverHp() {
+    for (WarActor* u : _hero0RecoverHpActors) u->setCurrentHp(u->CurrentHp() + 50);
+    setCurrentHp(CurrentHp() + 50);
+}
+
+void WarActor::hero1RecoverMove() {
+    for (WarActor* u : _hero0RecoverHpActors) u->setOperatorCnt(1);
+}
+
 void WarActor::updateAnimator() {
     if (_warActorModel._animaionCtl.empty()) return;
     auto ani = std::make_unique<WarActorAni>(this);

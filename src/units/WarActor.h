@@ -30,6 +30,7 @@ public:
     int _tempCO = 0;
     WarBuilding* _hero2BaoShi = nullptr;
     bool _isCrit = false;
+    std::vector<WarActor*> _hero0RecoverHpActors;  // units the last skill-area display collected
 
     // --- presentation ---
     enum class AttackType { None = 0, Right = 4, Up = 5, Down = 6, Left = 7 };
@@ -64,6 +65,14 @@ public:
     float getCrit(Vector3Int tilePos, Actor* target, int targetDtr);
     // Shows the critical-hit effect (the front end sets it).
     std::function<void()> onCritical;
+    // --- hero skills ---
+    void addActor(WarActor* warActor);
+    void removeActors() { _hero0RecoverHpActors.clear(); }
+    // Heals every collected unit by 50, then the hero itself by 50.
+    void hero0RecoverHp();
+    // Lets every collected unit act again this turn (not the hero).
+    void hero1RecoverMove();
+    WarBuilding* Hero2BaoShi() const { return _hero2BaoShi; }
     // Starts a new per-turn CO allowance.
     void clearLimitCo() { _tempCO = 0; }
 

@@ -94,7 +94,7 @@ void WarBuilding::onCapture(WarActor* warActor) {
 
 void WarBuilding::onUnCapture() {
     if (_buildingModel._type == Base::baoshi) {
-        if (_levelMap) _levelMap->removeBaoShiArea(this);
+        if (_levelMap) _levelMap->removeBaoShiArea();
         GameManager::Instance().removeaddActorToActors(this);
         destroy();
     } else {

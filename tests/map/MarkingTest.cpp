@@ -322,7 +322,7 @@ TEST(MarkingTest, SecondPassGuardGivesTheSameGridsAsTheUnguardedPass) {
                 if (rng() % 3 == 0) b.terrain({x, y, 0}, terrains[rng() % std::size(terrains)]);
         WarActor* unit = b.unit(ids[rng() % std::size(ids)], Ownner::Friendly, {w / 2, h / 2, 0});
         std::map<Vector3Int, bool> taken{{unit->TilePos(), true}};
-        for (int k = 0; k < 8; ++k) {
+        for (int k = 0; k < 30; ++k) {
             Vector3Int t{static_cast<int>(rng() % w), static_cast<int>(rng() % h), 0};
             if (taken[t]) continue;
             taken[t] = true;
@@ -337,7 +337,7 @@ TEST(MarkingTest, SecondPassGuardGivesTheSameGridsAsTheUnguardedPass) {
             m._markingUnguarded = true;
             m._markingUnguardedLimit = 100000;
             m.showMoveTiles(unit, isAi);
-            if (m._markingGaveUp) continue;
+            if (m._markingGaveUp) { std::fprintf(stderr, "GAVEUP\n"); continue; }
             const auto marks = m._mapMarks, attack = m._mapAttackMarks, ref = m._mapMarksRef, costs = m._mapCostValues;
             const auto arrows = m._mapArrow;
             const auto found = m._foundEnemys;
@@ -354,6 +354,7 @@ TEST(MarkingTest, SecondPassGuardGivesTheSameGridsAsTheUnguardedPass) {
             ++compared;
         }
     }
+    std::fprintf(stderr, "COMPARED %d\n", compared);
     EXPECT_GT(compared, 300);
 }
 
