@@ -36,6 +36,7 @@ void LevelMap::start() {
     _mapState = MapState::Idle;
     GameManager::Instance().startNewGame(this, levelActors());
     cancelTiles();
+    initFullMapPathData();
 }
 
 std::vector<Actor*> LevelMap::levelActors() {
@@ -45,7 +46,12 @@ std::vector<Actor*> LevelMap::levelActors() {
     return out;
 }
 
-void LevelMap::cancelTiles() {}
+void LevelMap::cancelTiles() {
+    if (_currentSelectActor) _currentSelectActor->setSelected(false);
+    _mapState = MapState::Idle;
+    removeAllMoveTiles();
+    _currentSelectActor = nullptr;
+}
 
 void LevelMap::removeTestMarkTile() {
     if (!_tilemapFog) return;

@@ -23,6 +23,8 @@ namespace gw {
 
 class Actor;
 class WarActor;
+class WarActorModel;
+class Player;
 
 // A tree object of the level: makes its tile Tree terrain.
 class Shu : public SceneObject {
@@ -235,6 +237,34 @@ public:
     // The walk of a path re-based on the unit's tile: tiles from the first step to the destination.
     std::vector<Vector3Int> pathToTiles(const std::vector<Vector3Int>& movePaths, const WarActor* warActor) const;
     Actor* _currentUnLoadActor = nullptr;
+
+    // --- production and rescue (LevelMapProduction.cpp) ---
+    const WarActorModel* _buildWarActorModel = nullptr;  // the type being placed after a purchase
+    std::vector<SceneObject*> _RescueTiles;               // goal markers
+    std::string _mapTips = "mapTips", _buildSprite = "buildSprite";
+    // A tile a unit of the model may be placed on: no building ground, nobody registered there
+    // (hidden units included) and terrain its movement can enter.
+    bool isPlacementTile(const WarActorModel& model, Vector3Int pos);
+    // Starts placing a bought unit next to the selected building; false when no tile is free.
+    bool buildWarActor(const WarActorModel& warActorModel);
+    // Produces a bought unit on pos for bActor's side when pos is a placement tile.
+    bool buildWarActorByPos(const WarActorModel& warActorModel, Vector3Int pos, Actor* bActor);
+    // The computer's purchase: produces on the first free tile next to the building.
+    bool buildWarActorByPos(const WarActorModel& warActorModel, Actor* bActor);
+    // A bought unit: registered at once, shown when the production effect reaches its moment.
+    WarActor* doBuild(const WarActorModel& warActorModel, Vector3Int pos, Actor* bActor);
+    // A scripted reinforcement near pos; none (and an error line) when no tile is free.
+    WarActor* doBuild(const std::string& actorId, Vector3Int pos, Player* player, int queueIdx);
+    // Where a scripted reinforcement goes: pos, or the first free tile of growing rings around it.
+    std::optional<Vector3Int> findBuildPos(Vector3Int pos, const std::string& actorId);
+    // Hands the units of ownner on the tiles to toOwnner (joining its rescue group).
+    void updateNeutral(const std::vector<Vector3Int>& vec3Ins, Ownner ownner, Ownner toOwnner);
+    // Shows the goal tiles of level scripting.
+    void addRescueEndTile();
+    // The last command's path passed one of the tiles (counted once per command).
+    bool getThroughPos(const std::vector<Vector3Int>& vec3Ins, const std::string& unitId);
+    // Units standing on goal tiles leave the map.
+    void rescueActor(const std::vector<Vector3Int>& vec3Ins, Player* player, const std::string& unitId);
 
     // --- hero skills ---
     enum class SkillType { Skill1 = 0, Skill2 = 1, None = 2 };

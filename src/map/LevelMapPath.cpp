@@ -64,7 +64,8 @@ std::vector<Vector3Int>& LevelMap::getPathNew(Vector3Int targetPos, WarActor* wa
             _movePaths.push_back(c);
             break;
         } else {
-            const Vector3Int around[4] = {{c.x + 1, c.y, 0}, {c.x - 1, c.y, 0}, {c.x, c.y + 1, 0}, {c.x, c.y - 1, 0}};
+            const Vector3Int around[4] = {
+                {c.x + 1, c.y, 0}, {c.x - 1, c.y, 0}, {c.x, c.y + 1, 0}, {c.x, c.y - 1, 0}};
             for (const Vector3Int& n : around) {
                 if (arrowAt(n) != kNone && n.x + n.y < c.x + c.y) {
                     _movePaths.push_back(n);
@@ -74,7 +75,8 @@ std::vector<Vector3Int>& LevelMap::getPathNew(Vector3Int targetPos, WarActor* wa
             }
         }
     }
-    if (_movePaths.size() == 1 || _movePaths.empty() || _movePaths.back() != centre) _movePaths.push_back(centre);
+    if (_movePaths.size() == 1 || _movePaths.empty() || _movePaths.back() != centre)
+        _movePaths.push_back(centre);
     return _movePaths;
 }
 
@@ -123,7 +125,8 @@ bool LevelMap::initAndFindFullMapPath(WarActor* warActor, Vector3Int originCor, 
 bool LevelMap::findFullMapPath(WarActor* warActor, Vector3Int o, Vector3Int t, int mp, bool go) {
     (void)go;
     if (!warActor || _fullMapCloseMarks.empty()) return false;
-    if (_fullMapTerrain.width != _fullMapCloseMarks.width || _fullMapTerrain.height != _fullMapCloseMarks.height)
+    if (_fullMapTerrain.width != _fullMapCloseMarks.width ||
+        _fullMapTerrain.height != _fullMapCloseMarks.height)
         _fullMapTerrain.reset(_fullMapCloseMarks.width, _fullMapCloseMarks.height, kUnknownTerrain);
     if (mp == 0) {
         o = convertTilePos2Cor(o);
@@ -141,7 +144,8 @@ bool LevelMap::findFullMapPath(WarActor* warActor, Vector3Int o, Vector3Int t, i
         for (int x = 0; x < _fullMapCloseMarks.width; ++x)
             for (int y = 0; y < _fullMapCloseMarks.height; ++y) {
                 const float score = _fullMapScroeValues.at(x, y);
-                if (score != 0 && _fullMapCloseMarks.at(x, y) != 1) open.push_back({openValue(score, x, y, t), x, y});
+                if (score != 0 && _fullMapCloseMarks.at(x, y) != 1)
+                    open.push_back({openValue(score, x, y, t), x, y});
             }
         std::make_heap(open.begin(), open.end(), expandsLater);
     }
@@ -166,7 +170,8 @@ bool LevelMap::findFullMapPath(WarActor* warActor, Vector3Int o, Vector3Int t, i
             break;
         }
         const float here = _fullMapScroeValues.at(o);
-        const Vector3Int around[4] = {{o.x + 1, o.y, 0}, {o.x - 1, o.y, 0}, {o.x, o.y + 1, 0}, {o.x, o.y - 1, 0}};
+        const Vector3Int around[4] = {
+            {o.x + 1, o.y, 0}, {o.x - 1, o.y, 0}, {o.x, o.y + 1, 0}, {o.x, o.y - 1, 0}};
         for (const Vector3Int& n : around) {
             if (!_fullMapCloseMarks.contains(n.x, n.y)) continue;
             const int cost = stepCost(n.x, n.y);

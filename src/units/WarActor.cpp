@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/GameManager.h"
+#include "map/MoveCost.h"
 #include "platform/Log.h"
 #include "units/WarActorAni.h"
 
@@ -13,6 +14,14 @@ WarActor::WarActor() {
     _co = 100;
 }
 WarActor::~WarActor() = default;
+
+bool WarActor::moveAble(Vector3Int tilePos, int& cost) {
+    if (!_levelMap) {
+        cost = 1;
+        return false;
+    }
+    return gw::moveAble(tilePos, cost, *_levelMap, _warActorModel);
+}
 
 void WarActor::addActor(WarActor* warActor) {
     if (std::find(_hero0RecoverHpActors.begin(), _hero0RecoverHpActors.end(), warActor) == _hero0RecoverHpActors.end())

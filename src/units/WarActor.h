@@ -65,6 +65,9 @@ public:
     float getCrit(Vector3Int tilePos, Actor* target, int targetDtr);
     // Shows the critical-hit effect (the front end sets it).
     std::function<void()> onCritical;
+    // Whether the unit can enter a tile; cost becomes the movement points of the step.
+    bool moveAble(Vector3Int tilePos, int& cost);
+
     // --- hero skills ---
     void addActor(WarActor* warActor);
     void removeActors() { _hero0RecoverHpActors.clear(); }

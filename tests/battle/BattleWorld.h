@@ -94,10 +94,10 @@ struct BattleWorld {
         return place(std::move(b), owner, tile);
     }
 
+    // Starts the map as a level does: playable bounds, then the battle with every placed actor.
     GameManager& start() {
-        auto& gm = GameManager::Instance();
-        gm.startNewGame(map.get(), placed);
-        return gm;
+        map->start();
+        return GameManager::Instance();
     }
 
     // Advances the map's objects and the clock in frame steps, as a frame of the game does.

@@ -29,7 +29,9 @@ public:
 
 private:
     bool findFullMapPath(WarActor* warActor, Vector3Int originCor, Vector3Int targetCor, int mp);
-    size_t index(int x, int y) const { return static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y); }
+    size_t index(int x, int y) const {
+        return static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y);
+    }
     bool inArray(Vector3Int p) const { return p.x >= 0 && p.y >= 0 && p.x < width && p.y < height; }
 
     LevelMap& map_;

@@ -112,7 +112,8 @@ TEST(MarkingTest, TerrainCostsDecideTheStopTiles) {
         WarActor* u = b.unit(c.id, Ownner::Friendly, {0, 0, 0});
         LevelMap& m = b.start();
         m.showMoveTiles(u, true);
-        for (size_t x = 0; x < c.marks.size(); ++x) EXPECT_EQ(markAt(m, u, {static_cast<int>(x), 0, 0}), c.marks[x]) << x;
+        for (size_t x = 0; x < c.marks.size(); ++x)
+            EXPECT_EQ(markAt(m, u, {static_cast<int>(x), 0, 0}), c.marks[x]) << x;
     }
 }
 
@@ -297,12 +298,24 @@ TEST(MarkingTest, OperatorAroundVisitsTheRingInOrderAndStopsOnTrue) {
     MapBuilder b(5, 5, -2, -2);
     LevelMap& m = b.start();
     std::vector<Vector3Int> seen;
-    EXPECT_FALSE(m.operatorAround({0, 0, 0}, [&](Vector3Int t) { seen.push_back(t); return false; }, 2, false));
+    EXPECT_FALSE(m.operatorAround(
+        {0, 0, 0},
+        [&](Vector3Int t) {
+            seen.push_back(t);
+            return false;
+        },
+        2, false));
     const std::vector<Vector3Int> ring{{-2, 0, 0}, {-1, 1, 0}, {-1, -1, 0}, {0, 2, 0},
                                        {0, -2, 0}, {1, 1, 0},  {1, -1, 0},  {2, 0, 0}};
     EXPECT_EQ(seen, ring);
     seen.clear();
-    EXPECT_TRUE(m.operatorAround({2, 2, 0}, [&](Vector3Int t) { seen.push_back(t); return t.y == 1; }, 1, false));
+    EXPECT_TRUE(m.operatorAround(
+        {2, 2, 0},
+        [&](Vector3Int t) {
+            seen.push_back(t);
+            return t.y == 1;
+        },
+        1, false));
     const std::vector<Vector3Int> corner{{1, 2, 0}, {2, 1, 0}};  // (2, 3) and (3, 2) lie outside
     EXPECT_EQ(seen, corner);
 }
@@ -310,19 +323,21 @@ TEST(MarkingTest, OperatorAroundVisitsTheRingInOrderAndStopsOnTrue) {
 // The repeat guard of the second pass leaves every grid as the plain algorithm does.
 TEST(MarkingTest, SecondPassGuardGivesTheSameGridsAsTheUnguardedPass) {
     std::mt19937 rng(20240607);
-    const char* ids[] = {"100004", "100006", "100011", "100013", "100002", "100008", "200001", "300004", "300001"};
-    const TT terrains[] = {TT::Land, TT::Bridge, TT::DirtRoad, TT::Sea,      TT::Grass, TT::Waterweeds, TT::Swamp,
-                           TT::Reef, TT::Tree,   TT::Mountain, TT::Desert, TT::cliff, TT::Boundary};
+    const char* ids[] = {"100004", "100006", "100011", "100013", "100002",
+                         "100008", "200001", "300004", "300001"};
+    const TT terrains[] = {TT::Land,       TT::Bridge, TT::DirtRoad, TT::Sea,  TT::Grass,
+                           TT::Waterweeds, TT::Swamp,  TT::Reef,     TT::Tree, TT::Mountain,
+                           TT::Desert,     TT::cliff,  TT::Boundary};
     int compared = 0;
-    for (int round = 0; round < 300; ++round) {
-        const int w = 6 + static_cast<int>(rng() % 10), h = 6 + static_cast<int>(rng() % 10);
+    for (int round = 0; round < 400; ++round) {
+        const int w = 6 + static_cast<int>(rng() % 20), h = 6 + static_cast<int>(rng() % 20);
         MapBuilder b(w, h);
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y)
                 if (rng() % 3 == 0) b.terrain({x, y, 0}, terrains[rng() % std::size(terrains)]);
         WarActor* unit = b.unit(ids[rng() % std::size(ids)], Ownner::Friendly, {w / 2, h / 2, 0});
         std::map<Vector3Int, bool> taken{{unit->TilePos(), true}};
-        for (int k = 0; k < 30; ++k) {
+        for (int k = 0; k < 5 + static_cast<int>(rng() % 40); ++k) {
             Vector3Int t{static_cast<int>(rng() % w), static_cast<int>(rng() % h), 0};
             if (taken[t]) continue;
             taken[t] = true;
@@ -337,8 +352,9 @@ TEST(MarkingTest, SecondPassGuardGivesTheSameGridsAsTheUnguardedPass) {
             m._markingUnguarded = true;
             m._markingUnguardedLimit = 100000;
             m.showMoveTiles(unit, isAi);
-            if (m._markingGaveUp) { std::fprintf(stderr, "GAVEUP\n"); continue; }
-            const auto marks = m._mapMarks, attack = m._mapAttackMarks, ref = m._mapMarksRef, costs = m._mapCostValues;
+            if (m._markingGaveUp) continue;
+            const auto marks = m._mapMarks, attack = m._mapAttackMarks, ref = m._mapMarksRef,
+                       costs = m._mapCostValues;
             const auto arrows = m._mapArrow;
             const auto found = m._foundEnemys;
             m._markingUnguarded = false;
@@ -354,8 +370,7 @@ TEST(MarkingTest, SecondPassGuardGivesTheSameGridsAsTheUnguardedPass) {
             ++compared;
         }
     }
-    std::fprintf(stderr, "COMPARED %d\n", compared);
-    EXPECT_GT(compared, 300);
+    EXPECT_GT(compared, 400);
 }
 
 }  // namespace

@@ -45,10 +45,10 @@ TEST(PathTest, RoutesAndFailures) {
     };
     const Case cases[] = {
         {{"....."}, {0, 0, 0}, {4, 0, 0}, true, 5},
-        {{"....."}, {2, 0, 0}, {2, 0, 0}, true, 0},      // the target is the start: no arrow
-        {{"..#.."}, {0, 0, 0}, {4, 0, 0}, false, 0},     // a cliff cuts the land in two
-        {{"...#."}, {0, 0, 0}, {3, 0, 0}, false, 0},     // a target the unit cannot enter
-        {{"..~.."}, {0, 0, 0}, {4, 0, 0}, true, 5},      // feet wade through the sea
+        {{"....."}, {2, 0, 0}, {2, 0, 0}, true, 0},              // the target is the start: no arrow
+        {{"..#.."}, {0, 0, 0}, {4, 0, 0}, false, 0},             // a cliff cuts the land in two
+        {{"...#."}, {0, 0, 0}, {3, 0, 0}, false, 0},             // a target the unit cannot enter
+        {{"..~.."}, {0, 0, 0}, {4, 0, 0}, true, 5},              // feet wade through the sea
         {{"...", ".M.", "..."}, {0, 1, 0}, {2, 1, 0}, true, 3},  // straight over the mountain
     };
     for (const Case& c : cases) {
@@ -102,19 +102,22 @@ TEST(PathTest, NoRouteWithoutAUnitOrASearch) {
 // The heap-driven search returns what the whole-map scan returns: result, route and grids.
 TEST(PathTest, AgreesWithTheWholeMapScanOnRandomMaps) {
     std::mt19937 rng(7781);
-    const TT terrains[] = {TT::Land, TT::Bridge, TT::DirtRoad, TT::Sea,      TT::Grass, TT::Waterweeds, TT::Swamp,
-                           TT::Reef, TT::Tree,   TT::Mountain, TT::Desert, TT::cliff, TT::Boundary};
+    const TT terrains[] = {TT::Land,       TT::Bridge, TT::DirtRoad, TT::Sea,  TT::Grass,
+                           TT::Waterweeds, TT::Swamp,  TT::Reef,     TT::Tree, TT::Mountain,
+                           TT::Desert,     TT::cliff,  TT::Boundary};
     const char* ids[] = {"100004", "100011", "100013", "300004", "200001"};  // shoes, tyres, track, sea, air
     int successes = 0, failures = 0;
     for (int round = 0; round < 1000; ++round) {
         const double r = std::uniform_real_distribution<double>(0, 1)(rng);
-        const int w = 2 + static_cast<int>(r * r * r * 62), h = 2 + static_cast<int>(std::uniform_real_distribution<double>(0, 1)(rng) * w);
+        const int w = 2 + static_cast<int>(r * r * r * 62),
+                  h = 2 + static_cast<int>(std::uniform_real_distribution<double>(0, 1)(rng) * w);
         MapBuilder b(w, std::min(h, 64));
         const int hh = std::min(h, 64);
         const int density = 2 + static_cast<int>(rng() % 6);
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < hh; ++y)
-                if (static_cast<int>(rng() % 10) < density) b.terrain({x, y, 0}, terrains[rng() % std::size(terrains)]);
+                if (static_cast<int>(rng() % 10) < density)
+                    b.terrain({x, y, 0}, terrains[rng() % std::size(terrains)]);
         const Vector3Int from{static_cast<int>(rng() % w), static_cast<int>(rng() % hh), 0};
         const Vector3Int to{static_cast<int>(rng() % w), static_cast<int>(rng() % hh), 0};
         WarActorModel model;

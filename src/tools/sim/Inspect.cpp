@@ -24,7 +24,9 @@ int unusable(const std::string& message) {
     return 2;
 }
 
-void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void print(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 // "X,Y" (spaces allowed around the numbers) as a tile.
 std::optional<Vector3Int> parseTile(const std::string& text) {

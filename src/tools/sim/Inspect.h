@@ -8,12 +8,12 @@
 namespace gw {
 
 struct InspectOptions {
-    int level = -1;          // level number, or
-    std::string map;         // a level file
-    std::string unit;        // marks: the unit's tile, "X,Y"
-    std::string from, to;    // path: the unit's tile and the target tile, "X,Y"
-    bool json = false;       // print JSON instead of grids
-    bool ai = false;         // marks: as the computer marks (no marker objects)
+    int level = -1;        // level number, or
+    std::string map;       // a level file
+    std::string unit;      // marks: the unit's tile, "X,Y"
+    std::string from, to;  // path: the unit's tile and the target tile, "X,Y"
+    bool json = false;     // print JSON instead of grids
+    bool ai = false;       // marks: as the computer marks (no marker objects)
 };
 
 // gridwar-sim marks: exit status 0, or 2 with one "gridwar-sim: ..." line for unusable input.

@@ -2,6 +2,7 @@
 // game uses, replays command files, writes state dumps and checks the battle's invariants.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,9 @@
 #include "battle/StateDump.h"
 #include "frontend/BattleSession.h"
 #include "online/CommandMessage.h"
+#include "units/GameConfigManager.h"
 #include "units/WarActor.h"
+#include "units/WarBuilding.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
@@ -74,13 +77,32 @@ int applyCommand(BattleSession& session, const CommandMessage& c, const std::str
     Player* current = gm.getCurrentPlayer();
     if (!current || actor->OOwnner() != current->OOwnner())
         return rejected(where + ": \"" + c.warActor + "\" does not belong to the side whose turn it is");
-    if (c.type == MessageType::BuildActor) return rejected(where + ": BuildActor is not available in this build");
+    if (c.type == MessageType::BuildActor) {
+        // A purchase: the building produces the unit on the tile and its side pays.
+        if (!actor->isWarBuilding()) return rejected(where + ": \"" + c.warActor + "\" is not a building");
+        const WarActorModel* model = GameConfigManager::Instance().getModelById(c.target);
+        if (!model) return rejected(where + ": no unit type \"" + c.target + "\"");
+        auto list = static_cast<WarBuilding*>(actor)->getBuildingList();
+        if (std::find(list.begin(), list.end(), c.target) == list.end())
+            return rejected(where + ": \"" + c.warActor + "\" does not produce \"" + c.target + "\" on this level");
+        if (actor->OperatorCnt() == 0) return rejected(where + ": \"" + c.warActor + "\" has already produced this turn");
+        Player* side = actor->MyPlayer();
+        if (!side || side->Gold() < side->priceFor(*model))
+            return rejected(where + ": not enough gold for \"" + c.target + "\"");
+        if (actor->getDistance(c.pos) != 1 || !session.map()->buildWarActorByPos(*model, c.pos, actor))
+            return rejected(where + ": " + c.pos.toString() + " is not a free tile next to the building");
+        actor->setOperatorCnt(0);
+        side->buildActor(*model);
+        return settle(session, 60) ? 0 : rejected(where + ": the purchase did not finish");
+    }
     if (!actor->isWarActor()) return rejected(where + ": \"" + c.warActor + "\" is not a unit");
     Actor* target = nullptr;
     if (!c.target.empty()) {
         target = gm.getActorByUUID(c.target);
         if (!target) return rejected(where + ": no target \"" + c.target + "\" on the map");
     }
+    if (c.type == MessageType::Skill)
+        session.map()->_skillType = c.skill == "Skill1" ? LevelMap::SkillType::Skill1 : LevelMap::SkillType::Skill2;
     bool done = false;
     session.map()->moveActorFromNet(c.type, static_cast<WarActor*>(actor), target, c.path, c.pos,
                                     [&done] { done = true; });
