@@ -234,6 +234,28 @@ public:
     // start last; cut before a hidden obstacle with fog on), then performs the action; cb after.
     void moveActorFromNet(MessageType type, WarActor* warActor, Actor* targetActor,
                           const std::vector<Vector3Int>& movePaths, Vector3Int targetPos, std::function<void()> cb);
+    // Preparing (isShow) marks the targets around the destination; running carries the command out.
+    void attack(bool isShow);
+    void capture(bool isShow);
+    void load(bool isShow);
+    // Marks the free tiles next to the destination the cargo can be set down on.
+    void unLoad();
+    // Repairs the selected unit at the first building next to its destination, when it can.
+    void recoverHp();
+    // The gold repairing the selected unit at its target would cost.
+    int getRestoryActorGold();
+    // A command of the local player with a target actor / a target tile.
+    void movePlayer(MessageType type, Actor* targetActor, std::function<void()> cb = {});
+    void movePlayer(MessageType type, Vector3Int targetPos, std::function<void()> cb = {});
+    // The entry of every command of the local player (sent to the peer in online play).
+    void moveActor(MessageType type, WarActor* warActor, Actor* targetActor, const std::vector<Vector3Int>& movePaths,
+                   Vector3Int targetPos, std::function<void()> cb, bool toNet);
+    // The computer's walk along _movePaths, with no action; cb when it ends.
+    void moveActor(WarActor* warActor, std::function<void()> cb);
+    // Direction of a step for path arrows: 0 right (or none), 1 up, 2 left, 3 down.
+    static int getDirection(Vector3Int from, Vector3Int to);
+    // Sends a command to the online peer (set by online play).
+    std::function<void(MessageType, WarActor*, Actor*, const std::vector<Vector3Int>&, Vector3Int)> sendCommand;
     // The walk of a path re-based on the unit's tile: tiles from the first step to the destination.
     std::vector<Vector3Int> pathToTiles(const std::vector<Vector3Int>& movePaths, const WarActor* warActor) const;
     Actor* _currentUnLoadActor = nullptr;
@@ -299,6 +321,9 @@ public:
     bool IsTaskAINoMove() const { return _isTaskAINoMove; }
     void setIsTaskAINoMove(bool v) { _isTaskAINoMove = v; }
     bool UseFog() const { return useFog; }
+    bool IsTouch() const { return _isTouch; }
+    // Turning input back on also runs the level-scripting check.
+    void setIsTouch(bool v);
     void setUseFog(bool v) { useFog = v; }
 
     static const char* toString(TerrainType t);

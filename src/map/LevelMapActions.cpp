@@ -9,6 +9,11 @@
 
 namespace gw {
 
+void LevelMap::setIsTouch(bool v) {
+    _isTouch = v;
+    if (v) GameManager::Instance().updateTrigger();  // the task display and scripting check
+}
+
 std::vector<Vector3Int> LevelMap::pathToTiles(const std::vector<Vector3Int>& movePaths,
                                               const WarActor* warActor) const {
     std::vector<Vector3Int> tiles;
@@ -88,6 +93,213 @@ void LevelMap::moveActorFromNet(MessageType type, WarActor* warActor, Actor* tar
         if (cb) cb();
     };
     warActor->moveTo(steps, tiles, worlds, std::move(done));
+}
+
+}  // namespace gw
+
+namespace gw {
+
+namespace {
+constexpr Color kNoTint{0, 0, 0, 0};
+constexpr Color kGreen{0, 1, 0, 1};
+// The four neighbours in the order capture marking visits them.
+constexpr Vector3Int kCaptureOrder[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+// The order repair looks for a building.
+constexpr Vector3Int kRepairOrder[] = {{0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
+
+WarActor* selectedUnit(Actor* a) { return a && a->isWarActor() ? static_cast<WarActor*>(a) : nullptr; }
+}  // namespace
+
+void LevelMap::attack(bool isShow) {
+    WarActor* unit = selectedUnit(_currentSelectActor);
+    if (!unit) return;
+    if (isShow) {
+        setIsTouch(true);
+        bool any = false;
+        const MyRangeInt range = unit->ActorModel().Range();
+        for (const auto& [tile, target] : _foundEnemysDict) {
+            if (!target || !unit->canAttack(target, AppConst::V3INTDefault, false, false, false)) continue;
+            if (!range.inRange(target->getDistance(_currentSelectTilePos))) continue;
+            _moveTiles.push_back(addMarkTile(_attackSprite, tile, kNoTint, Ownner::None));
+            any = true;
+        }
+        _mapState = any ? MapState::Attack : MapState::Idle;
+        return;
+    }
+    if (unit->ActorModel().OnlyMove()) {
+        if (unit->TargetActor) unit->attack(unit->TargetActor, nullptr);
+    } else {
+        movePlayer(MessageType::Attack, unit->TargetActor);
+    }
+    removeAllMoveTiles();
+    _mapState = MapState::Idle;
+}
+
+void LevelMap::capture(bool isShow) {
+    WarActor* unit = selectedUnit(_currentSelectActor);
+    if (!unit) return;
+    if (isShow) {
+        setIsTouch(true);
+        bool any = false;
+        auto& gm = GameManager::Instance();
+        for (const Vector3Int& d : kCaptureOrder) {
+            Vector3Int t = _currentSelectTilePos + d;
+            if (!gm.getCapatureActorByTile(t)) continue;
+            _moveTiles.push_back(addMarkTile(_attackSprite, t, kNoTint, Ownner::None));
+            any = true;
+        }
+        _mapState = any ? MapState::Capture : MapState::Idle;
+        return;
+    }
+    if (unit->TargetActor && unit->TargetActor->isWarBuilding()) movePlayer(MessageType::Capture, unit->TargetActor);
+    removeAllMoveTiles();
+    _mapState = MapState::Idle;
+}
+
+void LevelMap::load(bool isShow) {
+    WarActor* unit = selectedUnit(_currentSelectActor);
+    if (!unit) return;
+    if (isShow) {
+        setIsTouch(true);
+        bool any = false;
+        auto& gm = GameManager::Instance();
+        operatorAround(
+            _currentSelectTilePos,
+            [&](Vector3Int t) {
+                if (gm.getLoadActorByTile(unit, t)) {
+                    _moveTiles.push_back(addMarkTile(_attackSprite, t, kNoTint, Ownner::None));
+                    any = true;
+                }
+                return false;
+            },
+            1, false);
+        _mapState = any ? MapState::Load : MapState::Idle;
+        return;
+    }
+    if (unit->TargetActor && unit->TargetActor->isWarActor()) movePlayer(MessageType::Load, unit->TargetActor);
+    removeAllMoveTiles();
+    _mapState = MapState::Idle;
+}
+
+void LevelMap::unLoad() {
+    WarActor* unit = selectedUnit(_currentSelectActor);
+    if (!unit || !unit->_loadWarActor) return;
+    WarActor* cargo = unit->_loadWarActor;
+    bool any = false;
+    auto& gm = GameManager::Instance();
+    operatorAround(
+        _currentSelectTilePos,
+        [&](Vector3Int t) {
+            int cost = 0;
+            if (gm.getActorByTile(t) || _moveTilesDict.count(t)) return false;
+            cargo->_levelMap = this;
+            if (!cargo->moveAble(t, cost)) return false;
+            _moveTiles.push_back(addMarkTile(_moveTile, t, kGreen, Ownner::None));
+            any = true;
+            return false;
+        },
+        1, false);
+    _mapState = any ? MapState::UnLoad : MapState::Idle;
+}
+
+void LevelMap::recoverHp() {
+    removeAllMoveTiles();
+    WarActor* unit = selectedUnit(_currentSelectActor);
+    if (!unit || !tileInBounds(_currentSelectTilePos)) {
+        _mapState = MapState::Idle;
+        return;
+    }
+    auto& gm = GameManager::Instance();
+    for (const Vector3Int& d : kRepairOrder) {
+        Actor* a = gm.getActorByTile(_currentSelectTilePos + d);
+        if (!a || !a->isWarBuilding()) continue;
+        if (a->canRestoreHp(unit)) {
+            unit->TargetActor = a;
+            movePlayer(MessageType::RestoreHp, a);
+            cancelTiles();
+            return;
+        }
+        break;  // only the first building counts
+    }
+    _mapState = MapState::Idle;
+}
+
+int LevelMap::getRestoryActorGold() {
+    WarActor* unit = selectedUnit(_currentSelectActor);
+    if (!unit || !unit->TargetActor || !unit->TargetActor->isWarBuilding() || !unit->MyPlayer()) return 0;
+    return static_cast<WarBuilding*>(unit->TargetActor)->getRestoryActorGold(unit, unit->MyPlayer());
+}
+
+void LevelMap::movePlayer(MessageType type, Actor* targetActor, std::function<void()> cb) {
+    WarActor* unit = selectedUnit(_currentSelectActor);
+    if (unit && _movePaths.size() > 1) {
+        _isTouch = false;
+        _oldTilePos = unit->TilePos();
+        updateCrit(type, unit, &_movePaths);
+        _mapState = MapState::PlayerMomving;
+        auto path = _movePaths;
+        moveActor(type, unit, targetActor, path, _currentSelectTilePos,
+                  [this, type, cb = std::move(cb)] {
+                      _mapState = MapState::Idle;
+                      if (cb)
+                          cb();
+                      else if (type != MessageType::Attack)
+                          setIsTouch(true);
+                      _currentSelectActor = nullptr;
+                  },
+                  false);
+    }
+    removeAllMoveTiles();
+}
+
+void LevelMap::movePlayer(MessageType type, Vector3Int targetPos, std::function<void()> cb) {
+    WarActor* unit = selectedUnit(_currentSelectActor);
+    if (unit && _movePaths.size() > 1) {
+        _isTouch = false;
+        _oldTilePos = unit->TilePos();
+        _mapState = MapState::PlayerMomving;
+        auto path = _movePaths;
+        moveActor(type, unit, nullptr, path, targetPos,
+                  [this, type, cb = std::move(cb)] {
+                      _mapState = MapState::Idle;
+                      if (cb)
+                          cb();
+                      else if (type == MessageType::UnLoad)
+                          setIsTouch(true);
+                  },
+                  false);
+        _currentSelectActor = nullptr;
+    }
+    removeAllMoveTiles();
+}
+
+void LevelMap::moveActor(MessageType type, WarActor* warActor, Actor* targetActor,
+                         const std::vector<Vector3Int>& movePaths, Vector3Int targetPos, std::function<void()> cb,
+                         bool toNet) {
+    (void)toNet;
+    if (movePaths.empty()) {
+        if (cb) cb();
+        return;
+    }
+    moveActorFromNet(type, warActor, targetActor, movePaths, targetPos, std::move(cb));
+    if (sendCommand) sendCommand(type, warActor, targetActor, movePaths, targetPos);
+}
+
+void LevelMap::moveActor(WarActor* warActor, std::function<void()> cb) {
+    if (!warActor || _movePaths.size() < 2) return;
+    warActor->setSelected(false);
+    std::vector<Vector3Int> tiles = pathToTiles(_movePaths, warActor);
+    std::vector<Vector3> worlds;
+    for (const Vector3Int& t : tiles) worlds.push_back(getWorldPosByTile(t));
+    warActor->moveTo(static_cast<int>(_movePaths.size()) - 1, tiles, worlds, std::move(cb));
+}
+
+int LevelMap::getDirection(Vector3Int from, Vector3Int to) {
+    if (to.x > from.x) return 0;
+    if (to.x < from.x) return 2;
+    if (to.y > from.y) return 1;
+    if (to.y < from.y) return 3;
+    return 0;
 }
 
 }  // namespace gw

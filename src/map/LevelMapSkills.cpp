@@ -43,7 +43,7 @@ int LevelMap::skillCost(SkillType skill) {
 
 void LevelMap::showSkillTiles(SkillType skill, bool isShow) {
     (void)isShow;
-    _isTouch = true;
+    setIsTouch(true);
     _skillType = SkillType::None;
     if (!_currentSelectActor || !_currentSelectActor->isWarActor()) return;
     auto* hero = static_cast<WarActor*>(_currentSelectActor);

@@ -162,7 +162,7 @@ void WarActor::attackPre(Actor* actor, std::function<void()> cb, std::function<v
     auto* unitTarget = actor->isWarActor() ? static_cast<WarActor*>(actor) : nullptr;
     _attackEndCB = [this, actor, unitTarget, endCB] {
         if (CurrentHp() > 0) playIdle();
-        if (_levelMap) _levelMap->_isTouch = true;
+        if (_levelMap) _levelMap->setIsTouch(true);
         if (actor->CurrentHp() > 0 || actor->isWarBuilding()) {
             // The target lived: this exchange is over, and its end must not run again later.
             if (unitTarget) unitTarget->aiAttackEndCB = nullptr;

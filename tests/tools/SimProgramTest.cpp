@@ -168,3 +168,80 @@ TEST(SimProgram, BrokenConfigurationInADataCopyStopsLoading) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every command kind on a small map: three tanks bring an enemy village down to 0, infantry
+// captures it once it is neutral, the arsenal buys a unit, a truck carries infantry, and each
+// hero uses a skill; then the turn ends.
+TEST(SimProgram, EveryCommandKindOnTheActionsMap) {
+    std::string dir = tempPath("actions_dumps");
+    std::filesystem::remove_all(dir);
+    Result r = runSim("run --map " GRIDWAR_FIXTURES_DIR "/maps/actions.tmx --check --commands " GRIDWAR_FIXTURES_DIR
+                      "/commands/actions.json --dump-each " +
+                      dir + " --dump " + tempPath("actions_final.json"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto dump = [&](int i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/%03d.json", i);
+        auto d = readJson(dir + name);
+        nlohmann::json byId = nlohmann::json::object();
+        for (const auto& a : d["actors"]) byId[a["uuid"].get<std::string>()] = a;
+        d["byId"] = byId;
+        return d;
+    };
+    // Tank against village is 40 on land: 42, then 43.68 at 58, then the rest.
+    EXPECT_EQ(dump(0)["byId"]["110005:5"]["hp"], 58.0);
+    EXPECT_EQ(dump(1)["byId"]["110005:5"]["hp"], 14.32);
+    auto d2 = dump(2);
+    EXPECT_EQ(d2["byId"]["110005:5"]["owner"], "None");  // attacked to 0: neutral at full strength
+    EXPECT_EQ(d2["byId"]["110005:5"]["hp"], 100.0);
+    EXPECT_EQ(d2["byId"]["100013:4"]["hp"], 100.0);  // a building at 0 does not strike back
+    auto d3 = dump(3);
+    EXPECT_EQ(d3["byId"]["110005:5"]["owner"], "Friendly");  // captured at 50
+    EXPECT_EQ(d3["byId"]["110005:5"]["hp"], 50.0);
+    EXPECT_EQ(d3["byId"]["100004:0"]["operator"], 0);
+    auto d4 = dump(4);
+    EXPECT_EQ(d4["sides"][0]["gold"], 19000);
+    EXPECT_EQ(d4["byId"]["100004:15"]["tile"], nlohmann::json::array({-3, -2}));
+    EXPECT_EQ(d4["byId"]["100004:15"]["operator"], 0);
+    EXPECT_EQ(d4["byId"]["110002:6"]["operator"], 0);
+    auto d5 = dump(5);
+    EXPECT_FALSE(d5["byId"].contains("100004:11"));  // aboard: out of the registry
+    EXPECT_EQ(d5["byId"]["100002:1"]["cargo"], "100004:11");
+    auto d6 = dump(6);
+    EXPECT_EQ(d6["byId"]["100004:11"]["tile"], nlohmann::json::array({-1, 2}));
+    EXPECT_EQ(d6["byId"]["100004:11"]["operator"], 0);
+    EXPECT_EQ(d6["byId"]["100002:1"]["cargo"], nullptr);
+    const char* heroes[] = {"400001:7", "400002:8", "400003:9", "400004:10"};
+    int gauges[] = {50, 50, 50, 0};
+    auto d10 = dump(10);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(d10["byId"][heroes[i]]["co"], gauges[i]) << heroes[i];
+        EXPECT_EQ(d10["byId"][heroes[i]]["operator"], 0) << heroes[i];
+    }
+    EXPECT_EQ(d10["sides"][0]["skill1"], true);
+    EXPECT_EQ(d10["sides"][0]["skill2"], true);
+    EXPECT_EQ(d10["byId"]["110006:16"]["owner"], "Friendly");  // the gem of the Hero2 skill
+    EXPECT_EQ(d10["byId"]["110006:16"]["tile"], nlohmann::json::array({1, -3}));
+    auto d11 = dump(11);  // the enemy's turn: Friendly's skills have ended, everyone may act
+    EXPECT_EQ(d11["turn"], 1);
+    EXPECT_EQ(d11["sides"][0]["skill1"], false);
+    EXPECT_EQ(d11["byId"]["100004:15"]["operator"], 1);
+}
+
+TEST(SimProgram, MarksAndPathInspection) {
+    Result marks = runSim("marks --level 1 --unit -4,1 --json");
+    ASSERT_EQ(marks.status, 0) << marks.out;
+    auto m = nlohmann::json::parse(marks.out);
+    EXPECT_TRUE(m.contains("origin") && m.contains("marks") && m.contains("costs") && m.contains("attackMarks"));
+    Result path = runSim("path --level 1 --from -4,1 --to 3,1 --json");
+    ASSERT_EQ(path.status, 0) << path.out;
+    auto p = nlohmann::json::parse(path.out);
+    EXPECT_EQ(p["found"], true);
+    EXPECT_EQ(p["path"].front(), nlohmann::json::array({3, 1}));
+    EXPECT_EQ(p["path"].back(), nlohmann::json::array({-4, 1}));
+    EXPECT_EQ(runSim("marks --level 1 --unit 0,0").status, 2);  // no unit there
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
+#include "tools/sim/Inspect.h"
 #include "tools/sim/Invariants.h"
 
 using namespace gw;
@@ -210,7 +211,24 @@ int main(int argc, char** argv) {
     runCmd->add_option("--dump", run_.dump, "write the state dump here (default: stdout)");
     runCmd->add_option("--dump-each", run_.dumpEach, "write a dump after every command into this folder");
     runCmd->add_flag("--check", run_.check, "verify the battle's invariants as it runs");
-    for (auto* sub : {runCmd}) sub->add_option("--data", dataDir, "data folder")->check(CLI::ExistingDirectory);
+    InspectOptions marks;
+    auto* marksCmd = app.add_subcommand("marks", "print a unit's range marking");
+    auto* mlv = marksCmd->add_option("--level", marks.level, "level number")->check(CLI::NonNegativeNumber);
+    marksCmd->add_option("--map", marks.map, "a level file")->check(CLI::ExistingFile)->excludes(mlv);
+    marksCmd->add_option("--unit", marks.unit, "the unit's tile X,Y")->required();
+    marksCmd->add_flag("--json", marks.json, "print JSON");
+    marksCmd->add_flag("--ai", marks.ai, "mark as the computer does (no markers)");
+
+    InspectOptions path;
+    auto* pathCmd = app.add_subcommand("path", "print a full-map route between two tiles");
+    auto* plv = pathCmd->add_option("--level", path.level, "level number")->check(CLI::NonNegativeNumber);
+    pathCmd->add_option("--map", path.map, "a level file")->check(CLI::ExistingFile)->excludes(plv);
+    pathCmd->add_option("--from", path.from, "the unit's tile X,Y")->required();
+    pathCmd->add_option("--to", path.to, "the target tile X,Y")->required();
+    pathCmd->add_flag("--json", path.json, "print JSON");
+
+    for (auto* sub : {runCmd, marksCmd, pathCmd})
+        sub->add_option("--data", dataDir, "data folder")->check(CLI::ExistingDirectory);
 
     try {
         app.parse(argc, argv);
@@ -221,6 +239,8 @@ int main(int argc, char** argv) {
     Log::setVerbose(verbose);
     Resources::setDataDir(Resources::locateDataDir(dataDir, argv[0]));
 
+    if (*marksCmd) return runMarks(marks);
+    if (*pathCmd) return runPath(path);
     if (*runCmd) {
         if (run_.level < 0 && run_.map.empty()) return unusable("run: give --level N or --map FILE");
         return run(run_);
