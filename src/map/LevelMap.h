@@ -254,6 +254,10 @@ public:
     void moveActor(WarActor* warActor, std::function<void()> cb);
     // Direction of a step for path arrows: 0 right (or none), 1 up, 2 left, 3 down.
     static int getDirection(Vector3Int from, Vector3Int to);
+    // Marks target tiles with the attack marker; the map enters state when any was marked.
+    void showTargets(const std::vector<Vector3Int>& tiles, MapState state);
+    // Runs a prepared command on the selected unit's target when the target fits, then clears the marks.
+    void runTargetCommand(MessageType type, bool targetFits);
     // Sends a command to the online peer (set by online play).
     std::function<void(MessageType, WarActor*, Actor*, const std::vector<Vector3Int>&, Vector3Int)> sendCommand;
     // The walk of a path re-based on the unit's tile: tiles from the first step to the destination.

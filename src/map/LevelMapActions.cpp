@@ -110,75 +110,70 @@ constexpr Vector3Int kRepairOrder[] = {{0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0,
 WarActor* selectedUnit(Actor* a) { return a && a->isWarActor() ? static_cast<WarActor*>(a) : nullptr; }
 }  // namespace
 
+void LevelMap::showTargets(const std::vector<Vector3Int>& tiles, MapState state) {
+    setIsTouch(true);
+    for (const Vector3Int& t : tiles) _moveTiles.push_back(addMarkTile(_attackSprite, t, kNoTint, Ownner::None));
+    _mapState = tiles.empty() ? MapState::Idle : state;
+}
+
+void LevelMap::runTargetCommand(MessageType type, bool targetFits) {
+    if (targetFits) movePlayer(type, _currentSelectActor->TargetActor);
+    removeAllMoveTiles();
+    _mapState = MapState::Idle;
+}
+
 void LevelMap::attack(bool isShow) {
     WarActor* unit = selectedUnit(_currentSelectActor);
     if (!unit) return;
     if (isShow) {
-        setIsTouch(true);
-        bool any = false;
+        std::vector<Vector3Int> tiles;
         const MyRangeInt range = unit->ActorModel().Range();
         for (const auto& [tile, target] : _foundEnemysDict) {
             if (!target || !unit->canAttack(target, AppConst::V3INTDefault, false, false, false)) continue;
-            if (!range.inRange(target->getDistance(_currentSelectTilePos))) continue;
-            _moveTiles.push_back(addMarkTile(_attackSprite, tile, kNoTint, Ownner::None));
-            any = true;
+            if (range.inRange(target->getDistance(_currentSelectTilePos))) tiles.push_back(tile);
         }
-        _mapState = any ? MapState::Attack : MapState::Idle;
+        showTargets(tiles, MapState::Attack);
         return;
     }
     if (unit->ActorModel().OnlyMove()) {
+        // A unit that cannot move and fire strikes from where it stands.
         if (unit->TargetActor) unit->attack(unit->TargetActor, nullptr);
-    } else {
-        movePlayer(MessageType::Attack, unit->TargetActor);
+        runTargetCommand(MessageType::Attack, false);
+        return;
     }
-    removeAllMoveTiles();
-    _mapState = MapState::Idle;
+    runTargetCommand(MessageType::Attack, true);
 }
 
 void LevelMap::capture(bool isShow) {
     WarActor* unit = selectedUnit(_currentSelectActor);
     if (!unit) return;
     if (isShow) {
-        setIsTouch(true);
-        bool any = false;
-        auto& gm = GameManager::Instance();
-        for (const Vector3Int& d : kCaptureOrder) {
-            Vector3Int t = _currentSelectTilePos + d;
-            if (!gm.getCapatureActorByTile(t)) continue;
-            _moveTiles.push_back(addMarkTile(_attackSprite, t, kNoTint, Ownner::None));
-            any = true;
-        }
-        _mapState = any ? MapState::Capture : MapState::Idle;
+        std::vector<Vector3Int> tiles;
+        for (const Vector3Int& d : kCaptureOrder)
+            if (GameManager::Instance().getCapatureActorByTile(_currentSelectTilePos + d))
+                tiles.push_back(_currentSelectTilePos + d);
+        showTargets(tiles, MapState::Capture);
         return;
     }
-    if (unit->TargetActor && unit->TargetActor->isWarBuilding()) movePlayer(MessageType::Capture, unit->TargetActor);
-    removeAllMoveTiles();
-    _mapState = MapState::Idle;
+    runTargetCommand(MessageType::Capture, unit->TargetActor && unit->TargetActor->isWarBuilding());
 }
 
 void LevelMap::load(bool isShow) {
     WarActor* unit = selectedUnit(_currentSelectActor);
     if (!unit) return;
     if (isShow) {
-        setIsTouch(true);
-        bool any = false;
-        auto& gm = GameManager::Instance();
+        std::vector<Vector3Int> tiles;
         operatorAround(
             _currentSelectTilePos,
             [&](Vector3Int t) {
-                if (gm.getLoadActorByTile(unit, t)) {
-                    _moveTiles.push_back(addMarkTile(_attackSprite, t, kNoTint, Ownner::None));
-                    any = true;
-                }
+                if (GameManager::Instance().getLoadActorByTile(unit, t)) tiles.push_back(t);
                 return false;
             },
             1, false);
-        _mapState = any ? MapState::Load : MapState::Idle;
+        showTargets(tiles, MapState::Load);
         return;
     }
-    if (unit->TargetActor && unit->TargetActor->isWarActor()) movePlayer(MessageType::Load, unit->TargetActor);
-    removeAllMoveTiles();
-    _mapState = MapState::Idle;
+    runTargetCommand(MessageType::Load, unit->TargetActor && unit->TargetActor->isWarActor());
 }
 
 void LevelMap::unLoad() {
