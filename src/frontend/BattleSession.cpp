@@ -7,6 +7,8 @@
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
 #include "platform/Tween.h"
+#include "scripting/ScriptHost.h"
+#include "scripting/TaskManager.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
 #include "units/ActorTemplates.h"
@@ -28,6 +30,10 @@ LoadStatus BattleSession::loadConfiguration() {
     if (auto err = GameConfigManager::Instance().load(dir)) return err;
     if (auto err = ActorTemplates::Instance().load(dir)) return err;
     if (auto err = GameManager::Instance().JsonRead()) return err;
+    auto& tm = TaskManager::Instance();
+    if (const auto& err = tm.loadStatus()) return err;
+    tm.attach(GameManager::Instance());
+    tm.host = ScriptHost::battleMap();
     loaded = true;
     return std::nullopt;
 }
@@ -44,6 +50,10 @@ LoadStatus BattleSession::open(const std::string& tmxPath, const Options& option
     SceneObject::RemoveAllChildren(*root_, true);
     map_ = nullptr;
     Utils::resetUUID();
+    auto& tm = TaskManager::Instance();
+    tm.autoAdvance = options.autoAdvance;
+    if (auto err = tm.levelTrigger(options.level)) return err;
+    gm._currentPlayIdx = options.level;
     auto loaded = loadLevelMap(tmxPath);
     if (!loaded) return loaded.error();
     gm._personPlaysFriendly = options.personPlaysFriendly;

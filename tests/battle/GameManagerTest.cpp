@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/ActorRegistry.h"
-#include "battle/AIPlayer.h"
+#include "ai/AIPlayer.h"
 #include "platform/Log.h"
 #include "tests/battle/BattleWorld.h"
 
@@ -134,6 +134,7 @@ TEST(GameManager, EndingTheFirstTurnRunsTheBannerThenTheEnemyTurnStart) {
     auto* arsenal = w.building("110002", B::arsenal, Ownner::Enemy, {3, 0, 0}, 1003, 20);
     auto* gem = w.building("110006", B::baoshi, Ownner::Enemy, {4, 0, 0}, 500, 20);
     auto& gm = w.start();
+    gm._computerPlays = false;  // the computer side would end its turn within the test
     ScopedCoTable co(R"({"data":[{},{},{"Round":10,"UpperLimit":30}]})");
     PassLog log;
     log.attach(gm);

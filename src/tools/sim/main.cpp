@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "battle/AIPlayer.h"
+#include "ai/AIPlayer.h"
 #include "battle/GameManager.h"
 #include "battle/StateDump.h"
 #include "frontend/BattleSession.h"
@@ -19,6 +19,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
+#include "tools/sim/Battle.h"
 #include "tools/sim/Inspect.h"
 #include "tools/sim/Invariants.h"
 
@@ -134,9 +135,9 @@ int run(const RunOptions& o) {
     BattleSession::Options opts;
     opts.personPlaysFriendly = !o.aiVsAi;
     opts.seed = o.seed;
+    opts.level = o.map.empty() ? o.level : -1;
     if (auto err = session.open(path, opts)) return unusable(err->message());
     auto& gm = GameManager::Instance();
-    gm._currentPlayIdx = o.level;
     gm._computerPlays = false;  // commands drive both sides
     gm.gameStartTrigger();
 
@@ -227,6 +228,17 @@ int main(int argc, char** argv) {
     pathCmd->add_option("--to", path.to, "the target tile X,Y")->required();
     pathCmd->add_flag("--json", path.json, "print JSON");
 
+    BattleOptions battle;
+    auto* battleCmd = app.add_subcommand("battle", "the computer plays both sides of a level headless");
+    auto* blv = battleCmd->add_option("--level", battle.level, "level number")->check(CLI::NonNegativeNumber);
+    battleCmd->add_option("--map", battle.map, "a level file")->check(CLI::ExistingFile)->excludes(blv);
+    battleCmd->add_option("--seed", battle.seed, "random seed");
+    battleCmd->add_option("--max-rounds", battle.maxRounds, "turn changes to play")->check(CLI::NonNegativeNumber);
+    battleCmd->add_flag("--json", battle.json, "print JSON");
+    battleCmd->add_flag("--check", battle.check, "verify the battle's invariants after every command");
+    battleCmd->add_option("--dump", battle.dump, "also write the final state dump here");
+    battleCmd->add_option("--data", dataDir, "data folder")->check(CLI::ExistingDirectory);
+
     for (auto* sub : {runCmd, marksCmd, pathCmd})
         sub->add_option("--data", dataDir, "data folder")->check(CLI::ExistingDirectory);
 
@@ -240,6 +252,10 @@ int main(int argc, char** argv) {
     Resources::setDataDir(Resources::locateDataDir(dataDir, argv[0]));
 
     if (*marksCmd) return runMarks(marks);
+    if (*battleCmd) {
+        if (battle.level < 0 && battle.map.empty()) return unusable("battle: give --level N or --map FILE");
+        return runBattle(battle);
+    }
     if (*pathCmd) return runPath(path);
     if (*runCmd) {
         if (run_.level < 0 && run_.map.empty()) return unusable("run: give --level N or --map FILE");
