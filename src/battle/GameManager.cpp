@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "battle/AIPlayer.h"
+#include "ai/AIPlayer.h"
 #include "common/EventManager.h"
 #include "map/LevelMap.h"
 #include "platform/Log.h"
@@ -369,6 +369,8 @@ void GameManager::endCurrentRound() {
         turnStart();
     });
 }
+
+void GameManager::nextAIOp() { AIPlayer::nextAIOp(); }
 
 void GameManager::turnStart() {
     _turnChanging = false;

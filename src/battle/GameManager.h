@@ -141,6 +141,8 @@ public:
 
     // --- turn ---
     void endCurrentRound();
+    // The computer side's next step (the driver's chain).
+    static void nextAIOp();
     int getCo(WarActorModel::COType coType, ActionType actionType) const;
 
     // --- round upkeep and weather ---

@@ -51,6 +51,7 @@ void Player::removeActor(Actor* actor) {
         break;
     }
     if (actor->isWarActor()) removeAttackUnit(static_cast<WarActor*>(actor));
+    std::erase(_heros, actor);  // a destroyed hero is no longer the side's hero
 }
 
 const std::vector<Actor*>* Player::actorsOf(const std::string& id) const {
