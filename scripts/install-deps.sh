@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libpugixml-dev libtweeny-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick librsvg2-bin xvfb xauth
+  python3 nodejs $(command -v npm >/dev/null 2>&1 || echo npm)
 )
 
 missing=()

@@ -9,7 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "ai/AIPlayer.h"
 #include "app/InputScript.h"
+#include "ai/AIPlayer.h"
+#include "battle/GameManager.h"
 #include "frontend/BattleSession.h"
 #include "frontend/BattleView.h"
 #include "platform/Camera.h"
@@ -24,6 +27,7 @@ namespace {
 
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr float kLongestStep = 0.1f;  // a stalled window does not jump the game ahead
+constexpr float kDragScale = 0.013f;  // world units the camera pans per pixel of drag
 constexpr long long kFingerTap = 1, kFingerDrag = 2, kFingerPinchA = 3, kFingerPinchB = 4;
 
 int fail(const std::string& message, int status = 2) {
@@ -180,8 +184,12 @@ int main(int argc, char** argv) {
     gw::BattleSession::Options options;
     options.personPlaysFriendly = !aiVsAi;
     options.seed = seed;
+    options.level = mapFile.empty() ? (*levelOpt ? level : 1) : -1;
     if (auto err = session.open(path, options)) return fail(err->message());
     if (!session.map()) return fail(path + ": no battle map was built");
+    // The opening fade has no length yet: the game-start pass runs at once.
+    gw::GameManager::Instance().gameStartTrigger();
+    gw::startComputerTurnIfDue();  // a computer side that moves first starts by itself
 
     gw::DisplayOptions displayOptions;
     displayOptions.width = width;
@@ -193,7 +201,23 @@ int main(int argc, char** argv) {
 
     gw::Camera& camera = gw::Camera::main();
     gw::BattleView view(display->renderer(), camera);
-    view.frameMap(*session.map());
+    // The battle lens and a height that shows the map's ground (the fog layer reaches past it);
+    // then the map's own camera rules take over: the view size as the camera box sees it, the
+    // start over the map centre, the box.
+    gw::BattleView::setBattleLens(camera);
+    camera.setScreenSize(display->renderer().width(), display->renderer().height());
+    if (gw::Vector2 lo, hi; session.map()->_tilemapBase && gw::BattleView::tileBounds(*session.map()->_tilemapBase, lo, hi))
+        gw::BattleView::frameBounds(camera, lo, hi);
+    gw::LevelMap::matchOrthographicSize(camera);
+    session.map()->cameraMoveSize();
+    session.map()->updateCameraSize();
+    auto& pinch = gw::LevelMap::scaleByTwoFinger();
+    pinch.updateCameraScale(false);
+    // The computer's turn keeps the unit or building that acts in view.
+    gw::AIPlayer::cameraLookAt = [&session](gw::Vector3Int tile) {
+        if (gw::LevelMap* map = session.map())
+            map->cameraLookAt(map->getWorldPosByTile(tile), gw::GameManager::Instance().getActorByTile(tile), {});
+    };
 
     // Headless runs end by themselves: after --frames, else after the script's last event.
     int frameLimit = frames;
@@ -215,6 +239,12 @@ int main(int argc, char** argv) {
                 gw::Vector3 s = camera.worldToScreenPoint(w);
                 return gw::Vector2{s.x, s.y};
             });
+        // Two fingers zoom; one finger drags the map inside the camera box.
+        if (!pinch.update(input, camera) && input.touchCount() == 1 && session.map()) {
+            const gw::TouchPoint& t = input.touch(0);
+            if (t.phase == gw::TouchPoint::Phase::Moved)
+                session.map()->cameraMove({-t.deltaPosition.x * kDragScale, -t.deltaPosition.y * kDragScale, 0});
+        }
         float dt = kFixedStep;
         if (!headless) {
             double now = display->realSeconds();

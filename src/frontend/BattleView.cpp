@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/AppConst.h"
+#include "frontend/FogView.h"
 #include "map/LevelMap.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -52,7 +53,6 @@ float plateShade(float edgeDistance, float v) {
     return 1.0f - 0.18f * v;
 }
 
-Color darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
 bool isFogLayer(const SceneObject* layer, const SceneObject* fogLayer) {
     return fogLayer ? layer == fogLayer : layer->name == "Fog";
@@ -86,6 +86,7 @@ BattleView::BattleView(Renderer& renderer, Camera& camera) : renderer_(&renderer
 }
 
 BattleView::~BattleView() {
+    FogView::release(this);
     for (TextureId t : {tileTex_, discTex_, plateTex_, whiteTex_}) renderer_->destroyTexture(t);
     for (auto& [k, t] : pictures_) renderer_->destroyTexture(t);
     for (auto& [k, t] : texts_) renderer_->destroyTexture(t);
@@ -254,7 +255,11 @@ TextureId BattleView::text(const std::string& s, int size, Color color) {
     return t;
 }
 
-void BattleView::draw(LevelMap& map) { draw(map, map._tilemapFog, map.UseFog()); }
+void BattleView::draw(LevelMap& map) {
+    // Fog and clouds go over the actors (FogView); the fog layer is not drawn as plain tiles.
+    draw(map, map._tilemapFog, false);
+    FogView::of(this, *renderer_, *camera_).draw(map);
+}
 
 void BattleView::draw(SceneObject& root, const SceneObject* fogLayer, bool drawFog) {
     camera_->setScreenSize(renderer_->width(), renderer_->height());
@@ -262,6 +267,7 @@ void BattleView::draw(SceneObject& root, const SceneObject* fogLayer, bool drawF
     renderer_->clear(kBackground);
     drawTiles(root, fogLayer, drawFog);
     drawActors(root);
+    drawCredits();
 }
 
 void BattleView::drawTiles(SceneObject& root, const SceneObject* fogLayer, bool drawFog) {
@@ -302,67 +308,6 @@ void BattleView::drawTiles(SceneObject& root, const SceneObject* fogLayer, bool 
                 renderer_->drawQuad(tex, px);
             else
                 renderer_->drawQuad(tileTex_, px, tileColor(tile->name));
-        }
-    }
-}
-
-void BattleView::drawActors(SceneObject& root) {
-    std::vector<Actor*> actors;
-    root.collect(actors);
-    struct Item {
-        Actor* actor;
-        Vector3 screen;
-        float ppu;  // pixels per world unit at the actor
-    };
-    std::vector<Item> items;
-    for (Actor* a : actors) {
-        if (!a->activeInHierarchy() || a->isDestroyed()) continue;
-        if (!a->isWarActor() && !a->isWarBuilding()) continue;
-        Vector3 p = a->position();
-        p.z = 0;
-        Vector3 s = camera_->worldToScreenPoint(p);
-        if (s.z < camera_->nearClipPlane) continue;
-        Vector3 s1 = camera_->worldToScreenPoint(p + Vector3{1, 0, 0});
-        items.push_back({a, s, std::hypot(s1.x - s.x, s1.y - s.y)});
-    }
-    // Back to front; on one tile the building before the unit standing on it.
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        if (std::fabs(a.screen.z - b.screen.z) > 1e-4f) return a.screen.z > b.screen.z;
-        return a.actor->isWarBuilding() && !b.actor->isWarBuilding();
-    });
-    for (const Item& it : items) {
-        Actor* a = it.actor;
-        Vector2 c = renderer_->toPixel(it.screen);
-        const bool building = a->isWarBuilding();
-        const float size = it.ppu * (building ? 0.86f : 0.76f);
-        // Units stand a little above the tile centre so a building under them still shows.
-        if (!building) c.y -= it.ppu * 0.04f;
-        Color side = sideColor(static_cast<int>(a->OOwnner()));
-        renderer_->drawRect(building ? plateTex_ : discTex_, c.x - size / 2, c.y - size / 2, size, size,
-                            building ? darker(side, 0.85f) : side);
-        std::string name = a->actorName();
-        if (name.empty()) name = a->getId();
-        std::string label = shortLabel(name);
-        int textSize = std::clamp(static_cast<int>(it.ppu * 0.28f), 8, 48);
-        if (!label.empty()) {
-            TextureId shadow = text(label, textSize, {0, 0, 0, 0.6f});
-            TextureId t = text(label, textSize, {1, 1, 1, 1});
-            if (auto sz = renderer_->textureSize(t)) {
-                float tw = static_cast<float>(sz->first), th = static_cast<float>(sz->second);
-                renderer_->drawRect(shadow, c.x - tw / 2 + 1, c.y - th / 2 + 1, tw, th);
-                renderer_->drawRect(t, c.x - tw / 2, c.y - th / 2, tw, th);
-            }
-        }
-        float hp = a->CurrentHp();
-        if (hp >= 0 && hp < AppConst::FullHp) {
-            int hpSize = std::clamp(static_cast<int>(it.ppu * 0.24f), 8, 40);
-            TextureId t = text(std::to_string(static_cast<int>(hp)), hpSize, {1, 0.95f, 0.55f, 1});
-            if (auto sz = renderer_->textureSize(t)) {
-                float tw = static_cast<float>(sz->first), th = static_cast<float>(sz->second);
-                float x = c.x + size / 2 - tw * 0.8f, y = c.y + size / 2 - th * 0.9f;
-                renderer_->drawRect(whiteTex_, x - 2, y, tw + 4, th, {0.05f, 0.05f, 0.08f, 0.8f});
-                renderer_->drawRect(t, x, y, tw, th);
-            }
         }
     }
 }

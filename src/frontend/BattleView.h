@@ -1,9 +1,12 @@
 // The battle as the player sees it: the map's tile layers and its actors drawn through the
 // main camera in true perspective (the far rows at the top a little smaller). Every cell of a
 // tile layer is a textured quad with its tile's picture (or a flat colour by tile name when the
-// picture is missing); units and buildings stand on their tiles as round and square plates in
-// their side's colour, labelled with their type and, when hurt, their hit points. Drawn back
-// to front.
+// picture is missing). Units and buildings stand on their tiles as quads leaning toward the
+// camera, with their pictures from the "Animation" and "build" atlases: a unit shows the frame
+// its animation plays, mirrored when it faces left, greyed once it has acted, with the motion of
+// its state (a bob when idle, a hop along the walk, a lunge and flash at a strike, a shake when
+// hit, a fade when dying) and its hit-point number below. Without the art they are round and
+// square plates in their side's colour, labelled with their type. Drawn back to front.
 #pragma once
 
 #include <map>
@@ -19,6 +22,9 @@ namespace gw {
 
 class LevelMap;
 class SceneObject;
+class Actor;
+class WarActor;
+class WarBuilding;
 
 class BattleView {
 public:
@@ -53,18 +59,47 @@ public:
     static Color sideColor(int ownner);
     // The short label of an actor's type name (two wide or three narrow characters).
     static std::string shortLabel(const std::string& name);
+    // The "Animation" picture a unit shows now: the frame of its clip at the clip time, recoloured
+    // for its side, else its idle picture; "" when the atlas has neither (a drawn plate stands in).
+    static std::string unitPicture(WarActor& unit);
+    // The "build" picture of a building: its own picture name, else its kind for its side or
+    // neutral; "" when the atlas has none.
+    static std::string buildingPicture(WarBuilding& building);
+
+    // How a unit's body moves in its current state, in tile units and 0 ... 1 factors.
+    struct Pose {
+        Vector2 offset;     // from the tile centre, along the map
+        float lift = 0;     // above the map, toward the camera
+        float scale = 1;
+        float alpha = 1;    // fades out in a death
+        float flash = 0;    // white flash of a strike or a hit
+        float shake = 0;    // sideways shake of a hit reaction
+    };
+    // The pose of a state: clip seconds t into the clip of that length; phase (seconds of the game
+    // clock) drives the idle bob; flying units bob higher.
+    static Pose poseOf(const std::string& state, float t, float length, float phase, bool flying);
 
 private:
     TextureId picture(const std::string& relativePath);
     TextureId text(const std::string& s, int size, Color color);
     void drawTiles(SceneObject& root, const SceneObject* fogLayer, bool drawFog);
     void drawActors(SceneObject& root);
+    // An atlas picture as a texture (cached by file), or 0 without one.
+    TextureId atlasPicture(const std::string& atlas, const std::string& name);
+    // Draws one actor's plate, label and hit points the way a missing picture is shown.
+    void drawPlate(Actor& a, Vector2 centre, float ppu);
+    // Draws a number in a small dark box centred at a pixel position.
+    void drawNumber(const std::string& number, Vector2 centre, float ppu);
+    // The credit line of the art, small in a corner.
+    void drawCredits();
 
     Renderer* renderer_;
     Camera* camera_;
     TextureId tileTex_ = 0, discTex_ = 0, plateTex_ = 0, whiteTex_ = 0;
     std::map<std::string, TextureId> pictures_;
     std::map<std::tuple<std::string, int, std::uint32_t>, TextureId> texts_;
+    std::string credit_;
+    bool creditRead_ = false;
 };
 
 }  // namespace gw

@@ -29,14 +29,19 @@ void LevelMap::onCreated() {
 }
 
 void LevelMap::start() {
+    cameraMoveSize();
+    updateCameraSize();
     if (_tilemapBase) {
         for (int i = 0; i < 2; ++i)
             if (_bounds[i]) _tileMapBounds[i] = _tilemapBase->worldToCell(_bounds[i]->position());
     }
     _mapState = MapState::Idle;
     GameManager::Instance().startNewGame(this, levelActors());
+    listenFogUpdates(true);
+    initFogMap();
     cancelTiles();
     initFullMapPathData();
+    randCloud();
 }
 
 std::vector<Actor*> LevelMap::levelActors() {
@@ -62,9 +67,5 @@ void LevelMap::removeTestMarkTile() {
     for (auto* dict : {&_moveTilesDict, &_baoShiTilesDict})
         std::erase_if(*dict, [&](const auto& e) { return under(e.second); });
 }
-
-void LevelMap::cameraMoveCenter() {}
-
-bool LevelMap::tilePosInFog(Vector3Int) { return false; }
 
 }  // namespace gw

@@ -5,7 +5,9 @@
 // Marking, paths, fog, actions, production and skills extend it in files of their own.
 #pragma once
 
+#include <any>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +27,8 @@ class Actor;
 class WarActor;
 class WarActorModel;
 class Player;
+class Camera;
+class Input;
 
 // A tree object of the level: makes its tile Tree terrain.
 class Shu : public SceneObject {
@@ -316,6 +320,125 @@ public:
     bool isHero2BaoShi(Vector3Int tilePos, Ownner ownner) const;
     // Prepares the critical flag of a unit about to attack after walking movePaths.
     bool updateCrit(MessageType type, WarActor* warActor, const std::vector<Vector3Int>* movePaths);
+
+    // --- fog, light and clouds (LevelMapFog.cpp) ---
+    // Lighting corner c adds CornerOffsetV[j] to the fog index of cell c + CornerOffset[j].
+    static const std::array<Vector3Int, 4> CornerOffset;
+    static const std::array<int, 4> CornerOffsetV;
+    // A cloud drifting over the map in one row of the cloud grid.
+    class Cloud : public SceneObject {
+    public:
+        Cloud() : SceneObject("Cloud") {}
+        int _sprite = 0;          // index of the picture shown, among kCloudSprites
+        float _speed = 1;         // world units per second
+        LevelMap* _map = nullptr;
+        bool isLeft = false;
+        float _moveDelay = 0;
+        float _xMax = 9999;
+        int num = 1;              // direction along x: +1 right, -1 left
+        int _x = 0, _y = 0;       // slot and row in the cloud grid
+        int X() const { return _x; }
+        int Y() const { return _y; }
+        static constexpr int kCloudSprites = 4;
+        void setData(bool left, float xMax, int x, int y, LevelMap* map);
+        // Picks one of the cloud pictures at random.
+        void randSprite();
+        void update(float dt) override;
+    };
+    // One area of the cloud grid (world units, lower-left corner and size).
+    struct YunRect {
+        float x = 0, y = 0, width = 0, height = 0;
+        Vector3 center() const { return {x + width * 0.5f, y + height * 0.5f, 0}; }
+    };
+    std::vector<std::shared_ptr<const TileAsset>> _tileFogs;  // fog pictures 0 … 14
+    std::unordered_map<Vector3Int, int> _fogMapIndexDict;
+    std::unordered_map<Vector3Int, int> _fogMapClickIndexDict;
+    std::unordered_map<Vector3Int, Vector3Int> _fogMapDict;  // z = light left at the tile
+    std::vector<std::vector<YunRect>> _yunRects;             // [slot][row]; unfilled slots are empty
+    std::vector<Cloud*> _clouds;
+    // The full fog rebuild; also the handler of lvmap_update_fog.
+    void initFogMap(const std::any& args = {}, const void* sender = nullptr);
+    // Lights the map for the local side and refreshes whether other sides' units are hidden.
+    void checkFog();
+    // The light rule for tile vec at ring i of an actor at originVec with the given vision.
+    bool findLight(Vector3Int originVec, Vector3Int vec, int i, int vision);
+    // Lights one corner of the fog grid.
+    void calFogIndex(Vector3Int corner);
+    // The fog picture of an index; none above 14.
+    std::shared_ptr<const TileAsset> getTileFogs(int i);
+    // Fog decides what the local side sees: fog is on and there is a local side.
+    bool fogActive() const;
+    // Starts / stops rebuilding the fog on lvmap_update_fog (while the map is enabled).
+    void listenFogUpdates(bool on);
+    void randCloud();
+    void createYunRect();
+    void createYun();
+    void removeYun(Cloud* cloud);
+    // Grid sizes W and H of the cloud grid, from the corner markers.
+    int cloudGridW() const;
+    int cloudGridH() const;
+    // Shuffle in place: every index in order swaps with a random index of the whole list.
+    static void randArr(std::vector<int>& list);
+    struct FogListener {
+        LevelMap* map = nullptr;
+        FogListener() = default;
+        FogListener(const FogListener&) = delete;
+        FogListener& operator=(const FogListener&) = delete;
+        ~FogListener();
+    };
+    FogListener _fogListener;
+
+    // --- camera (LevelMapCamera.cpp) ---
+    // A box of the camera's x and y (z is never limited).
+    struct CameraBox {
+        Vector3 center, size;
+        Vector3 min() const { return center - size * 0.5f; }
+        Vector3 max() const { return center + size * 0.5f; }
+    };
+    Camera* _camera = nullptr;
+    Vector3 _cameraCenter;
+    Vector3 _cameraSize;
+    CameraBox _cameraBounds;
+    std::uint64_t _cameraGlide = 0;  // the running camera glide, 0 = none
+    // Camera sizing at map start: centre, then placed there.
+    void cameraMoveSize();
+    // The camera box from the corner markers and the view size; brings the camera into it.
+    void updateCameraSize();
+    void updateCameraCenter();
+    // Pans by offset inside the box, at once.
+    void cameraMove(Vector3 offset);
+    // pos with x and y clamped into _cameraBounds (the box argument is not used).
+    Vector3 inBounds(Vector3 pos, const CameraBox& bounds) const;
+    Vector3 inBounds2(Vector3 pos, const CameraBox& bounds) const;
+    // Moves the camera so the centre of the view lies on target: at once and endCB when given,
+    // else a 0.1 s glide.
+    void calCameraOffset(Vector3 target, std::function<void()> endCB);
+    // Looks at target; with an actor, only when it left the 9 × 7 cells around the view centre.
+    void cameraLookAt(Vector3 target, Actor* actor, std::function<void()> endCB);
+    // The camera's orthographic size made the half height a perspective camera shows at the
+    // centre of its view (the box then matches what is on screen).
+    static void matchOrthographicSize(Camera& camera);
+    // The pinch zoom of the battle scene: two fingers change the field of view.
+    struct ScaleByTwoFinger {
+        float _minValue = 40, _maxValue = 50;
+        float _speed = 15, _defaultSpeed = 800;
+        float _lastDistance = 0;
+        float _twoTouchDistance = 0;
+        float _moveDelay0 = 0, _moveDelay1 = 0;
+        Vector3 _firstTouch, _secondTouch;
+        bool _hasTargets = true;  // the scene gave the component its targets
+        float _wheelPixels = 40;  // finger spread one wheel notch stands for
+        // One frame of the pinch from the touches of input, on the battle map (if any); true
+        // when it zoomed (the press then is no tap).
+        bool update(const Input& input, Camera& camera);
+        // The desktop counterpart: wheel notches (positive: away from the player, zooms in).
+        void wheel(float notches, Camera& camera);
+        // Zoom limits of the world map or of a battle.
+        void updateCameraScale(bool isWorld);
+        // Field of view after a change of finger distance (clamped to the limits).
+        float zoomed(float fieldOfView, float lastDistance, float distance) const;
+    };
+    static ScaleByTwoFinger& scaleByTwoFinger();
 
     // --- properties ---
     TileLayer* TilemapBuilding() const { return _tilemapBuilding; }

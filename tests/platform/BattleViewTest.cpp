@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "frontend/BattleView.h"
+#include "platform/Atlas.h"
 #include "platform/Log.h"
 #include "platform/TileLayer.h"
 #include "platform/sdl/SdlDisplay.h"
@@ -64,6 +65,7 @@ struct TestMap {
 class BattleViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Atlas::setArtDir("");  // the drawn plates: no pictures
         DisplayOptions o;
         o.width = 640;
         o.height = 360;
@@ -72,6 +74,7 @@ protected:
         display = createSdlDisplay(o, &err);
         ASSERT_TRUE(display) << err;
     }
+    void TearDown() override { Atlas::setArtDir(Atlas::locateArtDir("", "")); }
     Vector2 pixelOf(const Camera& cam, Vector3 world) {
         return display->renderer().toPixel(cam.worldToScreenPoint(world));
     }

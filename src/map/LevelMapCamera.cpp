@@ -1,0 +1,193 @@
+// The battle camera on the map: where it starts, the box it may move in, pans clamped into
+// that box, glides that centre a point or follow a unit that acts, and the two-finger zoom.
+// The camera looks at the plane z = 0 from negative z, pitched about its x axis.
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "battle/GameManager.h"
+#include "common/AppConst.h"
+#include "map/LevelMap.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Tween.h"
+#include "units/Actor.h"
+
+namespace gw {
+
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+constexpr float kGlideSeconds = 0.1f;
+
+std::string text(Vector3 v) {
+    std::ostringstream s;
+    s << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+    return s.str();
+}
+
+// Glides the main camera to `to`; a glide still running stops where it is.
+void glide(std::uint64_t& handle, Camera& camera, Vector3 to) {
+    auto& tweens = Tweens::Instance();
+    if (handle && tweens.running(handle)) tweens.kill(handle);
+    Camera* cam = &camera;
+    handle = tweens.value3(camera.position, to, kGlideSeconds, [cam](Vector3 p) { cam->position = p; });
+}
+
+}  // namespace
+
+void LevelMap::updateCameraCenter() {
+    Camera& cam = _camera ? *_camera : Camera::main();
+    float angle = std::fmod(cam.eulerAngles.x, 360.0f);
+    if (angle < 0) angle += 360.0f;
+    const float p = std::fabs(angle) * kDegToRad;
+    const Vector3 f{0, -std::sin(p), std::cos(p)};
+    const float c = std::cos(p);
+    const float h = cam.position.z;
+    const float dist = std::fabs(c) > 1e-6f ? std::fabs(h / c) : 0.0f;
+    _cameraCenter = f * -dist;
+    Log::info("camera forward:" + text(f));
+}
+
+void LevelMap::cameraMoveSize() {
+    updateCameraCenter();
+    Camera& cam = _camera ? *_camera : Camera::main();
+    cam.position = _cameraCenter;
+}
+
+void LevelMap::updateCameraSize() {
+    updateCameraCenter();
+    _camera = &Camera::main();
+    Camera& cam = *_camera;
+    const float s = cam.orthographicSize;
+    _cameraSize = {s * static_cast<float>(cam.screenWidth()) / static_cast<float>(cam.screenHeight()), s, 0};
+    Vector3 b0, b1;
+    if (_bounds[0]) b0 = _bounds[0]->position();
+    if (_bounds[1]) b1 = _bounds[1]->position();
+    Vector3 c = (b0 + b1) * 0.5f;
+    const Vector3 size = b1 - b0;
+    if (_tilemapBase) _tileMapBounds = {_tilemapBase->worldToCell(b0), _tilemapBase->worldToCell(b1)};
+    Vector3 e = size - _cameraSize * 2.0f;
+    e.x = std::max(e.x, 0.0f);
+    e.y = std::max(e.y, 0.0f);
+    if (is3D) c = c - Vector3{0, std::fabs(_cameraCenter.y), 0};
+    _cameraBounds = {c, e};
+    Log::info("camera bounas:" + text(_cameraBounds.center) + " " + text(_cameraBounds.size));
+    Log::info("camera bounas1:" + text(_cameraBounds.max()));
+    Log::info("camera bounas2:" + text(_cameraBounds.min()));
+    cameraMove({0, 0, 0});
+}
+
+Vector3 LevelMap::inBounds2(Vector3 pos, const CameraBox& bounds) const {
+    const Vector3 lo = bounds.min(), hi = bounds.max();
+    return {std::clamp(pos.x, lo.x, hi.x), std::clamp(pos.y, lo.y, hi.y), pos.z};
+}
+
+Vector3 LevelMap::inBounds(Vector3 pos, const CameraBox&) const { return inBounds2(pos, _cameraBounds); }
+
+void LevelMap::cameraMove(Vector3 offset) {
+    Camera& cam = _camera ? *_camera : Camera::main();
+    cam.position = inBounds(cam.position + offset, _cameraBounds);
+}
+
+void LevelMap::cameraMoveCenter() {
+    Camera& cam = _camera ? *_camera : Camera::main();
+    glide(_cameraGlide, cam, _cameraCenter);
+}
+
+void LevelMap::calCameraOffset(Vector3 target, std::function<void()> endCB) {
+    Camera& cam = Camera::main();
+    const Ray ray = cam.viewportPointToRay({0.5f, 0.5f, 0});
+    if (std::fabs(ray.direction.z) < 1e-8f) return;
+    const Vector3 g = ray.origin + ray.direction * (-ray.origin.z / ray.direction.z);
+    const Vector3 d = target - g;
+    const Vector3 p = inBounds(cam.position + Vector3{d.x, d.y, 0}, _cameraBounds);
+    if (endCB) {
+        cam.position = p;
+        endCB();
+    } else {
+        glide(_cameraGlide, cam, p);
+    }
+}
+
+void LevelMap::cameraLookAt(Vector3 target, Actor* actor, std::function<void()> endCB) {
+    if (!actor) {
+        calCameraOffset(target, std::move(endCB));
+        return;
+    }
+    if (!_tilemapBase) return;
+    Camera& cam = Camera::main();
+    const Vector3 screenCentre{std::floor(static_cast<float>(cam.screenWidth()) / 2),
+                               std::floor(static_cast<float>(cam.screenHeight()) / 2), 0};
+    const std::optional<Vector3> ground = cam.screenPointToPlaneZ(screenCentre, 0);
+    if (!ground) return;
+    const Vector3Int C = _tilemapBase->worldToCell(*ground);
+    const Vector3Int T = actor->TilePos();
+    if (T.x >= C.x - 4 && T.x <= C.x + 4 && T.y >= C.y - 3 && T.y <= C.y + 3) return;
+    const float w = _tilemapBase->cellSize(), h = _tilemapBase->cellSize();
+    const Vector3 offset{T.x <= C.x ? 2 * w : -2 * w, T.y <= C.y ? h : -h, 0};
+    calCameraOffset(target + offset, std::move(endCB));
+}
+
+void LevelMap::matchOrthographicSize(Camera& camera) {
+    const float x = static_cast<float>(camera.screenWidth()) / 2;
+    auto bottom = camera.screenPointToPlaneZ({x, 0, 0}, 0);
+    auto top = camera.screenPointToPlaneZ({x, static_cast<float>(camera.screenHeight()), 0}, 0);
+    if (!bottom || !top) return;
+    const float half = std::fabs(top->y - bottom->y) / 2;
+    if (half > 0) camera.orthographicSize = half;
+}
+
+// --- pinch zoom ---
+
+LevelMap::ScaleByTwoFinger& LevelMap::scaleByTwoFinger() {
+    static ScaleByTwoFinger pinch;
+    return pinch;
+}
+
+float LevelMap::ScaleByTwoFinger::zoomed(float fieldOfView, float lastDistance, float distance) const {
+    return std::clamp(fieldOfView + (lastDistance - distance) / _defaultSpeed * _speed, _minValue, _maxValue);
+}
+
+bool LevelMap::ScaleByTwoFinger::update(const Input& input, Camera& camera) {
+    if (input.touchCount() < 2 || !_hasTargets) {
+        _lastDistance = 0;
+        return false;
+    }
+    const TouchPoint& t0 = input.touch(0);
+    const TouchPoint& t1 = input.touch(1);
+    _firstTouch = {t0.position.x, t0.position.y, 0};
+    _secondTouch = {t1.position.x, t1.position.y, 0};
+    _twoTouchDistance = (_secondTouch - _firstTouch).length();
+    if (_lastDistance == 0) _lastDistance = _twoTouchDistance;
+    const bool moved = t0.deltaPosition != Vector2{} || t1.deltaPosition != Vector2{};
+    if (t1.phase == TouchPoint::Phase::Began && moved) _lastDistance = _twoTouchDistance;
+    bool zoomedMap = false;
+    if (LevelMap* map = GameManager::Instance()._levelMap) {
+        camera.fieldOfView = zoomed(camera.fieldOfView, _lastDistance, _twoTouchDistance);
+        map->updateCameraSize();
+        zoomedMap = true;
+    }
+    Log::info("_minValue :" + std::to_string(_minValue));
+    Log::info("------_maxValue :" + std::to_string(_maxValue));
+    _lastDistance = _twoTouchDistance;
+    return zoomedMap;
+}
+
+void LevelMap::ScaleByTwoFinger::wheel(float notches, Camera& camera) {
+    if (notches == 0 || !_hasTargets) return;
+    LevelMap* map = GameManager::Instance()._levelMap;
+    if (!map) return;
+    // One notch zooms as far as spreading the fingers by _wheelPixels.
+    camera.fieldOfView = zoomed(camera.fieldOfView, 0, notches * _wheelPixels);
+    map->updateCameraSize();
+}
+
+void LevelMap::ScaleByTwoFinger::updateCameraScale(bool isWorld) {
+    _minValue = isWorld ? AppConst::WorldCameraScaleMin : AppConst::GameCameraScaleMin;
+    _maxValue = isWorld ? AppConst::WorldCameraScaleMax : AppConst::GameCameraScaleMax;
+    _lastDistance = 0;
+}
+
+}  // namespace gw
