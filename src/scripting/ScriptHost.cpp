@@ -16,6 +16,9 @@ ScriptHost ScriptHost::battleMap() {
     h.cameraMoveCenter = [] {
         if (LevelMap* m = currentMap()) m->cameraMoveCenter();
     };
+    h.cameraLookAt = [](Vector3 target) {
+        if (LevelMap* m = currentMap()) m->cameraLookAt(target, nullptr, nullptr);
+    };
     h.doBuild = [](const std::string& actorId, Vector3Int pos, Player* player, int queueIdx) {
         if (LevelMap* m = currentMap()) m->doBuild(actorId, pos, player, queueIdx);
     };

@@ -245,3 +245,13 @@ TEST(SimProgram, MarksAndPathInspection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SimProgram, TheGamesOwnDataChecksClean) {
+    Result r = runSim("check-data");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(" 0 faults"), std::string::npos) << r.out;
+}
+
+}  // namespace

@@ -12,7 +12,11 @@
 #include "battle/GameManager.h"
 #include "battle/StateDump.h"
 #include "frontend/BattleSession.h"
+#include "map/TmxLoader.h"
 #include "online/CommandMessage.h"
+#include "scripting/TaskManager.h"
+#include "units/ActorTemplates.h"
+#include "units/WarActorAni.h"
 #include "units/GameConfigManager.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
@@ -111,6 +115,32 @@ int applyCommand(BattleSession& session, const CommandMessage& c, const std::str
     for (double t = 0; t < 120 && !(done && session.settled()); t += kStep) session.frame(kStep);
     if (!done || !session.settled()) return rejected(where + ": the command did not finish");
     return 0;
+}
+
+// Loads every data file and reports every fault found, one line each.
+int checkData() {
+    int faults = 0;
+    auto report = [&](const std::string& line) {
+        std::fprintf(stderr, "gridwar-sim: %s\n", line.c_str());
+        ++faults;
+    };
+    if (auto err = BattleSession::loadConfiguration()) {
+        report(err->message());
+        return 2;
+    }
+    for (const LoadError& e : TaskManager::Instance().checkAll()) report(e.message());
+    if (auto err = WarActorAni::checkAnimationSets(ActorTemplates::Instance())) report(err->message());
+    namespace fs = std::filesystem;
+    std::vector<fs::path> maps;
+    for (const auto& entry : fs::directory_iterator(fs::path(Resources::dataDir()) / "maps"))
+        if (entry.path().extension() == ".tmx") maps.push_back(entry.path());
+    std::sort(maps.begin(), maps.end());
+    for (const auto& m : maps) {
+        auto loaded = loadLevelMap(m.string());
+        if (!loaded) report(loaded.error().message());
+    }
+    std::printf("%zu maps, %d faults\n", maps.size(), faults);
+    return faults ? 2 : 0;
 }
 
 int run(const RunOptions& o) {
@@ -239,7 +269,9 @@ int main(int argc, char** argv) {
     battleCmd->add_option("--dump", battle.dump, "also write the final state dump here");
     battleCmd->add_option("--data", dataDir, "data folder")->check(CLI::ExistingDirectory);
 
-    for (auto* sub : {runCmd, marksCmd, pathCmd})
+    auto* checkCmd = app.add_subcommand("check-data", "check every data file");
+
+    for (auto* sub : {runCmd, marksCmd, pathCmd, checkCmd})
         sub->add_option("--data", dataDir, "data folder")->check(CLI::ExistingDirectory);
 
     try {
@@ -251,6 +283,7 @@ int main(int argc, char** argv) {
     Log::setVerbose(verbose);
     Resources::setDataDir(Resources::locateDataDir(dataDir, argv[0]));
 
+    if (*checkCmd) return checkData();
     if (*marksCmd) return runMarks(marks);
     if (*battleCmd) {
         if (battle.level < 0 && battle.map.empty()) return unusable("battle: give --level N or --map FILE");
