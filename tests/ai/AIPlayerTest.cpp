@@ -311,6 +311,7 @@ TEST(AIProduction, CapturingOpeningAndGeneralRules) {
          {"100001", "100004", "100011"}, {"100011"}},
         {"too poor for anything", 5, false, false, 10, {"100004"}, {}},
     };
+    ASSERT_TRUE(test::ensureGameConfig());  // templates are checked against the configuration
     ASSERT_TRUE(ActorTemplates::Instance().load(GRIDWAR_DATA_DIR) == std::nullopt);
     for (const ProductionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -369,6 +370,7 @@ TEST(AIProduction, CountersOncePerImprovementOfTheBestDamage) {
 }
 
 TEST(AIProduction, PurchasePlacesPaysAndSpendsTheBuilding) {
+    ASSERT_TRUE(test::ensureGameConfig());  // templates are checked against the configuration
     ASSERT_TRUE(ActorTemplates::Instance().load(GRIDWAR_DATA_DIR) == std::nullopt);
     MapBuilder b(10, 10);
     WarBuilding* ars = b.building("110002", Base::arsenal, Ownner::Enemy, {5, 5, 0});
@@ -389,6 +391,7 @@ TEST(AIProduction, PurchasePlacesPaysAndSpendsTheBuilding) {
 }
 
 TEST(AIProduction, NoFreeTileBuysNothing) {
+    ASSERT_TRUE(test::ensureGameConfig());  // templates are checked against the configuration
     ASSERT_TRUE(ActorTemplates::Instance().load(GRIDWAR_DATA_DIR) == std::nullopt);
     MapBuilder b(10, 10);
     WarBuilding* ars = b.building("110002", Base::arsenal, Ownner::Enemy, {5, 5, 0});
