@@ -275,11 +275,11 @@ def main():
     if bodies:
         frames = frame_names(args.data)
         families = set()
-        for unit, spec in table["units"].items():
-            b = body_of(spec["icon"])
+        for unit, entry in table["units"].items():
+            b = body_of(entry["icon"])
             if b is None:
                 continue
-            family = spec["family"]
+            family = entry["family"]
             families.add(family)
             unit_frames = frames.get(unit, [])
             has_water = any(w for _, w in unit_frames)
@@ -288,7 +288,7 @@ def main():
                     file = "%s_%s%s" % (prefix, unit, "_water" if water else "")
                     names = [file] + ["%s_%s" % (prefix, n) for n, w in unit_frames if w == water]
                     picture("Animation", file,
-                            unit_badge(b, family, colour, table["hero_rim"], water, spec.get("flip", False)), names)
+                            unit_badge(b, family, colour, table["hero_rim"], water, entry.get("flip", False)), names)
         for family in sorted(families):
             picture("Animation", "Flash_" + family, flash_badge(family), ["Flash_" + family])
         for kind, name in table["buildings"].items():
@@ -299,10 +299,10 @@ def main():
                 if prefix.startswith("Color"):
                     file = "%s_%s" % (prefix, kind)
                     picture("build", file, building_plate(b, colour), [file])
-        for name, spec in table["ui"].items():
-            b = body_of(spec["icon"])
+        for name, entry in table["ui"].items():
+            b = body_of(entry["icon"])
             if b is not None:
-                picture("UI", name, ui_icon(b, spec["colour"]), [name])
+                picture("UI", name, ui_icon(b, entry["colour"]), [name])
 
     for atlas in manifests:
         os.makedirs(os.path.join(tmp, atlas), exist_ok=True)

@@ -2,6 +2,8 @@
 // keep the battle's invariants and replay identically for a level and seed.
 #include <gtest/gtest.h>
 
+#include "tests/tools/SimRunner.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -13,27 +15,10 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
+using gw::test::runSim;
+using Result = gw::test::SimResult;
 
-Result runSim(const std::string& args) {
-    std::string cmd = std::string(GRIDWAR_SIM_BIN) + " " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
-
-std::string tempPath(const std::string& name) {
-    return (std::filesystem::path(testing::TempDir()) / ("gridwar_battle_" + name)).string();
-}
+std::string tempPath(const std::string& name) { return gw::test::simTempPath("battle_" + name); }
 
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

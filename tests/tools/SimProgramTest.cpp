@@ -1,6 +1,8 @@
 // The headless runner as a program: what it writes, its exit status and its error lines.
 #include <gtest/gtest.h>
 
+#include "tests/tools/SimRunner.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -12,27 +14,10 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;  // stdout and stderr together
-};
+using gw::test::runSim;
+using Result = gw::test::SimResult;
 
-Result runSim(const std::string& args) {
-    std::string cmd = std::string(GRIDWAR_SIM_BIN) + " " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
-
-std::string tempPath(const std::string& name) {
-    return (std::filesystem::path(testing::TempDir()) / ("gridwar_sim_" + name)).string();
-}
+std::string tempPath(const std::string& name) { return gw::test::simTempPath("sim_" + name); }
 
 std::string writeTemp(const std::string& name, const std::string& text) {
     std::string p = tempPath(name);

@@ -24,7 +24,7 @@
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
 #include "tools/sim/Battle.h"
-#include "tools/sim/Inspect.h"
+#include "tools/sim/MarksAndPaths.h"
 #include "tools/sim/Invariants.h"
 
 using namespace gw;

@@ -1,4 +1,4 @@
-#include "tools/sim/Inspect.h"
+#include "tools/sim/MarksAndPaths.h"
 
 #include <algorithm>
 #include <cstdio>
