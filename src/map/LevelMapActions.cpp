@@ -42,6 +42,14 @@ void LevelMap::moveActorFromNet(MessageType type, WarActor* warActor, Actor* tar
         tiles.push_back(t);
         worlds.push_back(getWorldPosByTile(t));
     }
+    // A walk never ends on a tile another actor holds (a stale or hostile path): it stops on
+    // the last free tile before it.
+    while (!tiles.empty()) {
+        Actor* there = gm._actorsDict.get(tiles.back());
+        if (!there || there == warActor) break;
+        tiles.pop_back();
+        worlds.pop_back();
+    }
     int steps = static_cast<int>(movePaths.size()) - 1;
     auto done = [this, type, warActor, targetActor, targetPos, cb = std::move(cb)] {
         auto& g = GameManager::Instance();

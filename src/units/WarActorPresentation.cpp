@@ -151,7 +151,12 @@ void WarActor::attackPre(Actor* actor, std::function<void()> cb, std::function<v
     else
         type = dx < 0 ? AttackType::Left : AttackType::Right;
     face(actor);
-    _attackCB = [this, actor, cb = std::move(cb)] {
+    // A target can leave the map while the strike is shown (a gem building that falls is
+    // destroyed): it is looked up in the registry before it is touched again.
+    auto stillThere = [actor] { return GameManager::Instance()._actorsDict.keyOf(actor) != nullptr; };
+    const bool targetIsBuilding = actor->isWarBuilding();
+    _attackCB = [this, actor, stillThere, cb = std::move(cb)] {
+        if (!stillThere()) return;
         cb();
         if (actor->isWarActor()) {
             auto* t = static_cast<WarActor*>(actor);
@@ -160,12 +165,13 @@ void WarActor::attackPre(Actor* actor, std::function<void()> cb, std::function<v
         }
     };
     auto* unitTarget = actor->isWarActor() ? static_cast<WarActor*>(actor) : nullptr;
-    _attackEndCB = [this, actor, unitTarget, endCB] {
+    _attackEndCB = [this, actor, unitTarget, endCB, stillThere, targetIsBuilding] {
         if (CurrentHp() > 0) playIdle();
         if (_levelMap) _levelMap->setIsTouch(true);
-        if (actor->CurrentHp() > 0 || actor->isWarBuilding()) {
+        bool alive = stillThere() && actor->CurrentHp() > 0;
+        if (alive || targetIsBuilding) {
             // The target lived: this exchange is over, and its end must not run again later.
-            if (unitTarget) unitTarget->aiAttackEndCB = nullptr;
+            if (unitTarget && alive) unitTarget->aiAttackEndCB = nullptr;
             if (endCB) endCB();
         }
     };

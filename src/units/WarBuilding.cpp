@@ -98,10 +98,14 @@ void WarBuilding::onUnCapture() {
         GameManager::Instance().removeaddActorToActors(this);
         destroy();
     } else {
+        // The building belongs to nobody at once (its side has already let it go); it is
+        // restored to full strength when its number has counted down, unless it has been
+        // captured in between.
+        _ownner = Ownner::None;
+        _playerColor = PlayerColor::None;
+        _player = nullptr;
         _onUnCaptureCB = [this] {
-            _ownner = Ownner::None;
-            _playerColor = PlayerColor::None;
-            _player = nullptr;
+            if (_ownner != Ownner::None) return;
             setCurrentHp(100);
             changeSprite();
         };

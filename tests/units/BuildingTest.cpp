@@ -154,7 +154,9 @@ TEST(Building, AttackedToZeroItTurnsNeutralWithFullHitPointsOnceItsNumberHasCoun
     EXPECT_EQ(village->OOwnner(), Ownner::Enemy);  // not at once
     EXPECT_EQ(inf->CurrentHp(), 100);               // a destroyed building does not strike back
 
-    auto shown = numbersShown(w, village, [&] { return village->OOwnner() == Ownner::None; });
+    // It belongs to nobody once its number has counted down, and is back at full strength
+    // at the display's next step.
+    auto shown = numbersShown(w, village, [&] { return village->CurrentHp() == 100; });
     EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "0"}));
     EXPECT_EQ(village->OOwnner(), Ownner::None);
     EXPECT_EQ(village->PPlayerColor(), PlayerColor::None);

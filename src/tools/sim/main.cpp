@@ -24,6 +24,7 @@
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
 #include "tools/sim/Battle.h"
+#include "tools/sim/Campaign.h"
 #include "tools/sim/MarksAndPaths.h"
 #include "tools/sim/Invariants.h"
 
@@ -269,6 +270,17 @@ int main(int argc, char** argv) {
     battleCmd->add_option("--dump", battle.dump, "also write the final state dump here");
     battleCmd->add_option("--data", dataDir, "data folder")->check(CLI::ExistingDirectory);
 
+    // campaign: every level of a range, computer against computer, one row per level.
+    CampaignOptions campaign;
+    std::string campaignLevels = "1-10";
+    auto* campaignCmd = app.add_subcommand("campaign", "play a range of levels computer against computer");
+    campaignCmd->add_option("--levels", campaignLevels, "levels A-B (or one level N)");
+    campaignCmd->add_option("--seed", campaign.seed, "random seed");
+    campaignCmd->add_option("--max-rounds", campaign.maxRounds, "turn changes a level may last")
+        ->check(CLI::PositiveNumber);
+    campaignCmd->add_flag("--json", campaign.json, "print JSON");
+    campaignCmd->add_option("--data", dataDir, "data folder")->check(CLI::ExistingDirectory);
+
     auto* checkCmd = app.add_subcommand("check-data", "check every data file");
 
     for (auto* sub : {runCmd, marksCmd, pathCmd, checkCmd})
@@ -284,6 +296,17 @@ int main(int argc, char** argv) {
     Resources::setDataDir(Resources::locateDataDir(dataDir, argv[0]));
 
     if (*checkCmd) return checkData();
+    if (*campaignCmd) {
+        int a = -1, b = -1;
+        char tail = 0;
+        const int n = std::sscanf(campaignLevels.c_str(), "%d-%d%c", &a, &b, &tail);
+        if (n == 1) b = a;
+        if ((n != 1 && n != 2) || a < 0 || b < a)
+            return unusable("campaign: --levels \"" + campaignLevels + "\" is not A-B with 0 <= A <= B");
+        campaign.first = a;
+        campaign.last = b;
+        return runCampaign(campaign);
+    }
     if (*marksCmd) return runMarks(marks);
     if (*battleCmd) {
         if (battle.level < 0 && battle.map.empty()) return unusable("battle: give --level N or --map FILE");
