@@ -15,6 +15,8 @@
 #include "battle/GameManager.h"
 #include "frontend/BattleSession.h"
 #include "frontend/BattleView.h"
+#include "frontend/panels/BattleUi.h"
+#include "frontend/panels/HudConfig.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -209,6 +211,15 @@ int main(int argc, char** argv) {
     if (gw::Vector2 lo, hi; session.map()->_tilemapBase && gw::BattleView::tileBounds(*session.map()->_tilemapBase, lo, hi))
         gw::BattleView::frameBounds(camera, lo, hi);
     gw::LevelMap::matchOrthographicSize(camera);
+    // The battle interface over the map: the panel of the side to move and the popups (the
+    // round banner keeps its time on the scheduler; the result shows when the battle ends).
+    {
+        auto hud = gw::HudConfig::loadIfPresent(gw::Resources::dataDir() + "/ui/hud.json");
+        if (!hud) return fail(hud.error().message());
+        gw::HudConfig::Instance() = hud.value();
+    }
+    gw::BattleUi ui(&display->renderer(), display->renderer().width(), display->renderer().height());
+    ui.install(gw::GameManager::Instance());
     session.map()->cameraMoveSize();
     session.map()->updateCameraSize();
     auto& pinch = gw::LevelMap::scaleByTwoFinger();
@@ -239,8 +250,10 @@ int main(int argc, char** argv) {
                 gw::Vector3 s = camera.worldToScreenPoint(w);
                 return gw::Vector2{s.x, s.y};
             });
+        // A press over the interface goes to it, not to the map.
+        bool onUi = ui.handleInput(input);
         // Two fingers zoom; one finger drags the map inside the camera box.
-        if (!pinch.update(input, camera) && input.touchCount() == 1 && session.map()) {
+        if (!onUi && !pinch.update(input, camera) && input.touchCount() == 1 && session.map()) {
             const gw::TouchPoint& t = input.touch(0);
             if (t.phase == gw::TouchPoint::Phase::Moved)
                 session.map()->cameraMove({-t.deltaPosition.x * kDragScale, -t.deltaPosition.y * kDragScale, 0});
@@ -255,6 +268,8 @@ int main(int argc, char** argv) {
         // The battle camera keeps only its pitch.
         camera.eulerAngles.y = camera.eulerAngles.z = 0;
         if (gw::LevelMap* map = session.map()) view.draw(*map);
+        ui.update();
+        ui.draw();
         if (player)
             for (const auto& file : player->screenshots(frame))
                 if (!display->renderer().savePNG(file)) status = 1;
@@ -263,6 +278,7 @@ int main(int argc, char** argv) {
     if (!screenshotFile.empty()) {
         // Drawn once more (no time passes): a window's frame is gone once it is shown.
         if (gw::LevelMap* map = session.map()) view.draw(*map);
+        ui.draw();
         if (!display->renderer().savePNG(screenshotFile)) status = 1;
     }
     return status;

@@ -70,7 +70,7 @@ public:
     // Per-frame work before layout (animations).
     virtual void tick() {}
     void tickTree();
-    void draw(Painter& painter);
+    virtual void draw(Painter& painter);
     // The topmost visible raycast target under p, or none.
     Widget* hit(Vector2 p);
 

@@ -12,6 +12,7 @@
 #include "battle/GameManager.h"
 #include "battle/StateDump.h"
 #include "frontend/BattleSession.h"
+#include "frontend/panels/BattleUi.h"
 #include "platform/Log.h"
 #include "tools/sim/Invariants.h"
 #include "units/Actor.h"
@@ -84,6 +85,10 @@ int runBattle(const BattleOptions& o) {
     opts.seed = o.seed;
     opts.level = o.map.empty() ? o.level : -1;
     if (auto err = session.open(path, opts)) return unusable(err->message());
+    // The battle interface runs headless too: it turns the weather wheel on the game clock,
+    // so the simulator draws the same random numbers as the window.
+    BattleUi ui(nullptr, 1280, 720);
+    ui.install(GameManager::Instance());
     auto& gm = GameManager::Instance();
     gm._currentPlayIdx = o.level;
     gm._computerPlays = true;

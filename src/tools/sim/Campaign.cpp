@@ -13,6 +13,7 @@
 #include "ai/AIPlayer.h"
 #include "battle/GameManager.h"
 #include "frontend/BattleSession.h"
+#include "frontend/panels/BattleUi.h"
 #include "scripting/TaskManager.h"
 #include "tools/sim/Invariants.h"
 
@@ -64,6 +65,9 @@ LevelResult playLevel(int level, const CampaignOptions& o) {
         r.detail = err->message();
         return r;
     }
+    // The battle interface runs headless too (the weather wheel turns on the game clock).
+    BattleUi ui(nullptr, 1280, 720);
+    ui.install(GameManager::Instance());
     TaskManager& tm = TaskManager::Instance();
     if (!tm.levelErrors().empty()) {
         r.status = "unusable";

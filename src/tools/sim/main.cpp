@@ -12,6 +12,7 @@
 #include "battle/GameManager.h"
 #include "battle/StateDump.h"
 #include "frontend/BattleSession.h"
+#include "frontend/panels/BattleUi.h"
 #include "map/TmxLoader.h"
 #include "online/CommandMessage.h"
 #include "scripting/TaskManager.h"
@@ -168,6 +169,10 @@ int run(const RunOptions& o) {
     opts.seed = o.seed;
     opts.level = o.map.empty() ? o.level : -1;
     if (auto err = session.open(path, opts)) return unusable(err->message());
+    // The battle interface runs headless too: it turns the weather wheel on the game clock,
+    // so the simulator draws the same random numbers as the window.
+    BattleUi ui(nullptr, 1280, 720);
+    ui.install(GameManager::Instance());
     auto& gm = GameManager::Instance();
     gm._computerPlays = false;  // commands drive both sides
     gm.gameStartTrigger();

@@ -1,0 +1,92 @@
+#include "frontend/panels/BattlePopups.h"
+
+#include "battle/GameManager.h"
+#include "frontend/panels/HudConfig.h"
+#include "platform/ui/Controls.h"
+
+namespace gw {
+
+namespace {
+constexpr Color kPlate{0.06f, 0.08f, 0.12f, 0.9f};
+constexpr Color kWhite{1, 1, 1, 1};
+}  // namespace
+
+PanelRound::PanelRound() {
+    auto& band = add<ui::Image>(kPlate);
+    band.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {560, 120});
+    _textRound = &band.add<ui::Text>("Round " + std::to_string(GameManager::Instance()._round), 64,
+                                     Color{1, 0.86f, 0.4f, 1}, ui::Text::Align::Center);
+    _textRound->stretch();
+}
+
+PanelRound::~PanelRound() { Scheduler::Instance().cancel(handle_); }
+
+void PanelRound::playAni(std::function<void()> cb) {
+    handle_ = Scheduler::Instance().delayCall(HudConfig::Instance().roundBannerSeconds, [this, cb = std::move(cb)] {
+        handle_ = 0;
+        if (cb) {
+            cb();
+        } else {
+            GameManager& gm = GameManager::Instance();
+            gm.isRoundStart = true;
+            gm.updateTrigger();
+            gm.isRoundStart = false;
+        }
+        close();
+    });
+}
+
+PanelTips::PanelTips() {
+    auto& band = add<ui::Image>(kPlate);
+    band.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {640, 90});
+    _textTips = &band.add<ui::Text>("", 32, kWhite, ui::Text::Align::Center);
+    _textTips->stretch(12, 0, 12, 0);
+}
+
+PanelTips::~PanelTips() { Scheduler::Instance().cancel(handle_); }
+
+void PanelTips::SetTips(const std::string& str) {
+    _textTips->text = str;
+    Scheduler::Instance().cancel(handle_);
+    handle_ = Scheduler::Instance().delayCall(HudConfig::Instance().tipsSeconds, [this] {
+        handle_ = 0;
+        close();
+    });
+}
+
+PanelWin::PanelWin() {
+    auto& box = add<ui::Image>(kPlate);
+    box.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {520, 400});
+    _textWin = &box.add<ui::Text>("", 80, Color{1, 0.86f, 0.4f, 1}, ui::Text::Align::Center);
+    _textWin->place({0.5f, 0}, {0.5f, 0}, {0, 20}, {480, 100});
+    auto row = [&box](const char* label, float y) {
+        box.add<ui::Text>(label, 32, kWhite).place({0, 0}, {0, 0}, {60, y}, {260, 44});
+        auto& value = box.add<ui::Text>("", 32, kWhite, ui::Text::Align::Right);
+        value.place({0, 0}, {0, 0}, {300, y}, {160, 44});
+        return &value;
+    };
+    _textKillsNum = row("Kills", 130);
+    _textDeathNum = row("Deaths", 180);
+    _textRound = row("Rounds", 230);
+    _btnBack = &box.add<ui::Button>(Color{0.2f, 0.4f, 0.7f, 1});
+    _btnBack->name = "_btnBack";
+    _btnBack->place({0.5f, 1}, {0.5f, 1}, {0, -24}, {220, 70});
+    _btnBack->add<ui::Text>("Back", 32, kWhite, ui::Text::Align::Center).stretch();
+    _btnBack->onClick = [this] { onBackClick(); };
+}
+
+void PanelWin::init(bool win) {
+    GameManager& gm = GameManager::Instance();
+    _textWin->text = win ? "Win" : "Fail";
+    _textKillsNum->text = std::to_string(gm._killsNum);
+    _textDeathNum->text = std::to_string(gm._deathNum);
+    _textRound->text = std::to_string(gm._round);
+}
+
+void PanelWin::onBackClick() {
+    auto back = onBack;
+    close();
+    if (back) back();
+}
+
+}  // namespace gw

@@ -1,0 +1,76 @@
+#include "frontend/panels/BattleUi.h"
+
+#include "battle/GameManager.h"
+#include "frontend/panels/HudConfig.h"
+
+#include <vector>
+
+namespace gw {
+
+BattleUi::BattleUi(Renderer* renderer, int width, int height)
+    : canvas_(renderer, width, height, HudConfig::Instance().reference), popups_(canvas_) {
+    canvas_.setSafeArea(HudConfig::Instance().safeArea(width, height));
+    panelMain_ = &canvas_.safeRoot().add<PanelMain>();
+    popups_.registerPopup("Popups/PanelRound", [] { return std::make_unique<PanelRound>(); });
+    popups_.registerPopup("Popups/PanelTips", [] { return std::make_unique<PanelTips>(); });
+    popups_.registerPopup("Popups/PanelWin", [] { return std::make_unique<PanelWin>(); });
+}
+
+BattleUi::~BattleUi() {
+    if (!installed_) return;
+    // The default banner: the same time on the scheduler, nothing shown. (The battle manager
+    // is looked up again: a test may have replaced the instance since install.)
+    GameManager& gm = GameManager::Instance();
+    gm.showRoundBanner = [](std::function<void()> done) {
+        Scheduler::Instance().delayCall(HudConfig::Instance().roundBannerSeconds, std::move(done));
+    };
+    gm.onGameOver = nullptr;
+}
+
+void BattleUi::install(GameManager& gm) {
+    installed_ = true;
+    gm.showRoundBanner = [this](std::function<void()> done) { nextRoundAni(std::move(done)); };
+    gm.onGameOver = [this](bool win) { gameOver(win); };
+    panelMain_->refresh();
+    canvas_.update();
+}
+
+bool BattleUi::handleInput(const Input& input) { return canvas_.handleInput(input); }
+
+void BattleUi::update() {
+    popups_.update();
+    canvas_.update();
+}
+
+void BattleUi::draw() { canvas_.draw(); }
+
+bool BattleUi::pressButton(const std::string& fieldName) {
+    auto& layer = canvas_.popupLayer().children();
+    std::vector<ui::Widget*> places;
+    for (auto it = layer.rbegin(); it != layer.rend(); ++it) places.push_back(it->get());
+    places.push_back(panelMain_);
+    for (ui::Widget* place : places) {
+        auto* button = dynamic_cast<ui::Button*>(place->find(fieldName));
+        if (!button) continue;
+        if (!button->activeInHierarchy() || !button->interactable) return false;
+        if (button->onClick) button->onClick();
+        return true;
+    }
+    return false;
+}
+
+void BattleUi::nextRoundAni(std::function<void()> cb) {
+    popups_.open("Popups/PanelRound", [cb = std::move(cb)](ui::Popup& p) mutable {
+        static_cast<PanelRound&>(p).playAni(std::move(cb));
+    });
+}
+
+void BattleUi::showTips(const std::string& str) {
+    popups_.open("Popups/PanelTips", [&str](ui::Popup& p) { static_cast<PanelTips&>(p).SetTips(str); });
+}
+
+void BattleUi::gameOver(bool win) {
+    popups_.open("Popups/PanelWin", [win](ui::Popup& p) { static_cast<PanelWin&>(p).init(win); });
+}
+
+}  // namespace gw

@@ -1,0 +1,96 @@
+// The battle screen's own panel: for the side whose turn it is, its name, gold, income per
+// round, the round number, its hero's two CO gauges and the weather wheel; the end-round
+// button for the local player; and the cards of the tile the player last tapped. There are
+// two sets of the side's values, one for Friendly and one for the other side (mirrored at the
+// other top corner); only the set of the side to move shows. It listens to the battle's UI
+// events while it exists and turns the wheel one slot per turn, advancing the weather when the
+// turn of the wheel ends.
+#pragma once
+
+#include <vector>
+
+#include "battle/PlayerTypes.h"
+#include "common/Vector3Int.h"
+#include "platform/Scheduler.h"
+#include "platform/ui/Controls.h"
+
+namespace gw {
+
+class WarActor;
+class WarBuilding;
+
+// One information card: a terrain with its defence, or a unit or building with its health.
+class PanelMapData : public ui::Widget {
+public:
+    PanelMapData();
+    // Fills the card for a unit, else a building, else the terrain of the tile.
+    void updateMapData(Vector3Int tilePos, Ownner ownner, WarActor* warActor, WarBuilding* warBuilding);
+
+    ui::Text* _textMap;   // health
+    ui::Text* _textMap2;  // terrain defence
+    ui::Text* _textCO;    // hero CO
+    ui::Image* _imageMap;
+    ui::Image* _imageWar;
+    ui::Widget* _mapData;  // the terrain group
+    Vector2 imageSize;
+    // The health text of an actor's hit points ("1%" for anything strictly between 0 and 1).
+    static std::string hpText(float hp);
+
+private:
+    ui::Image* background_;
+    ui::Text* label_;
+};
+
+class PanelMain : public ui::Widget {
+public:
+    struct SideSet {
+        ui::Widget* root = nullptr;
+        ui::Text* textName = nullptr;
+        ui::Text* textGold = nullptr;
+        ui::Text* textRound = nullptr;
+        ui::Scrollbar* scrollbarCO1 = nullptr;
+        ui::Scrollbar* scrollbarCO2 = nullptr;
+        ui::Text* textIncome = nullptr;
+        ui::Widget* roulette = nullptr;
+        std::vector<ui::Image*> weatherIcons;
+    };
+
+    PanelMain();
+    ~PanelMain() override;
+
+    // Shows the values of the current side at once (the first weather call only sets the icons).
+    void refresh();
+    void updateUI();
+    void updateCO();
+    void updateWeather();
+    void onEndRoundClick();
+    void onNextRoundClick() {}
+    void addPanelMapData(Vector3Int tilePos, WarActor* warActor, WarBuilding* warBuilding);
+    void clearMapData();
+
+    // Gauge values from a hero's CO points.
+    static float firstGauge(int co);
+    static float secondGauge(int co);
+
+    SideSet _player0, _player1;  // Friendly's set, the other side's set
+    ui::Button* _buttonEnd;
+    ui::Layout* _mapDataParent;
+    int _rIdx = 0;
+    // The wheels' angles, counter-clockwise degrees (the Friendly wheel goes negative).
+    float rouletteAngle() const { return angle_; }
+    bool wheelTurning() const { return turnHandle_ != 0 && Scheduler::Instance().pending(turnHandle_); }
+    std::vector<PanelMapData*> cards() const;
+
+protected:
+    void tick() override;
+
+private:
+    SideSet buildSet(bool friendly);
+    void setWheelAngle(float a);
+
+    float angle_ = 0, turnFrom_ = 0, turnTo_ = 0;
+    double turnStart_ = 0;
+    Scheduler::Handle turnHandle_ = 0;
+};
+
+}  // namespace gw

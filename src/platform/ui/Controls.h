@@ -1,0 +1,113 @@
+// The interface's controls: a line of text, a picture (a file, an atlas picture or a flat
+// colour; it can fill only part of itself, as a gauge), a scrollbar whose handle covers a part
+// of its track (the gauges of the battle screen), a button and a toggle that answer a click
+// of the primary pointer, and a scroll view that clips its content and drags it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/ui/Canvas.h"
+
+namespace gw::ui {
+
+class Text : public Widget {
+public:
+    enum class Align { Left, Center, Right };
+    Text() = default;
+    Text(std::string s, float fontSize, Color c = {}, Align a = Align::Left)
+        : text(std::move(s)), fontSize(fontSize), color(c), align(a) {}
+    std::string text;
+    float fontSize = 24;  // canvas units
+    Color color{};
+    Align align = Align::Left;
+    bool shadow = true;  // a dark copy one unit down-right keeps it readable on the map
+
+protected:
+    void drawSelf(Painter& painter) override;
+};
+
+class Image : public Widget {
+public:
+    Image() = default;
+    explicit Image(Color c) : color(c) {}
+    // A picture of an atlas by name ("" when the atlas lacks it: the flat colour shows).
+    void setPicture(const std::string& atlas, const std::string& picture);
+    void setPicturePath(const std::string& path) { picturePath = path; }
+    std::string picturePath;  // file; empty: the flat colour
+    Color color{};
+    float fillAmount = 1;     // 0..1 of the width drawn, from the left (gauges)
+
+protected:
+    void drawSelf(Painter& painter) override;
+};
+
+// A track with a handle from its left edge over `size` of its length (0..1).
+class Scrollbar : public Widget {
+public:
+    Scrollbar(Color track = {0.1f, 0.1f, 0.12f, 0.8f}, Color handle = {0.96f, 0.77f, 0.26f, 1})
+        : trackColor(track), handleColor(handle) {}
+    float size() const { return size_; }
+    void setSize(float s);
+    Color trackColor, handleColor;
+
+protected:
+    void drawSelf(Painter& painter) override;
+
+private:
+    float size_ = 0;
+};
+
+// A click = press and release of the primary pointer over an active, enabled, interactable button.
+class Button : public Image {
+public:
+    Button() { raycastTarget = true; }
+    explicit Button(Color c) : Image(c) { raycastTarget = true; }
+    std::function<void()> onClick;
+    bool interactable = true;
+    bool pressed() const { return pressed_; }
+    void pointerDown(Vector2) override { pressed_ = interactable; }
+    void pointerUp(Vector2, bool inside) override;
+
+protected:
+    void drawSelf(Painter& painter) override;
+    bool pressed_ = false;
+};
+
+class Toggle : public Button {
+public:
+    bool isOn = false;
+    std::function<void(bool)> onValueChanged;
+    Toggle() {
+        onClick = [this] {
+            isOn = !isOn;
+            if (onValueChanged) onValueChanged(isOn);
+        };
+    }
+
+protected:
+    void drawSelf(Painter& painter) override;
+};
+
+// Shows its content (the first child, placed from the upper left) through its own rectangle;
+// a drag moves the content vertically within its height.
+class ScrollView : public Widget {
+public:
+    ScrollView();
+    Widget& content() { return *content_; }
+    float scrollY() const { return scrollY_; }
+    void setScrollY(float y);
+    void pointerDrag(Vector2 delta) override { setScrollY(scrollY_ - delta.y); }
+
+protected:
+    void layoutChildren() override;
+
+public:
+    void draw(Painter& painter) override;
+
+private:
+    Widget* content_;
+    float scrollY_ = 0;
+};
+
+}  // namespace gw::ui
