@@ -73,6 +73,52 @@ struct HookGuard {
 
 }  // namespace
 
+std::unique_ptr<BattleUi> headlessInterface() {
+    auto ui = std::make_unique<BattleUi>(nullptr, 1280, 720);
+    ui->install(GameManager::Instance());
+    return ui;
+}
+
+ComputerPlay playComputerBattle(BattleSession& session, int maxRounds, bool checking) {
+    auto& gm = GameManager::Instance();
+    gm._computerPlays = true;
+    HookGuard guard;
+    ComputerPlay out;
+    auto check = [&](const std::string& when) {
+        if (!checking || out.broken) return;
+        if (auto bad = checkInvariants()) out.broken = "check failed " + when + ": " + *bad;
+    };
+    int commands = 0;
+    AIPlayer::onCommandDone = [&] { check("after command " + std::to_string(commands++)); };
+
+    gm.gameStartTrigger();
+    check("at start");
+    out.startRound = gm._round;
+    const int targetRound = out.startRound + maxRounds;
+    if (!out.broken && !gm._isOver && maxRounds > 0) startComputerTurnIfDue();
+
+    const double timeLimit = kSecondsPerTurn * (maxRounds + 1);
+    double elapsed = 0;
+    int lastRound = gm._round;
+    while (!out.broken && !gm._isOver && gm._round < targetRound) {
+        if (elapsed >= timeLimit) {
+            out.stuck = true;
+            break;
+        }
+        session.frame(kStep);
+        elapsed += kStep;
+        if (gm._round != lastRound) {
+            lastRound = gm._round;
+            check("at the change to round " + std::to_string(gm._round));
+        }
+    }
+    // The last turn change: the next side's upkeep runs, but its computer does not play.
+    gm._computerPlays = false;
+    for (double t = 0; !out.broken && t < 60 && !session.settled(); t += kStep) session.frame(kStep);
+    check("at the end");
+    return out;
+}
+
 int runBattle(const BattleOptions& o) {
     std::string path = o.map.empty() ? BattleSession::levelPath(o.level) : o.map;
     if (o.map.empty() && !std::filesystem::exists(path))
@@ -85,49 +131,14 @@ int runBattle(const BattleOptions& o) {
     opts.seed = o.seed;
     opts.level = o.map.empty() ? o.level : -1;
     if (auto err = session.open(path, opts)) return unusable(err->message());
-    // The battle interface runs headless too: it turns the weather wheel on the game clock,
-    // so the simulator draws the same random numbers as the window.
-    BattleUi ui(nullptr, 1280, 720);
-    ui.install(GameManager::Instance());
+    auto ui = headlessInterface();
     auto& gm = GameManager::Instance();
     gm._currentPlayIdx = o.level;
-    gm._computerPlays = true;
 
-    HookGuard guard;
-    std::optional<std::string> broken;
-    auto check = [&](const std::string& when) {
-        if (!o.check || broken) return;
-        if (auto bad = checkInvariants()) broken = "check failed " + when + ": " + *bad;
-    };
-    int commands = 0;
-    AIPlayer::onCommandDone = [&] { check("after command " + std::to_string(commands++)); };
-
-    gm.gameStartTrigger();
-    check("at start");
-    const int startRound = gm._round;
-    const int targetRound = startRound + o.maxRounds;
-    if (!broken && o.maxRounds > 0) startComputerTurnIfDue();
-
-    const double timeLimit = kSecondsPerTurn * (o.maxRounds + 1);
-    double elapsed = 0;
-    int lastRound = gm._round;
-    bool stuck = false;
-    while (!broken && !gm._isOver && gm._round < targetRound) {
-        if (elapsed >= timeLimit) {
-            stuck = true;
-            break;
-        }
-        session.frame(kStep);
-        elapsed += kStep;
-        if (gm._round != lastRound) {
-            lastRound = gm._round;
-            check("at the change to round " + std::to_string(gm._round));
-        }
-    }
-    // The last turn change: the next side's upkeep runs, but its computer does not play.
-    gm._computerPlays = false;
-    for (double t = 0; !broken && t < 60 && !session.settled(); t += kStep) session.frame(kStep);
-    check("at the end");
+    ComputerPlay play = playComputerBattle(session, o.maxRounds, o.check);
+    const std::optional<std::string>& broken = play.broken;
+    const bool stuck = play.stuck;
+    const int startRound = play.startRound;
     if (broken) {
         std::fprintf(stderr, "gridwar-sim: %s\n", broken->c_str());
         return 1;

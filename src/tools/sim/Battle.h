@@ -4,9 +4,14 @@
 // units and gold per side and the computer's thinking time per turn.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace gw {
+
+class BattleSession;
+class BattleUi;
 
 struct BattleOptions {
     int level = -1;
@@ -17,6 +22,22 @@ struct BattleOptions {
     bool check = false;
     std::string dump;  // also write the final state dump here
 };
+
+// The battle interface, run headless: it turns the weather wheel on the game clock, so a
+// headless run draws the same random numbers at the same moments as the window.
+std::unique_ptr<BattleUi> headlessInterface();
+
+// How a computer-vs-computer run of an opened battle ended.
+struct ComputerPlay {
+    std::optional<std::string> broken;  // the first broken invariant, when checking
+    bool stuck = false;                 // the time limit ended it
+    int startRound = 0;
+};
+
+// Plays an opened battle with the computer on both sides for maxRounds turn changes (or until
+// it is decided), then lets the last turn start settle; with check, the invariants are tested
+// after every command and at every turn change.
+ComputerPlay playComputerBattle(BattleSession& session, int maxRounds, bool check);
 
 // Plays the battle and prints its result: 0 when it ran, 1 when an invariant broke, 2 when the
 // level cannot be used.

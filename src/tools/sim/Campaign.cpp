@@ -15,15 +15,11 @@
 #include "frontend/BattleSession.h"
 #include "frontend/panels/BattleUi.h"
 #include "scripting/TaskManager.h"
-#include "tools/sim/Invariants.h"
+#include "tools/sim/Battle.h"
 
 namespace gw {
 
 namespace {
-
-constexpr float kStep = 1.0f / 60.0f;
-// Simulated seconds a turn change may take at most before the level is called stuck.
-constexpr double kSecondsPerTurn = 600.0;
 
 struct LevelResult {
     int level = 0;
@@ -65,9 +61,7 @@ LevelResult playLevel(int level, const CampaignOptions& o) {
         r.detail = err->message();
         return r;
     }
-    // The battle interface runs headless too (the weather wheel turns on the game clock).
-    BattleUi ui(nullptr, 1280, 720);
-    ui.install(GameManager::Instance());
+    auto ui = headlessInterface();
     TaskManager& tm = TaskManager::Instance();
     if (!tm.levelErrors().empty()) {
         r.status = "unusable";
@@ -94,32 +88,9 @@ LevelResult playLevel(int level, const CampaignOptions& o) {
             }
     };
 
-    std::optional<std::string> broken;
-    int commands = 0;
-    auto check = [&](const std::string& when) {
-        if (broken) return;
-        if (auto bad = checkInvariants()) broken = "check failed " + when + ": " + *bad;
-    };
-    AIPlayer::onCommandDone = [&] { check("after command " + std::to_string(commands++)); };
-
-    gm.gameStartTrigger();
-    check("at start");
-    const int startRound = gm._round;
-    const int targetRound = startRound + o.maxRounds;
-    if (!broken && !gm._isOver) startComputerTurnIfDue();
-    const double timeLimit = kSecondsPerTurn * (o.maxRounds + 1);
-    int lastRound = gm._round;
-    for (double elapsed = 0; !broken && !gm._isOver && gm._round < targetRound && elapsed < timeLimit;
-         elapsed += kStep) {
-        session.frame(kStep);
-        if (gm._round != lastRound) {
-            lastRound = gm._round;
-            check("at the change to round " + std::to_string(gm._round));
-        }
-    }
-    gm._computerPlays = false;
-    for (double t = 0; !broken && t < 60 && !session.settled(); t += kStep) session.frame(kStep);
-    check("at the end");
+    ComputerPlay play = playComputerBattle(session, o.maxRounds, true);
+    const std::optional<std::string>& broken = play.broken;
+    const int startRound = play.startRound;
 
     r.winner = gm._winner ? toString(*gm._winner) : "undecided";
     r.rounds = gm._round - startRound;

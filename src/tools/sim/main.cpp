@@ -169,10 +169,7 @@ int run(const RunOptions& o) {
     opts.seed = o.seed;
     opts.level = o.map.empty() ? o.level : -1;
     if (auto err = session.open(path, opts)) return unusable(err->message());
-    // The battle interface runs headless too: it turns the weather wheel on the game clock,
-    // so the simulator draws the same random numbers as the window.
-    BattleUi ui(nullptr, 1280, 720);
-    ui.install(GameManager::Instance());
+    auto ui = headlessInterface();
     auto& gm = GameManager::Instance();
     gm._computerPlays = false;  // commands drive both sides
     gm.gameStartTrigger();
