@@ -21,6 +21,20 @@
 
 namespace gw::test {
 
+// Puts an actor on a tile of a map built in code: owner, the side's colour, full hit points
+// and an identity, under the building layer.
+template <typename T>
+T* placeActor(LevelMap& map, std::unique_ptr<T> a, Ownner owner, Vector3Int tile) {
+    a->setOOwnner(owner);
+    a->setPPlayerColor(owner == Ownner::Friendly ? PlayerColor::HongSe
+                       : owner == Ownner::Enemy  ? PlayerColor::Enemy
+                                                 : PlayerColor::None);
+    a->setPosition(map._tilemapBuilding->cellCenter(tile));
+    a->setCurrentHp(100);
+    a->assignUUID();
+    return static_cast<T*>(map._tilemapBuilding->addChild(std::move(a)));
+}
+
 // Loads a CO table from text for the length of a test.
 struct ScopedCoTable {
     explicit ScopedCoTable(const std::string& json) {
@@ -63,14 +77,7 @@ struct BattleWorld {
 
     template <typename T>
     T* place(std::unique_ptr<T> a, Ownner owner, Vector3Int tile) {
-        a->setOOwnner(owner);
-        a->setPPlayerColor(owner == Ownner::Friendly ? PlayerColor::HongSe
-                           : owner == Ownner::Enemy  ? PlayerColor::Enemy
-                                                     : PlayerColor::None);
-        a->setPosition(map->_tilemapBuilding->cellCenter(tile));
-        a->setCurrentHp(100);
-        a->assignUUID();
-        T* raw = static_cast<T*>(map->_tilemapBuilding->addChild(std::move(a)));
+        T* raw = placeActor(*map, std::move(a), owner, tile);
         placed.push_back(raw);
         return raw;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/GameManager.h"
+#include "tests/battle/BattleWorld.h"
 #include "common/EventManager.h"
 #include "common/Utils.h"
 #include "map/LevelMap.h"
@@ -153,14 +154,7 @@ struct MapBuilder {
 
     template <typename T>
     T* place(std::unique_ptr<T> a, Ownner owner, Vector3Int tile) {
-        a->setOOwnner(owner);
-        a->setPPlayerColor(owner == Ownner::Friendly ? PlayerColor::HongSe
-                           : owner == Ownner::Enemy  ? PlayerColor::Enemy
-                                                     : PlayerColor::None);
-        a->setPosition(map->_tilemapBuilding->cellCenter(tile));
-        a->setCurrentHp(100);
-        a->assignUUID();
-        T* raw = static_cast<T*>(map->_tilemapBuilding->addChild(std::move(a)));
+        T* raw = placeActor(*map, std::move(a), owner, tile);
         placed.push_back(raw);
         return raw;
     }
