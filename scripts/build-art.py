@@ -227,6 +227,43 @@ def frame_names(data):
     return out
 
 
+def portrait(body, entry):
+    """A hero portrait in the 128 view box: a framed plate in the hero's colours, the icon large."""
+    plate = "M18,4 H110 Q124,4 124,18 V110 Q124,124 110,124 H18 Q4,124 4,110 V18 Q4,4 18,4 Z"
+    return "".join([
+        '<defs><radialGradient id="p" cx="0.5" cy="0.35" r="0.75">'
+        '<stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/></radialGradient>'
+        '<clipPath id="c"><path d="%s"/></clipPath></defs>' % (entry["light"], entry["back"], plate),
+        '<path d="%s" fill="url(#p)"/>' % plate,
+        '<g clip-path="url(#c)" opacity=".14">%s</g>'
+        % "".join('<path d="M%d,-8 l40,0 -80,144 -40,0 Z" fill="#fff"/>' % x for x in range(-40, 200, 48)),
+        '<g clip-path="url(#c)"><ellipse cx="64" cy="132" rx="70" ry="34" fill="#000" opacity=".25"/></g>',
+        icon(body, 67, 70, 100, "#000", 0.45),
+        icon(body, 64, 66, 100, "#fff"),
+        '<path d="%s" fill="none" stroke="%s" stroke-width="7"/>' % (plate, entry["rim"]),
+        '<path d="%s" fill="none" stroke="#fff" stroke-opacity=".35" stroke-width="1.5" '
+        'transform="translate(64,64) scale(.9) translate(-64,-64)"/>' % plate,
+    ])
+
+
+def add_portraits(data, body_of, jobs, manifests, tmp):
+    """Hero portraits into the unit atlas, each under its own name and "Portrait_" + name."""
+    path = os.path.join(data, "art", "portraits.json")
+    if not os.path.exists(path):
+        return
+    with open(path, encoding="utf-8") as f:
+        table = json.load(f)
+    size = int(table.get("size", 256))
+    for name, entry in table.get("portraits", {}).items():
+        b = body_of(entry["icon"])
+        if b is None:
+            continue
+        file = "Portrait_" + name
+        jobs.append((svg(portrait(b, entry), size), os.path.join(tmp, "Animation", file + ".png")))
+        manifests["Animation"].append((name, file + ".png"))
+        manifests["Animation"].append((file, file + ".png"))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--data", required=True)
@@ -303,6 +340,7 @@ def main():
             b = body_of(entry["icon"])
             if b is not None:
                 picture("UI", name, ui_icon(b, entry["colour"]), [name])
+        add_portraits(args.data, body_of, jobs, manifests, tmp)
 
     for atlas in manifests:
         os.makedirs(os.path.join(tmp, atlas), exist_ok=True)

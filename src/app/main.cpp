@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ai/AIPlayer.h"
+#include "app/FrontScreen.h"
 #include "app/InputScript.h"
 #include "ai/AIPlayer.h"
 #include "battle/GameManager.h"
@@ -180,13 +181,17 @@ int main(int argc, char** argv) {
     }
 
     if (auto err = gw::BattleSession::loadConfiguration()) return fail(err->message());
-    // The front screen (world map) does not exist yet: without --level or --map, level 1 opens.
+    // The front screen (world map) does not exist yet: without --level or --map, the hero panel
+    // of level 1 comes first and level 1 opens with the chosen hero.
+    if (!*levelOpt && mapFile.empty())
+        if (auto quit = gw::showFrontScreen(1, {width, height, headless, &frames, screenshotFile, &script})) return *quit;
     const std::string path = !mapFile.empty() ? mapFile : gw::BattleSession::levelPath(*levelOpt ? level : 1);
     gw::BattleSession session;
     gw::BattleSession::Options options;
     options.personPlaysFriendly = !aiVsAi;
     options.seed = seed;
     options.level = mapFile.empty() ? (*levelOpt ? level : 1) : -1;
+    options.autoAdvance = aiVsAi;  // a person clicks through dialogues; the computer does not wait
     if (auto err = session.open(path, options)) return fail(err->message());
     if (!session.map()) return fail(path + ": no battle map was built");
     // The opening fade has no length yet: the game-start pass runs at once.

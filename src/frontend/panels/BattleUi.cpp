@@ -2,6 +2,9 @@
 
 #include "battle/GameManager.h"
 #include "frontend/panels/HudConfig.h"
+#include "frontend/panels/PanelHero.h"
+#include "frontend/panels/PanelShop.h"
+#include "map/LevelMap.h"
 
 #include <vector>
 
@@ -14,6 +17,9 @@ BattleUi::BattleUi(Renderer* renderer, int width, int height)
     popups_.registerPopup("Popups/PanelRound", [] { return std::make_unique<PanelRound>(); });
     popups_.registerPopup("Popups/PanelTips", [] { return std::make_unique<PanelTips>(); });
     popups_.registerPopup("Popups/PanelWin", [] { return std::make_unique<PanelWin>(); });
+    popups_.registerPopup("Popups/PanelShop", [] { return std::make_unique<PanelShop>(); });
+    popups_.registerPopup("Popups/PanelHero", [] { return std::make_unique<PanelHero>(); });
+    scriptPanels_.registerPopups(popups_);
 }
 
 BattleUi::~BattleUi() {
@@ -38,6 +44,7 @@ void BattleUi::install(GameManager& gm) {
 bool BattleUi::handleInput(const Input& input) { return canvas_.handleInput(input); }
 
 void BattleUi::update() {
+    scriptPanels_.sync(popups_);
     popups_.update();
     canvas_.update();
 }
@@ -71,6 +78,19 @@ void BattleUi::showTips(const std::string& str) {
 
 void BattleUi::gameOver(bool win) {
     popups_.open("Popups/PanelWin", [win](ui::Popup& p) { static_cast<PanelWin&>(p).init(win); });
+}
+
+void BattleUi::showShop(WarBuilding* warBuilding, LevelMap* levelMap) {
+    if (!warBuilding || !levelMap || levelMap->_panelShop) return;
+    popups_.open(
+        "Popups/PanelShop",
+        [&](ui::Popup& p) {
+            auto& shop = static_cast<PanelShop&>(p);
+            shop._levelMap = levelMap;
+            levelMap->_panelShop = &shop;
+            shop.setShopType(warBuilding);
+        },
+        true);
 }
 
 }  // namespace gw

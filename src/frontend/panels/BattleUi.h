@@ -9,11 +9,14 @@
 #include <string>
 
 #include "frontend/panels/BattlePopups.h"
+#include "frontend/panels/DialogueView.h"
 #include "frontend/panels/PanelMain.h"
 
 namespace gw {
 
 class GameManager;
+class LevelMap;
+class WarBuilding;
 
 class BattleUi {
 public:
@@ -36,6 +39,10 @@ public:
     void nextRoundAni(std::function<void()> cb);
     void showTips(const std::string& str);
     void gameOver(bool win);
+    // Opens the production shop of a building on that map (nothing while a shop is open).
+    void showShop(WarBuilding* warBuilding, LevelMap* levelMap);
+    // The popups showing level scripting's dialogue and objective panels.
+    ScriptPanelViews& scriptPanels() { return scriptPanels_; }
 
     ui::Canvas& canvas() { return canvas_; }
     ui::Popups& popups() { return popups_; }
@@ -45,6 +52,7 @@ private:
     ui::Canvas canvas_;
     ui::Popups popups_;
     PanelMain* panelMain_;
+    ScriptPanelViews scriptPanels_;
     bool installed_ = false;
 };
 

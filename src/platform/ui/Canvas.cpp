@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/TextFit.h"
+
 namespace gw::ui {
 
 namespace {
@@ -24,9 +26,12 @@ Canvas::Canvas(Renderer* renderer, int screenWidth, int screenHeight, Vector2 re
     popupLayer_->name = "popups";
     popupLayer_->stretch();
     resize(screenWidth, screenHeight);
+    // Text is measured with the font of the newest canvas that draws.
+    if (renderer_) TextMetrics::useCanvas(this);
 }
 
 Canvas::~Canvas() {
+    if (TextMetrics::canvas() == this) TextMetrics::useCanvas(nullptr);
     if (!renderer_) return;
     for (auto& [k, t] : texts_) renderer_->destroyTexture(t);
     for (auto& [k, t] : pictures_)

@@ -98,4 +98,99 @@ void ScrollView::draw(Painter& painter) {
     if (ren) ren->setClipRect(std::nullopt);
 }
 
+// ---------------------------------------------------------------- drop-down
+
+Dropdown::Dropdown() {
+    captionImage = &add<Image>(Color{1, 1, 1, 1});
+    captionImage->name = "Image";
+    captionText = &add<Text>("", 30, Color{1, 1, 1, 1});
+    captionText->name = "Label";
+    auto& arrow = add<Text>("v", 26, Color{1, 0.86f, 0.4f, 1}, Text::Align::Center);
+    arrow.name = "Arrow";
+    arrow.place({1, 0.5f}, {1, 0.5f}, {-8, 0}, {36, 40});
+    list_ = &add<Image>(listColor);
+    list_->name = "Template";
+    list_->raycastTarget = true;
+    list_->visible = false;
+    onClick = [this] { expanded() ? hide() : show(); };
+}
+
+void Dropdown::clearOptions() {
+    options_.clear();
+    value_ = 0;
+    rebuildList();
+    setValueWithoutNotify(0);
+}
+
+void Dropdown::addOptions(const std::vector<Option>& options) {
+    options_.insert(options_.end(), options.begin(), options.end());
+    rebuildList();
+    setValueWithoutNotify(value_);
+}
+
+void Dropdown::setValueWithoutNotify(int v) {
+    value_ = options_.empty() ? 0 : std::clamp(v, 0, static_cast<int>(options_.size()) - 1);
+    const Option* o = options_.empty() ? nullptr : &options_[static_cast<size_t>(value_)];
+    captionText->text = o ? o->text : "";
+    captionImage->picturePath = o ? o->picturePath : "";
+    captionImage->visible = o && !o->picturePath.empty();
+    // The caption's picture sits at the left, square to the button's height.
+    float h = size().y > 0 ? size().y : rect_.h;
+    float pic = std::max(0.0f, h - 12);
+    captionImage->place({0, 0.5f}, {0, 0.5f}, {8, 0}, {pic, pic});
+    float textX = captionImage->visible ? pic + 18 : 14;
+    captionText->anchorMin = {0, 0};
+    captionText->anchorMax = {1, 1};
+    captionText->offsetMin = {textX, 0};
+    captionText->offsetMax = {-44, 0};
+    for (size_t i = 0; i < list_->children().size(); ++i)
+        if (auto* b = dynamic_cast<Button*>(list_->children()[i].get()))
+            b->color = static_cast<int>(i) == value_ ? chosenColor : itemColor;
+}
+
+void Dropdown::setValue(int v) {
+    int before = value_;
+    setValueWithoutNotify(v);
+    if (value_ != before && onValueChanged) onValueChanged(value_);
+}
+
+void Dropdown::show() {
+    rebuildList();
+    setValueWithoutNotify(value_);
+    list_->visible = true;
+}
+
+void Dropdown::hide() { list_->visible = false; }
+
+void Dropdown::rebuildList() {
+    list_->clearChildren();
+    list_->color = listColor;
+    const float n = static_cast<float>(options_.size());
+    list_->anchorMin = {0, 1};
+    list_->anchorMax = {1, 1};
+    list_->offsetMin = {0, 4};
+    list_->offsetMax = {0, 4 + n * itemHeight + 8};
+    for (size_t i = 0; i < options_.size(); ++i) {
+        auto& item = list_->add<Button>(itemColor);
+        item.name = "Item " + std::to_string(i);
+        item.anchorMin = {0, 0};
+        item.anchorMax = {1, 0};
+        item.offsetMin = {4, 4 + static_cast<float>(i) * itemHeight};
+        item.offsetMax = {-4, static_cast<float>(i + 1) * itemHeight};
+        float pic = itemHeight - 12;
+        if (!options_[i].picturePath.empty()) {
+            auto& img = item.add<Image>(Color{1, 1, 1, 1});
+            img.setPicturePath(options_[i].picturePath);
+            img.place({0, 0.5f}, {0, 0.5f}, {6, 0}, {pic, pic});
+        }
+        auto& label = item.add<Text>(options_[i].text, 28, Color{1, 1, 1, 1});
+        label.stretch(options_[i].picturePath.empty() ? 14 : pic + 16, 0, 8, 0);
+        int idx = static_cast<int>(i);
+        item.onClick = [this, idx] {
+            hide();
+            setValue(idx);
+        };
+    }
+}
+
 }  // namespace gw::ui

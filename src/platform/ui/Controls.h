@@ -1,11 +1,13 @@
 // The interface's controls: a line of text, a picture (a file, an atlas picture or a flat
 // colour; it can fill only part of itself, as a gauge), a scrollbar whose handle covers a part
 // of its track (the gauges of the battle screen), a button and a toggle that answer a click
-// of the primary pointer, and a scroll view that clips its content and drags it.
+// of the primary pointer, a scroll view that clips its content and drags it, and a drop-down
+// list of options with a text and a picture each.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Canvas.h"
 
@@ -108,6 +110,41 @@ public:
 private:
     Widget* content_;
     float scrollY_ = 0;
+};
+
+// A button showing the chosen option (caption text and picture); a click opens the list of
+// options under it, a click on an option chooses it (onValueChanged) and closes the list. The
+// options' buttons are named "Item 0", "Item 1" ... Keep it the last child of its parent so the
+// open list lies over its neighbours.
+class Dropdown : public Button {
+public:
+    struct Option {
+        std::string text;
+        std::string picturePath;  // file; empty: no picture
+    };
+    Dropdown();
+    void clearOptions();
+    void addOptions(const std::vector<Option>& options);
+    const std::vector<Option>& options() const { return options_; }
+    int value() const { return value_; }
+    // Chooses an option (clamped into the list) and shows it; onValueChanged when it changed.
+    void setValue(int v);
+    // Shows option v in the caption without any callback.
+    void setValueWithoutNotify(int v);
+    bool expanded() const { return list_->visible; }
+    void show();
+    void hide();
+    std::function<void(int)> onValueChanged;
+    float itemHeight = 64;
+    Color listColor{0.09f, 0.11f, 0.16f, 0.98f}, itemColor{0.16f, 0.2f, 0.28f, 1}, chosenColor{0.26f, 0.42f, 0.62f, 1};
+    Text* captionText;
+    Image* captionImage;
+
+private:
+    void rebuildList();
+    std::vector<Option> options_;
+    int value_ = 0;
+    Image* list_;
 };
 
 }  // namespace gw::ui
