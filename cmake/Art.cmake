@@ -25,7 +25,7 @@ if(GRIDWAR_BUILD_ART)
               --data ${CMAKE_SOURCE_DIR}/data --out ${GRIDWAR_ART_DIR}
               --cache ${CMAKE_BINARY_DIR}/art-cache
               --version ${GRIDWAR_ICONS_VERSION} --sha1 ${GRIDWAR_ICONS_SHA1}
-      DEPENDS ${CMAKE_SOURCE_DIR}/scripts/build-art.py ${CMAKE_SOURCE_DIR}/data/art/icons.json
+      DEPENDS ${CMAKE_SOURCE_DIR}/scripts/build-art.py ${CMAKE_SOURCE_DIR}/data/art/icons.json ${CMAKE_SOURCE_DIR}/data/art/portraits.json
               ${GRIDWAR_ANIMATION_FILES}
       COMMENT "Drawing the game's pictures into ${GRIDWAR_ART_DIR}"
       VERBATIM)

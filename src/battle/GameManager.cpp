@@ -103,7 +103,8 @@ Player* GameManager::addPlayer(Ownner ownner, PlayerColor color, Hero hero, bool
 }
 
 Hero GameManager::getHero(int idx) const {
-    if (_heroes.empty()) return Hero::Hero0;
+    // A side with no hero entry of its own plays Hero0.
+    if (idx < 0 || static_cast<size_t>(idx) >= _heroes.size()) return Hero::Hero0;
     return _heroes[static_cast<size_t>(idx)];
 }
 

@@ -63,6 +63,16 @@ TEST(GameManager, NewBattleRegistersEveryActorAndGivesOwnedOnesToTheirSide) {
     EXPECT_EQ(gm.getPlayer(1), enemy);
 }
 
+TEST(GameManager, ASideWithoutAHeroEntryPlaysHeroZero) {
+    GameManager::resetInstance();
+    GameManager& gm = GameManager::Instance();
+    gm.clearHero();
+    gm.addHero(Hero::Hero2);
+    EXPECT_EQ(gm.getHero(0), Hero::Hero2);
+    EXPECT_EQ(gm.getHero(1), Hero::Hero0);
+    EXPECT_EQ(gm.getHero(-1), Hero::Hero0);
+}
+
 TEST(GameManager, LookupsByTileAndIdentity) {
     BattleWorld w;
     auto* inf = w.unit("100004", Ownner::Friendly, {0, 0, 0});
