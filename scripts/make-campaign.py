@@ -2,8 +2,10 @@
 """Writes the first campaign chapter: data/maps/level3.tmx .. level10.tmx and the level
 triggers of levels 1 to 10 in data/task/task.json, with their lines in data/task/dialogue.json.
 
-Levels 1 and 2 keep their hand-made maps and trigger records (ids 1..13); the levels after
-them are described below and get fresh record ids. Run from anywhere:
+Levels 1 and 2 keep their hand-made maps and trigger records (ids 1..13), but for level 2's
+round limit and objective and two of its lines, set below; the levels after them are described
+below and get fresh record ids. Each level is tuned so that the computer playing both sides
+(gridwar-sim campaign) ends it by one of its victory or defeat triggers. Run from anywhere:
     python3 scripts/make-campaign.py
 """
 import json
@@ -102,10 +104,10 @@ def write_map(level, m):
         f.write("\n".join(out))
 
 
-def bases(friendly_extra=(), enemy_extra=(), villages=((9, 2), (10, 11), (6, 7), (13, 7))):
+def bases(friendly_extra=(), enemy_extra=(), villages=((9, 2), (10, 11), (6, 7), (13, 7)), enemy_arsenal=True):
     """The two castles and arsenals every generated map has, plus neutral villages."""
     a = [(2, 7, CASTLE, "Friendly"), (3, 5, ARSENAL, "Friendly"),
-         (17, 7, CASTLE, "Enemy"), (16, 9, ARSENAL, "Enemy")]
+         (17, 7, CASTLE, "Enemy")] + ([(16, 9, ARSENAL, "Enemy")] if enemy_arsenal else [])
     a += [(c, r, VILLAGE, "None") for c, r in villages]
     a += [(c, r, k, "Friendly") for c, r, k in friendly_extra]
     a += [(c, r, k, "Enemy") for c, r, k in enemy_extra]
@@ -125,7 +127,7 @@ def keep_first(arr, last_id):
     return [e for e in arr if not e or e.get("id", 0) <= last_id]
 
 
-# Levels 1 and 2 (hand-made) stay as they are: triggers 1..13, conditions 1..10, actions 1..8.
+# Levels 1 and 2 (hand-made) keep their records: triggers 1..13, conditions 1..10, actions 1..8.
 task = {
     "Trigger": _old["Trigger"][:2],
     "Content": keep_first(_old["Content"], 13),
@@ -136,11 +138,19 @@ task = {
     "ActionRefine": keep_first(_old["ActionRefine"], 8),
     "tasks": [{"tileArea": "", "rescueArea": ""}],
 }
+# Level 2 gets five more turns: its enemy brings reinforcements, and 25 turns were too few to
+# finish the fight either way.
+task["ConditionRefine"][8]["round"] = "61"
+task["ActionRefine"][6]["changeDescription"] = (
+    "Take the enemy castle or destroy every enemy unit within 30 turns. Do not lose your own castle.")
 DIALOGUE = [{}] + [None] * 7  # lines 1..7 belong to levels 1 and 2
 with open(os.path.join(TASK, "dialogue.json"), encoding="utf-8") as f:
     _oldd = json.load(f)["text"]
 for i in range(1, 8):
     DIALOGUE[i] = _oldd[i]
+# Level 2's enemy holds the east bank with guns and armour only (its map has no enemy airfield).
+DIALOGUE[4]["text"] = "The river lands are next. Their guns cover the east bank."
+DIALOGUE[5]["text"] = "Keep the artillery behind the infantry and let the tanks lead."
 
 
 def lines(*speech):
@@ -244,19 +254,22 @@ L.trigger("Raiders sighted", [cond("进攻单位存在", legion="军团2", torf=
 L.done()
 
 # Level 5: fog over the ridge. Cross the ridge line, then take the castle. Missiles arrive.
+# The enemy has no arsenal: it holds the ridge with a larger garrison instead.
 L = Level(5)
 MAP[5] = dict(gold="Friendly:7000,Enemy:4000", fog=True,
               arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,FangKongChe,TanKe,FangKongDaoDan",
               hills={(10, r) for r in range(0, 14) if r not in (6, 7, 8)}, roads=ROAD,
               trees={(7, 3), (7, 10), (12, 4), (12, 9)},
-              actors=bases() + [(4, 7, TANK, "Friendly"), (4, 8, INFANTRY, "Friendly"), (4, 6, INFANTRY, "Friendly"),
-                                (5, 7, RECON, "Friendly"), (3, 9, MISSILE, "Friendly"), (3, 7, HERO0, "Friendly"),
-                                (15, 7, TANK, "Enemy"), (15, 8, INFANTRY, "Enemy"), (14, 6, INFANTRY, "Enemy"),
-                                (16, 5, ARTILLERY, "Enemy"), (17, 6, HERO1, "Enemy")])
+              actors=bases(enemy_arsenal=False) +
+                     [(4, 7, TANK, "Friendly"), (4, 8, INFANTRY, "Friendly"), (4, 6, INFANTRY, "Friendly"),
+                      (5, 7, RECON, "Friendly"), (3, 9, MISSILE, "Friendly"), (3, 7, HERO0, "Friendly"),
+                      (15, 7, TANK, "Enemy"), (15, 8, INFANTRY, "Enemy"), (14, 6, INFANTRY, "Enemy"),
+                      (16, 5, ARTILLERY, "Enemy"), (17, 6, HERO1, "Enemy"),
+                      (14, 8, RECON, "Enemy")])
 L.standard(lines(("Field Medic", "Fog has rolled over the ridge. We cannot see their guns."),
                  ("Field Medic", "Get a unit through the pass first; then we will know where to strike."),
                  ("Enemy commander", "Come into the fog, then. It is my friend.")),
-           "Send a unit through the pass in the ridge, then take the enemy castle within 26 turns.", 26)
+           "Send a unit through the pass in the ridge, then take the enemy castle within 30 turns.", 30)
 L.trigger("Through the pass", [cond("经过指定位置", legion="军团1", unit="任何部队", position=pos([(10, 6), (10, 7), (10, 8)]))],
           [act("改变胜利条件", changeDescription="The pass is ours. Now take the enemy castle."),
            act("设定强调位置", position=pos([(17, 7)]), markType="goal", markColor="red")])
@@ -265,39 +278,42 @@ L.trigger("A unit in the pass", [cond("到达指定位置", legion="军团1", un
 L.win("enemy castle taken", win_castle())
 L.done()
 
-# Level 6: the lake. A naval level: docks on both shores, ships arrive.
+# Level 6: the lake. A naval level: docks on both shores, ships arrive. Their battleship lies
+# back by the docks, out of the first strike of our submarine.
 L = Level(6)
 lake = {(c, r) for c in range(6, 14) for r in range(2, 12)}
 MAP[6] = dict(gold="Friendly:8000,Enemy:8000", water=lake, docks="YunShu,QianTing,XunYangJian,ZhanJian",
               arsenals="BuBing,PaoBing,ZhenChaChe,TanKe",
               actors=bases(friendly_extra=[(5, 4, DOCK), (5, 10, DOCK)], enemy_extra=[(14, 4, DOCK), (14, 10, DOCK)],
                            villages=((9, 0), (10, 13))) +
-              [(7, 4, CRUISER, "Friendly"), (7, 9, SUB, "Friendly"), (6, 7, BOAT, "Friendly"),
+              [(7, 4, CRUISER, "Friendly"), (6, 3, SUB, "Friendly"), (6, 7, BOAT, "Friendly"),
                (4, 7, INFANTRY, "Friendly"), (3, 7, HERO0, "Friendly"),
-               (12, 4, CRUISER, "Enemy"), (12, 9, BATTLESHIP, "Enemy"), (15, 7, INFANTRY, "Enemy"), (15, 8, TANK, "Enemy")])
+               (12, 4, CRUISER, "Enemy"), (13, 8, BATTLESHIP, "Enemy"), (15, 7, INFANTRY, "Enemy"), (15, 8, TANK, "Enemy")])
 L.standard(lines(("Field Medic", "The lake splits the valley. Whoever rules the water rules the shores."),
-                 ("Field Medic", "Take both of their docks, or sink everything they have."),
+                 ("Field Medic", "Take both of their docks, or sink the battleship that guards them."),
                  ("Enemy commander", "My battleship has never lost a duel.")),
-           "Capture both enemy docks or destroy every enemy unit within 26 turns.", 26)
+           "Capture both enemy docks or sink the enemy battleship within 26 turns.", 26)
 L.win("both enemy docks taken", [cond("占领建筑", legion="军团1", position=pos([(14, 4), (14, 10)]))])
-L.win("the enemy fleet sunk", [cond("军团部队数目", legion="军团1", logic="<=", forceTotal=0)])
+L.win("the enemy battleship sunk",
+      [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="战舰", position="所有位置")])
 L.trigger("A ship lost", [cond("部队失去", legion="军团1", unit="任何部队"), cond("回合军团", legion="军团2")],
           [act("显示对话框", dialogueText=lines(("Field Medic", "We lost a ship! Keep the cruisers together."))[0])])
 L.done()
 
-# Level 7: the airfields. An air level: a storm grounds both sides for the first turns.
+# Level 7: the airfields. An air level: a storm grounds both sides for the first turns. The
+# enemy buys at its airfield only.
 L = Level(7)
 MAP[7] = dict(gold="Friendly:9000,Enemy:9000", airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi",
               arsenals="BuBing,FangKongChe,GaoShePao,FangKongDaoDan", roads=ROAD,
               hills={(8, 2), (8, 3), (11, 10), (11, 11)},
-              actors=bases(friendly_extra=[(3, 10, AIRPORT)], enemy_extra=[(16, 4, AIRPORT)]) +
+              actors=bases(friendly_extra=[(3, 10, AIRPORT)], enemy_extra=[(16, 4, AIRPORT)], enemy_arsenal=False) +
               [(4, 10, HELI, "Friendly"), (4, 4, FIGHTER, "Friendly"), (5, 7, BOMBER, "Friendly"),
-               (4, 7, FLAK, "Friendly"), (3, 7, HERO0, "Friendly"),
+               (4, 7, FLAK, "Friendly"), (3, 7, HERO0, "Friendly"), (5, 9, HELI, "Friendly"),
                (15, 4, HELI, "Enemy"), (15, 10, FIGHTER, "Enemy"), (15, 7, AA, "Enemy"), (16, 7, INFANTRY, "Enemy")])
 L.standard(lines(("Field Medic", "Their airfield covers the whole plain. A storm keeps everyone grounded for now."),
                  ("Field Medic", "When it clears, take their castle or their airfield and the sky is ours."),
                  ("Enemy commander", "My fighters will be waiting above the clouds.")),
-           "Take the enemy castle or the enemy airfield within 26 turns.", 26)
+           "Take the enemy castle or the enemy airfield within 30 turns.", 30)
 L.trigger("The storm", [cond("游戏开始", torf=1)],
           [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=1)], friendly=1, enemy=0)
 L.trigger("The storm clears", [cond("当前回合", round=3)],
@@ -323,13 +339,16 @@ L.standard(lines(("Field Medic", "Two engineer crews hid from the fighting near 
 L.trigger("Engineers join", [cond("游戏开始", torf=1)],
           [act("变更军团", unit="任何部队", legionChange="中立", legionChangeTo="军团1", position=pos([(5, 6), (5, 8)])),
            act("设定强调位置", position=pos(goal), markType="goal", markColor="green")])
-L.win("engineers escorted", [cond("护送", legion="军团1", unitNum=1, unit="任何部队", position=pos(goal))])
+# A destroyed engineer also leaves the escort group and counts toward its number, so the loss
+# is tested before the escort.
 L.trigger("Defeat: engineers lost", [cond("护送单位死亡", legion="军团1", torf=1)], [act("消灭军团", legion="军团1")])
+L.win("engineers escorted", [cond("护送", legion="军团1", unitNum=1, unit="任何部队", position=pos(goal))])
 L.trigger("Engineers on the way", [cond("护送单位存在", legion="军团1", torf=1), cond("当前回合", round=9)],
           [act("设定镜头位置", camera="中心")])
 L.done()
 
-# Level 9: a rescue. Survivors appear behind the lines and must be brought home. Rockets arrive.
+# Level 9: a rescue. Survivors appear behind the lines and must be brought home, all of them.
+# Rockets arrive.
 L = Level(9)
 MAP[9] = dict(gold="Friendly:7000,Enemy:7000",
               arsenals="BuBing,PaoBing,ZhenChaChe,FangKongChe,TanKe,HuoJian,XieErMan", roads=ROAD,
@@ -340,16 +359,22 @@ MAP[9] = dict(gold="Friendly:7000,Enemy:7000",
                                 (16, 5, M4, "Enemy"), (17, 6, HERO1, "Enemy")])
 home = [(c, r) for c in (12, 13, 14) for r in range(4, 11)]
 L.standard(lines(("Field Medic", "A patrol crash-landed in the middle of the valley, short of the evacuation fields."),
-                 ("Field Medic", "Get two of them to the fields east of the wreck, where the transports can land."),
+                 ("Field Medic", "Get both of them to the fields east of the wreck, where the transports can land."),
+                 ("Field Medic", "Lose one and their trail is lost with them; taking their castle would end it too."),
                  ("Enemy commander", "Survivors? I see only prisoners.")),
-           "Bring 2 survivors to the marked fields within 24 turns, or take the enemy castle.", 24)
+           "Bring both survivors to the marked fields within 24 turns without losing one, or take the enemy castle.",
+           24)
 L.trigger("Survivors appear", [cond("游戏开始", torf=1)],
-          [act("生成部队", unit="步兵/步兵/运输车", position=pos([(10, 6), (10, 8), (10, 7)]), legion="军团1", queueIdx=0),
+          [act("生成部队", unit="步兵/步兵", position=pos([(6, 4), (6, 10)]), legion="军团1", queueIdx=0),
            act("设定强调位置", position=pos(home), markType="goal", markColor="green")])
+# A destroyed survivor also leaves the rescue group and counts toward its number, so the loss
+# is tested before the rescue.
+L.trigger("Defeat: a survivor lost", [cond("护送单位死亡", legion="军团1", torf=1)], [act("消灭军团", legion="军团1")])
 L.win("survivors brought home", [cond("救援", legion="军团1", unitNum=2, unit="任何部队", position=pos(home))])
 L.win("enemy castle taken", win_castle())
-L.trigger("Survivors fighting", [cond("护送单位存在", legion="军团1", torf=0), cond("回合开始", torf=1)],
-          [act("显示对话框", dialogueText=lines(("Field Medic", "No survivors left on the field. Push for their castle!"))[0])])
+L.trigger("Survivors on the way", [cond("护送单位存在", legion="军团1", torf=1), cond("回合开始", torf=1),
+                                   cond("回合军团", legion="军团1"), cond("当前回合", round=7)],
+          [act("显示对话框", dialogueText=lines(("Field Medic", "The survivors are still out there. Clear their way east!"))[0])])
 L.done()
 
 # Level 10: the fortress. Every arm at once; enemy reserves in two waves.

@@ -218,7 +218,12 @@ void destroyLater(Actor* actor, float delay) {
 
 void GameManager::actorDir(Actor* actor, float delay) {
     if (actor->OOwnner() != Ownner::None) {
-        if (Player* side = getPlayer(actor->OOwnner())) side->removeActor(actor);
+        if (Player* side = getPlayer(actor->OOwnner())) {
+            // A destroyed unit of the rescue group leaves it dead, so escort and rescue levels
+            // see the loss and the group never keeps a unit that is gone.
+            if (actor->isWarActor()) side->removeRescue(static_cast<WarActor*>(actor));
+            side->removeActor(actor);
+        }
     }
     _triggerActor = actor;
     if (actor->isWarBuilding()) {

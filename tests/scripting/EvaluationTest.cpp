@@ -213,6 +213,24 @@ TEST(Conditions, EscortUnitBeforeAndAfterTheRescueGroup) {
     EXPECT_FALSE(w.holds(empty));
 }
 
+// A destroyed escort unit leaves the group dead: the loss holds, the group is empty and the
+// unit counts among those that left it (so a level tests the loss before the escort).
+TEST(Conditions, ADestroyedEscortUnitLeavesTheGroupDead) {
+    Battle w;
+    GameManager& gm = w.startBattle();
+    Player* me = gm.getPlayer(Ownner::Friendly);
+    me->addRescue(w.friendUnit);
+    const json died = {{"type", "护送单位死亡"}, {"legion", "军团1"}, {"torf", "1"}};
+    const json empty = {{"type", "护送单位存在"}, {"legion", "军团1"}, {"torf", "0"}};
+    EXPECT_FALSE(w.holds(died));
+    w.friendUnit->setCurrentHp(0);
+    gm.actorDir(w.friendUnit, 0);
+    EXPECT_TRUE(w.holds(died));
+    EXPECT_TRUE(w.holds(empty));
+    EXPECT_EQ(me->_rescueNum, 1);
+    EXPECT_EQ(me->getRescueLength(), 0);
+}
+
 TEST(Conditions, RescueRunsTheRescueStepAndEscortRemembersIt) {
     Battle w;
     w.startBattle();

@@ -28,6 +28,7 @@
 #include "tools/sim/Campaign.h"
 #include "tools/sim/MarksAndPaths.h"
 #include "tools/sim/Invariants.h"
+#include "tools/sim/LevelReferences.h"
 
 using namespace gw;
 
@@ -141,6 +142,8 @@ int checkData() {
         auto loaded = loadLevelMap(m.string());
         if (!loaded) report(loaded.error().message());
     }
+    // What the triggers name must be on the maps they play on.
+    for (const LoadError& e : checkLevelReferences()) report(e.message());
     std::printf("%zu maps, %d faults\n", maps.size(), faults);
     return faults ? 2 : 0;
 }

@@ -1,0 +1,116 @@
+// check-data against triggers that name what is not on their maps: a copy of the game's data
+// with records broken in several levels gives one line per fault, all of them, and status 2.
+#include <gtest/gtest.h>
+
+#include "tests/tools/SimRunner.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using gw::test::runSim;
+using json = nlohmann::json;
+
+// The first record of an array that matches, or null.
+json* find(json& array, const std::function<bool(const json&)>& match) {
+    for (json& r : array)
+        if (r.is_object() && match(r)) return &r;
+    return nullptr;
+}
+
+bool is(const json& r, const char* type, const char* key, const char* value) {
+    return r.value("type", "") == type && r.value(key, "") == value;
+}
+
+bool lists(const std::string& list, const std::string& id) {
+    return ("/" + list + "/").find("/" + id + "/") != std::string::npos;
+}
+
+struct Place {
+    std::string where;  // "(trigger T, level L)"
+    std::string map;    // "levelL.tmx"
+};
+
+// Where the first trigger whose list names the record plays.
+Place placeOf(const json& task, const char* array, const char* member, int recordId) {
+    for (const json& t : task[array]) {
+        if (!t.is_object() || !lists(t.value(member, ""), std::to_string(recordId))) continue;
+        const std::string trigger = std::to_string(t.value("id", 0));
+        for (const json& level : task["Trigger"])
+            if (lists(level.value("trigger", ""), trigger)) {
+                const std::string n = level.value("level", "");
+                return {"(trigger " + trigger + ", level " + n + ")", "level" + n + ".tmx"};
+            }
+    }
+    return {"?", "?"};
+}
+
+TEST(CheckData, TriggersNamingWhatTheirMapsLackAreAllReported) {
+    namespace fs = std::filesystem;
+    fs::path data = gw::test::simTempPath("refs_data");
+    fs::remove_all(data);
+    fs::copy(GRIDWAR_DATA_DIR, data, fs::copy_options::recursive);
+    json task;
+    {
+        std::ifstream in(data / "task" / "task.json");
+        task = json::parse(in);
+    }
+    json& conds = task["ConditionRefine"];
+    json& acts = task["ActionRefine"];
+    struct Break {
+        json* record;
+        const char* key;
+        const char* value;
+        std::string line;  // what check-data says, after "task.json: "; first the fault alone
+    };
+    // Records of levels 3 to 10 only: levels 0, 1, 2 and 14 share theirs.
+    json* village = find(conds, [](const json& r) { return is(r, "持续占领次数", "unit", "村庄"); });
+    json* hero = find(conds, [](const json& r) { return is(r, "部队失去", "unit", "任何英雄"); });
+    json* docks = find(conds, [](const json& r) { return r.value("type", "") == "占领建筑"; });
+    json* airfield = find(conds, [](const json& r) { return is(r, "部队存在", "unit", "机场"); });
+    json* engineers = find(acts, [](const json& r) { return r.value("type", "") == "变更军团"; });
+    json* raidCam = find(acts, [](const json& r) {
+        return r.value("type", "") == "设定镜头位置" && r.value("camera", "") != "中心";
+    });
+    json* reserves = find(acts, [](const json& r) { return is(r, "生成部队", "position", "8,1/8,-1"); });
+    ASSERT_TRUE(village && hero && docks && airfield && engineers && raidCam && reserves);
+    // "condition 15 (trigger 18, level 3): WHAT on level3.tmx", the places looked up.
+    auto line = [&](const json* r, const std::string& what) {
+        const bool condition = r >= &conds.front() && r <= &conds.back();
+        const int rid = r->value("id", 0);
+        Place p =
+            condition ? placeOf(task, "Condition", "condition", rid) : placeOf(task, "Action", "action", rid);
+        return std::string(condition ? "ConditionRefine: condition " : "ActionRefine: action ") +
+               std::to_string(rid) + " " + p.where + ": " + what + " on " + p.map;
+    };
+    std::vector<Break> breaks = {
+        {village, "unit", "机场", "no building of type \"机场\""},
+        {hero, "unit", "100004:9",
+         "\"unit\" \"100004:9\" names an actor by its identity; triggers match unit types (\"100004\")"},
+        {docks, "position", "4,3/3,3", "tile 3,3 holds no building"},
+        {airfield, "unit", "船坞",
+         "no actor of type \"船坞\" for Enemy (placed, produced, generated or handed over)"},
+        {engineers, "position", "-5,1/-4,0", "tile -4,0 holds no unit of None (\"中立\")"},
+        {raidCam, "camera", "-12,3", "\"camera\" tile -12,3 lies outside the map"},
+        {reserves, "position", "0,-5/8,1", "unit 0 (\"坦克\") cannot stand on tile 0,-5 (Sea)"},
+    };
+    for (Break& b : breaks) b.line = line(b.record, b.line);
+    for (Break& b : breaks) (*b.record)[b.key] = b.value;
+    std::ofstream(data / "task" / "task.json") << task.dump(1);
+
+    gw::test::SimResult r = runSim("check-data --data " + data.string());
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("12 maps, 7 faults"), std::string::npos) << r.out;
+    const std::string prefix = "gridwar-sim: " + (data / "task" / "task.json").string() + ": ";
+    for (const Break& b : breaks)
+        EXPECT_NE(r.out.find(prefix + b.line + "\n"), std::string::npos) << b.line << "\n" << r.out;
+}
+
+}  // namespace
