@@ -1,7 +1,11 @@
 #include "frontend/panels/BattleUi.h"
 
 #include "battle/GameManager.h"
+#include "frontend/MainScene.h"
 #include "frontend/panels/HudConfig.h"
+#include "interaction/PanelMsg.h"
+#include "interaction/PanelOperator.h"
+#include "platform/Camera.h"
 
 #include <vector>
 
@@ -14,9 +18,18 @@ BattleUi::BattleUi(Renderer* renderer, int width, int height)
     popups_.registerPopup("Popups/PanelRound", [] { return std::make_unique<PanelRound>(); });
     popups_.registerPopup("Popups/PanelTips", [] { return std::make_unique<PanelTips>(); });
     popups_.registerPopup("Popups/PanelWin", [] { return std::make_unique<PanelWin>(); });
+    // The map's action menu and attack forecast.
+    popups_.registerPopup("Popups/PanelOprator", [] { return std::make_unique<PanelOperator>(); });
+    popups_.registerPopup("Popups/PanelMsg", [] { return std::make_unique<PanelMsg>(); });
 }
 
 BattleUi::~BattleUi() {
+    MainScene& scene = MainScene::instance();
+    if (scene.canvas == &canvas_) {
+        scene.canvas = nullptr;
+        scene.popups = nullptr;
+        scene.panelMain = nullptr;
+    }
     if (!installed_) return;
     // The default banner: the same time on the scheduler, nothing shown. (The battle manager
     // is looked up again: a test may have replaced the instance since install.)
@@ -31,6 +44,11 @@ void BattleUi::install(GameManager& gm) {
     installed_ = true;
     gm.showRoundBanner = [this](std::function<void()> done) { nextRoundAni(std::move(done)); };
     gm.onGameOver = [this](bool win) { gameOver(win); };
+    MainScene& scene = MainScene::instance();
+    scene.canvas = &canvas_;
+    scene.popups = &popups_;
+    scene.panelMain = panelMain_;
+    scene.camera = &Camera::main();
     panelMain_->refresh();
     canvas_.update();
 }
