@@ -6,18 +6,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "ai/AIPlayer.h"
 #include "app/FrontScreen.h"
 #include "app/InputScript.h"
-#include "ai/AIPlayer.h"
 #include "battle/GameManager.h"
+#include "battle/StateDump.h"
 #include "frontend/BattleSession.h"
 #include "frontend/BattleView.h"
+#include "frontend/MarkerView.h"
 #include "frontend/panels/BattleUi.h"
 #include "frontend/panels/HudConfig.h"
+#include "interaction/TouchDriver.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -30,8 +33,6 @@ namespace {
 
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr float kLongestStep = 0.1f;  // a stalled window does not jump the game ahead
-constexpr float kDragScale = 0.013f;  // world units the camera pans per pixel of drag
-constexpr long long kFingerTap = 1, kFingerDrag = 2, kFingerPinchA = 3, kFingerPinchB = 4;
 
 int fail(const std::string& message, int status = 2) {
     std::fprintf(stderr, "gridwar: %s\n", message.c_str());
@@ -49,68 +50,42 @@ bool parseSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
-// Replays a script's gestures into Input, frame by frame, as touches would arrive.
+// Replays a script's events: gestures go to the touch harness, which feeds them into Input
+// frame by frame as touches would arrive; button presses and state dumps happen at once.
 class ScriptPlayer {
 public:
     ScriptPlayer(const gw::InputScript& script, int screenHeight) : script_(script), height_(screenHeight) {}
 
-    // Feeds the touches of frame `frame`; tileToScreen turns a tile into a game screen point.
-    template <typename TileToScreen>
-    void feed(int frame, gw::Input& input, TileToScreen tileToScreen) {
+    // Starts the events of frame `frame`; false when a dump could not be written.
+    bool start(int frame, gw::TouchDriver& driver, gw::BattleUi& ui) {
+        bool ok = true;
         for (const auto& e : script_.events) {
-            int t = frame - e.frame;
-            if (t < 0) continue;
+            if (e.frame != frame) continue;
             switch (e.kind) {
-                case gw::InputEvent::Kind::TapScreen:
-                case gw::InputEvent::Kind::TapTile: {
-                    if (t > 1) break;
-                    gw::Vector2 p = e.kind == gw::InputEvent::Kind::TapTile ? tileToScreen(e.tileX, e.tileY)
-                                                                            : screen(e.point);
-                    if (t == 0)
-                        input.touchDown(kFingerTap, p);
-                    else
-                        input.touchUp(kFingerTap, p);
+                case gw::InputEvent::Kind::TapTile: driver.queueTap(driver.tileToScreen({e.tileX, e.tileY, 0})); break;
+                case gw::InputEvent::Kind::TapScreen: driver.queueTap(screen(e.point)); break;
+                case gw::InputEvent::Kind::Drag: driver.queueDrag(screen(e.from), screen(e.to), e.frames); break;
+                case gw::InputEvent::Kind::Pinch:
+                    driver.queuePinch(screen(e.point), e.fromDistance, e.toDistance, e.frames);
                     break;
-                }
-                case gw::InputEvent::Kind::Drag: {
-                    if (t > e.frames + 1) break;
-                    float k = std::min(1.0f, static_cast<float>(t) / static_cast<float>(e.frames));
-                    gw::Vector2 p = screen(e.from + (e.to - e.from) * k);
-                    if (t == 0)
-                        input.touchDown(kFingerDrag, p);
-                    else if (t <= e.frames)
-                        input.touchMove(kFingerDrag, p);
-                    else
-                        input.touchUp(kFingerDrag, p);
-                    break;
-                }
-                case gw::InputEvent::Kind::Pinch: {
-                    if (t > e.frames + 1) break;
-                    float k = std::min(1.0f, static_cast<float>(t) / static_cast<float>(e.frames));
-                    float half = (e.fromDistance + (e.toDistance - e.fromDistance) * k) * 0.5f;
-                    gw::Vector2 a = screen(e.point - gw::Vector2{half, 0}), b = screen(e.point + gw::Vector2{half, 0});
-                    if (t == 0) {
-                        input.touchDown(kFingerPinchA, a);
-                        input.touchDown(kFingerPinchB, b);
-                    } else if (t <= e.frames) {
-                        input.touchMove(kFingerPinchA, a);
-                        input.touchMove(kFingerPinchB, b);
-                    } else {
-                        input.touchUp(kFingerPinchA, a);
-                        input.touchUp(kFingerPinchB, b);
-                    }
-                    break;
-                }
                 case gw::InputEvent::Kind::TapButton:
-                case gw::InputEvent::Kind::Dump:
-                    if (t == 0 && !warned_) {
-                        gw::Log::warning("input script: button taps and state dumps are not played yet; skipped");
-                        warned_ = true;
+                    if (!ui.pressButton(e.text))
+                        gw::Log::warning("input script: frame " + std::to_string(e.frame) + ": no active button \"" +
+                                         e.text + "\"");
+                    break;
+                case gw::InputEvent::Kind::Dump: {
+                    std::ofstream out(e.text, std::ios::binary);
+                    out << gw::stateDumpText();
+                    if (!out) {
+                        std::fprintf(stderr, "gridwar: %s: cannot be written\n", e.text.c_str());
+                        ok = false;
                     }
                     break;
+                }
                 case gw::InputEvent::Kind::Screenshot: break;
             }
         }
+        return ok;
     }
 
     // Files to write once frame `frame` is drawn.
@@ -127,7 +102,6 @@ private:
 
     const gw::InputScript& script_;
     int height_;
-    bool warned_ = false;
 };
 
 }  // namespace
@@ -243,26 +217,19 @@ int main(int argc, char** argv) {
 
     std::optional<ScriptPlayer> player;
     if (script) player.emplace(*script, height);
+    gw::TouchDriver driver(session, ui, camera);
+    gw::MarkerView markers(display->renderer(), camera);
     gw::Input& input = gw::Input::Instance();
     double last = display->realSeconds();
     int status = 0;
     for (int frame = 0; frameLimit == 0 || frame < frameLimit; ++frame) {
         input.beginFrame();
         if (!display->pumpEvents(input)) break;
-        if (player)
-            player->feed(frame, input, [&](int x, int y) {
-                gw::Vector3 w = session.map()->getWorldPosByTile({x, y, 0});
-                gw::Vector3 s = camera.worldToScreenPoint(w);
-                return gw::Vector2{s.x, s.y};
-            });
-        // A press over the interface goes to it, not to the map.
-        bool onUi = ui.handleInput(input);
-        // Two fingers zoom; one finger drags the map inside the camera box.
-        if (!onUi && !pinch.update(input, camera) && input.touchCount() == 1 && session.map()) {
-            const gw::TouchPoint& t = input.touch(0);
-            if (t.phase == gw::TouchPoint::Phase::Moved)
-                session.map()->cameraMove({-t.deltaPosition.x * kDragScale, -t.deltaPosition.y * kDragScale, 0});
-        }
+        if (player && !player->start(frame, driver, ui)) status = 1;
+        driver.feed(input);
+        // The interface takes a press over it; else two fingers zoom and the map reads the
+        // press, drag or release.
+        gw::TouchDriver::routeFrame(input, ui, session.map(), camera);
         float dt = kFixedStep;
         if (!headless) {
             double now = display->realSeconds();
@@ -272,7 +239,10 @@ int main(int argc, char** argv) {
         session.frame(dt);
         // The battle camera keeps only its pitch.
         camera.eulerAngles.y = camera.eulerAngles.z = 0;
-        if (gw::LevelMap* map = session.map()) view.draw(*map);
+        if (gw::LevelMap* map = session.map()) {
+            view.draw(*map);
+            markers.draw(*map);
+        }
         ui.update();
         ui.draw();
         if (player)
@@ -282,7 +252,10 @@ int main(int argc, char** argv) {
     }
     if (!screenshotFile.empty()) {
         // Drawn once more (no time passes): a window's frame is gone once it is shown.
-        if (gw::LevelMap* map = session.map()) view.draw(*map);
+        if (gw::LevelMap* map = session.map()) {
+            view.draw(*map);
+            markers.draw(*map);
+        }
         ui.draw();
         if (!display->renderer().savePNG(screenshotFile)) status = 1;
     }

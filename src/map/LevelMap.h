@@ -17,6 +17,7 @@
 
 #include "battle/PlayerTypes.h"
 #include "common/Vector3Int.h"
+#include "interaction/OperatorShowType.h"
 #include "online/MessageType.h"
 #include "platform/SceneObject.h"
 #include "platform/TileLayer.h"
@@ -32,6 +33,8 @@ class WarActorModel;
 class Player;
 class Camera;
 class Input;
+class PanelMsg;
+class PanelOperator;
 
 // A tree object of the level: makes its tile Tree terrain.
 class Shu : public SceneObject {
@@ -156,6 +159,7 @@ public:
         Vector3Int _tilePos{0, 0, 0};
         Color _color{0, 0, 0, 0};  // (0, 0, 0, 0): not tinted
         Ownner _ownner = Ownner::None;
+        std::string _picture;  // a "player0" picture the marker shows (path arrow pieces); "" = none
     };
     using OperatorDelegate = std::function<bool(Vector3Int)>;
 
@@ -443,6 +447,71 @@ public:
         float zoomed(float fieldOfView, float lastDistance, float distance) const;
     };
     static ScaleByTwoFinger& scaleByTwoFinger();
+
+    // --- touch input and map states (LevelMapTouch.cpp) ---
+    bool _isTouchBegan = false;    // a press was seen and its release not yet
+    bool _mapMoves = false;        // the current press became a camera drag (or a pinch)
+    float _moveDelay = 0;          // summed squared drag offsets of the current press
+    Vector3Int beganVecConst{-9999, -9999, -9999};  // beganVec when the press hit no tile
+    Vector3Int endVec{0, 0, 0};    // tile of the last release that hit the map
+    Vector3 _touchBeganPos, _touchBeganPos3D;        // screen and ground point of the last press
+    std::string _moveArrow = "moveArrow";            // marker template of one path arrow piece
+    Actor* _glideShopBuilding = nullptr;             // the building the camera glides to (shop after)
+    // The online message of a purchase placed by touch (set by online play).
+    std::function<void(Actor* building, const std::string& unitId, Vector3Int pos)> sendBuildActor;
+    // The per-frame input handler: press, drag or release of one finger or the left mouse
+    // button, read through OZTouch. overUi tells whether the pointer is over the interface this
+    // frame (then the map reads nothing).
+    void UpdateTouchInput(const std::function<bool()>& overUi = {});
+    // Selects an own unit that can act: its move area, the selection marker and its tile card.
+    void setClickActor(WarActor* warActor);
+    // Shows the move area and card of a unit that cannot act now, without selecting it.
+    void selectNoOperatorActor(WarActor* warActor);
+    // Marks a tile as chosen: the target marker when isAttack, else the selection marker.
+    void selectMap(Vector3Int tilePos, bool isAttack);
+    // Draws the path arrow of _movePaths for the unit.
+    void drawArrow(WarActor* warActor);
+    // The arrow piece number of a path entry: the unit's tile (isStart) k = out + 4, the
+    // destination (isEnd) k = in, straight 8 (horizontal) or 9 (vertical), corners 10 ... 13.
+    static int arrowPiece(int in, int out, bool isStart, bool isEnd);
+    // Whether the menu anchor of a tile lies near the screen edge.
+    bool cellCloseCameraBound(Vector3Int tilePos);
+    // The base-layer cell the camera shows at a screen point (V3INTDefault when the ray misses).
+    Vector3Int screenCell(Vector3 screenPoint) const;
+    // The tag of a marker as the input reads it: "move_tile", "attack_tile", "skill_tile" or "".
+    std::string markTag(const SceneObject* mark) const;
+    bool MapMoves() const { return _mapMoves; }
+    void setMapMoves(bool v) { _mapMoves = v; }
+
+    // --- action menu (LevelMapOperator.cpp) ---
+    // The menu for a move destination tilePos (pos and tapped are not used).
+    void showOperatorByTile(Vector3 pos, SceneObject* tapped, WarActor* warActor, Vector3Int tilePos);
+    // The menu for a target standing on tilePos: picks the acting tile, draws the path, opens
+    // the forecast (pos and tapped are not used).
+    void showOperatorByActor(Vector3 pos, SceneObject* tapped, WarActor* warActor, Vector3Int tilePos);
+    // Opens the menu popup beside the tile with the kinds offered.
+    void showOperator(WarActor* warActor, Vector3Int tilePos, const OperatorShowTypes& showTypes, bool isShow);
+    // The kinds the menu offers from a move destination (may set the unit's repair target).
+    OperatorShowTypes operatorTypesByTile(WarActor* warActor, Vector3Int tilePos);
+    // The kinds the menu offers against the target on tilePos, and the tile the unit acts from
+    // (V3INTDefault in actingTile when no stop tile allows any action).
+    OperatorShowTypes operatorTypesByActor(WarActor* warActor, Vector3Int tilePos, Vector3Int& actingTile,
+                                           Vector3Int& pathTarget);
+
+    // --- attack forecast (LevelMapForecast.cpp) ---
+    float damage0 = 0, damage1 = 0;  // the attacker's blow and the answer, in hit points
+    int dixing0 = 0, dixing1 = 0;    // terrain defence of the acting tile and of the target's tile
+    bool isCrit0 = false, isCrit1 = false;
+    std::vector<PanelMsg*> PanelMsgList;  // the forecasts open now
+    // Works out the forecast of warActor attacking targetActor from tilePos into the fields
+    // above; false when the target gets no forecast (own side, or a building of no side).
+    bool calAttackMsg(WarActor* warActor, Actor* targetActor, Vector3Int tilePos, bool& isLeft);
+    // Computes and opens one forecast.
+    void showAttackMsg(WarActor* warActor, Actor* targetActor, Vector3Int tilePos);
+    // Closes every open forecast.
+    void removePanlMsg();
+    // The text of a damage: "1%" for 0 < d < 1, else d truncated toward zero, with "%".
+    static std::string damageText(float damage);
 
     // --- properties ---
     TileLayer* TilemapBuilding() const { return _tilemapBuilding; }

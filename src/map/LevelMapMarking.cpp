@@ -80,6 +80,7 @@ void LevelMap::removeAllMoveTiles() {
     _moveTiles.clear();
     _moveTilesDict.clear();
     isUseSkill = false;
+    removePanlMsg();
 }
 
 std::vector<Actor*> LevelMap::showMoveTiles(WarActor* warActor, bool isAi) {

@@ -1,10 +1,15 @@
 #include "frontend/panels/BattleUi.h"
 
 #include "battle/GameManager.h"
+#include "frontend/MainScene.h"
 #include "frontend/panels/HudConfig.h"
 #include "frontend/panels/PanelHero.h"
 #include "frontend/panels/PanelShop.h"
 #include "map/LevelMap.h"
+#include "interaction/PanelMsg.h"
+#include "interaction/PanelOperator.h"
+#include "platform/Camera.h"
+#include "units/WarBuilding.h"
 
 #include <vector>
 
@@ -20,9 +25,19 @@ BattleUi::BattleUi(Renderer* renderer, int width, int height)
     popups_.registerPopup("Popups/PanelShop", [] { return std::make_unique<PanelShop>(); });
     popups_.registerPopup("Popups/PanelHero", [] { return std::make_unique<PanelHero>(); });
     scriptPanels_.registerPopups(popups_);
+    // The map's action menu and attack forecast.
+    popups_.registerPopup("Popups/PanelOprator", [] { return std::make_unique<PanelOperator>(); });
+    popups_.registerPopup("Popups/PanelMsg", [] { return std::make_unique<PanelMsg>(); });
 }
 
 BattleUi::~BattleUi() {
+    MainScene& scene = MainScene::instance();
+    if (scene.canvas == &canvas_) {
+        scene.canvas = nullptr;
+        scene.popups = nullptr;
+        scene.panelMain = nullptr;
+        scene.showShopHook = nullptr;
+    }
     if (!installed_) return;
     // The default banner: the same time on the scheduler, nothing shown. (The battle manager
     // is looked up again: a test may have replaced the instance since install.)
@@ -37,6 +52,14 @@ void BattleUi::install(GameManager& gm) {
     installed_ = true;
     gm.showRoundBanner = [this](std::function<void()> done) { nextRoundAni(std::move(done)); };
     gm.onGameOver = [this](bool win) { gameOver(win); };
+    MainScene& scene = MainScene::instance();
+    scene.canvas = &canvas_;
+    scene.popups = &popups_;
+    scene.panelMain = panelMain_;
+    scene.camera = &Camera::main();
+    scene.showShopHook = [this](Actor* building, LevelMap* map) {
+        if (building && building->isWarBuilding()) showShop(static_cast<WarBuilding*>(building), map);
+    };
     panelMain_->refresh();
     canvas_.update();
 }
