@@ -6,15 +6,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "ai/AIPlayer.h"
 #include "app/InputScript.h"
+#include "app/PerfLog.h"
 #include "ai/AIPlayer.h"
 #include "battle/GameManager.h"
 #include "frontend/BattleSession.h"
 #include "frontend/BattleView.h"
+#include "frontend/LevelStart.h"
+#include "frontend/SwitchBlack.h"
 #include "frontend/panels/BattleUi.h"
 #include "frontend/panels/HudConfig.h"
 #include "platform/Camera.h"
@@ -24,6 +31,7 @@
 #include "platform/Resources.h"
 #include "platform/Settings.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "units/WarActor.h"
 
 namespace {
 
@@ -132,9 +140,10 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    gw::PerfLog perf;
     CLI::App app{"gridwar: a turn-based tactical war game"};
     int level = 0;
-    std::string mapFile, sizeText = "1280x720", dataDir, saveDir, screenshotFile, inputFile;
+    std::string mapFile, sizeText = "1280x720", dataDir, saveDir, screenshotFile, inputFile, perfFile;
     unsigned long long seed = 1;
     bool aiVsAi = false, headless = false;
     int frames = 0;
@@ -150,6 +159,12 @@ int main(int argc, char** argv) {
     app.add_option("--frames", frames, "quit after K frames")->check(CLI::Range(1, 1000000000));
     app.add_option("--screenshot", screenshotFile, "write the last frame as a PNG file");
     app.add_option("--input", inputFile, "script of timed input events (JSON)");
+    app.add_option("--perf", perfFile, "write frame times and memory of the run to this JSON file");
+    std::string watchSide, momentsFile;
+    app.add_option("--moments", momentsFile,
+                   "write one JSON line per frame: units walking and striking, the open popup, the round");
+    app.add_option("--watch", watchSide, "with --ai-vs-ai: show the battle as this side sees it (its fog)")
+        ->check(CLI::IsMember({"Friendly", "Enemy"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -186,12 +201,27 @@ int main(int argc, char** argv) {
     gw::BattleSession::Options options;
     options.personPlaysFriendly = !aiVsAi;
     options.seed = seed;
-    options.level = mapFile.empty() ? (*levelOpt ? level : 1) : -1;
-    if (auto err = session.open(path, options)) return fail(err->message());
+    options.level = -1;
+    gw::Camera& camera = gw::Camera::main();
+    gw::LevelStart levelStart;
+    if (mapFile.empty()) {
+        const int idx = *levelOpt ? level : 1;
+        if (auto err = levelStart.startGame(idx, session, options, camera)) return fail(err->message());
+        if (!session.map()) return fail(path + ": there is no map for level " + std::to_string(idx));
+    } else {
+        if (auto err = session.open(path, options)) return fail(err->message());
+        levelStart.isStarRound = true;
+    }
     if (!session.map()) return fail(path + ": no battle map was built");
-    // The opening fade has no length yet: the game-start pass runs at once.
-    gw::GameManager::Instance().gameStartTrigger();
-    gw::startComputerTurnIfDue();  // a computer side that moves first starts by itself
+    if (!watchSide.empty()) {
+        // Both sides stay computer-played; the screen takes the watched side's sight.
+        if (!aiVsAi) return fail("--watch: needs --ai-vs-ai");
+        auto& gm = gw::GameManager::Instance();
+        gm._myPlayer = gm.getPlayer(watchSide == "Friendly" ? gw::Ownner::Friendly : gw::Ownner::Enemy);
+        session.map()->initFogMap();
+    }
+    auto transitions = gw::SwitchBlack::Timing::loadIfPresent(gw::Resources::dataDir() + "/ui/transitions.json");
+    if (!transitions) return fail(transitions.error().message());
 
     gw::DisplayOptions displayOptions;
     displayOptions.width = width;
@@ -200,8 +230,13 @@ int main(int argc, char** argv) {
     std::string displayError;
     auto display = gw::createSdlDisplay(displayOptions, &displayError);
     if (!display) return fail("cannot open the display: " + displayError, 1);
+    // The level opened behind the black overlay; when the fade ends, the game-start pass runs
+    // and a computer side that moves first starts by itself.
+    gw::SwitchBlack switchBlack(&levelStart);
+    switchBlack.timing = transitions.value();
+    switchBlack.onGameStartPass = [] { gw::startComputerTurnIfDue(); };
+    switchBlack.playGameInFromBlack();
 
-    gw::Camera& camera = gw::Camera::main();
     gw::BattleView view(display->renderer(), camera);
     // The battle lens and a height that shows the map's ground (the fog layer reaches past it);
     // then the map's own camera rules take over: the view size as the camera box sees it, the
@@ -209,7 +244,10 @@ int main(int argc, char** argv) {
     gw::BattleView::setBattleLens(camera);
     camera.setScreenSize(display->renderer().width(), display->renderer().height());
     if (gw::Vector2 lo, hi; session.map()->_tilemapBase && gw::BattleView::tileBounds(*session.map()->_tilemapBase, lo, hi))
+    {
         gw::BattleView::frameBounds(camera, lo, hi);
+        gw::BattleView::fitInside(camera, lo, hi);
+    }
     gw::LevelMap::matchOrthographicSize(camera);
     // The battle interface over the map: the panel of the side to move and the popups (the
     // round banner keeps its time on the scheduler; the result shows when the battle ends).
@@ -220,6 +258,7 @@ int main(int argc, char** argv) {
     }
     gw::BattleUi ui(&display->renderer(), display->renderer().width(), display->renderer().height());
     ui.install(gw::GameManager::Instance());
+    session.map()->_cameraBoxFromView = true;
     session.map()->cameraMoveSize();
     session.map()->updateCameraSize();
     auto& pinch = gw::LevelMap::scaleByTwoFinger();
@@ -236,12 +275,19 @@ int main(int argc, char** argv) {
     if (script && frameLimit > 0 && script->lastFrame() >= frameLimit)
         gw::Log::warning("input script: events after frame " + std::to_string(frameLimit - 1) + " are not played");
 
+    // What happens in each frame, for picking the frames of screenshots.
+    std::ofstream moments;
+    if (!momentsFile.empty()) {
+        moments.open(momentsFile);
+        if (!moments) return fail(momentsFile + ": cannot write the file");
+    }
     std::optional<ScriptPlayer> player;
     if (script) player.emplace(*script, height);
     gw::Input& input = gw::Input::Instance();
     double last = display->realSeconds();
     int status = 0;
     for (int frame = 0; frameLimit == 0 || frame < frameLimit; ++frame) {
+        const double cpu0 = gw::PerfLog::threadCpuMs(), work0 = gw::PerfLog::nowMs();
         input.beginFrame();
         if (!display->pumpEvents(input)) break;
         if (player)
@@ -250,9 +296,13 @@ int main(int argc, char** argv) {
                 gw::Vector3 s = camera.worldToScreenPoint(w);
                 return gw::Vector2{s.x, s.y};
             });
-        // A press over the interface goes to it, not to the map.
+        // The black overlay takes every press while it shows; else a press over the interface
+        // goes to it, not to the map.
+        if (switchBlack.active()) input.reset();
         bool onUi = ui.handleInput(input);
         // Two fingers zoom; one finger drags the map inside the camera box.
+        if (!onUi && input.wheelSteps() != 0 && !ui.canvas().isPointerOverControl(input.wheelPosition()))
+            pinch.wheelAt(input.wheelSteps(), input.wheelPosition(), camera);
         if (!onUi && !pinch.update(input, camera) && input.touchCount() == 1 && session.map()) {
             const gw::TouchPoint& t = input.touch(0);
             if (t.phase == gw::TouchPoint::Phase::Moved)
@@ -269,17 +319,43 @@ int main(int argc, char** argv) {
         camera.eulerAngles.y = camera.eulerAngles.z = 0;
         if (gw::LevelMap* map = session.map()) view.draw(*map);
         ui.update();
+        // A watched battle is the computer's on both sides: no end-round button.
+        if (!watchSide.empty() && ui.panelMain()._buttonEnd) ui.panelMain()._buttonEnd->visible = false;
         ui.draw();
+        switchBlack.draw(display->renderer());
         if (player)
             for (const auto& file : player->screenshots(frame))
                 if (!display->renderer().savePNG(file)) status = 1;
+        if (moments) {
+            int walking = 0, striking = 0;
+            std::vector<gw::WarActor*> units;
+            session.root().collect(units);
+            for (gw::WarActor* u : units) {
+                if (u->isDestroyed() || !u->_bodyVisible) continue;
+                if (u->_stateName == "go" || u->_stateName == "up") ++walking;
+                if (u->_stateName.rfind("attack", 0) == 0) ++striking;
+            }
+            moments << nlohmann::json{{"frame", frame}, {"walking", walking}, {"striking", striking},
+                                      {"popup", ui.popups().currentPath()}, {"fade", switchBlack.alpha()},
+                                      {"round", gw::GameManager::Instance()._round}}
+                           .dump()
+                    << "\n";
+        }
+        const double work = gw::PerfLog::nowMs() - work0;
         display->renderer().present();
+        if (!perfFile.empty()) perf.frame(gw::PerfLog::threadCpuMs() - cpu0, work);
     }
     if (!screenshotFile.empty()) {
         // Drawn once more (no time passes): a window's frame is gone once it is shown.
         if (gw::LevelMap* map = session.map()) view.draw(*map);
         ui.draw();
+        switchBlack.draw(display->renderer());
         if (!display->renderer().savePNG(screenshotFile)) status = 1;
+    }
+    if (!perfFile.empty()) {
+        nlohmann::json about{{"map", path}, {"size", sizeText}, {"headless", headless}, {"aiVsAi", aiVsAi},
+                             {"seed", seed}};
+        if (!perf.write(perfFile, about)) return fail(perfFile + ": cannot write the figures", 1);
     }
     return status;
 }
