@@ -38,15 +38,20 @@ std::optional<int> showFrontScreen(int level, const FrontScreenRun& run) {
         }
         HudConfig::Instance() = hud.value();
     }
-    DisplayOptions options;
-    options.width = run.width;
-    options.height = run.height;
-    options.headless = run.headless;
-    std::string error;
-    auto display = createSdlDisplay(options, &error);
+    std::unique_ptr<Display> own;
+    Display* display = run.display;
     if (!display) {
-        std::fprintf(stderr, "gridwar: cannot open the display: %s\n", error.c_str());
-        return 1;
+        DisplayOptions options;
+        options.width = run.width;
+        options.height = run.height;
+        options.headless = run.headless;
+        std::string error;
+        own = createSdlDisplay(options, &error);
+        if (!own) {
+            std::fprintf(stderr, "gridwar: cannot open the display: %s\n", error.c_str());
+            return 1;
+        }
+        display = own.get();
     }
     Renderer& renderer = display->renderer();
     const int w = renderer.width(), h = renderer.height();

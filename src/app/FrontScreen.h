@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/InputScript.h"
+#include "platform/Display.h"
 
 namespace gw {
 
@@ -21,6 +22,8 @@ struct FrontScreenRun {
     // The events of this screen are played and taken out; the rest then count from the
     // battle's first frame.
     std::optional<InputScript>* script = nullptr;
+    // The window (or off-screen surface) to show the screen in; the battle goes on in it.
+    Display* display = nullptr;
 };
 
 // Shows the hero panel of level until the player confirms a hero (none: the battle opens,

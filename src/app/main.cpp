@@ -9,15 +9,21 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "ai/AIPlayer.h"
 #include "app/FrontScreen.h"
 #include "app/InputScript.h"
+#include "app/PerfLog.h"
 #include "battle/GameManager.h"
 #include "battle/StateDump.h"
 #include "frontend/BattleSession.h"
 #include "frontend/BattleView.h"
+#include "frontend/LevelStart.h"
 #include "frontend/MarkerView.h"
+#include "frontend/SwitchBlack.h"
 #include "frontend/panels/BattleUi.h"
 #include "frontend/panels/HudConfig.h"
 #include "interaction/TouchDriver.h"
@@ -28,6 +34,7 @@
 #include "platform/Resources.h"
 #include "platform/Settings.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "units/WarActor.h"
 
 namespace {
 
@@ -107,9 +114,10 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    gw::PerfLog perf;
     CLI::App app{"gridwar: a turn-based tactical war game"};
     int level = 0;
-    std::string mapFile, sizeText = "1280x720", dataDir, saveDir, screenshotFile, inputFile;
+    std::string mapFile, sizeText = "1280x720", dataDir, saveDir, screenshotFile, inputFile, perfFile;
     unsigned long long seed = 1;
     bool aiVsAi = false, headless = false;
     int frames = 0;
@@ -125,6 +133,12 @@ int main(int argc, char** argv) {
     app.add_option("--frames", frames, "quit after K frames")->check(CLI::Range(1, 1000000000));
     app.add_option("--screenshot", screenshotFile, "write the last frame as a PNG file");
     app.add_option("--input", inputFile, "script of timed input events (JSON)");
+    app.add_option("--perf", perfFile, "write frame times and memory of the run to this JSON file");
+    std::string watchSide, momentsFile;
+    app.add_option("--moments", momentsFile,
+                   "write one JSON line per frame: units walking and striking, the open popup, the round");
+    app.add_option("--watch", watchSide, "with --ai-vs-ai: show the battle as this side sees it (its fog)")
+        ->check(CLI::IsMember({"Friendly", "Enemy"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -157,21 +171,6 @@ int main(int argc, char** argv) {
     if (auto err = gw::BattleSession::loadConfiguration()) return fail(err->message());
     // The front screen (world map) does not exist yet: without --level or --map, the hero panel
     // of level 1 comes first and level 1 opens with the chosen hero.
-    if (!*levelOpt && mapFile.empty())
-        if (auto quit = gw::showFrontScreen(1, {width, height, headless, &frames, screenshotFile, &script})) return *quit;
-    const std::string path = !mapFile.empty() ? mapFile : gw::BattleSession::levelPath(*levelOpt ? level : 1);
-    gw::BattleSession session;
-    gw::BattleSession::Options options;
-    options.personPlaysFriendly = !aiVsAi;
-    options.seed = seed;
-    options.level = mapFile.empty() ? (*levelOpt ? level : 1) : -1;
-    options.autoAdvance = aiVsAi;  // a person clicks through dialogues; the computer does not wait
-    if (auto err = session.open(path, options)) return fail(err->message());
-    if (!session.map()) return fail(path + ": no battle map was built");
-    // The opening fade has no length yet: the game-start pass runs at once.
-    gw::GameManager::Instance().gameStartTrigger();
-    gw::startComputerTurnIfDue();  // a computer side that moves first starts by itself
-
     gw::DisplayOptions displayOptions;
     displayOptions.width = width;
     displayOptions.height = height;
@@ -179,8 +178,44 @@ int main(int argc, char** argv) {
     std::string displayError;
     auto display = gw::createSdlDisplay(displayOptions, &displayError);
     if (!display) return fail("cannot open the display: " + displayError, 1);
-
+    if (!*levelOpt && mapFile.empty())
+        if (auto quit = gw::showFrontScreen(1, {width, height, headless, &frames, screenshotFile, &script, display.get()}))
+            return *quit;
+    const std::string path = !mapFile.empty() ? mapFile : gw::BattleSession::levelPath(*levelOpt ? level : 1);
+    gw::BattleSession session;
+    gw::BattleSession::Options options;
+    options.personPlaysFriendly = !aiVsAi;
+    options.seed = seed;
+    options.level = -1;
+    options.autoAdvance = aiVsAi;  // a person clicks through dialogues; the computer does not wait
     gw::Camera& camera = gw::Camera::main();
+    gw::LevelStart levelStart;
+    if (mapFile.empty()) {
+        const int idx = *levelOpt ? level : 1;
+        if (auto err = levelStart.startGame(idx, session, options, camera)) return fail(err->message());
+        if (!session.map()) return fail(path + ": there is no map for level " + std::to_string(idx));
+    } else {
+        if (auto err = session.open(path, options)) return fail(err->message());
+        levelStart.isStarRound = true;
+    }
+    if (!session.map()) return fail(path + ": no battle map was built");
+    if (!watchSide.empty()) {
+        // Both sides stay computer-played; the screen takes the watched side's sight.
+        if (!aiVsAi) return fail("--watch: needs --ai-vs-ai");
+        auto& gm = gw::GameManager::Instance();
+        gm._myPlayer = gm.getPlayer(watchSide == "Friendly" ? gw::Ownner::Friendly : gw::Ownner::Enemy);
+        session.map()->initFogMap();
+    }
+    auto transitions = gw::SwitchBlack::Timing::loadIfPresent(gw::Resources::dataDir() + "/ui/transitions.json");
+    if (!transitions) return fail(transitions.error().message());
+
+    // The level opened behind the black overlay; when the fade ends, the game-start pass runs
+    // and a computer side that moves first starts by itself.
+    gw::SwitchBlack switchBlack(&levelStart);
+    switchBlack.timing = transitions.value();
+    switchBlack.onGameStartPass = [] { gw::startComputerTurnIfDue(); };
+    switchBlack.playGameInFromBlack();
+
     gw::BattleView view(display->renderer(), camera);
     // The battle lens and a height that shows the map's ground (the fog layer reaches past it);
     // then the map's own camera rules take over: the view size as the camera box sees it, the
@@ -188,7 +223,10 @@ int main(int argc, char** argv) {
     gw::BattleView::setBattleLens(camera);
     camera.setScreenSize(display->renderer().width(), display->renderer().height());
     if (gw::Vector2 lo, hi; session.map()->_tilemapBase && gw::BattleView::tileBounds(*session.map()->_tilemapBase, lo, hi))
+    {
         gw::BattleView::frameBounds(camera, lo, hi);
+        gw::BattleView::fitInside(camera, lo, hi);
+    }
     gw::LevelMap::matchOrthographicSize(camera);
     // The battle interface over the map: the panel of the side to move and the popups (the
     // round banner keeps its time on the scheduler; the result shows when the battle ends).
@@ -199,6 +237,7 @@ int main(int argc, char** argv) {
     }
     gw::BattleUi ui(&display->renderer(), display->renderer().width(), display->renderer().height());
     ui.install(gw::GameManager::Instance());
+    session.map()->_cameraBoxFromView = true;
     session.map()->cameraMoveSize();
     session.map()->updateCameraSize();
     auto& pinch = gw::LevelMap::scaleByTwoFinger();
@@ -215,18 +254,31 @@ int main(int argc, char** argv) {
     if (script && frameLimit > 0 && script->lastFrame() >= frameLimit)
         gw::Log::warning("input script: events after frame " + std::to_string(frameLimit - 1) + " are not played");
 
+    // What happens in each frame, for picking the frames of screenshots.
+    std::ofstream moments;
+    if (!momentsFile.empty()) {
+        moments.open(momentsFile);
+        if (!moments) return fail(momentsFile + ": cannot write the file");
+    }
     std::optional<ScriptPlayer> player;
     if (script) player.emplace(*script, height);
     gw::TouchDriver driver(session, ui, camera);
     gw::MarkerView markers(display->renderer(), camera);
+    view.overTiles = [&markers](gw::LevelMap& map) { markers.draw(map); };
     gw::Input& input = gw::Input::Instance();
     double last = display->realSeconds();
     int status = 0;
     for (int frame = 0; frameLimit == 0 || frame < frameLimit; ++frame) {
+        const double cpu0 = gw::PerfLog::threadCpuMs(), work0 = gw::PerfLog::nowMs();
         input.beginFrame();
         if (!display->pumpEvents(input)) break;
         if (player && !player->start(frame, driver, ui)) status = 1;
         driver.feed(input);
+        // The black overlay takes every press while it shows.
+        if (switchBlack.active()) input.reset();
+        // The wheel zooms at the pointer unless the pointer is over the interface.
+        if (input.wheelSteps() != 0 && !ui.canvas().isPointerOverControl(input.wheelPosition()))
+            pinch.wheelAt(input.wheelSteps(), input.wheelPosition(), camera);
         // The interface takes a press over it; else two fingers zoom and the map reads the
         // press, drag or release.
         gw::TouchDriver::routeFrame(input, ui, session.map(), camera);
@@ -239,25 +291,45 @@ int main(int argc, char** argv) {
         session.frame(dt);
         // The battle camera keeps only its pitch.
         camera.eulerAngles.y = camera.eulerAngles.z = 0;
-        if (gw::LevelMap* map = session.map()) {
-            view.draw(*map);
-            markers.draw(*map);
-        }
+        if (gw::LevelMap* map = session.map()) view.draw(*map);
         ui.update();
+        // A watched battle is the computer's on both sides: no end-round button.
+        if (!watchSide.empty() && ui.panelMain()._buttonEnd) ui.panelMain()._buttonEnd->visible = false;
         ui.draw();
+        switchBlack.draw(display->renderer());
         if (player)
             for (const auto& file : player->screenshots(frame))
                 if (!display->renderer().savePNG(file)) status = 1;
+        if (moments) {
+            int walking = 0, striking = 0;
+            std::vector<gw::WarActor*> units;
+            session.root().collect(units);
+            for (gw::WarActor* u : units) {
+                if (u->isDestroyed() || !u->_bodyVisible) continue;
+                if (u->_stateName == "go" || u->_stateName == "up") ++walking;
+                if (u->_stateName.rfind("attack", 0) == 0) ++striking;
+            }
+            moments << nlohmann::json{{"frame", frame}, {"walking", walking}, {"striking", striking},
+                                      {"popup", ui.popups().currentPath()}, {"fade", switchBlack.alpha()},
+                                      {"round", gw::GameManager::Instance()._round}}
+                           .dump()
+                    << "\n";
+        }
+        const double work = gw::PerfLog::nowMs() - work0;
         display->renderer().present();
+        if (!perfFile.empty()) perf.frame(gw::PerfLog::threadCpuMs() - cpu0, work);
     }
     if (!screenshotFile.empty()) {
         // Drawn once more (no time passes): a window's frame is gone once it is shown.
-        if (gw::LevelMap* map = session.map()) {
-            view.draw(*map);
-            markers.draw(*map);
-        }
+        if (gw::LevelMap* map = session.map()) view.draw(*map);
         ui.draw();
+        switchBlack.draw(display->renderer());
         if (!display->renderer().savePNG(screenshotFile)) status = 1;
+    }
+    if (!perfFile.empty()) {
+        nlohmann::json about{{"map", path}, {"size", sizeText}, {"headless", headless}, {"aiVsAi", aiVsAi},
+                             {"seed", seed}};
+        if (!perf.write(perfFile, about)) return fail(perfFile + ": cannot write the figures", 1);
     }
     return status;
 }

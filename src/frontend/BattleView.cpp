@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <unordered_set>
 #include <vector>
 
 #include "common/AppConst.h"
@@ -88,6 +89,7 @@ BattleView::BattleView(Renderer& renderer, Camera& camera) : renderer_(&renderer
 BattleView::~BattleView() {
     FogView::release(this);
     for (TextureId t : {tileTex_, discTex_, plateTex_, whiteTex_}) renderer_->destroyTexture(t);
+    for (TextureId t : treeTex_) renderer_->destroyTexture(t);
     for (auto& [k, t] : pictures_) renderer_->destroyTexture(t);
     for (auto& [k, t] : texts_) renderer_->destroyTexture(t);
 }
@@ -97,6 +99,27 @@ void BattleView::setBattleLens(Camera& camera) {
     camera.eulerAngles = {AppConst::GameCameraRotation, 0, 0};
     camera.fieldOfView = AppConst::GameCameraFOV;
     camera.setSensorSize(AppConst::GameCameraSensorSize);
+    camera.gateFit = Camera::GateFit::Fill;
+}
+
+void BattleView::fitInside(Camera& cam, Vector2 min, Vector2 max, Vector2 lookAt) {
+    Vector2 lo, hi;
+    if (!LevelMap::viewFootprint(cam, lo, hi) || hi.x <= lo.x || hi.y <= lo.y) return;
+    const Vector2 at{cam.position.x, cam.position.y};
+    if (at.x + lo.x <= min.x && at.x + hi.x >= max.x && at.y + lo.y <= min.y && at.y + hi.y >= max.y) return;
+    if (lookAt.x <= min.x || lookAt.x >= max.x || lookAt.y <= min.y || lookAt.y >= max.y)
+        lookAt = (min + max) * 0.5f;
+    // The view's ground around the point it looks at, and the room the rectangle leaves there.
+    const std::optional<Vector3> g = cam.viewportPointToRay({0.5f, 0.5f, 0}).hitPlaneZ(0);
+    if (!g) return;
+    const Vector2 c{g->x - at.x, g->y - at.y};  // the view centre's ground point from the camera
+    const float left = c.x - lo.x, right = hi.x - c.x, down = c.y - lo.y, up = hi.y - c.y;
+    if (left <= 0 || right <= 0 || down <= 0 || up <= 0) return;
+    // The ground seen grows with the camera's height, in every direction alike.
+    const float k = std::min({(lookAt.x - min.x) / left, (max.x - lookAt.x) / right, (lookAt.y - min.y) / down,
+                              (max.y - lookAt.y) / up});
+    const Vector3 target{lookAt.x, lookAt.y, 0};
+    cam.position = target + (cam.position - *g) * k;
 }
 
 void BattleView::frameBounds(Camera& cam, Vector2 min, Vector2 max, float maxVisibleHeight) {
@@ -257,15 +280,20 @@ TextureId BattleView::text(const std::string& s, int size, Color color) {
 
 void BattleView::draw(LevelMap& map) {
     // Fog and clouds go over the actors (FogView); the fog layer is not drawn as plain tiles.
-    draw(map, map._tilemapFog, false);
+    draw(map, map._tilemapFog, false, &map);
     FogView::of(this, *renderer_, *camera_).draw(map);
 }
 
 void BattleView::draw(SceneObject& root, const SceneObject* fogLayer, bool drawFog) {
+    draw(root, fogLayer, drawFog, nullptr);
+}
+
+void BattleView::draw(SceneObject& root, const SceneObject* fogLayer, bool drawFog, LevelMap* map) {
     camera_->setScreenSize(renderer_->width(), renderer_->height());
     renderer_->setClipRect(std::nullopt);
     renderer_->clear(kBackground);
     drawTiles(root, fogLayer, drawFog);
+    if (map && overTiles) overTiles(*map);
     drawActors(root);
     drawCredits();
 }
@@ -275,13 +303,37 @@ void BattleView::drawTiles(SceneObject& root, const SceneObject* fogLayer, bool 
     root.collect(layers);
     const float w = static_cast<float>(renderer_->width()), h = static_cast<float>(renderer_->height());
     const float nearZ = camera_->nearClipPlane;
-    for (TileLayer* layer : layers) {
-        if (!layer->activeInHierarchy() || layer->isDestroyed()) continue;
-        if (isFogLayer(layer, fogLayer) && !drawFog) continue;
+    auto drawn = [&](TileLayer* layer) {
+        return layer->activeInHierarchy() && !layer->isDestroyed() && (drawFog || !isFogLayer(layer, fogLayer));
+    };
+    // A cell under an opaque picture of a later layer on the same grid is hidden: not drawn.
+    std::vector<std::unordered_set<Vector3Int>> hidden(layers.size());
+    {
+        std::unordered_set<Vector3Int> covered;
+        const TileLayer* grid = nullptr;
+        for (size_t i = layers.size(); i-- > 0;) {
+            TileLayer* layer = layers[i];
+            if (!drawn(layer)) continue;
+            if (!grid) grid = layer;
+            const bool sameGrid = layer->cellSize() == grid->cellSize() &&
+                                  layer->cellToWorld({0, 0, 0}) == grid->cellToWorld({0, 0, 0});
+            if (!sameGrid) continue;
+            hidden[i] = covered;
+            for (const auto& [cell, tile] : layer->cells())
+                if (tile && !isTreeTile(*layer, tile->name) && renderer_->textureOpaque(picture(tile->picture)))
+                    covered.insert(cell);
+        }
+    }
+    const Camera::Projector proj(*camera_);
+    for (size_t li = 0; li < layers.size(); ++li) {
+        TileLayer* layer = layers[li];
+        if (!drawn(layer)) continue;
         // Far rows first, then left to right: a steady order whatever the cell table's order.
         std::vector<std::pair<Vector3Int, const TileAsset*>> cells;
         cells.reserve(layer->cells().size());
-        for (const auto& [cell, tile] : layer->cells()) cells.emplace_back(cell, tile.get());
+        for (const auto& [cell, tile] : layer->cells())
+            if (tile && !isTreeTile(*layer, tile->name) && !hidden[li].count(cell))  // trees stand with the actors
+                cells.emplace_back(cell, tile.get());
         std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
             return a.first.y != b.first.y ? a.first.y > b.first.y : a.first.x < b.first.x;
         });
@@ -289,8 +341,8 @@ void BattleView::drawTiles(SceneObject& root, const SceneObject* fogLayer, bool 
             // Corners shared with the neighbours, so quads meet without seams.
             Vector3 ll = layer->cellToWorld(c), lr = layer->cellToWorld({c.x + 1, c.y, 0});
             Vector3 ur = layer->cellToWorld({c.x + 1, c.y + 1, 0}), ul = layer->cellToWorld({c.x, c.y + 1, 0});
-            Vector3 s[4] = {camera_->worldToScreenPoint(ul), camera_->worldToScreenPoint(ur),
-                            camera_->worldToScreenPoint(lr), camera_->worldToScreenPoint(ll)};
+            Vector3 s[4] = {proj.worldToScreenPoint(ul), proj.worldToScreenPoint(ur), proj.worldToScreenPoint(lr),
+                            proj.worldToScreenPoint(ll)};
             bool behind = false;
             float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
             Vector2 px[4];

@@ -9,10 +9,14 @@
 // square plates in their side's colour, labelled with their type. Drawn back to front.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
+
+#include "common/Vector3Int.h"
 
 #include "platform/Camera.h"
 #include "platform/Math.h"
@@ -36,12 +40,19 @@ public:
     Camera& camera() { return *camera_; }
 
     // Gives a camera the battle lens: pitched by the battle rotation about x, the battle field
-    // of view and sensor size, perspective.
+    // of view and sensor size, perspective. The picture fills the screen: a wide screen keeps
+    // the sensor's width, a tall one its field of view (so a phone held upright does not see a
+    // stretched, steep view).
     static void setBattleLens(Camera& camera);
     // Places a camera (keeping its lens and pitch) so the world rectangle [min, max] of the
     // plane z = 0 fills the view; when that would show more than maxVisibleHeight world units
     // at the view's centre, the camera comes closer and looks at the rectangle's centre.
     static void frameBounds(Camera& camera, Vector2 min, Vector2 max, float maxVisibleHeight = 16);
+    // When the view does not take in the whole world rectangle [min, max] (a tall screen seeing a
+    // wide map), sets the camera's height so that, looking at lookAt (where the map's camera
+    // rules start the view: the origin), the ground it sees fits inside the rectangle: the
+    // screen starts all map and the rest is reached by panning.
+    static void fitInside(Camera& camera, Vector2 min, Vector2 max, Vector2 lookAt = {0, 0});
     // The rectangle covered by every tile layer under root; false when there is no tile.
     static bool tileBounds(SceneObject& root, Vector2& min, Vector2& max);
     // Battle lens, screen size of the renderer, and framing of the map's tiles.
@@ -50,6 +61,8 @@ public:
     // Draws a whole frame: background, the map's layers (the fog layer only when the map uses
     // fog), then its actors.
     void draw(LevelMap& map);
+    // Drawn after the tiles and before the actors, fog and clouds (the markers on tiles).
+    std::function<void(LevelMap&)> overTiles;
     // The same for any tree of tile layers and actors (tests, tools).
     void draw(SceneObject& root, const SceneObject* fogLayer, bool drawFog);
 
@@ -65,6 +78,26 @@ public:
     // The "build" picture of a building: its own picture name, else its kind for its side or
     // neutral; "" when the atlas has none.
     static std::string buildingPicture(WarBuilding& building);
+
+    // Trees: the cells of the "Tree" tile layer and the tree objects, standing on their tiles.
+    static constexpr int kTreeLooks = 10;
+    static constexpr int kTreePixelsW = 96, kTreePixelsH = 128;
+    struct TreeSpot {
+        Vector3 base;      // the tile centre on the map
+        int look = 0;      // 0 ... kTreeLooks - 1
+        float tilt = -20;  // degrees about x, leaning toward the camera
+    };
+    // Every tree under root, in no particular order.
+    static std::vector<TreeSpot> treeSpots(SceneObject& root);
+    // The look of the tree on a tile: steady for the tile, spread over the ten looks (chosen
+    // without the game's random source, so drawing never changes the battle).
+    static int treeLook(Vector3Int tile);
+    // Tree picture `look` as width x height RGBA pixels, top row first: looks 0 to 5 leafy
+    // crowns, 6 to 9 firs, each on a trunk, outlined, lit from the upper left.
+    static std::vector<std::uint8_t> treePixels(int look, int width, int height);
+    // Whether a tile is drawn as a standing tree rather than flat: every cell of the "Tree"
+    // layer, and the tree tiles ("Shu", "treeTop") of any layer.
+    static bool isTreeTile(const SceneObject& layer, const std::string& tileName);
 
     // How a unit's body moves in its current state, in tile units and 0 ... 1 factors.
     struct Pose {
@@ -82,6 +115,7 @@ public:
 private:
     TextureId picture(const std::string& relativePath);
     TextureId text(const std::string& s, int size, Color color);
+    void draw(SceneObject& root, const SceneObject* fogLayer, bool drawFog, LevelMap* map);
     void drawTiles(SceneObject& root, const SceneObject* fogLayer, bool drawFog);
     void drawActors(SceneObject& root);
     // An atlas picture as a texture (cached by file), or 0 without one.
@@ -92,11 +126,13 @@ private:
     void drawNumber(const std::string& number, Vector2 centre, float ppu);
     // The credit line of the art, small in a corner.
     void drawCredits();
+    TextureId treeTexture(int look);
 
     Renderer* renderer_;
     Camera* camera_;
     TextureId tileTex_ = 0, discTex_ = 0, plateTex_ = 0, whiteTex_ = 0;
     std::map<std::string, TextureId> pictures_;
+    std::vector<TextureId> treeTex_;
     std::map<std::tuple<std::string, int, std::uint32_t>, TextureId> texts_;
     std::string credit_;
     bool creditRead_ = false;

@@ -21,6 +21,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kUnitSize = 0.94f;     // of a tile
 constexpr float kBuildingSize = 0.96f;
+constexpr float kTreeWidth = 0.9f;    // of a tile
 
 Color scaled(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -185,11 +186,17 @@ void BattleView::drawActors(SceneObject& root) {
     std::vector<Actor*> actors;
     root.collect(actors);
     struct Item {
-        Actor* actor;
+        Actor* actor;  // none: a tree
         Vector3 screen;
         float ppu;  // pixels per world unit at the actor
+        TreeSpot tree{};
     };
     std::vector<Item> items;
+    for (const TreeSpot& t : treeSpots(root)) {
+        Vector3 s = camera_->worldToScreenPoint(t.base);
+        if (s.z < camera_->nearClipPlane) continue;
+        items.push_back({nullptr, s, 0, t});
+    }
     for (Actor* a : actors) {
         if (!a->activeInHierarchy() || a->isDestroyed()) continue;
         if (!a->isWarActor() && !a->isWarBuilding()) continue;
@@ -201,13 +208,15 @@ void BattleView::drawActors(SceneObject& root) {
         Vector3 s1 = camera_->worldToScreenPoint(p + Vector3{1, 0, 0});
         items.push_back({a, s, std::hypot(s1.x - s.x, s1.y - s.y)});
     }
-    // Back to front; on one tile the building before the unit standing on it.
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    // Back to front; on one tile the tree, then the building, then the unit standing there.
+    auto rank = [](const Item& i) { return !i.actor ? 0 : i.actor->isWarBuilding() ? 1 : 2; };
+    std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
         if (std::fabs(a.screen.z - b.screen.z) > 1e-4f) return a.screen.z > b.screen.z;
-        return a.actor->isWarBuilding() && !b.actor->isWarBuilding();
+        return rank(a) < rank(b);
     });
     const float clock = static_cast<float>(Scheduler::Instance().now());
-    auto toPx = [&](Vector3 w) { return renderer_->toPixel(camera_->worldToScreenPoint(w)); };
+    const Camera::Projector proj(*camera_);
+    auto toPx = [&](Vector3 w) { return renderer_->toPixel(proj.worldToScreenPoint(w)); };
     // A picture on a quad standing at centre, size tile units across, mirrored on request.
     auto drawStanding = [&](TextureId tex, Vector3 centre, float tilt, float size, bool mirror, Color color) {
         float h = size / 2;
@@ -229,6 +238,17 @@ void BattleView::drawActors(SceneObject& root) {
 
     for (const Item& it : items) {
         Actor* a = it.actor;
+        if (!a) {
+            // A tree: its shadow on the ground, then the tree from its roots up.
+            const TreeSpot& t = it.tree;
+            drawShadow(t.base + Vector3{0.05f, -0.30f, 0}, 0.8f, 0.3f);
+            const float w = kTreeWidth, h = kTreeWidth * static_cast<float>(kTreePixelsH) / kTreePixelsW;
+            const float foot = -0.40f;
+            Vector2 q[4] = {toPx(standing(t.base, t.tilt, -w / 2, foot + h)), toPx(standing(t.base, t.tilt, w / 2, foot + h)),
+                            toPx(standing(t.base, t.tilt, w / 2, foot)), toPx(standing(t.base, t.tilt, -w / 2, foot))};
+            renderer_->drawQuad(treeTexture(t.look), q);
+            continue;
+        }
         Vector3 base = a->position();
         base.z = 0;
         const float tilt = a->eulerAngles.x;

@@ -148,6 +148,7 @@ void FogView::release(const void* owner) { views().erase(owner); }
 
 void FogView::draw(LevelMap& map) {
     camera_->setScreenSize(renderer_->width(), renderer_->height());
+    projector_.emplace(*camera_);  // the camera stands still while a frame is drawn
     if (map.UseFog()) drawFog(map);
     drawClouds(map);
 }
@@ -156,8 +157,9 @@ void FogView::drawWorldQuad(TextureId tex, const Vector3 (&corners)[4], Color co
     const float w = static_cast<float>(renderer_->width()), h = static_cast<float>(renderer_->height());
     Vector2 px[4];
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    if (!projector_) projector_.emplace(*camera_);
     for (int i = 0; i < 4; ++i) {
-        Vector3 s = camera_->worldToScreenPoint(corners[i]);
+        Vector3 s = projector_->worldToScreenPoint(corners[i]);
         if (s.z < camera_->nearClipPlane) return;
         px[i] = renderer_->toPixel(s);
         minX = std::min(minX, px[i].x);
@@ -205,7 +207,8 @@ void FogView::drawFog(LevelMap& map) {
             const Vector3 corners[4] = {{left, top, 0}, {right, top, 0}, {right, bottom, 0}, {left, bottom, 0}};
             const Vector2 u = uv0[q];
             const Vector2 uvs[4] = {u, {u.x + 0.5f, u.y}, {u.x + 0.5f, u.y + 0.5f}, {u.x, u.y + 0.5f}};
-            drawWorldQuad(fogTex_[static_cast<size_t>(index)], corners, kFogColor, uvs);
+            // Full fog is flat: drawn without its picture (the same colour), which is much quicker.
+            drawWorldQuad(index == 0 ? 0 : fogTex_[static_cast<size_t>(index)], corners, kFogColor, uvs);
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ private:
     Camera* camera_;
     std::array<TextureId, 15> fogTex_{};
     std::vector<TextureId> cloudTex_;
+    std::optional<Camera::Projector> projector_;
 };
 
 }  // namespace gw

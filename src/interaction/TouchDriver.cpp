@@ -26,8 +26,12 @@ void TouchDriver::setUpCamera(LevelMap& map, Camera& camera, int width, int heig
     BattleView::setBattleLens(camera);
     camera.setScreenSize(width, height);
     if (Vector2 lo, hi; map._tilemapBase && BattleView::tileBounds(*map._tilemapBase, lo, hi))
+    {
         BattleView::frameBounds(camera, lo, hi);
+        BattleView::fitInside(camera, lo, hi);
+    }
     LevelMap::matchOrthographicSize(camera);
+    map._cameraBoxFromView = true;
     map.cameraMoveSize();
     map.updateCameraSize();
     LevelMap::scaleByTwoFinger().updateCameraScale(false);

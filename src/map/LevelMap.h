@@ -426,6 +426,15 @@ public:
     // The camera's orthographic size made the half height a perspective camera shows at the
     // centre of its view (the box then matches what is on screen).
     static void matchOrthographicSize(Camera& camera);
+    // The box from what the view really covers: a pitched perspective view reaches further up the
+    // map than down and is wider at its far edge, so when this is on, _cameraSize is half the
+    // extent of the ground seen at the screen's edges and the box is offset by the middle of that
+    // ground from the camera, which keeps every edge of the screen on the playable area. Off:
+    // the orthographic size and the camera's offset from its view centre, as for a flat view.
+    bool _cameraBoxFromView = false;
+    // The ground rectangle seen at the screen's corners and edge middles, relative to the
+    // camera's x and y; false when part of the screen looks above the horizon.
+    static bool viewFootprint(const Camera& camera, Vector2& min, Vector2& max);
     // The pinch zoom of the battle scene: two fingers change the field of view.
     struct ScaleByTwoFinger {
         float _minValue = 40, _maxValue = 50;
@@ -441,6 +450,9 @@ public:
         bool update(const Input& input, Camera& camera);
         // The desktop counterpart: wheel notches (positive: away from the player, zooms in).
         void wheel(float notches, Camera& camera);
+        // The wheel at a screen point: zooms as wheel() does, then pans (inside the camera box)
+        // so that the ground under the pointer stays under it. True when it zoomed.
+        bool wheelAt(float notches, Vector2 pointer, Camera& camera);
         // Zoom limits of the world map or of a battle.
         void updateCameraScale(bool isWorld);
         // Field of view after a change of finger distance (clamped to the limits).

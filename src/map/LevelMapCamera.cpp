@@ -68,10 +68,16 @@ void LevelMap::updateCameraSize() {
     Vector3 c = (b0 + b1) * 0.5f;
     const Vector3 size = b1 - b0;
     if (_tilemapBase) _tileMapBounds = {_tilemapBase->worldToCell(b0), _tilemapBase->worldToCell(b1)};
+    Vector2 lo, hi;
+    const bool fromView = _cameraBoxFromView && viewFootprint(cam, lo, hi);
+    if (fromView) _cameraSize = {(hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f, 0};
     Vector3 e = size - _cameraSize * 2.0f;
     e.x = std::max(e.x, 0.0f);
     e.y = std::max(e.y, 0.0f);
-    if (is3D) c = c - Vector3{0, std::fabs(_cameraCenter.y), 0};
+    if (fromView)
+        c = c - Vector3{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, 0};
+    else if (is3D)
+        c = c - Vector3{0, std::fabs(_cameraCenter.y), 0};
     _cameraBounds = {c, e};
     Log::info("camera bounas:" + text(_cameraBounds.center) + " " + text(_cameraBounds.size));
     Log::info("camera bounas1:" + text(_cameraBounds.max()));
@@ -139,6 +145,20 @@ void LevelMap::matchOrthographicSize(Camera& camera) {
     if (half > 0) camera.orthographicSize = half;
 }
 
+bool LevelMap::viewFootprint(const Camera& camera, Vector2& min, Vector2& max) {
+    const float w = static_cast<float>(camera.screenWidth()), h = static_cast<float>(camera.screenHeight());
+    const Vector2 points[8] = {{0, 0}, {w, 0}, {0, h}, {w, h}, {w / 2, 0}, {w / 2, h}, {0, h / 2}, {w, h / 2}};
+    for (int i = 0; i < 8; ++i) {
+        const std::optional<Vector3> g = camera.screenPointToPlaneZ({points[i].x, points[i].y, 0}, 0);
+        if (!g) return false;
+        const Vector2 d{g->x - camera.position.x, g->y - camera.position.y};
+        if (i == 0) min = max = d;
+        min = {std::min(min.x, d.x), std::min(min.y, d.y)};
+        max = {std::max(max.x, d.x), std::max(max.y, d.y)};
+    }
+    return true;
+}
+
 // --- pinch zoom ---
 
 LevelMap::ScaleByTwoFinger& LevelMap::scaleByTwoFinger() {
@@ -182,6 +202,19 @@ void LevelMap::ScaleByTwoFinger::wheel(float notches, Camera& camera) {
     // One notch zooms as far as spreading the fingers by _wheelPixels.
     camera.fieldOfView = zoomed(camera.fieldOfView, 0, notches * _wheelPixels);
     map->updateCameraSize();
+}
+
+bool LevelMap::ScaleByTwoFinger::wheelAt(float notches, Vector2 pointer, Camera& camera) {
+    if (notches == 0 || !_hasTargets) return false;
+    LevelMap* map = GameManager::Instance()._levelMap;
+    if (!map) return false;
+    const Vector3 at{pointer.x, pointer.y, 0};
+    const std::optional<Vector3> before = camera.screenPointToPlaneZ(at, 0);
+    wheel(notches, camera);
+    const std::optional<Vector3> after = camera.screenPointToPlaneZ(at, 0);
+    // The pan is a drag like any other: it stays inside the camera box of the new zoom.
+    if (before && after) map->cameraMove({before->x - after->x, before->y - after->y, 0});
+    return true;
 }
 
 void LevelMap::ScaleByTwoFinger::updateCameraScale(bool isWorld) {

@@ -93,6 +93,28 @@ Vector3 Camera::worldToViewportPoint(Vector3 world) const {
     return {(nx + 1) * 0.5f, (ny + 1) * 0.5f, zc};
 }
 
+Camera::Projector::Projector(const Camera& c)
+    : position_(c.position), right_(c.right()), up_(c.up()), forward_(c.forward()), tangents_(c.halfViewTangents()),
+      orthoX_(c.orthographicSize * c.aspect()), orthoY_(c.orthographicSize), orthographic_(c.orthographic),
+      sx_(c.rect.width * static_cast<float>(c.screenW_)), sy_(c.rect.height * static_cast<float>(c.screenH_)),
+      ox_(c.rect.x * static_cast<float>(c.screenW_)), oy_(c.rect.y * static_cast<float>(c.screenH_)) {}
+
+Vector3 Camera::Projector::worldToScreenPoint(Vector3 world) const {
+    // The same steps as Camera::worldToViewportPoint, then viewportToScreenPoint.
+    Vector3 d = world - position_;
+    float xc = dot(d, right_), yc = dot(d, up_), zc = dot(d, forward_);
+    float nx, ny;
+    if (orthographic_) {
+        nx = xc / orthoX_;
+        ny = yc / orthoY_;
+    } else {
+        float z = std::fabs(zc) < 1e-8f ? 1e-8f : zc;
+        nx = xc / (z * tangents_.x);
+        ny = yc / (z * tangents_.y);
+    }
+    return {ox_ + (nx + 1) * 0.5f * sx_, oy_ + (ny + 1) * 0.5f * sy_, zc};
+}
+
 Vector3 Camera::viewportToScreenPoint(Vector3 v) const {
     return {(rect.x + v.x * rect.width) * static_cast<float>(screenW_),
             (rect.y + v.y * rect.height) * static_cast<float>(screenH_), v.z};

@@ -75,6 +75,21 @@ public:
     // The point of the plane z = planeZ seen at a screen point, or none when the ray misses it.
     std::optional<Vector3> screenPointToPlaneZ(Vector3 screen, float planeZ = 0) const;
 
+    // worldToScreenPoint for many points while the camera stands still: the camera's axes and
+    // view angles are worked out once, so drawing a frame's thousands of corners stays cheap.
+    class Projector {
+    public:
+        explicit Projector(const Camera& camera);
+        Vector3 worldToScreenPoint(Vector3 world) const;
+
+    private:
+        Vector3 position_, right_, up_, forward_;
+        Vector2 tangents_;
+        float orthoX_ = 1, orthoY_ = 1;
+        bool orthographic_ = false;
+        float sx_ = 0, sy_ = 0, ox_ = 0, oy_ = 0;  // viewport to screen: scale and offset
+    };
+
 private:
     int screenW_ = 1280, screenH_ = 720;
 };

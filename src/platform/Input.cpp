@@ -11,6 +11,7 @@ Input& Input::Instance() {
 
 void Input::beginFrame() {
     mouseDown_ = mouseUp_ = false;
+    wheelSteps_ = 0;
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const TouchPoint& t) {
                                       return t.phase == TouchPoint::Phase::Ended ||
@@ -36,6 +37,11 @@ void Input::mouseButtonUp(Vector2 pos) {
     if (!mouseHeld_) return;
     mouseUp_ = true;
     mouseHeld_ = false;
+}
+
+void Input::mouseWheel(float steps, Vector2 pos) {
+    wheelSteps_ += steps;
+    wheelPos_ = pos;
 }
 
 TouchPoint* Input::find(long long fingerId) {
@@ -69,6 +75,8 @@ void Input::touchUp(long long fingerId, Vector2 pos) {
 void Input::reset() {
     mouseDown_ = mouseHeld_ = mouseUp_ = false;
     mousePos_ = {};
+    wheelSteps_ = 0;
+    wheelPos_ = {};
     touches_.clear();
 }
 

@@ -23,7 +23,7 @@ public:
     static Input& Instance();
 
     // Starts a new frame: ended fingers leave, the others become stationary, the mouse's
-    // down/up edges clear. Call before feeding the frame's events.
+    // down/up edges and the wheel clear. Call before feeding the frame's events.
     void beginFrame();
 
     // --- feeding ---
@@ -33,6 +33,8 @@ public:
     void touchDown(long long fingerId, Vector2 pos);
     void touchMove(long long fingerId, Vector2 pos);
     void touchUp(long long fingerId, Vector2 pos);
+    // Wheel notches turned this frame at a screen point (positive: away from the player).
+    void mouseWheel(float steps, Vector2 pos);
 
     // --- reading ---
     // Mouse button 0 went down this frame / is held / went up this frame.
@@ -40,6 +42,9 @@ public:
     bool mouseButton() const { return mouseHeld_; }
     bool mouseButtonUpThisFrame() const { return mouseUp_; }
     Vector2 mousePosition() const { return mousePos_; }
+    // Wheel notches of this frame (summed; 0 when the wheel did not turn) and where the pointer was.
+    float wheelSteps() const { return wheelSteps_; }
+    Vector2 wheelPosition() const { return wheelPos_; }
     // Fingers touching this frame, ended ones included, in the order they came down.
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const TouchPoint& touch(int index) const { return touches_[static_cast<size_t>(index)]; }
@@ -52,6 +57,8 @@ private:
 
     bool mouseDown_ = false, mouseHeld_ = false, mouseUp_ = false;
     Vector2 mousePos_;
+    float wheelSteps_ = 0;
+    Vector2 wheelPos_;
     std::vector<TouchPoint> touches_;
 };
 

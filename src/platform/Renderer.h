@@ -42,6 +42,8 @@ public:
     // Width and height of a texture; none for an unknown one.
     virtual std::optional<std::pair<int, int>> textureSize(TextureId tex) const = 0;
     virtual void destroyTexture(TextureId tex) = 0;
+    // Whether every pixel of a texture is fully opaque (a picture drawn over it hides it all).
+    virtual bool textureOpaque(TextureId) const { return false; }
 
     virtual void clear(Color color) = 0;
     // Triangles: every three indices (or, without indices, every three vertices) make one.

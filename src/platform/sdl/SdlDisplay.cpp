@@ -72,6 +72,15 @@ public:
                     if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                         input.mouseButtonUp(screen(e.button.x, e.button.y));
                     break;
+                case SDL_MOUSEWHEEL:
+                    if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+                        // Natural scrolling reports the wheel turned the other way.
+                        float steps = e.wheel.preciseY;
+                        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+                        input.mouseWheel(steps, screen(static_cast<float>(e.wheel.mouseX),
+                                                       static_cast<float>(e.wheel.mouseY)));
+                    }
+                    break;
                 case SDL_FINGERDOWN: input.touchDown(e.tfinger.fingerId, finger(e.tfinger)); break;
                 case SDL_FINGERMOTION: input.touchMove(e.tfinger.fingerId, finger(e.tfinger)); break;
                 case SDL_FINGERUP: input.touchUp(e.tfinger.fingerId, finger(e.tfinger)); break;

@@ -11,6 +11,16 @@
 namespace gw {
 namespace {
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// Whether RGBA pixels (rows pitch bytes apart) are all fully opaque.
+bool allOpaque(const std::uint8_t* px, int w, int h, int pitch) {
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = px + static_cast<ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < w; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int width, int height)
@@ -30,11 +40,16 @@ TextureId SdlRenderer::adopt(SDL_Surface* surface) {
     if (!rgba) return 0;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, rgba);
     int w = rgba->w, h = rgba->h;
+    bool opaque = false;
+    if (SDL_LockSurface(rgba) == 0) {
+        opaque = allOpaque(static_cast<const std::uint8_t*>(rgba->pixels), w, h, rgba->pitch);
+        SDL_UnlockSurface(rgba);
+    }
     SDL_FreeSurface(rgba);
     if (!t) return 0;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     TextureId id = nextId_++;
-    textures_[id] = {t, w, h};
+    textures_[id] = {t, w, h, opaque};
     return id;
 }
 
@@ -45,7 +60,7 @@ TextureId SdlRenderer::createTexture(int width, int height, const std::uint8_t* 
     SDL_UpdateTexture(t, nullptr, rgba, width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     TextureId id = nextId_++;
-    textures_[id] = {t, width, height};
+    textures_[id] = {t, width, height, allOpaque(rgba, width, height, width * 4)};
     return id;
 }
 
@@ -78,6 +93,11 @@ std::optional<std::pair<int, int>> SdlRenderer::textureSize(TextureId tex) const
     return std::make_pair(it->second.w, it->second.h);
 }
 
+bool SdlRenderer::textureOpaque(TextureId tex) const {
+    auto it = textures_.find(tex);
+    return it != textures_.end() && it->second.opaque;
+}
+
 void SdlRenderer::destroyTexture(TextureId tex) {
     auto it = textures_.find(tex);
     if (it == textures_.end()) return;
@@ -93,16 +113,24 @@ void SdlRenderer::clear(Color color) {
 void SdlRenderer::drawTriangles(TextureId tex, const std::vector<Vertex>& vertices, const std::vector<int>& indices) {
     if (vertices.empty()) return;
     SDL_Texture* t = nullptr;
+    bool opaque = false;
     if (tex) {
         auto it = textures_.find(tex);
-        if (it != textures_.end()) t = it->second.texture;
+        if (it != textures_.end()) {
+            t = it->second.texture;
+            opaque = it->second.opaque;
+        }
     }
     std::vector<SDL_Vertex> v;
     v.reserve(vertices.size());
-    for (const auto& p : vertices)
-        v.push_back({{p.position.x, p.position.y},
-                     {channel(p.color.r), channel(p.color.g), channel(p.color.b), channel(p.color.a)},
-                     {p.uv.x, p.uv.y}});
+    for (const auto& p : vertices) {
+        SDL_Color c{channel(p.color.r), channel(p.color.g), channel(p.color.b), channel(p.color.a)};
+        if (c.a != 255) opaque = false;
+        v.push_back({{p.position.x, p.position.y}, c, {p.uv.x, p.uv.y}});
+    }
+    // An opaque picture drawn without fading is copied, not blended: the software renderer
+    // takes its much quicker copying path then.
+    if (t) SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, t, v.data(), static_cast<int>(v.size()), indices.empty() ? nullptr : indices.data(),
                        static_cast<int>(indices.size()));
 }

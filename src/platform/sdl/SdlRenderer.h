@@ -25,6 +25,7 @@ public:
     TextureId textTexture(const std::string& utf8, int pixelSize, Color color) override;
     std::optional<std::pair<int, int>> textureSize(TextureId tex) const override;
     void destroyTexture(TextureId tex) override;
+    bool textureOpaque(TextureId tex) const override;
     void clear(Color color) override;
     void drawTriangles(TextureId tex, const std::vector<Vertex>& vertices, const std::vector<int>& indices) override;
     void setClipRect(std::optional<PixelRect> rect) override;
@@ -36,6 +37,7 @@ private:
     struct Tex {
         SDL_Texture* texture;
         int w, h;
+        bool opaque = false;  // no pixel lets the frame show through
     };
     TextureId adopt(SDL_Surface* surface);
     TTF_Font* font(int pixelSize);

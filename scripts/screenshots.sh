@@ -1,0 +1,96 @@
+#!/bin/sh
+# Builds the game from scratch (release, in its own build folder) and takes the screenshots of
+# the battle screen at 1280x720 and at 1080x2400, headless:
+#   fog        a battle in progress under fog of war, seen by Friendly (enemies in the fog hidden)
+#   walk       a unit walking
+#   strike     an attack exchange in the middle of a strike
+#   banner     the round banner
+#   result     the result panel at the end of the battle
+# The computer plays both sides with a fixed seed, so every run shows the same moments. A first
+# run (tiny and quick: the screen size does not change the battle) logs what happens in each
+# frame (--moments); the frames of the pictures are picked from that log.
+# Usage: scripts/screenshots.sh [output folder (build-shots/screenshots)] [build folder (build-shots)]
+set -eu
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+OUT=${1:-"$ROOT/build-shots/screenshots"}
+BUILD=${2:-"$ROOT/build-shots"}
+SEED=1
+mkdir -p "$OUT"
+OUT=$(cd "$OUT" && pwd)
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRIDWAR_SANITIZE=OFF >/dev/null
+cmake --build "$BUILD" -j6 --target gridwar
+GW="$BUILD/gridwar"
+
+# pick LOG KIND...: the frame of each moment, from the per-frame log.
+pick() {
+    python3 - "$@" <<'PY'
+import json, sys
+log, kinds = sys.argv[1], sys.argv[2:]
+rows = [json.loads(l) for l in open(log)]
+def first(test, after=0, hold=1):
+    """The first frame from `after` on that starts `hold` frames in a row passing test."""
+    run = 0
+    for r in rows:
+        if r["frame"] < after:
+            continue
+        run = run + 1 if test(r) else 0
+        if run == hold:
+            return r["frame"] - hold + 1
+    sys.exit("screenshots: no frame for %s in %s" % (kind, log))
+for kind in kinds:
+    if kind == "walk":  # a few frames into a walk
+        f = first(lambda r: r["walking"] > 0 and r["fade"] == 0, hold=12) + 8
+    elif kind == "strike":  # the lunge of a strike
+        f = first(lambda r: r["striking"] > 0 and r["fade"] == 0, hold=6) + 4
+    elif kind == "banner":
+        f = first(lambda r: r["popup"] == "Popups/PanelRound", hold=30) + 20
+    elif kind == "result":
+        f = first(lambda r: r["popup"] == "Popups/PanelWin", hold=40) + 30
+    elif kind == "fog":  # the first side at work, its sight lit
+        f = first(lambda r: r["walking"] > 0 and r["fade"] == 0, hold=20) + 16
+    print(kind, f)
+PY
+}
+
+# script KIND FRAME ... > file: an input script taking the screenshots of SIZE.
+script() {
+    size=$1
+    shift
+    printf '['
+    sep=''
+    while [ $# -gt 1 ]; do
+        printf '%s{"frame": %s, "screenshot": "%s/%s-%s.png"}' "$sep" "$2" "$OUT" "$1" "$size"
+        sep=', '
+        shift 2
+    done
+    printf ']\n'
+}
+
+last() { echo "$@" | tr ' ' '\n' | awk 'NR % 2 == 0' | sort -n | tail -1; }
+
+# The small level: walking, strikes, the banner and the result (Friendly wins in round 3).
+"$GW" --level 0 --ai-vs-ai --seed $SEED --headless --size 320x180 --frames 2400 --moments "$TMP/level0.jsonl"
+L0=$(pick "$TMP/level0.jsonl" walk strike banner result | tr '\n' ' ')
+# A level with fog, seen by Friendly.
+"$GW" --level 2 --ai-vs-ai --watch Friendly --seed $SEED --headless --size 320x180 --frames 600 \
+    --moments "$TMP/level2.jsonl"
+L2=$(pick "$TMP/level2.jsonl" fog | tr '\n' ' ')
+echo "screenshots: level 0 frames: $L0; level 2 frames: $L2"
+
+for size in 1280x720 1080x2400; do
+    # shellcheck disable=SC2086
+    script $size $L0 >"$TMP/level0-$size.json"
+    # shellcheck disable=SC2086
+    script $size $L2 >"$TMP/level2-$size.json"
+    # shellcheck disable=SC2086
+    "$GW" --level 0 --ai-vs-ai --seed $SEED --headless --size $size --frames $(($(last $L0) + 1)) \
+        --input "$TMP/level0-$size.json"
+    # shellcheck disable=SC2086
+    "$GW" --level 2 --ai-vs-ai --watch Friendly --seed $SEED --headless --size $size \
+        --frames $(($(last $L2) + 1)) --input "$TMP/level2-$size.json"
+done
+ls "$OUT"/*.png

@@ -1,0 +1,206 @@
+// The battle camera as the program sets it up on real screens: the lens that keeps a tall
+// phone's view from stretching, the start height that fills a tall screen with map, the box
+// taken from what the view really covers (so no pan shows what lies past the playable area),
+// and the mouse wheel, which zooms within the pinch's limits about the pointer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "frontend/BattleView.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/Tween.h"
+#include "tests/map/MapBuilder.h"
+
+namespace gw {
+namespace {
+
+using test::MapBuilder;
+
+// A 20 x 14 map (the campaign's size) with its corner markers one cell outside, as a level
+// file without markers gets them.
+struct ViewMap : MapBuilder {
+    ViewMap() : MapBuilder(20, 14, -10, -7) {
+        const Vector3Int corners[2] = {{x0 - 1, y0 - 1, 0}, {x0 + width, y0 + height, 0}};
+        for (int i = 0; i < 2; ++i) {
+            auto* marker = map->createChild<SceneObject>(i == 0 ? "bound0" : "bound1");
+            marker->setPosition(map->_tilemapBase->cellCenter(corners[i]));
+            map->_bounds[static_cast<size_t>(i)] = marker;
+        }
+        BattleView::tileBounds(*map, tilesMin, tilesMax);
+        Tweens::Instance().reset();
+    }
+    // The program's start-up framing on a screen of that size.
+    void frame(int w, int h) {
+        Camera& cam = Camera::main();
+        cam = Camera{};
+        BattleView::setBattleLens(cam);
+        cam.setScreenSize(w, h);
+        BattleView::frameBounds(cam, tilesMin, tilesMax);
+        BattleView::fitInside(cam, tilesMin, tilesMax);
+        LevelMap::matchOrthographicSize(cam);
+        map->_cameraBoxFromView = true;
+        map->cameraMoveSize();
+        map->updateCameraSize();
+    }
+    // The ground the view covers now, in world units.
+    static void seen(Vector2& lo, Vector2& hi) {
+        ASSERT_TRUE(LevelMap::viewFootprint(Camera::main(), lo, hi));
+        const Vector3 p = Camera::main().position;
+        lo = lo + Vector2{p.x, p.y};
+        hi = hi + Vector2{p.x, p.y};
+    }
+    Vector2 tilesMin, tilesMax;
+};
+
+TEST(ViewCamera, ATallScreenKeepsTheFieldOfViewAndAWideOneTheSensorWidth) {
+    Camera cam;
+    BattleView::setBattleLens(cam);
+    cam.setScreenSize(1080, 2400);
+    EXPECT_NEAR(cam.halfViewTangents().y, std::tan(20.0f * 3.14159265f / 180), 1e-5f);
+    EXPECT_NEAR(cam.halfViewTangents().x, std::tan(20.0f * 3.14159265f / 180) * 1080 / 2400, 1e-5f);
+    // 16:9 gives the picture the sensor's width gives.
+    cam.setScreenSize(1280, 720);
+    Camera horizontal = cam;
+    horizontal.gateFit = Camera::GateFit::Horizontal;
+    EXPECT_FLOAT_EQ(cam.halfViewTangents().x, horizontal.halfViewTangents().x);
+    EXPECT_FLOAT_EQ(cam.halfViewTangents().y, horizontal.halfViewTangents().y);
+}
+
+TEST(ViewCamera, NoPanShowsWhatLiesPastThePlayableArea) {
+    struct Case {
+        int w, h;
+        bool wholeMapAtStart;  // the screen takes in every tile
+    };
+    const Case cases[] = {{1280, 720, true}, {1080, 2400, false}, {720, 1280, false}, {2400, 1080, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        ViewMap m;
+        m.frame(c.w, c.h);
+        const Vector3 b0 = m.map->_bounds[0]->position(), b1 = m.map->_bounds[1]->position();
+        const LevelMap::CameraBox box = m.map->_cameraBounds;
+        Vector2 lo, hi;
+        ViewMap::seen(lo, hi);
+        if (c.wholeMapAtStart) {
+            EXPECT_LE(lo.x, m.tilesMin.x);
+            EXPECT_GE(hi.x, m.tilesMax.x);
+            EXPECT_LE(lo.y, m.tilesMin.y);
+            EXPECT_GE(hi.y, m.tilesMax.y);
+            // The whole map in view: the camera moves at most within the half cell of margin
+            // the markers leave around the map.
+            EXPECT_LT(box.size.x, 1);
+            EXPECT_LT(box.size.y, 1);
+            continue;
+        }
+        // A tall screen starts on map only, and panning reaches every edge of the area.
+        EXPECT_GE(lo.x, m.tilesMin.x - 1e-3f);
+        EXPECT_LE(hi.x, m.tilesMax.x + 1e-3f);
+        EXPECT_GE(lo.y, m.tilesMin.y - 1e-3f);
+        EXPECT_LE(hi.y, m.tilesMax.y + 1e-3f);
+        EXPECT_GT(box.size.x, 0);
+        for (Vector3 pan : {Vector3{-100, -100, 0}, Vector3{100, 100, 0}, Vector3{-100, 100, 0}, Vector3{100, -100, 0}}) {
+            m.map->cameraMove(pan);
+            ViewMap::seen(lo, hi);
+            EXPECT_GE(lo.x, b0.x - 1e-3f);
+            EXPECT_LE(hi.x, b1.x + 1e-3f);
+            EXPECT_GE(lo.y, std::min(b0.y, (b0.y + b1.y) / 2 - (hi.y - lo.y) / 2) - 1e-3f);
+            EXPECT_LE(hi.y, std::max(b1.y, (b0.y + b1.y) / 2 + (hi.y - lo.y) / 2) + 1e-3f);
+            // Pushed against a side, the view's edge lies on it.
+            EXPECT_NEAR(pan.x < 0 ? lo.x : hi.x, pan.x < 0 ? b0.x : b1.x, 1e-3f);
+        }
+    }
+}
+
+TEST(ViewCamera, TheBoxIsTheAreaLessWhatTheViewCovers) {
+    ViewMap m;
+    m.frame(1080, 2400);
+    Vector2 lo, hi;
+    ASSERT_TRUE(LevelMap::viewFootprint(Camera::main(), lo, hi));
+    const Vector3 b0 = m.map->_bounds[0]->position(), b1 = m.map->_bounds[1]->position();
+    EXPECT_NEAR(m.map->_cameraSize.x, (hi.x - lo.x) / 2, 1e-4f);
+    EXPECT_NEAR(m.map->_cameraSize.y, (hi.y - lo.y) / 2, 1e-4f);
+    EXPECT_NEAR(m.map->_cameraBounds.size.x, (b1.x - b0.x) - (hi.x - lo.x), 1e-3f);
+    EXPECT_NEAR(m.map->_cameraBounds.center.y, (b0.y + b1.y) / 2 - (lo.y + hi.y) / 2, 1e-3f);
+    // The far edge of a pitched view is the wider one, and it reaches further than the near one.
+    EXPECT_GT(hi.y, -lo.y);
+    // Off, the box follows the orthographic size as before.
+    m.map->_cameraBoxFromView = false;
+    m.map->updateCameraSize();
+    EXPECT_FLOAT_EQ(m.map->_cameraSize.y, Camera::main().orthographicSize);
+}
+
+TEST(WheelZoom, StaysWithinThePinchLimitsAndKeepsTheGroundUnderThePointer) {
+    ViewMap m;
+    m.start();
+    m.frame(1280, 720);
+    // Markers far out and a flat box of the whole area: nothing in the way of the pan.
+    m.map->_cameraBoxFromView = false;
+    m.map->_bounds[0]->setPosition({-500, -500, 0});
+    m.map->_bounds[1]->setPosition({500, 500, 0});
+    Camera& cam = Camera::main();
+    cam.orthographicSize = 0;
+    LevelMap::ScaleByTwoFinger pinch;
+    pinch.updateCameraScale(false);
+    struct Case {
+        float fov, notches, expected;
+    };
+    // One notch: 0.75 degrees; never past 40 or 50.
+    const Case cases[] = {{45, 1, 44.25f}, {45, -2, 46.5f}, {40.3f, 1, 40}, {49.9f, -1, 50}, {45, 100, 40}, {45, -100, 50}};
+    for (const Case& c : cases) {
+        cam.fieldOfView = c.fov;
+        const Vector3 pointer{900, 200, 0};
+        const Vector3 before = *cam.screenPointToPlaneZ(pointer, 0);
+        EXPECT_TRUE(pinch.wheelAt(c.notches, {pointer.x, pointer.y}, cam));
+        EXPECT_FLOAT_EQ(cam.fieldOfView, c.expected) << c.fov << " " << c.notches;
+        const Vector3 after = *cam.screenPointToPlaneZ(pointer, 0);
+        EXPECT_NEAR(after.x, before.x, 1e-3f);
+        EXPECT_NEAR(after.y, before.y, 1e-3f);
+    }
+    // No turn, or no battle map: nothing.
+    cam.fieldOfView = 45;
+    EXPECT_FALSE(pinch.wheelAt(0, {10, 10}, cam));
+    GameManager::Instance().endGame();
+    EXPECT_FALSE(pinch.wheelAt(1, {10, 10}, cam));
+    EXPECT_EQ(cam.fieldOfView, 45);
+}
+
+TEST(WheelZoom, ThePanAfterAZoomStaysInTheBox) {
+    ViewMap m;
+    m.start();
+    m.frame(1080, 2400);
+    LevelMap::ScaleByTwoFinger pinch;
+    pinch.updateCameraScale(false);
+    Camera& cam = Camera::main();
+    // The battle starts zoomed in as far as it goes: out first, then in at the far left corner,
+    // which pulls the view left, as far as the box lets it.
+    EXPECT_EQ(cam.fieldOfView, 40);
+    pinch.wheelAt(-8, {540, 1200}, cam);
+    EXPECT_EQ(cam.fieldOfView, 46);
+    const float x = cam.position.x;
+    pinch.wheelAt(8, {0, 2400}, cam);
+    EXPECT_EQ(cam.fieldOfView, 40);
+    const LevelMap::CameraBox box = m.map->_cameraBounds;
+    EXPECT_GE(cam.position.x, box.min().x - 1e-4f);
+    EXPECT_LE(cam.position.x, box.max().x + 1e-4f);
+    EXPECT_GE(cam.position.y, box.min().y - 1e-4f);
+    EXPECT_LE(cam.position.y, box.max().y + 1e-4f);
+    EXPECT_LT(cam.position.x, x);
+}
+
+TEST(WheelInput, NotchesAddUpInAFrameAndClearWithTheNext) {
+    Input in;
+    EXPECT_EQ(in.wheelSteps(), 0);
+    in.mouseWheel(1, {10, 20});
+    in.mouseWheel(0.5f, {30, 40});
+    EXPECT_FLOAT_EQ(in.wheelSteps(), 1.5f);
+    EXPECT_EQ(in.wheelPosition(), (Vector2{30, 40}));
+    in.beginFrame();
+    EXPECT_EQ(in.wheelSteps(), 0);
+    in.mouseWheel(-2, {1, 1});
+    in.reset();
+    EXPECT_EQ(in.wheelSteps(), 0);
+    EXPECT_EQ(in.wheelPosition(), (Vector2{}));
+}
+
+}  // namespace
+}  // namespace gw
