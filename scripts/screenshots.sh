@@ -2,8 +2,8 @@
 # Builds the game from scratch (release, in its own build folder) and takes the screenshots of
 # the battle screen at 1280x720 and at 1080x2400, headless:
 #   fog        a battle in progress under fog of war, seen by Friendly (enemies in the fog hidden)
-#   walk       a unit walking
-#   strike     an attack exchange in the middle of a strike
+#   walk       a unit walking (the same battle)
+#   strike     an attack exchange in the middle of a strike (the same battle)
 #   banner     the round banner
 #   result     the result panel at the end of the battle
 # The computer plays both sides with a fixed seed, so every run shows the same moments. A first
@@ -22,7 +22,7 @@ TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRIDWAR_SANITIZE=OFF >/dev/null
-cmake --build "$BUILD" -j6 --target gridwar
+cmake --build "$BUILD" -j"$(nproc)" --target gridwar
 GW="$BUILD/gridwar"
 
 # pick LOG KIND...: the frame of each moment, from the per-frame log.
@@ -43,15 +43,15 @@ def first(test, after=0, hold=1):
     sys.exit("screenshots: no frame for %s in %s" % (kind, log))
 for kind in kinds:
     if kind == "walk":  # a few frames into a walk
-        f = first(lambda r: r["walking"] > 0 and r["fade"] == 0, hold=12) + 8
+        f = first(lambda r: r["walking"] > 0 and r["fade"] == 0 and r["popup"] == "", hold=12) + 8
     elif kind == "strike":  # the lunge of a strike
-        f = first(lambda r: r["striking"] > 0 and r["fade"] == 0, hold=6) + 4
+        f = first(lambda r: r["striking"] > 0 and r["fade"] == 0 and r["popup"] == "", hold=6) + 4
     elif kind == "banner":
         f = first(lambda r: r["popup"] == "Popups/PanelRound", hold=30) + 20
     elif kind == "result":
         f = first(lambda r: r["popup"] == "Popups/PanelWin", hold=40) + 30
-    elif kind == "fog":  # the first side at work, its sight lit
-        f = first(lambda r: r["walking"] > 0 and r["fade"] == 0, hold=20) + 16
+    elif kind == "fog":  # a side at work, its sight lit, once the briefing has been read
+        f = first(lambda r: r["walking"] > 0 and r["fade"] == 0 and r["popup"] == "", hold=20) + 16
     print(kind, f)
 PY
 }
@@ -72,13 +72,14 @@ script() {
 
 last() { echo "$@" | tr ' ' '\n' | awk 'NR % 2 == 0' | sort -n | tail -1; }
 
-# The small level: walking, strikes, the banner and the result (Friendly wins in round 3).
+# The small level: the banner and the result.
 "$GW" --level 0 --ai-vs-ai --seed $SEED --headless --size 320x180 --frames 2400 --moments "$TMP/level0.jsonl"
-L0=$(pick "$TMP/level0.jsonl" walk strike banner result | tr '\n' ' ')
-# A level with fog, seen by Friendly.
-"$GW" --level 2 --ai-vs-ai --watch Friendly --seed $SEED --headless --size 320x180 --frames 600 \
+L0=$(pick "$TMP/level0.jsonl" banner result | tr '\n' ' ')
+# A level with fog, seen by Friendly: its battle once the briefing has been read, a unit
+# walking and a strike.
+"$GW" --level 2 --ai-vs-ai --watch Friendly --seed $SEED --headless --size 320x180 --frames 4000 \
     --moments "$TMP/level2.jsonl"
-L2=$(pick "$TMP/level2.jsonl" fog | tr '\n' ' ')
+L2=$(pick "$TMP/level2.jsonl" fog walk strike | tr '\n' ' ')
 echo "screenshots: level 0 frames: $L0; level 2 frames: $L2"
 
 for size in 1280x720 1080x2400; do

@@ -26,6 +26,7 @@
 #include "frontend/SwitchBlack.h"
 #include "frontend/panels/BattleUi.h"
 #include "frontend/panels/HudConfig.h"
+#include "interaction/TapPlayer.h"
 #include "interaction/TouchDriver.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
@@ -40,6 +41,8 @@ namespace {
 
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr float kLongestStep = 0.1f;  // a stalled window does not jump the game ahead
+// Playing by taps: the longest run (an hour of play), and the frames the result shows before the end.
+constexpr int kMostTapFrames = 60 * 60 * 60, kResultFrames = 180;
 
 int fail(const std::string& message, int status = 2) {
     std::fprintf(stderr, "gridwar: %s\n", message.c_str());
@@ -133,6 +136,10 @@ int main(int argc, char** argv) {
     app.add_option("--frames", frames, "quit after K frames")->check(CLI::Range(1, 1000000000));
     app.add_option("--screenshot", screenshotFile, "write the last frame as a PNG file");
     app.add_option("--input", inputFile, "script of timed input events (JSON)");
+    std::string tapsFile;
+    app.add_option("--play-by-taps", tapsFile,
+                   "the local side is played by plain taps on tiles and buttons, as a new player would; "
+                   "the taps are written to this file as an input script that replays the run");
     app.add_option("--perf", perfFile, "write frame times and memory of the run to this JSON file");
     std::string watchSide, momentsFile;
     app.add_option("--moments", momentsFile,
@@ -250,6 +257,8 @@ int main(int argc, char** argv) {
 
     // Headless runs end by themselves: after --frames, else after the script's last event.
     int frameLimit = frames;
+    // Playing by taps goes on until the battle is over (and its result shows a while).
+    if (!tapsFile.empty() && frameLimit == 0) frameLimit = kMostTapFrames;
     if (frameLimit == 0 && headless) frameLimit = std::max(1, script ? script->lastFrame() + 1 : 1);
     if (script && frameLimit > 0 && script->lastFrame() >= frameLimit)
         gw::Log::warning("input script: events after frame " + std::to_string(frameLimit - 1) + " are not played");
@@ -265,6 +274,13 @@ int main(int argc, char** argv) {
     gw::TouchDriver driver(session, ui, camera);
     gw::MarkerView markers(display->renderer(), camera);
     view.overTiles = [&markers](gw::LevelMap& map) { markers.draw(map); };
+    std::optional<gw::TapPlayer> tapper;
+    nlohmann::json taps = nlohmann::json::array();
+    int overFrame = -1;
+    if (!tapsFile.empty()) {
+        if (aiVsAi) return fail("--play-by-taps: the computer plays both sides with --ai-vs-ai");
+        tapper.emplace(session, ui);
+    }
     gw::Input& input = gw::Input::Instance();
     double last = display->realSeconds();
     int status = 0;
@@ -273,6 +289,19 @@ int main(int argc, char** argv) {
         input.beginFrame();
         if (!display->pumpEvents(input)) break;
         if (player && !player->start(frame, driver, ui)) status = 1;
+        if (tapper && !switchBlack.active()) {
+            for (const auto& tap : tapper->decide(frame)) {
+                if (tap.kind == gw::TapPlayer::Tap::Kind::Tile) {
+                    driver.queueTap(driver.tileToScreen(tap.tile));
+                    taps.push_back({{"frame", frame}, {"tapTile", {tap.tile.x, tap.tile.y}}});
+                } else {
+                    ui.pressButton(tap.button);
+                    taps.push_back({{"frame", frame}, {"tapButton", tap.button}});
+                }
+            }
+            if (overFrame < 0 && gw::GameManager::Instance().IsOver()) overFrame = frame;
+            if (overFrame >= 0 && frame >= overFrame + kResultFrames) break;
+        }
         driver.feed(input);
         // The black overlay takes every press while it shows.
         if (switchBlack.active()) input.reset();
@@ -282,8 +311,9 @@ int main(int argc, char** argv) {
         // The interface takes a press over it; else two fingers zoom and the map reads the
         // press, drag or release.
         gw::TouchDriver::routeFrame(input, ui, session.map(), camera);
+        // A replayed or recorded run keeps the fixed steps in a window too, so it plays the same.
         float dt = kFixedStep;
-        if (!headless) {
+        if (!headless && !script && !tapper) {
             double now = display->realSeconds();
             dt = frame == 0 ? kFixedStep : static_cast<float>(std::clamp(now - last, 0.0, double{kLongestStep}));
             last = now;
@@ -325,6 +355,15 @@ int main(int argc, char** argv) {
         ui.draw();
         switchBlack.draw(display->renderer());
         if (!display->renderer().savePNG(screenshotFile)) status = 1;
+    }
+    if (tapper) {
+        std::ofstream out(tapsFile, std::ios::binary);
+        out << "[\n";
+        for (size_t i = 0; i < taps.size(); ++i) out << "  " << taps[i].dump() << (i + 1 < taps.size() ? ",\n" : "\n");
+        out << "]\n";
+        if (!out) return fail(tapsFile + ": cannot write the taps", 1);
+        gw::Log::info(tapsFile + ": " + std::to_string(taps.size()) + " taps, the battle " +
+                      (overFrame >= 0 ? "over at frame " + std::to_string(overFrame) : std::string("not over")));
     }
     if (!perfFile.empty()) {
         nlohmann::json about{{"map", path}, {"size", sizeText}, {"headless", headless}, {"aiVsAi", aiVsAi},

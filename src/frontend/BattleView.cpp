@@ -102,7 +102,7 @@ void BattleView::setBattleLens(Camera& camera) {
     camera.gateFit = Camera::GateFit::Fill;
 }
 
-void BattleView::fitInside(Camera& cam, Vector2 min, Vector2 max, Vector2 lookAt) {
+void BattleView::fitInside(Camera& cam, Vector2 min, Vector2 max, Vector2 lookAt, float minWidth) {
     Vector2 lo, hi;
     if (!LevelMap::viewFootprint(cam, lo, hi) || hi.x <= lo.x || hi.y <= lo.y) return;
     const Vector2 at{cam.position.x, cam.position.y};
@@ -116,8 +116,11 @@ void BattleView::fitInside(Camera& cam, Vector2 min, Vector2 max, Vector2 lookAt
     const float left = c.x - lo.x, right = hi.x - c.x, down = c.y - lo.y, up = hi.y - c.y;
     if (left <= 0 || right <= 0 || down <= 0 || up <= 0) return;
     // The ground seen grows with the camera's height, in every direction alike.
-    const float k = std::min({(lookAt.x - min.x) / left, (max.x - lookAt.x) / right, (lookAt.y - min.y) / down,
-                              (max.y - lookAt.y) / up});
+    float k = std::min({(lookAt.x - min.x) / left, (max.x - lookAt.x) / right, (lookAt.y - min.y) / down,
+                        (max.y - lookAt.y) / up});
+    // A map short for the screen still shows a playable width across it (a little ground past
+    // its top and bottom edges is the price).
+    k = std::max(k, std::min(minWidth, max.x - min.x) / (left + right));
     const Vector3 target{lookAt.x, lookAt.y, 0};
     cam.position = target + (cam.position - *g) * k;
 }

@@ -51,8 +51,9 @@ public:
     // When the view does not take in the whole world rectangle [min, max] (a tall screen seeing a
     // wide map), sets the camera's height so that, looking at lookAt (where the map's camera
     // rules start the view: the origin), the ground it sees fits inside the rectangle: the
-    // screen starts all map and the rest is reached by panning.
-    static void fitInside(Camera& camera, Vector2 min, Vector2 max, Vector2 lookAt = {0, 0});
+    // screen starts all map and the rest is reached by panning. The ground seen across the view's
+    // middle stays at least minWidth world units wide (or the map's width when it is narrower).
+    static void fitInside(Camera& camera, Vector2 min, Vector2 max, Vector2 lookAt = {0, 0}, float minWidth = 6);
     // The rectangle covered by every tile layer under root; false when there is no tile.
     static bool tileBounds(SceneObject& root, Vector2& min, Vector2& max);
     // Battle lens, screen size of the renderer, and framing of the map's tiles.

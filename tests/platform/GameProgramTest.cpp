@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Resources.h"
 
 namespace fs = std::filesystem;
@@ -72,6 +74,23 @@ TEST_F(GameProgramTest, UnusableInputIsOneErrorLineAndStatusTwo) {
         EXPECT_EQ(err.compare(0, c.message.size(), c.message), 0) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
+}
+
+// Level 1 from the first briefing to the result, played only by taps on tiles and buttons;
+// the taps written down replay as an input script to the same battle and the same win.
+TEST_F(GameProgramTest, APersonWinsLevelOneByTapsAndTheTapsReplayTheWin) {
+    const std::string taps = (dir / "taps.json").string(), replay = (dir / "replay.json").string();
+    ASSERT_EQ(run("--level 1 --size 480x270 --play-by-taps '" + taps + "'"), 0) << err;
+    auto recorded = nlohmann::json::parse(Resources::readFile(taps).value_or("[]"));
+    ASSERT_GT(recorded.size(), 10u);
+    EXPECT_EQ(recorded[0]["tapButton"], "_btnNext");  // the briefing comes first
+    const int last = recorded.back()["frame"].get<int>();
+    recorded.push_back({{"frame", last + 200}, {"dump", (dir / "dump.json").string()}});
+    write("replay.json", recorded.dump());
+    ASSERT_EQ(run("--level 1 --size 480x270 --input '" + replay + "'"), 0) << err;
+    auto dump = nlohmann::json::parse(Resources::readFile((dir / "dump.json").string()).value_or("{}"));
+    EXPECT_EQ(dump["isOver"], true);
+    EXPECT_EQ(dump["winner"], "Friendly");
 }
 
 }  // namespace

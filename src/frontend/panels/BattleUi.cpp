@@ -74,19 +74,24 @@ void BattleUi::update() {
 
 void BattleUi::draw() { canvas_.draw(); }
 
-bool BattleUi::pressButton(const std::string& fieldName) {
+ui::Button* BattleUi::findButton(const std::string& fieldName) {
     auto& layer = canvas_.popupLayer().children();
     std::vector<ui::Widget*> places;
     for (auto it = layer.rbegin(); it != layer.rend(); ++it) places.push_back(it->get());
     places.push_back(panelMain_);
-    for (ui::Widget* place : places) {
-        auto* button = dynamic_cast<ui::Button*>(place->find(fieldName));
-        if (!button) continue;
-        if (!button->activeInHierarchy() || !button->interactable) return false;
-        if (button->onClick) button->onClick();
-        return true;
-    }
-    return false;
+    for (ui::Widget* place : places)
+        if (auto* button = dynamic_cast<ui::Button*>(place->find(fieldName)))
+            return button->activeInHierarchy() && button->interactable ? button : nullptr;
+    return nullptr;
+}
+
+bool BattleUi::buttonReady(const std::string& fieldName) { return findButton(fieldName) != nullptr; }
+
+bool BattleUi::pressButton(const std::string& fieldName) {
+    ui::Button* button = findButton(fieldName);
+    if (!button) return false;
+    if (button->onClick) button->onClick();
+    return true;
 }
 
 void BattleUi::nextRoundAni(std::function<void()> cb) {

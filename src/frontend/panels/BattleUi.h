@@ -35,6 +35,8 @@ public:
     // Clicks the control of that field name ("_buttonEnd"), looking in the open popups first
     // (newest first), then in the main panel; false when none is active and interactable.
     bool pressButton(const std::string& fieldName);
+    // Whether pressButton would find that control active and interactable.
+    bool buttonReady(const std::string& fieldName);
 
     void nextRoundAni(std::function<void()> cb);
     void showTips(const std::string& str);
@@ -49,6 +51,8 @@ public:
     PanelMain& panelMain() { return *panelMain_; }
 
 private:
+    // The control of that field name as pressButton finds it, when active and interactable.
+    ui::Button* findButton(const std::string& fieldName);
     ui::Canvas canvas_;
     ui::Popups popups_;
     PanelMain* panelMain_;

@@ -207,7 +207,7 @@ void PanelMain::updateUI() {
     s.textIncome->text = "+" + std::to_string(gm.buildingGold(p));
     _player0.root->visible = friendly;
     _player1.root->visible = !friendly;
-    _buttonEnd->visible = gm.isMyTurn();
+    _buttonEnd->visible = gm.isMyTurn() && !gm.IsOver();
 }
 
 void PanelMain::updateCO() {

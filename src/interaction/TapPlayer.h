@@ -1,0 +1,65 @@
+// A stand-in for a person at the screen: plays the local side of a battle only by tapping
+// tiles and pressing buttons, as a new player would. It clicks through the briefing, then
+// for each of its units in turn taps the unit, and either taps an enemy it can reach (the
+// forecast shows) and confirms the attack, or taps the reachable tile nearest to an enemy and
+// waits there (capturing when it stands on something to capture); then each of its production
+// buildings buys the dearest unit the gold pays for, placed on the free tile beside it nearest
+// to an enemy; then it ends the round. It decides only when the game takes input (its turn, the map idle, nothing
+// moving), and what it decides is a list of taps the caller plays through the input path, so
+// a run's taps can be written down and replayed as an input script.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "common/Vector3Int.h"
+
+namespace gw {
+
+class BattleSession;
+class BattleUi;
+class WarActor;
+class WarBuilding;
+
+class TapPlayer {
+public:
+    struct Tap {
+        enum class Kind { Tile, Button };
+        Kind kind = Kind::Tile;
+        Vector3Int tile;
+        std::string button;  // Button: the control's field name
+    };
+
+    TapPlayer(BattleSession& session, BattleUi& ui) : session_(&session), ui_(&ui) {}
+
+    // The taps to play at this frame: none while the game is busy or the last tap still
+    // settles, at most one otherwise.
+    std::vector<Tap> decide(int frame);
+
+private:
+    std::vector<Tap> tile(Vector3Int t, int frame, int settleFrames);
+    std::vector<Tap> button(const std::string& name, int frame, int settleFrames);
+    WarActor* nextUnit();
+    // Still a living unit of the local side (a unit may fall in its own attack).
+    bool mine(const WarActor* unit) const;
+    std::vector<WarActor*> enemies() const;
+
+    WarBuilding* nextShop();
+    std::vector<Tap> shop(int frame);
+
+    enum class Step { Free, Selected, Targeted, Moved, Shop, Chosen, Placing };
+    BattleSession* session_;
+    BattleUi* ui_;
+    int nextFrame_ = 0;
+    int round_ = -1;
+    Step step_ = Step::Free;
+    WarActor* unit_ = nullptr;
+    WarBuilding* building_ = nullptr;
+    std::unordered_set<const void*> done_;              // units and buildings done with this round
+    std::unordered_map<const void*, int> tries_;        // selections this round
+    int stuck_ = 0;
+};
+
+}  // namespace gw
