@@ -46,7 +46,17 @@ bool LevelMap::calAttackMsg(WarActor* u, Actor* a, Vector3Int p, bool& isLeft) {
     updateCrit(MessageType::Attack, u, &_movePaths);
     damage0 = u->calDamage(a, p, -1);
     isCrit0 = u->_isCrit;
-    if (a->CurrentHp() - damage0 > 0 && a->canAttack(u, p, true, false, false)) {
+    // The answer as the fight gives it: the target's range counted from where it stands to the
+    // tile the attacker strikes from (not from where the attacker stands now).
+    bool answers = false;
+    if (a->CurrentHp() - damage0 > 0) {
+        if (a->isWarActor())
+            answers = a->canAttack(u, AppConst::V3INTDefault, false, false, false) &&
+                      static_cast<WarActor*>(a)->ActorModel().Range().inRange(a->getDistance(p));
+        else
+            answers = a->canAttack(u, p, true, false, false);
+    }
+    if (answers) {
         damage1 = a->calDamage(u, AppConst::V3INTDefault, a->CurrentHp() - damage0);
         if (a->isWarActor()) isCrit1 = static_cast<WarActor*>(a)->_isCrit;
     }

@@ -121,12 +121,33 @@ TEST(TouchTurn, TappingATargetPicksTheNearestStopTileDrawsThePathAndShowsTheFore
     Vector3Int dest = map._movePaths.front() - map._movePaths.back() + kInfantry;
     EXPECT_EQ(dest, (Vector3Int{-1, 0, 0}));
     EXPECT_EQ(markersOn(map, kEnemy).back(), "attackSprite2");
+    EXPECT_TRUE(w.forecast()->_two->visible);  // the target answers from the ring
 
     ASSERT_TRUE(w.press("_attackBtn"));
     EXPECT_EQ(w.forecast(), nullptr);
     ASSERT_TRUE(w.settle());
     EXPECT_LT(w.at(kEnemy)->CurrentHp(), 100);
     EXPECT_EQ(w.unitAt({-1, 0, 0})->OperatorCnt(), 0);
+}
+
+// Side by side already: the forecast counts the answer from the tile the blow comes from, and
+// the fight then answers as it said.
+TEST(TouchTurn, TheForecastOfANeighbourShowsTheAnswerTheFightGives) {
+    TouchWorld w(fixtureMap("screens.tmx"));
+    const Vector3Int mine{3, -2, 0}, theirs{4, -2, 0};
+    w.tap(mine);
+    w.tap(theirs);
+    ASSERT_NE(w.forecast(), nullptr);
+    EXPECT_TRUE(w.forecast()->_two->visible);
+    const float answer = w.map->damage1;
+    EXPECT_GT(answer, 0);
+    ASSERT_TRUE(w.press("_attackBtn"));
+    ASSERT_TRUE(w.settle());
+    WarActor* me = nullptr;  // where it struck from
+    for (Vector3Int t : {mine, Vector3Int{4, -1, 0}, Vector3Int{4, -3, 0}, Vector3Int{5, -2, 0}})
+        if (WarActor* u = w.unitAt(t); u && u->OOwnner() == Ownner::Friendly) me = u;
+    ASSERT_NE(me, nullptr);
+    EXPECT_FLOAT_EQ(me->CurrentHp(), 100 - answer);
 }
 
 TEST(TouchTurn, AReleaseOnAnotherTileClosesTheForecastButKeepsTheTargets) {

@@ -1,0 +1,33 @@
+#!/bin/sh
+# Frame figures of a computer-vs-computer battle on the 64 x 64 map with fog and clouds
+# (bench/maps/perf64.tmx), from a release build: once headless and once in a window under Xvfb.
+# Each run writes its JSON (CPU and work time per frame: median, 99th percentile, largest;
+# start to first frame; peak memory) and the summary lines are printed.
+# Usage: scripts/perf.sh [output folder (build-perf/figures)] [build folder (build-perf)] [frames (3600)]
+set -eu
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+OUT=${1:-"$ROOT/build-perf/figures"}
+BUILD=${2:-"$ROOT/build-perf"}
+FRAMES=${3:-3600}
+mkdir -p "$OUT"
+SAVE=$(mktemp -d)
+trap 'rm -rf "$SAVE"' EXIT
+
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRIDWAR_SANITIZE=OFF >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target gridwar
+GW="$BUILD/gridwar"
+MAP="$ROOT/bench/maps/perf64.tmx"
+
+"$GW" --map "$MAP" --ai-vs-ai --seed 1 --headless --size 1280x720 --frames "$FRAMES" --save "$SAVE" \
+    --perf "$OUT/headless.json"
+xvfb-run -a -s "-screen 0 1280x720x24" "$GW" --map "$MAP" --ai-vs-ai --seed 1 --size 1280x720 \
+    --frames "$FRAMES" --save "$SAVE" --perf "$OUT/window.json"
+
+python3 - "$OUT/headless.json" "$OUT/window.json" <<'PY'
+import json, sys
+for path in sys.argv[1:]:
+    d = json.load(open(path))
+    print(path)
+    print("  " + json.dumps({k: v for k, v in d.items()}, sort_keys=True))
+PY

@@ -1,0 +1,73 @@
+#!/bin/sh
+# Screenshots of playing by touch, at 1280x720 and at 1080x2400, headless, from a release build:
+#   menu-left/right/top/bottom   the action menu beside a unit at each edge of the screen
+#   forecast-two / forecast-one  the attack forecast with a counter-attack and without one
+#   shop                         the shop of an arsenal
+#   hero                         the hero panel before level 1
+#   dialogue                     a line of level 1's briefing
+# The map of the menus, forecasts and shop is tests/fixtures/maps/screens.tmx: units at the middle
+# of each of its edges, pairs ready to fight, an arsenal. The screen is first panned (finger drags)
+# toward the unit's side, then the unit is tapped and a tile beside it; the menu opens there.
+# Usage: scripts/touch-screenshots.sh [output folder (build-shots/touch)] [build folder (build-shots)]
+set -eu
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+OUT=${1:-"$ROOT/build-shots/touch"}
+BUILD=${2:-"$ROOT/build-shots"}
+mkdir -p "$OUT"
+OUT=$(cd "$OUT" && pwd)
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRIDWAR_SANITIZE=OFF >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target gridwar
+GW="$BUILD/gridwar"
+MAP="$ROOT/tests/fixtures/maps/screens.tmx"
+
+for size in 1280x720 1080x2400; do
+    python3 - "$size" "$OUT" >"$TMP/touch-$size.json" <<'PY'
+import json, sys
+size, out = sys.argv[1], sys.argv[2]
+W, H = (int(v) for v in size.split("x"))
+events, f = [], 10
+
+def pan(dx, dy):
+    """Three finger drags moving the picture by (dx, dy) of the screen each (the view goes the other way)."""
+    global f
+    for _ in range(3):
+        x0, y0 = W * (0.5 - dx / 2), H * (0.5 - dy / 2)
+        events.append({"frame": f, "drag": {"from": [x0, y0], "to": [x0 + W * dx, y0 + H * dy], "frames": 12}})
+        f += 20
+
+def shot(name, taps, wait=70):
+    global f
+    for t in taps:
+        events.append({"frame": f, "tapTile": list(t)} if isinstance(t, tuple) else {"frame": f, "tapButton": t})
+        f += 24
+    f += wait
+    events.append({"frame": f, "screenshot": "%s/%s-%s.png" % (out, name, size)})
+    f += 10
+
+for name, unit, step, d in [("menu-left", (-7, 0), (-7, 1), (0.6, 0)), ("menu-right", (7, 0), (7, 1), (-0.6, 0)),
+                            ("menu-top", (0, 4), (1, 4), (0, 0.4)), ("menu-bottom", (0, -4), (1, -4), (0, -0.4))]:
+    pan(*d)
+    shot(name, [unit, step])
+    events.append({"frame": f, "tapButton": "_cancelBtn"})
+    f += 60
+pan(-0.6, -0.4)
+shot("forecast-two", [(3, -2), (4, -2)], wait=30)
+events.append({"frame": f, "tapButton": "_cancelBtn"})
+f += 40
+pan(0.6, 0)
+shot("forecast-one", [(-3, -2), (-3, 1)], wait=30)
+events.append({"frame": f, "tapButton": "_cancelBtn"})
+f += 40
+pan(0, -0.4)
+shot("shop", [(-5, -3)], wait=60)
+print(json.dumps(events, indent=1))
+PY
+    "$GW" --map "$MAP" --headless --size "$size" --seed 1 --save "$TMP/save" --input "$TMP/touch-$size.json"
+    "$GW" --headless --size "$size" --frames 3 --save "$TMP/save" --screenshot "$OUT/hero-$size.png"
+    "$GW" --level 1 --headless --size "$size" --frames 240 --save "$TMP/save" --screenshot "$OUT/dialogue-$size.png"
+done
+ls "$OUT"/*.png
