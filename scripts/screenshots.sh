@@ -48,8 +48,12 @@ for kind in kinds:
         f = first(lambda r: r["striking"] > 0 and r["fade"] == 0 and r["popup"] == "", hold=6) + 4
     elif kind == "banner":
         f = first(lambda r: r["popup"] == "Popups/PanelRound", hold=30) + 20
-    elif kind == "result":
-        f = first(lambda r: r["popup"] == "Popups/PanelWin", hold=40) + 30
+    elif kind == "result":  # once the closing dialogue has gone: the last stretch of the panel
+        starts = [r["frame"] for i, r in enumerate(rows) if r["popup"] == "Popups/PanelWin" and
+                  (i == 0 or rows[i - 1]["popup"] != "Popups/PanelWin")]
+        if not starts:
+            sys.exit("screenshots: no frame for result in %s" % log)
+        f = starts[-1] + 30
     elif kind == "fog":  # a side at work, its sight lit, once the briefing has been read
         f = first(lambda r: r["walking"] > 0 and r["fade"] == 0 and r["popup"] == "", hold=20) + 16
     print(kind, f)

@@ -90,6 +90,18 @@ TEST(PanelMain, ShowsTheSideToMoveAndTheEndButtonOnlyOnTheLocalTurn) {
     EXPECT_EQ(gm._round, 2);
 }
 
+TEST(PanelMain, NoEndButtonOnceTheBattleIsOver) {
+    PanelWorld w;
+    GameManager& gm = GameManager::Instance();
+    BattleUi ui(nullptr, 1280, 720);
+    ui.install(gm);
+    ASSERT_TRUE(ui.panelMain()._buttonEnd->visible);
+    gm._isOver = true;
+    ui.update();
+    EXPECT_FALSE(ui.panelMain()._buttonEnd->visible);
+    EXPECT_FALSE(ui.pressButton("_buttonEnd"));
+}
+
 TEST(PanelMain, FirstWeatherEventSetsTheIconsAndLaterOnesTurnTheWheel) {
     PanelWorld w;
     GameManager& gm = GameManager::Instance();

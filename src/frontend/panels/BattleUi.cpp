@@ -67,6 +67,8 @@ void BattleUi::install(GameManager& gm) {
 bool BattleUi::handleInput(const Input& input) { return canvas_.handleInput(input); }
 
 void BattleUi::update() {
+    // A battle that is over takes no more rounds.
+    if (GameManager::Instance().IsOver() && panelMain_->_buttonEnd) panelMain_->_buttonEnd->visible = false;
     scriptPanels_.sync(popups_);
     popups_.update();
     canvas_.update();
