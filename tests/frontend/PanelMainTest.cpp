@@ -195,6 +195,21 @@ TEST(PanelMain, TileCardsForTerrainUnitsCargoAndBuildings) {
     for (const Hp& h : hps) EXPECT_EQ(PanelMapData::hpText(h.hp), h.text) << h.hp;
 }
 
+// With the computer on both sides there is no local side: the result is Friendly's.
+TEST(BattlePopups, AComputerBattleShowsTheResultFromFriendlysSide) {
+    for (Ownner winner : {Ownner::Friendly, Ownner::Enemy}) {
+        PanelWorld w;
+        GameManager& gm = GameManager::Instance();
+        gm._myPlayer = nullptr;
+        BattleUi ui(nullptr, 1280, 720);
+        ui.install(gm);
+        gm.gameWin(winner);
+        ASSERT_EQ(ui.popups().currentPath(), "Popups/PanelWin");
+        EXPECT_EQ(static_cast<PanelWin*>(ui.popups().current())->_textWin->text,
+                  winner == Ownner::Friendly ? "Win" : "Fail");
+    }
+}
+
 TEST(BattlePopups, ResultShowsKillsDeathsRoundsAndTipsCloseThemselves) {
     PanelWorld w;
     GameManager& gm = GameManager::Instance();

@@ -51,7 +51,11 @@ BattleUi::~BattleUi() {
 void BattleUi::install(GameManager& gm) {
     installed_ = true;
     gm.showRoundBanner = [this](std::function<void()> done) { nextRoundAni(std::move(done)); };
-    gm.onGameOver = [this](bool win) { gameOver(win); };
+    // A battle the computer plays on both sides has no local side: it is shown from Friendly's.
+    gm.onGameOver = [this, &gm](bool win) {
+        if (!gm.getMyPlayer() && gm._winner) win = *gm._winner == Ownner::Friendly;
+        gameOver(win);
+    };
     MainScene& scene = MainScene::instance();
     scene.canvas = &canvas_;
     scene.popups = &popups_;
