@@ -14,4 +14,15 @@ std::string genUUID(const std::string& prefix) {
 void resetUUID() { g_startIdx = 0; }
 int uuidStartIdx() { return g_startIdx; }
 
+std::vector<std::string> utf8Characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        out.push_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
 }  // namespace gw::Utils

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace gw::Utils {
 
@@ -10,5 +11,8 @@ std::string genUUID(const std::string& prefix);
 // Resets the actor counter (done when a level's map is built).
 void resetUUID();
 int uuidStartIdx();
+
+// The characters of a UTF-8 text, each as its byte sequence (a stray byte counts as one).
+std::vector<std::string> utf8Characters(const std::string& text);
 
 }  // namespace gw::Utils

@@ -1,23 +1,10 @@
 #include "scripting/Panels.h"
 
 #include "battle/GameManager.h"
+#include "common/Utils.h"
 #include "scripting/TaskManager.h"
 
 namespace gw {
-
-namespace {
-// The characters of a UTF-8 text, each as its byte sequence.
-std::vector<std::string> utf8Chars(const std::string& s) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        out.push_back(s.substr(i, n));
-        i += n;
-    }
-    return out;
-}
-}  // namespace
 
 // ---------------------------------------------------------------- dialogue
 
@@ -27,7 +14,7 @@ void PanelDialogue::setData(int textId) {
     _textId = textId;
     _taskText = tm.getTaskText(textId);
     Left = tm.getPosType(textId) == TaskTypes::DirectionType::Left;
-    _chars = utf8Chars(_taskText);
+    _chars = Utils::utf8Characters(_taskText);
     _idx = 0;
     _leftText.clear();
     _rightText.clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Utils.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Controls.h"
 
@@ -19,16 +20,7 @@ float labelWidth(const Text& label) {
     return std::max(0.0f, label.size().x);
 }
 
-std::vector<std::string> TextMetrics::characters(const std::string& s) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        out.push_back(s.substr(i, n));
-        i += n;
-    }
-    return out;
-}
+std::vector<std::string> TextMetrics::characters(const std::string& s) { return gw::Utils::utf8Characters(s); }
 
 float TextMetrics::estimate(const std::string& text, float fontSize) {
     float w = 0;
