@@ -76,6 +76,23 @@ void LevelMap::updateCameraSize() {
     e.y = std::max(e.y, 0.0f);
     if (fromView)
         c = c - Vector3{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, 0};
+    if (fromView && size.y < hi.y - lo.y) {
+        // The view reaches past both ends of the area: the area sits in the middle of the screen.
+        // A pitched view magnifies the near ground, so that is not the middle of the ground seen.
+        Camera probe = cam;
+        const float mx = (b0.x + b1.x) * 0.5f, reach = hi.y - lo.y;
+        float yLo = b0.y - reach, yHi = b1.y + reach;
+        for (int i = 0; i < 50; ++i) {
+            const float mid = (yLo + yHi) * 0.5f;
+            probe.position.y = mid;
+            const float sum = probe.worldToViewportPoint({mx, b0.y, b0.z}).y + probe.worldToViewportPoint({mx, b1.y, b1.z}).y;
+            if (sum > 1)
+                yLo = mid;  // the area shows high: the camera goes further up the map
+            else
+                yHi = mid;
+        }
+        c.y = (yLo + yHi) * 0.5f;
+    }
     else if (is3D)
         c = c - Vector3{0, std::fabs(_cameraCenter.y), 0};
     _cameraBounds = {c, e};

@@ -20,7 +20,7 @@ using test::MapBuilder;
 // A 20 x 14 map (the campaign's size) with its corner markers one cell outside, as a level
 // file without markers gets them.
 struct ViewMap : MapBuilder {
-    ViewMap() : MapBuilder(20, 14, -10, -7) {
+    ViewMap(int w = 20, int h = 14) : MapBuilder(w, h, -w / 2, -h / 2) {
         const Vector3Int corners[2] = {{x0 - 1, y0 - 1, 0}, {x0 + width, y0 + height, 0}};
         for (int i = 0; i < 2; ++i) {
             auto* marker = map->createChild<SceneObject>(i == 0 ? "bound0" : "bound1");
@@ -109,6 +109,21 @@ TEST(ViewCamera, NoPanShowsWhatLiesPastThePlayableArea) {
             EXPECT_NEAR(pan.x < 0 ? lo.x : hi.x, pan.x < 0 ? b0.x : b1.x, 1e-3f);
         }
     }
+}
+
+// A map too short for a tall screen: the view keeps a playable width, and the map sits in the
+// middle of the screen, its near and far edges equally far from the screen's edges.
+TEST(ViewCamera, AShortMapOnATallScreenSitsInTheMiddle) {
+    ViewMap m(10, 8);
+    m.frame(1080, 2400);
+    Vector2 lo, hi;
+    ViewMap::seen(lo, hi);
+    EXPECT_GE(hi.x - lo.x, 6 - 1e-3f);
+    ASSERT_GT(hi.y - lo.y, m.tilesMax.y - m.tilesMin.y);
+    const Camera& cam = Camera::main();
+    const Vector3 b0 = m.map->_bounds[0]->position(), b1 = m.map->_bounds[1]->position();
+    const float mx = (b0.x + b1.x) / 2;
+    EXPECT_NEAR(cam.worldToViewportPoint({mx, b0.y, 0}).y + cam.worldToViewportPoint({mx, b1.y, 0}).y, 1, 1e-3f);
 }
 
 TEST(ViewCamera, TheBoxIsTheAreaLessWhatTheViewCovers) {
