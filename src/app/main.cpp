@@ -308,6 +308,9 @@ int main(int argc, char** argv) {
         // The wheel zooms at the pointer unless the pointer is over the interface.
         if (input.wheelSteps() != 0 && !ui.canvas().isPointerOverControl(input.wheelPosition()))
             pinch.wheelAt(input.wheelSteps(), input.wheelPosition(), camera);
+        // The right or middle button drags the view, the ground following the pointer.
+        if (const gw::Vector2 d = input.panDelta(); (d.x != 0 || d.y != 0) && session.map())
+            session.map()->cameraMoveWithPointer(input.panPosition() - d, input.panPosition(), camera);
         // The interface takes a press over it; else two fingers zoom and the map reads the
         // press, drag or release.
         gw::TouchDriver::routeFrame(input, ui, session.map(), camera);

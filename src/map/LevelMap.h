@@ -415,6 +415,9 @@ public:
     void updateCameraCenter();
     // Pans by offset inside the box, at once.
     void cameraMove(Vector3 offset);
+    // A drag of the view by a pointer from one screen point to another: the ground that was under
+    // it stays under it (as far as the camera box allows).
+    void cameraMoveWithPointer(Vector2 from, Vector2 to, Camera& camera);
     // pos with x and y clamped into _cameraBounds (the box argument is not used).
     Vector3 inBounds(Vector3 pos, const CameraBox& bounds) const;
     Vector3 inBounds2(Vector3 pos, const CameraBox& bounds) const;

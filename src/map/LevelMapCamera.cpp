@@ -114,6 +114,13 @@ void LevelMap::cameraMove(Vector3 offset) {
     cam.position = inBounds(cam.position + offset, _cameraBounds);
 }
 
+void LevelMap::cameraMoveWithPointer(Vector2 from, Vector2 to, Camera& camera) {
+    const std::optional<Vector3> a = camera.screenPointToPlaneZ({from.x, from.y, 0});
+    const std::optional<Vector3> b = camera.screenPointToPlaneZ({to.x, to.y, 0});
+    if (!a || !b) return;
+    camera.position = inBounds(camera.position + Vector3{a->x - b->x, a->y - b->y, 0}, _cameraBounds);
+}
+
 void LevelMap::cameraMoveCenter() {
     Camera& cam = _camera ? *_camera : Camera::main();
     glide(_cameraGlide, cam, _cameraCenter);

@@ -12,6 +12,7 @@ Input& Input::Instance() {
 void Input::beginFrame() {
     mouseDown_ = mouseUp_ = false;
     wheelSteps_ = 0;
+    panDelta_ = {};
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const TouchPoint& t) {
                                       return t.phase == TouchPoint::Phase::Ended ||
@@ -24,7 +25,15 @@ void Input::beginFrame() {
     }
 }
 
-void Input::mouseMove(Vector2 pos) { mousePos_ = pos; }
+void Input::mouseMove(Vector2 pos) {
+    if (panHeld_) panDelta_ = panDelta_ + (pos - mousePos_);
+    mousePos_ = pos;
+}
+
+void Input::panButton(bool held, Vector2 pos) {
+    mousePos_ = pos;
+    panHeld_ = held;
+}
 
 void Input::mouseButtonDown(Vector2 pos) {
     mousePos_ = pos;
@@ -77,6 +86,8 @@ void Input::reset() {
     mousePos_ = {};
     wheelSteps_ = 0;
     wheelPos_ = {};
+    panHeld_ = false;
+    panDelta_ = {};
     touches_.clear();
 }
 

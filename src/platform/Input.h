@@ -35,6 +35,8 @@ public:
     void touchUp(long long fingerId, Vector2 pos);
     // Wheel notches turned this frame at a screen point (positive: away from the player).
     void mouseWheel(float steps, Vector2 pos);
+    // The right or middle button: held, it drags the view (the desktop's one-finger pan).
+    void panButton(bool held, Vector2 pos);
 
     // --- reading ---
     // Mouse button 0 went down this frame / is held / went up this frame.
@@ -45,6 +47,10 @@ public:
     // Wheel notches of this frame (summed; 0 when the wheel did not turn) and where the pointer was.
     float wheelSteps() const { return wheelSteps_; }
     Vector2 wheelPosition() const { return wheelPos_; }
+    // How far the pointer moved this frame with the pan button held (zero otherwise), and where
+    // it is now.
+    Vector2 panDelta() const { return panDelta_; }
+    Vector2 panPosition() const { return mousePos_; }
     // Fingers touching this frame, ended ones included, in the order they came down.
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const TouchPoint& touch(int index) const { return touches_[static_cast<size_t>(index)]; }
@@ -59,6 +65,8 @@ private:
     Vector2 mousePos_;
     float wheelSteps_ = 0;
     Vector2 wheelPos_;
+    bool panHeld_ = false;
+    Vector2 panDelta_;
     std::vector<TouchPoint> touches_;
 };
 

@@ -179,6 +179,31 @@ TEST(WheelZoom, StaysWithinThePinchLimitsAndKeepsTheGroundUnderThePointer) {
     EXPECT_EQ(cam.fieldOfView, 45);
 }
 
+// The desktop's drag of the view (right or middle button): the ground under the pointer follows
+// it, and the camera box still holds.
+TEST(PointerPan, TheGroundFollowsThePointerWithinTheBox) {
+    ViewMap m;
+    m.frame(1080, 2400);
+    Camera& cam = Camera::main();
+    const Vector2 from{540, 1200}, to{740, 1200};  // across: the box leaves no room up and down here
+    const Vector3 grabbed = *cam.screenPointToPlaneZ({from.x, from.y, 0}, 0);
+    m.map->cameraMoveWithPointer(from, to, cam);
+    const Vector3 under = *cam.screenPointToPlaneZ({to.x, to.y, 0}, 0);
+    EXPECT_NEAR(under.x, grabbed.x, 1e-3f);
+    EXPECT_NEAR(under.y, grabbed.y, 1e-3f);
+    // Far past the edge: the camera stops at the box.
+    m.map->cameraMoveWithPointer({0, 1200}, {100000, 1200}, cam);
+    EXPECT_NEAR(cam.position.x, m.map->_cameraBounds.min().x, 1e-3f);
+    Input input;
+    input.panButton(true, {10, 10});
+    input.mouseMove({30, 5});
+    EXPECT_EQ(input.panDelta(), (Vector2{20, -5}));
+    input.beginFrame();
+    input.panButton(false, {30, 5});
+    input.mouseMove({50, 5});
+    EXPECT_EQ(input.panDelta(), (Vector2{0, 0}));
+}
+
 TEST(WheelZoom, ThePanAfterAZoomStaysInTheBox) {
     ViewMap m;
     m.start();

@@ -65,13 +65,16 @@ public:
                     if (e.motion.which != SDL_TOUCH_MOUSEID) input.mouseMove(screen(e.motion.x, e.motion.y));
                     break;
                 case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        input.mouseButtonDown(screen(e.button.x, e.button.y));
+                case SDL_MOUSEBUTTONUP: {
+                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                    const Vector2 at = screen(e.button.x, e.button.y);
+                    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                    if (e.button.button == SDL_BUTTON_LEFT)
+                        down ? input.mouseButtonDown(at) : input.mouseButtonUp(at);
+                    else if (e.button.button == SDL_BUTTON_RIGHT || e.button.button == SDL_BUTTON_MIDDLE)
+                        input.panButton(down, at);
                     break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        input.mouseButtonUp(screen(e.button.x, e.button.y));
-                    break;
+                }
                 case SDL_MOUSEWHEEL:
                     if (e.wheel.which != SDL_TOUCH_MOUSEID) {
                         // Natural scrolling reports the wheel turned the other way.
