@@ -80,8 +80,9 @@ void LevelMap::updateCameraSize() {
         // The view reaches past both ends of the area: the area sits in the middle of the screen.
         // A pitched view magnifies the near ground, so that is not the middle of the ground seen.
         Camera probe = cam;
+        // The middle of the ground seen is near: the answer lies within a view's reach of it.
         const float mx = (b0.x + b1.x) * 0.5f, reach = hi.y - lo.y;
-        float yLo = b0.y - reach, yHi = b1.y + reach;
+        float yLo = c.y - reach, yHi = c.y + reach;
         for (int i = 0; i < 50; ++i) {
             const float mid = (yLo + yHi) * 0.5f;
             probe.position.y = mid;

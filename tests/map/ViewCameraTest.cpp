@@ -111,19 +111,26 @@ TEST(ViewCamera, NoPanShowsWhatLiesPastThePlayableArea) {
     }
 }
 
-// A map too short for a tall screen: the view keeps a playable width, and the map sits in the
+// A map too short for the screen: the view keeps a playable width, and the map sits in the
 // middle of the screen, its near and far edges equally far from the screen's edges.
-TEST(ViewCamera, AShortMapOnATallScreenSitsInTheMiddle) {
-    ViewMap m(10, 8);
-    m.frame(1080, 2400);
-    Vector2 lo, hi;
-    ViewMap::seen(lo, hi);
-    EXPECT_GE(hi.x - lo.x, 6 - 1e-3f);
-    ASSERT_GT(hi.y - lo.y, m.tilesMax.y - m.tilesMin.y);
-    const Camera& cam = Camera::main();
-    const Vector3 b0 = m.map->_bounds[0]->position(), b1 = m.map->_bounds[1]->position();
-    const float mx = (b0.x + b1.x) / 2;
-    EXPECT_NEAR(cam.worldToViewportPoint({mx, b0.y, 0}).y + cam.worldToViewportPoint({mx, b1.y, 0}).y, 1, 1e-3f);
+TEST(ViewCamera, AShortMapSitsInTheMiddleOfTheScreen) {
+    struct Case {
+        int mapW, mapH, w, h;
+    };
+    for (const Case& c : {Case{10, 8, 1080, 2400}, Case{16, 6, 1280, 720}}) {
+        SCOPED_TRACE(std::to_string(c.mapW) + "x" + std::to_string(c.mapH) + " on " + std::to_string(c.w) + "x" +
+                     std::to_string(c.h));
+        ViewMap m(c.mapW, c.mapH);
+        m.frame(c.w, c.h);
+        Vector2 lo, hi;
+        ViewMap::seen(lo, hi);
+        EXPECT_GE(hi.x - lo.x, 6 - 1e-3f);
+        ASSERT_GT(hi.y - lo.y, m.tilesMax.y - m.tilesMin.y + 1);  // past the markers too
+        const Camera& cam = Camera::main();
+        const Vector3 b0 = m.map->_bounds[0]->position(), b1 = m.map->_bounds[1]->position();
+        const float mx = (b0.x + b1.x) / 2;
+        EXPECT_NEAR(cam.worldToViewportPoint({mx, b0.y, 0}).y + cam.worldToViewportPoint({mx, b1.y, 0}).y, 1, 1e-3f);
+    }
 }
 
 TEST(ViewCamera, TheBoxIsTheAreaLessWhatTheViewCovers) {
