@@ -11,6 +11,8 @@ below and get fresh record ids. Each level is tuned so that the computer playing
 import json
 import os
 
+from tmx_layers import layers_and_actors
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MAPS = os.path.join(ROOT, "data", "maps")
 TASK = os.path.join(ROOT, "data", "task")
@@ -39,9 +41,6 @@ def pos(cells):
 
 
 # ---------------------------------------------------------------------------------------- maps
-
-def csv(grid):
-    return ",\n".join(",".join(str(v) for v in row) for row in grid) + "\n"
 
 
 def write_map(level, m):
@@ -83,18 +82,7 @@ def write_map(level, m):
            'width="%d" height="%d" tilewidth="64" tileheight="64" infinite="0" nextlayerid="%d" nextobjectid="%d">'
            % (W, H, len(layers) + 3, len(actors) + 3),
            ' <properties>'] + props + [' </properties>', ' <tileset firstgid="1" source="terrain.tsx"/>']
-    for i, (name, grid) in enumerate(layers, 1):
-        out += [' <layer id="%d" name="%s" width="%d" height="%d">' % (i, name, W, H),
-                '  <data encoding="csv">', csv(grid) + '</data>', ' </layer>']
-    out.append(' <objectgroup id="%d" name="Actors">' % (len(layers) + 1))
-    for i, (c, r, kind, owner) in enumerate(actors, 1):
-        out += ['  <object id="%d" name="%s" x="%d" y="%d" width="64" height="64">' % (i, kind, c * 64, r * 64),
-                '   <properties>',
-                '    <property name="id" value="%s"/>' % kind,
-                '    <property name="kind" value="%s"/>' % ("WarBuilding" if kind in BUILDINGS else "WarActor"),
-                '    <property name="owner" value="%s"/>' % owner,
-                '   </properties>', '  </object>']
-    out.append(' </objectgroup>')
+    out += layers_and_actors(layers, actors, BUILDINGS, W, H)
     n = len(actors)
     out += [' <objectgroup id="%d" name="Markers">' % (len(layers) + 2),
             '  <object id="%d" name="bound0" x="32" y="%d">' % (n + 1, H * 64 - 32), '   <point/>', '  </object>',

@@ -8,6 +8,8 @@ import os
 import random
 import sys
 
+from tmx_layers import layers_and_actors
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "bench", "maps", "perf64.tmx")
 W = H = 64
@@ -84,9 +86,6 @@ for (c, r, kind, owner) in actors:
         bld[r][c] = G_BFLOOR
 
 
-def csv(grid):
-    return ",\n".join(",".join(str(v) for v in row) for row in grid) + "\n"
-
 
 layers = [("Base", base), ("Land", land), ("Water", wat), ("Surface", surf), ("Mountain", mount),
           ("Building", bld), ("Tree", tree), ("Fog", fog)]
@@ -100,18 +99,8 @@ out = ['<?xml version="1.0" encoding="UTF-8"?>',
        '  <property name="startGold" value="Friendly:20000,Enemy:20000"/>',
        ' </properties>',
        ' <tileset firstgid="1" source="../../data/maps/terrain.tsx"/>']
-for i, (name, grid) in enumerate(layers, 1):
-    out += [' <layer id="%d" name="%s" width="%d" height="%d">' % (i, name, W, H),
-            '  <data encoding="csv">', csv(grid) + '</data>', ' </layer>']
-out.append(' <objectgroup id="%d" name="Actors">' % (len(layers) + 1))
-for i, (c, r, kind, owner) in enumerate(actors, 1):
-    out += ['  <object id="%d" name="%s" x="%d" y="%d" width="64" height="64">' % (i, kind, c * 64, r * 64),
-            '   <properties>',
-            '    <property name="id" value="%s"/>' % kind,
-            '    <property name="kind" value="%s"/>' % ("WarBuilding" if kind in BUILDINGS else "WarActor"),
-            '    <property name="owner" value="%s"/>' % owner,
-            '   </properties>', '  </object>']
-out += [' </objectgroup>', '</map>', '']
+out += layers_and_actors(layers, actors, BUILDINGS, W, H)
+out += ['</map>', '']
 os.makedirs(os.path.dirname(OUT), exist_ok=True)
 with open(OUT, "w", encoding="utf-8") as f:
     f.write("\n".join(out))
