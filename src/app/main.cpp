@@ -19,7 +19,7 @@
 #include "app/PerfLog.h"
 #include "battle/GameManager.h"
 #include "battle/StateDump.h"
-#include "frontend/BattleSession.h"
+#include "session/BattleSession.h"
 #include "frontend/BattleView.h"
 #include "frontend/LevelStart.h"
 #include "frontend/MarkerView.h"

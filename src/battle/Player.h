@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/PlayerTypes.h"
+#include "common/PlayerTypes.h"
 #include "common/Vector3Int.h"
 
 namespace gw {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/Vector3Int.h"
-#include "platform/Math.h"
+#include "common/Math.h"
 
 namespace gw::AppConst {
 

@@ -19,7 +19,7 @@
 #include "common/Vector3Int.h"
 
 #include "platform/Camera.h"
-#include "platform/Math.h"
+#include "common/Math.h"
 #include "platform/Renderer.h"
 
 namespace gw {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/LoadError.h"
-#include "frontend/BattleSession.h"
+#include "session/BattleSession.h"
 #include "platform/Camera.h"
 
 namespace gw {

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "common/Vector3Int.h"
-#include "platform/Math.h"
+#include "common/Math.h"
 
 namespace gw {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "battle/GameManager.h"
-#include "common/JsonFile.h"
+#include "platform/JsonFile.h"
 #include "frontend/LevelStart.h"
 
 namespace gw {

@@ -7,7 +7,7 @@
 
 #include "battle/GameManager.h"
 #include "battle/Player.h"
-#include "frontend/BattleSession.h"
+#include "session/BattleSession.h"
 #include "frontend/panels/BattleUi.h"
 #include "map/LevelMap.h"
 #include "frontend/panels/PanelShop.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "battle/GameManager.h"
-#include "frontend/BattleSession.h"
+#include "session/BattleSession.h"
 #include "frontend/BattleView.h"
 #include "frontend/panels/BattleUi.h"
 #include "map/LevelMap.h"

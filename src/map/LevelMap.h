@@ -15,9 +15,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "battle/PlayerTypes.h"
+#include "common/PlayerTypes.h"
 #include "common/Vector3Int.h"
-#include "interaction/OperatorShowType.h"
+#include "map/OperatorShowType.h"
 #include "online/MessageType.h"
 #include "platform/SceneObject.h"
 #include "platform/TileLayer.h"

@@ -9,7 +9,7 @@
 #include "common/AppConst.h"
 #include "frontend/BattleView.h"
 #include "frontend/MainScene.h"
-#include "interaction/PanelMsg.h"
+#include "frontend/panels/PanelMsg.h"
 #include "map/LevelMap.h"
 #include "platform/Atlas.h"
 #include "platform/ui/Popups.h"

@@ -6,7 +6,7 @@
 #include "battle/GameManager.h"
 #include "common/AppConst.h"
 #include "frontend/MainScene.h"
-#include "interaction/PanelOperator.h"
+#include "frontend/panels/PanelOperator.h"
 #include "map/LevelMap.h"
 #include "platform/Log.h"
 #include "platform/ui/Popups.h"

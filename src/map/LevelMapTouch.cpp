@@ -9,7 +9,7 @@
 #include "common/AppConst.h"
 #include "common/EventManager.h"
 #include "frontend/MainScene.h"
-#include "interaction/OZTouch.h"
+#include "platform/OZTouch.h"
 #include "map/LevelMap.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"

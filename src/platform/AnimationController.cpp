@@ -1,6 +1,6 @@
 #include "platform/AnimationController.h"
 
-#include "common/JsonFile.h"
+#include "platform/JsonFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-#include "platform/Math.h"
+#include "common/Math.h"
 
 namespace gw {
 

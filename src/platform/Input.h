@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/Math.h"
+#include "common/Math.h"
 
 namespace gw {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Math.h"
+#include "common/Math.h"
 
 namespace gw {
 

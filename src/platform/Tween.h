@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Math.h"
+#include "common/Math.h"
 
 namespace gw {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/PlayerTypes.h"
+#include "common/PlayerTypes.h"
 #include "common/Vector3Int.h"
-#include "platform/Math.h"
+#include "common/Math.h"
 
 namespace gw {
 

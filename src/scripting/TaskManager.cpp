@@ -6,7 +6,7 @@
 #include <set>
 
 #include "battle/GameManager.h"
-#include "common/JsonFile.h"
+#include "platform/JsonFile.h"
 #include "map/LevelMap.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"

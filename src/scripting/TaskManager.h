@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "battle/PlayerTypes.h"
+#include "common/PlayerTypes.h"
 #include "common/LoadError.h"
 #include "common/Vector3Int.h"
 #include "scripting/Panels.h"

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "battle/PlayerTypes.h"
+#include "common/PlayerTypes.h"
 
 namespace gw {
 

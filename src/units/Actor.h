@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "battle/PlayerTypes.h"
+#include "common/PlayerTypes.h"
 #include "common/AppConst.h"
 #include "common/Vector3Int.h"
 #include "platform/SceneObject.h"

@@ -1,6 +1,6 @@
 #include "units/ConfigText.h"
 
-#include "common/JsonFile.h"
+#include "platform/JsonFile.h"
 
 #include <algorithm>
 #include <charconv>

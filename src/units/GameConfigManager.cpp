@@ -1,6 +1,6 @@
 #include "units/GameConfigManager.h"
 
-#include "common/JsonFile.h"
+#include "platform/JsonFile.h"
 
 #include <algorithm>
 #include <cctype>

@@ -17,7 +17,7 @@
 
 #include <pugixml.hpp>
 
-#include "battle/PlayerTypes.h"
+#include "common/PlayerTypes.h"
 #include "common/LoadError.h"
 #include "units/ActionType.h"
 #include "units/BuildingModel.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Math.h"
+#include "common/Math.h"
 #include "units/Actor.h"
 #include "units/BuildingModel.h"
 

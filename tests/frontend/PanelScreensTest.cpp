@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "battle/GameManager.h"
-#include "frontend/BattleSession.h"
+#include "session/BattleSession.h"
 #include "frontend/BattleView.h"
 #include "frontend/panels/BattleUi.h"
 #include "frontend/panels/PanelShop.h"

@@ -8,7 +8,7 @@
 
 #include "battle/GameManager.h"
 #include "common/Utils.h"
-#include "frontend/BattleSession.h"
+#include "session/BattleSession.h"
 #include "map/LevelMap.h"
 #include "map/TmxLoader.h"
 #include "platform/Resources.h"

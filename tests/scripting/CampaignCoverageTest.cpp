@@ -8,7 +8,7 @@
 #include <set>
 
 #include "ScriptWorld.h"
-#include "frontend/BattleSession.h"
+#include "session/BattleSession.h"
 #include "map/TmxLoader.h"
 
 namespace gw::test {

@@ -4,7 +4,7 @@
 
 #include "ScriptWorld.h"
 #include "battle/GameManager.h"
-#include "frontend/BattleSession.h"
+#include "session/BattleSession.h"
 #include "units/WarBuilding.h"
 
 namespace gw::test {

@@ -6,8 +6,8 @@
 #include "frontend/panels/PanelHero.h"
 #include "frontend/panels/PanelShop.h"
 #include "map/LevelMap.h"
-#include "interaction/PanelMsg.h"
-#include "interaction/PanelOperator.h"
+#include "frontend/panels/PanelMsg.h"
+#include "frontend/panels/PanelOperator.h"
 #include "platform/Camera.h"
 #include "units/WarBuilding.h"
 

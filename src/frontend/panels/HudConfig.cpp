@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "common/JsonFile.h"
+#include "platform/JsonFile.h"
 
 namespace gw {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/LoadError.h"
-#include "platform/Math.h"
+#include "common/Math.h"
 #include "platform/Renderer.h"
 
 namespace gw {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "battle/GameManager.h"
-#include "common/JsonFile.h"
+#include "platform/JsonFile.h"
 #include "platform/Atlas.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "battle/PlayerTypes.h"
+#include "common/PlayerTypes.h"
 #include "common/Vector3Int.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/Controls.h"

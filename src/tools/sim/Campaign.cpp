@@ -12,7 +12,7 @@
 
 #include "ai/AIPlayer.h"
 #include "battle/GameManager.h"
-#include "frontend/BattleSession.h"
+#include "session/BattleSession.h"
 #include "frontend/panels/BattleUi.h"
 #include "scripting/TaskManager.h"
 #include "tools/sim/Battle.h"

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/GameManager.h"
-#include "frontend/BattleSession.h"
+#include "session/BattleSession.h"
 #include "map/LevelMap.h"
 #include "map/MoveCost.h"
 #include "units/WarActor.h"

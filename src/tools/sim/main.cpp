@@ -11,7 +11,7 @@
 #include "ai/AIPlayer.h"
 #include "battle/GameManager.h"
 #include "battle/StateDump.h"
-#include "frontend/BattleSession.h"
+#include "session/BattleSession.h"
 #include "frontend/panels/BattleUi.h"
 #include "map/TmxLoader.h"
 #include "online/CommandMessage.h"

@@ -1,4 +1,4 @@
-#include "frontend/BattleSession.h"
+#include "session/BattleSession.h"
 
 #include "battle/GameManager.h"
 #include "common/Utils.h"

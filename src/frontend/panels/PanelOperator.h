@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "interaction/OperatorShowType.h"
+#include "map/OperatorShowType.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Popups.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/Input.h"
-#include "platform/Math.h"
+#include "common/Math.h"
 
 namespace gw {
 

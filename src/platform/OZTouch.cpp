@@ -1,4 +1,4 @@
-#include "interaction/OZTouch.h"
+#include "platform/OZTouch.h"
 
 namespace gw {
 

@@ -1,4 +1,4 @@
-#include "interaction/PanelMsg.h"
+#include "frontend/panels/PanelMsg.h"
 
 #include <algorithm>
 #include <cmath>

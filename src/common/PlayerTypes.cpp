@@ -1,4 +1,4 @@
-#include "battle/PlayerTypes.h"
+#include "common/PlayerTypes.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "interaction/PanelOperator.h"
+#include "frontend/panels/PanelOperator.h"
 
 #include "map/LevelMap.h"
 #include "online/MessageType.h"

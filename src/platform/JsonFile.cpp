@@ -1,4 +1,4 @@
-#include "common/JsonFile.h"
+#include "platform/JsonFile.h"
 
 #include <algorithm>
 
