@@ -69,7 +69,7 @@ public:
 
     // --- turn driver ---
     // Plays the side's turn: the analysis, then the chain of steps.
-    virtual void startAi();
+    void startAi() override;
     // Rebuilds the per-turn state: threat map, danger lists, counter needs and both queues.
     void initGlobalState();
     // One step of the chain: the next unit acts, or the next building buys, or the turn ends.

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "ai/AIPlayer.h"
+#include "battle/BattleActorWorld.h"
+
 #include "common/EventManager.h"
 #include "map/LevelMap.h"
 #include "platform/Log.h"
@@ -20,6 +21,11 @@ namespace {
 constexpr float kRoundBannerSeconds = 2.0f;
 constexpr int kLastLevel = 54;
 std::unique_ptr<GameManager> g_instance;
+// Kept across battle manager resets: the drivers belong to the program, not to one battle.
+GameManager::SideDrivers& sideDrivers() {
+    static GameManager::SideDrivers drivers;
+    return drivers;
+}
 }  // namespace
 
 GameManager& GameManager::Instance() {
@@ -30,6 +36,7 @@ GameManager& GameManager::Instance() {
 void GameManager::resetInstance() { g_instance.reset(new GameManager()); }
 
 GameManager::GameManager() {
+    installBattleActorWorld();
     showRoundBanner = [](std::function<void()> done) {
         Scheduler::Instance().delayCall(kRoundBannerSeconds, std::move(done));
     };
@@ -91,7 +98,7 @@ Player* GameManager::addPlayer(Ownner ownner, PlayerColor color, Hero hero, bool
     if (isSelf)
         side = std::make_unique<Player>(ownner, color, hero, gold, 0, "Player");
     else
-        side = std::make_unique<AIPlayer>(ownner, color, hero, gold, 0, "AIPlayer");
+        side = makeComputerSide(ownner, color, hero, gold);
     Player* p = side.get();
     if (isSelf) _myPlayer = p;
     _playersOrder.push_back(ownner);
@@ -376,7 +383,17 @@ void GameManager::endCurrentRound() {
     });
 }
 
-void GameManager::nextAIOp() { AIPlayer::nextAIOp(); }
+void GameManager::installSideDrivers(SideDrivers drivers) { sideDrivers() = std::move(drivers); }
+
+std::unique_ptr<Player> GameManager::makeComputerSide(Ownner ownner, PlayerColor color, Hero hero, int gold) {
+    if (sideDrivers().computerSide) return sideDrivers().computerSide(ownner, color, hero, gold);
+    Log::error("no computer side driver is installed: the side plays as a person");
+    return std::make_unique<Player>(ownner, color, hero, gold, 0, "AIPlayer");
+}
+
+void GameManager::nextAIOp() {
+    if (sideDrivers().nextStep) sideDrivers().nextStep();
+}
 
 void GameManager::turnStart() {
     _turnChanging = false;
@@ -404,7 +421,7 @@ void GameManager::turnStart() {
         if (_levelMap && _levelMap->IsTaskAINoMove())
             endCurrentRound();
         else
-            static_cast<AIPlayer*>(p)->startAi();
+            p->startAi();
     }
     sendUiEvents();
     if (onTurnStarted) onTurnStarted(p);

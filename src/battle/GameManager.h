@@ -143,6 +143,15 @@ public:
     void endCurrentRound();
     // The computer side's next step (the driver's chain).
     static void nextAIOp();
+
+    // How the sides the computer plays are made and driven; the session installs them.
+    struct SideDrivers {
+        // Makes a side the computer plays.
+        std::function<std::unique_ptr<Player>(Ownner, PlayerColor, Hero, int gold)> computerSide;
+        // The computer side's next step (its step delay has passed).
+        std::function<void()> nextStep;
+    };
+    static void installSideDrivers(SideDrivers drivers);
     int getCo(WarActorModel::COType coType, ActionType actionType) const;
 
     // --- round upkeep and weather ---
@@ -159,6 +168,7 @@ public:
     static const char* toString(WeatherType w);
 
 private:
+    std::unique_ptr<Player> makeComputerSide(Ownner ownner, PlayerColor color, Hero hero, int gold);
     GameManager();
     void turnStart();
     void sendUiEvents();

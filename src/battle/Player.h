@@ -1,7 +1,7 @@
 // One side of a battle: owner code, colour, hero, gold, the actors it owns grouped by type
 // id, its hero's two skill flags, and the counters level scripting asks about (turn starts
 // spent holding a building, units rescued, reinforcement queues). A computer-controlled side
-// is an AIPlayer.
+// is made by the side drivers the session installs in the battle manager.
 #pragma once
 
 #include <map>
@@ -52,6 +52,8 @@ public:
     bool _isRescueDie = false;
 
     virtual bool isAI() const { return false; }
+    // Plays the side's turn by itself (a computer side); a person's side does nothing here.
+    virtual void startAi() {}
 
     // --- properties ---
     Ownner OOwnner() const { return _ownner; }

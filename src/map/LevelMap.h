@@ -21,6 +21,7 @@
 #include "online/MessageType.h"
 #include "platform/SceneObject.h"
 #include "platform/TileLayer.h"
+#include "units/Terrain.h"
 
 namespace gw {
 namespace ui {
@@ -47,10 +48,7 @@ public:
 
 class LevelMap : public SceneObject {
 public:
-    enum class TerrainType {
-        Land = 0, Bridge = 1, DirtRoad = 2, River = 3, Sea = 4, Grass = 5, Waterweeds = 6, Swamp = 7,
-        Reef = 8, Tree = 9, Mountain = 10, Desert = 11, DesertMountain = 12, cliff = 13, Boundary = 14
-    };
+    using TerrainType = gw::TerrainType;
     enum class WarActorType {
         BuBing = 0, ZhenChaChe = 1, PaoBing = 2, YunShuChe = 3, FangKongChe = 4, GaoShePao = 5, TanKe = 6,
         FangKongDaoDan = 7, HuoJian = 8, XieErMan = 9
@@ -541,9 +539,9 @@ public:
     void setIsTouch(bool v);
     void setUseFog(bool v) { useFog = v; }
 
-    static const char* toString(TerrainType t);
+    static const char* toString(TerrainType t) { return terrainName(t); }
     // Terrain defence of a terrain type (Land's value for types the table leaves out).
-    static int terrainDefence(TerrainType t);
+    static int terrainDefence(TerrainType t) { return gw::terrainDefence(t); }
     // Unit type id of a producible enumeration value.
     static const char* unitId(WarActorType t);
     static const char* unitId(WarActorType2 t);

@@ -5,55 +5,9 @@
 #include <utility>
 
 #include "map/LevelMap.h"
+#include "units/Terrain.h"
 
 namespace gw {
-
-namespace {
-
-using TT = LevelMap::TerrainType;
-
-// Terrain keys in the order they are tried: the first key the key text begins with wins.
-constexpr std::array<std::pair<std::string_view, TT>, 14> kTerrainKeys{{
-    {"floor", TT::Land},
-    {"three", TT::Tree},
-    {"Hills", TT::Mountain},
-    {"water0", TT::River},
-    {"Shu", TT::Tree},
-    {"water", TT::Sea},
-    {"desert", TT::Desert},
-    {"shuicao", TT::Waterweeds},
-    {"shitou", TT::Reef},
-    {"dirtRoad", TT::DirtRoad},
-    {"way", TT::Bridge},
-    {"swamp", TT::Swamp},
-    {"grass0", TT::Grass},
-    {"Cliff", TT::cliff},
-}};
-
-bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
-
-// The key text of a tile name: whole families of names collapse onto one key.
-std::string_view terrainKeyText(std::string_view n) {
-    if (contains(n, "Hills")) return "Hills";
-    if (n == "water_shuicao") return "shuicao";
-    if (n == "water_shitou") return "shitou";
-    if (contains(n, "water")) return "water";
-    if (contains(n, "desert")) return "desert";
-    if (n == "grass0") return "grass0";
-    if (contains(n, "swamp")) return "swamp";
-    if (contains(n, "way")) return "way";
-    if (contains(n, "Cliff")) return "Cliff";
-    return n;
-}
-
-TT terrainOfName(std::string_view name) {
-    std::string_view key = terrainKeyText(name);
-    for (const auto& [k, t] : kTerrainKeys)
-        if (key.substr(0, k.size()) == k) return t;
-    return TT::Boundary;
-}
-
-}  // namespace
 
 LevelMap::TerrainType LevelMap::getTileType(Vector3Int tilePos) {
     auto cached = _terrainCache.find(tilePos);
@@ -77,52 +31,10 @@ LevelMap::TerrainType LevelMap::getTileType(Vector3Int tilePos) {
                                  _tilemap2_Water, _tilemap1_Land}) {
             if (layer && (tile = layer->getTile(cell))) break;
         }
-        if (tile) result = terrainOfName(tile->name);
+        if (tile) result = terrainOfTileName(tile->name);
     }
     _terrainCache.emplace(tilePos, result);
     return result;
-}
-
-int LevelMap::terrainDefence(TerrainType t) {
-    switch (t) {
-        case TerrainType::Land: return 1;
-        case TerrainType::Bridge: return 0;
-        case TerrainType::DirtRoad: return 0;
-        case TerrainType::Sea: return -2;
-        case TerrainType::Grass: return 1;
-        case TerrainType::Waterweeds: return -1;
-        case TerrainType::Swamp: return -2;
-        case TerrainType::Reef: return 0;
-        case TerrainType::Tree: return 3;
-        case TerrainType::Mountain: return 4;
-        case TerrainType::Desert: return 1;
-        case TerrainType::DesertMountain: return 3;
-        case TerrainType::cliff: return 0;
-        case TerrainType::River:     // not in the defence table: Land's value
-        case TerrainType::Boundary: return 1;
-    }
-    return 1;
-}
-
-const char* LevelMap::toString(TerrainType t) {
-    switch (t) {
-        case TerrainType::Land: return "Land";
-        case TerrainType::Bridge: return "Bridge";
-        case TerrainType::DirtRoad: return "DirtRoad";
-        case TerrainType::River: return "River";
-        case TerrainType::Sea: return "Sea";
-        case TerrainType::Grass: return "Grass";
-        case TerrainType::Waterweeds: return "Waterweeds";
-        case TerrainType::Swamp: return "Swamp";
-        case TerrainType::Reef: return "Reef";
-        case TerrainType::Tree: return "Tree";
-        case TerrainType::Mountain: return "Mountain";
-        case TerrainType::Desert: return "Desert";
-        case TerrainType::DesertMountain: return "DesertMountain";
-        case TerrainType::cliff: return "cliff";
-        case TerrainType::Boundary: return "Boundary";
-    }
-    return "Boundary";
 }
 
 const char* LevelMap::unitId(WarActorType t) {

@@ -9,6 +9,7 @@
 #include "platform/Tween.h"
 #include "scripting/ScriptHost.h"
 #include "scripting/TaskManager.h"
+#include "session/SideDrivers.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
 #include "units/ActorTemplates.h"
@@ -16,7 +17,7 @@
 
 namespace gw {
 
-BattleSession::BattleSession() : root_(std::make_unique<SceneObject>("root")) {}
+BattleSession::BattleSession() : root_(std::make_unique<SceneObject>("root")) { installSideDrivers(); }
 
 BattleSession::~BattleSession() {
     // The registry points into this scene; forget the battle before the objects go.

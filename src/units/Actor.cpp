@@ -4,11 +4,10 @@
 #include <array>
 #include <string_view>
 
-#include "battle/GameManager.h"
-#include "battle/Player.h"
 #include "common/Utils.h"
-#include "map/LevelMap.h"
+#include "platform/TileLayer.h"
 #include "platform/Log.h"
+#include "units/ActorWorld.h"
 #include "units/WarActor.h"
 
 namespace gw {
@@ -27,15 +26,16 @@ void Actor::setLevelMap(LevelMap* levelMap) {
 
 void Actor::updateTilePos(Vector3 newPos, bool init) {
     _oldTilePos = _tilePos;
-    if (_levelMap && _levelMap->TilemapBuilding()) _tilePos = _levelMap->TilemapBuilding()->worldToCell(newPos);
-    if (!init) GameManager::Instance().changeActorPos(this, _oldTilePos, _tilePos);
+    auto& world = ActorWorld::get();
+    if (_levelMap && world.buildingLayer(_levelMap)) _tilePos = world.buildingLayer(_levelMap)->worldToCell(newPos);
+    if (!init) world.changeActorPos(this, _oldTilePos, _tilePos);
 }
 
 void Actor::setMyPlayer(Player* player) {
     _player = player;
     if (player && isWarActor()) {
         auto* unit = static_cast<WarActor*>(this);
-        if (unit->ActorModel().isHero) player->addHero(unit);
+        if (unit->ActorModel().isHero) ActorWorld::get().addHero(player, unit);
     }
 }
 

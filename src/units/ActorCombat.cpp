@@ -3,12 +3,10 @@
 #include <cmath>
 #include <sstream>
 
-#include "battle/GameManager.h"
-#include "battle/Player.h"
 #include "common/EventManager.h"
-#include "map/LevelMap.h"
 #include "platform/Log.h"
 #include "units/Actor.h"
+#include "units/ActorWorld.h"
 #include "units/GameConfigManager.h"
 #include "units/WarActor.h"
 
@@ -25,19 +23,20 @@ std::string fmtFloat(float v) {
 double heroBonus(Actor* a) {
     Player* p = a->MyPlayer();
     if (!p) return 0.0;
-    if (p->HHero() == Hero::Hero2) {
+    auto& world = ActorWorld::get();
+    if (world.heroOf(p) == Hero::Hero2) {
         LevelMap* map = a->LvMap();
-        if (map && map->getTileType(a->TilePos()) == LevelMap::TerrainType::Land) {
-            if (p->Skill1()) return static_cast<double>(0.2f);
-            if (p->Skill2()) return static_cast<double>(0.4f);
+        if (map && world.terrainAt(map, a->TilePos()) == TerrainType::Land) {
+            if (world.skill1(p)) return static_cast<double>(0.2f);
+            if (world.skill2(p)) return static_cast<double>(0.4f);
             return static_cast<double>(0.1f);
         }
         return 0.0;
     }
-    if (p->HHero() == Hero::Hero3) {
+    if (world.heroOf(p) == Hero::Hero3) {
         if (a->isJinZhan()) {
-            if (p->Skill1()) return static_cast<double>(0.3f);
-            if (p->Skill2()) return 0.5;
+            if (world.skill1(p)) return static_cast<double>(0.3f);
+            if (world.skill2(p)) return 0.5;
             return static_cast<double>(0.2f);
         }
         return static_cast<double>(-0.1f);
@@ -95,14 +94,15 @@ float Actor::calDamage(Actor* actor, Vector3Int tilePos, float advanceHp) {
 int Actor::dtr(Vector3Int tilePos) {
     if (isAircraft()) return 0;
     Vector3Int tile = tilePos == AppConst::V3INTDefault ? _tilePos : tilePos;
-    if (!_levelMap) return LevelMap::terrainDefence(LevelMap::TerrainType::Land);
-    int d = LevelMap::terrainDefence(_levelMap->getTileType(tile));
-    if (d < 4 && _levelMap->isHero2BaoShi(tile, _ownner)) d = 3;
+    if (!_levelMap) return terrainDefence(TerrainType::Land);
+    auto& world = ActorWorld::get();
+    int d = terrainDefence(world.terrainAt(_levelMap, tile));
+    if (d < 4 && world.isHero2BaoShi(_levelMap, tile, _ownner)) d = 3;
     return d;
 }
 
 void Actor::damageAniEnd() {
-    GameManager::Instance().actorDir(this, 0);
+    ActorWorld::get().actorDir(this, 0);
     if (_oldTilePos != _tilePos) notifyFogUpdate();
 }
 
@@ -111,8 +111,9 @@ void Actor::notifyFogUpdate() {
 }
 
 bool Actor::checkInFog(bool needUpdateUI) {
-    if (!_levelMap || !_levelMap->UseFog()) return false;
-    _inFog = _levelMap->tilePosInFog(_tilePos);
+    auto& world = ActorWorld::get();
+    if (!_levelMap || !world.useFog(_levelMap)) return false;
+    _inFog = world.tilePosInFog(_levelMap, _tilePos);
     if (needUpdateUI) updateInFogDraw();
     return _inFog;
 }
@@ -124,9 +125,9 @@ namespace {
 // (and then never self).
 bool friendNextTo(Actor* self, Vector3Int pos, const std::string* sameId) {
     static const Vector3Int dirs[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
-    auto& gm = GameManager::Instance();
+    auto& world = ActorWorld::get();
     for (auto d : dirs) {
-        Actor* n = gm.getActorByTile(pos + d);
+        Actor* n = world.actorOnTile(pos + d);
         if (!n || !n->isWarActor() || n->MyPlayer() != self->MyPlayer()) continue;
         if (sameId && n == self) continue;
         if (!sameId || n->getId() == *sameId) return true;
@@ -156,7 +157,7 @@ float WarActor::getCrit(Vector3Int tilePos, Actor* target, int targetDtr) {
     } else if (id == "200004") {
         crit = MyPlayer() && friendNextTo(this, from, nullptr);
     } else if (id == "200003") {
-        crit = _levelMap && _levelMap->getTileType(target->TilePos()) == LevelMap::TerrainType::DirtRoad;
+        crit = _levelMap && ActorWorld::get().terrainAt(_levelMap, target->TilePos()) == TerrainType::DirtRoad;
     }
     _isCrit = crit;
     return crit ? _warActorModel._crit : 1.0f;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "battle/GameManager.h"
-#include "map/MoveCost.h"
+#include "units/ActorWorld.h"
+#include "units/Terrain.h"
 #include "platform/Log.h"
 #include "units/WarActorAni.h"
 
@@ -20,7 +20,11 @@ bool WarActor::moveAble(Vector3Int tilePos, int& cost) {
         cost = 1;
         return false;
     }
-    return gw::moveAble(tilePos, cost, *_levelMap, _warActorModel);
+    const TerrainType type = ActorWorld::get().terrainAt(_levelMap, tilePos);
+    cost = 1;
+    if (!MoveAble(_warActorModel, type)) return false;
+    cost = movementCost(_warActorModel.MMovement(), type);
+    return true;
 }
 
 void WarActor::addActor(WarActor* warActor) {
@@ -54,9 +58,9 @@ void WarActor::updateAnimator() {
 }
 
 void WarActor::AddCO(ActionType type) {
-    auto& gm = GameManager::Instance();
-    int a = gm.getCo(_warActorModel._COType, type);
-    int cap = gm.getCo(_warActorModel._COType, ActionType::UpperLimit);
+    auto& world = ActorWorld::get();
+    int a = world.getCo(_warActorModel._COType, type);
+    int cap = world.getCo(_warActorModel._COType, ActionType::UpperLimit);
     if (_tempCO >= cap) return;
     int before = _tempCO;
     _tempCO += a;

@@ -1,5 +1,5 @@
 // What a unit can do to others: strike, capture, carry.
-#include "map/LevelMap.h"
+#include "units/ActorWorld.h"
 #include "units/GameConfigManager.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
@@ -8,7 +8,7 @@ namespace gw {
 
 bool WarActor::canAttack(Actor* actor, Vector3Int tilePos, bool needInRange, bool isAdvance, bool checkInFog) {
     if (!actor) return false;
-    if (_levelMap && _levelMap->UseFog() && checkInFog && actor->checkInFog(false)) return false;
+    if (_levelMap && ActorWorld::get().useFog(_levelMap) && checkInFog && actor->checkInFog(false)) return false;
     if (actor->OOwnner() == Ownner::None || actor->OOwnner() == _ownner) return false;
     const MyRangeInt range = _warActorModel.Range();
     if (isAdvance && actor->isWarActor()) {

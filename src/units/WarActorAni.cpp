@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "units/ActorTemplates.h"
+#include "units/ActorWorld.h"
 #include "units/GameConfigManager.h"
 #include "units/WarActor.h"
 
@@ -40,13 +41,12 @@ LoadStatus WarActorAni::loadAnimationSet(const std::string& aniName) {
 
 bool WarActorAni::onWaterTerrain() const {
     if (!_warActor) return false;
-    LevelMap::TerrainType t = LevelMap::TerrainType::Land;
+    TerrainType t = TerrainType::Land;
     if (terrainAt)
         t = terrainAt(_warActor->_tilePos);
     else if (_warActor->_levelMap)
-        t = _warActor->_levelMap->getTileType(_warActor->_tilePos);
-    return t == LevelMap::TerrainType::Sea || t == LevelMap::TerrainType::Waterweeds ||
-           t == LevelMap::TerrainType::Reef;
+        t = ActorWorld::get().terrainAt(_warActor->_levelMap, _warActor->_tilePos);
+    return t == TerrainType::Sea || t == TerrainType::Waterweeds || t == TerrainType::Reef;
 }
 
 bool WarActorAni::hasWaterIdle() const {

@@ -22,9 +22,9 @@
 
 #include "common/LoadError.h"
 #include "common/Vector3Int.h"
-#include "map/LevelMap.h"
 #include "platform/Animator.h"
 #include "platform/Scheduler.h"
+#include "units/Terrain.h"
 
 namespace gw {
 
@@ -74,7 +74,7 @@ public:
     // Whether the unit atlas has a picture; unset: every picture is taken to be there.
     std::function<bool(const std::string& picture)> hasPicture;
     // Terrain of a tile; unset: asked of the unit's map (no map: land).
-    std::function<LevelMap::TerrainType(Vector3Int)> terrainAt;
+    std::function<TerrainType(Vector3Int)> terrainAt;
     // A timed event of a clip that is not one of the relay's own.
     std::function<void(const std::string& eventName)> onAnimationEvent;
 

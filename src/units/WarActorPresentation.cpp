@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/GameManager.h"
-#include "map/LevelMap.h"
 #include "platform/Scheduler.h"
 #include "platform/Tween.h"
+#include "units/ActorWorld.h"
 #include "units/WarActor.h"
 #include "units/WarActorAni.h"
 #include "units/WarBuilding.h"
@@ -27,9 +26,9 @@ constexpr float kDieLength = 0.8f / AppConst::ANISPEED;
 
 // Runs fn after delay unless the battle it belongs to has been forgotten.
 void later(float delay, std::function<void()> fn) {
-    int serial = GameManager::Instance().battleSerial();
+    int serial = ActorWorld::get().battleSerial();
     Scheduler::Instance().delayCall(delay, [serial, fn = std::move(fn)] {
-        if (GameManager::Instance().battleSerial() == serial) fn();
+        if (ActorWorld::get().battleSerial() == serial) fn();
     });
 }
 }  // namespace
@@ -42,8 +41,8 @@ std::string WarActor::hpNumber(float hp) {
 
 bool WarActor::onWater() {
     if (!_levelMap) return false;
-    auto t = _levelMap->getTileType(_tilePos);
-    using T = LevelMap::TerrainType;
+    auto t = ActorWorld::get().terrainAt(_levelMap, _tilePos);
+    using T = TerrainType;
     return t == T::Sea || t == T::Waterweeds || t == T::Reef;
 }
 
@@ -82,7 +81,7 @@ void WarActor::moveTo(int pathCount, const std::vector<Vector3Int>& tileVec3s,
     std::vector<float> ends;  // time at which each step arrives
     float t = 0;
     size_t walked = 0;
-    auto& gm = GameManager::Instance();
+    auto& world = ActorWorld::get();
     for (size_t j = 0; j < worldTileVec3s.size(); ++j) {
         Vector3 from = points.back();
         Vector3 to = worldTileVec3s[j];
@@ -92,7 +91,7 @@ void WarActor::moveTo(int pathCount, const std::vector<Vector3Int>& tileVec3s,
         ends.push_back(t);
         walked = j + 1;
         if (j + 1 < tileVec3s.size() && _inFog) {
-            Actor* next = gm._actorsDict.get(tileVec3s[j + 1]);
+            Actor* next = world.registeredOn(tileVec3s[j + 1]);
             if (next && next->OOwnner() != Ownner::None && next->OOwnner() != _ownner) break;
         }
     }
@@ -153,7 +152,7 @@ void WarActor::attackPre(Actor* actor, std::function<void()> cb, std::function<v
     face(actor);
     // A target can leave the map while the strike is shown (a gem building that falls is
     // destroyed): it is looked up in the registry before it is touched again.
-    auto stillThere = [actor] { return GameManager::Instance()._actorsDict.keyOf(actor) != nullptr; };
+    auto stillThere = [actor] { return ActorWorld::get().isRegistered(actor); };
     const bool targetIsBuilding = actor->isWarBuilding();
     _attackCB = [this, actor, stillThere, cb = std::move(cb)] {
         if (!stillThere()) return;
@@ -167,7 +166,7 @@ void WarActor::attackPre(Actor* actor, std::function<void()> cb, std::function<v
     auto* unitTarget = actor->isWarActor() ? static_cast<WarActor*>(actor) : nullptr;
     _attackEndCB = [this, actor, unitTarget, endCB, stillThere, targetIsBuilding] {
         if (CurrentHp() > 0) playIdle();
-        if (_levelMap) _levelMap->setIsTouch(true);
+        if (_levelMap) ActorWorld::get().setIsTouch(_levelMap, true);
         bool alive = stillThere() && actor->CurrentHp() > 0;
         if (alive || targetIsBuilding) {
             // The target lived: this exchange is over, and its end must not run again later.

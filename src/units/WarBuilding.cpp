@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/GameManager.h"
-#include "map/LevelMap.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "units/ActorWorld.h"
 #include "units/GameConfigManager.h"
 #include "units/WarActor.h"
 
@@ -28,7 +27,7 @@ bool WarBuilding::canAttack(Actor* actor, Vector3Int, bool, bool, bool) {
 }
 
 bool WarBuilding::canCapture(Actor*) {
-    if (_levelMap && _levelMap->UseFog() && checkInFog(false)) return false;
+    if (_levelMap && ActorWorld::get().useFog(_levelMap) && checkInFog(false)) return false;
     return _ownner == Ownner::None;
 }
 
@@ -47,7 +46,7 @@ void WarBuilding::hero2RoundHP() { setCurrentHp(CurrentHp() - 20); }
 
 float WarBuilding::amountFor(WarActor* actor, Player* player) {
     float price = static_cast<float>(actor->ActorModel()._price);
-    float byGold = price > 0 ? static_cast<float>(player->Gold()) / price * 100.0f : 100.0f;
+    float byGold = price > 0 ? static_cast<float>(ActorWorld::get().gold(player)) / price * 100.0f : 100.0f;
     return std::min({100.0f - actor->CurrentHp(), CurrentHp() - 1.0f, byGold});
 }
 
@@ -56,7 +55,7 @@ int WarBuilding::restoryActorHp(WarActor* actor, Player* player, bool simulation
     float amount = amountFor(actor, player);
     if (simulation) return static_cast<int>(std::ceil(amount / 10.0f));
     int cost = static_cast<int>(std::ceil(amount / 100.0f * static_cast<float>(actor->ActorModel()._price)));
-    player->setGold(player->Gold() - cost);
+    ActorWorld::get().setGold(player, ActorWorld::get().gold(player) - cost);
     setCurrentHp(CurrentHp() - amount);
     actor->setCurrentHp(actor->CurrentHp() + amount);
     return cost;
@@ -70,18 +69,13 @@ int WarBuilding::getRestoryActorGold(WarActor* actor, Player* player) {
 
 std::vector<std::string> WarBuilding::getBuildingList() const {
     if (!_levelMap) return {};
-    switch (_buildingModel._type) {
-        case Base::arsenal: return _levelMap->_arsenalIds;
-        case Base::dock: return _levelMap->_dockIds;
-        case Base::airport: return _levelMap->_airportIds;
-        default: return {};
-    }
+    return ActorWorld::get().productionList(_levelMap, _buildingModel._type);
 }
 
 void WarBuilding::onCapture(WarActor* warActor) {
     _ownner = warActor->OOwnner();
     _playerColor = warActor->PPlayerColor();
-    GameManager::Instance().captureBuilding(_ownner, this);
+    ActorWorld::get().captureBuilding(_ownner, this);
     // Hit points drop to 0 without a display, then count up to 50.
     _currentHp = 0;
     _oldHp = 0;
@@ -94,8 +88,8 @@ void WarBuilding::onCapture(WarActor* warActor) {
 
 void WarBuilding::onUnCapture() {
     if (_buildingModel._type == Base::baoshi) {
-        if (_levelMap) _levelMap->removeBaoShiArea();
-        GameManager::Instance().removeaddActorToActors(this);
+        if (_levelMap) ActorWorld::get().removeBaoShiArea(_levelMap);
+        ActorWorld::get().removeaddActorToActors(this);
         destroy();
     } else {
         // The building belongs to nobody at once (its side has already let it go); it is

@@ -19,7 +19,7 @@
 namespace gw {
 namespace {
 
-using TT = LevelMap::TerrainType;
+using TT = TerrainType;
 
 std::shared_ptr<const AnimationController> fixture(const std::string& name) {
     auto loaded = loadAnimationController(std::string(GRIDWAR_FIXTURES_DIR) + "/animations/" + name);
@@ -161,7 +161,7 @@ TEST_F(WarActorAniTest, WaterVariantsOnSeaWeedsAndReefWhenTheSetHasThem) {
         {"land.json", TT::Reef, "loop", "go", "injured", "die"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.controller) + " " + LevelMap::toString(c.terrain));
+        SCOPED_TRACE(std::string(c.controller) + " " + terrainName(c.terrain));
         make(c.controller);
         terrain = c.terrain;
         ani->playIdle();
