@@ -28,7 +28,6 @@
 
 namespace gw {
 
-class Actor;
 class GameManager;
 class Player;
 
@@ -160,9 +159,6 @@ private:
                                                           std::vector<LoadError>& errs) const;
     std::unique_ptr<Trigger> buildTrigger(long long id, std::vector<LoadError>& errs) const;
     void checkRecords(const Trigger& t, std::vector<LoadError>& errs) const;
-    // The actor last removed from play while it still exists and is owned by p, or none.
-    Actor* removedActor(Player* p) const;
-    bool matchesFilter(Actor* actor, const std::string& unit, bool buildingsToo) const;
 
     LoadStatus _loadStatus;
     std::vector<LoadError> _levelErrors;

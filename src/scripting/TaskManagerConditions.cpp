@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "scripting/TaskData.h"
 #include "scripting/TaskManager.h"
+#include "scripting/TypeTable.h"
 #include "units/WarActor.h"
 
 namespace gw {
@@ -109,7 +110,14 @@ std::vector<Vector3Int> TaskManager::getTilePos(const std::vector<std::string>& 
     return parsePositions(joined);
 }
 
-Actor* TaskManager::removedActor(Player* p) const {
+namespace {
+
+bool isHeroUnit(Actor* a) {
+    return a->isWarActor() && static_cast<WarActor*>(a)->ActorModel().isHero;
+}
+
+// The actor last removed from play while it still exists and is owned by p, or none.
+Actor* removedActor(Player* p) {
     GameManager& gm = GameManager::Instance();
     if (!gm._triggerActor || !gm._levelMap || !p) return nullptr;
     // The removed actor may have been deleted since: only an actor found in the map's tree is
@@ -127,13 +135,8 @@ Actor* TaskManager::removedActor(Player* p) const {
     return nullptr;
 }
 
-namespace {
-bool isHeroUnit(Actor* a) {
-    return a->isWarActor() && static_cast<WarActor*>(a)->ActorModel().isHero;
-}
-}  // namespace
-
-bool TaskManager::matchesFilter(Actor* a, const std::string& unit, bool buildingsToo) const {
+// The actor is the unit id, or of the kind a "任何…" text names.
+bool matchesFilter(Actor* a, const std::string& unit, bool buildingsToo) {
     if (a->uid() == unit) return true;
     if (unit == "任何英雄") return isHeroUnit(a);
     if (a->isWarActor()) return unit == "任何部队" || unit == "任何部队与建筑物";
@@ -141,127 +144,193 @@ bool TaskManager::matchesFilter(Actor* a, const std::string& unit, bool building
     return false;
 }
 
+// What a condition test reads: the record, its "torf" flag and the side its "legion" names.
+struct ConditionCall {
+    TaskManager& tm;
+    GameManager& gm;
+    const json& d;
+    bool torf;
+    Player* p;
+};
+
+std::vector<Vector3Int> tilesOf(const ConditionCall& c) {
+    return parsePositions(textOf(c.d, "position"));
+}
+
+// Rescue-group units on the tiles leave the map; true when the side has rescued "unitNum".
+bool rescued(const ConditionCall& c) {
+    auto list = tilesOf(c);
+    std::string unit = c.tm.getSelectUnit(c.d);
+    if (c.tm.host.rescueActor)
+        c.tm.host.rescueActor(list, c.p, unit);
+    else
+        Log::info("scripting: no rescue hook, nobody leaves the map");
+    return c.p->_rescueNum == intOf(c.d, "unitNum");
+}
+
+bool roundStart(const ConditionCall& c) {
+    return c.gm.isRoundStart && c.torf;
+}
+
+bool gameStart(const ConditionCall& c) {
+    return c.gm.isGameStart && c.torf;
+}
+
+bool taskTargetEnd(const ConditionCall& c) {
+    return c.gm.isTaskTargetEnd && c.torf;
+}
+
+// The other side's unit count against "forceTotal".
+bool legionEnemyNum(const ConditionCall& c) {
+    if (!c.p) return false;
+    Player* other = c.gm.getPlayer(c.p->_ownner == Ownner::Friendly ? Ownner::Enemy : Ownner::Friendly);
+    return TaskManager::LogicalOperators(textOf(c.d, "logic"), intOf(c.d, "forceTotal"),
+                                         other ? other->getWarActorTotal() : 0);
+}
+
+bool currentLegion(const ConditionCall& c) {
+    return c.p && c.gm.getCurrentPlayer() == c.p;
+}
+
+bool currentRound(const ConditionCall& c) {
+    return c.gm._round == intOf(c.d, "round");
+}
+
+// The actor just removed from play was the side's and matches "unit".
+bool forceLose(const ConditionCall& c) {
+    Actor* a = removedActor(c.p);
+    return a && matchesFilter(a, c.tm.getSelectUnit(c.d), true);
+}
+
+// The side's count of "unit" (everywhere or on the tiles) against "unitNum".
+bool forceExist(const ConditionCall& c) {
+    if (!c.p) return false;
+    std::string pos = textOf(c.d, "position");
+    int n = 0;
+    if (pos == "所有位置") {
+        n = c.p->specifyUnitNum(c.tm.getSelectUnit(c.d), nullptr);
+    } else if (!pos.empty()) {
+        auto list = parsePositions(pos);
+        n = c.p->specifyUnitNum(c.tm.getSelectUnit(c.d), &list);
+    }
+    return TaskManager::LogicalOperators(textOf(c.d, "logic"), intOf(c.d, "unitNum"), n);
+}
+
+// The dialogue line last clicked past is "dialogueText".
+bool interfaceDialogueEnd(const ConditionCall& c) {
+    return c.tm._currentTextId != 0 && textOf(c.d, "dialogueText") == std::to_string(c.tm._currentTextId) &&
+           c.torf;
+}
+
+// On the side's turn, one of its units matching "unit" stands on one of the tiles.
+bool specifyPos(const ConditionCall& c) {
+    if (!c.p || c.gm.getCurrentPlayer() != c.p) return false;
+    std::string unit = c.tm.getSelectUnit(c.d);
+    for (Vector3Int tile : tilesOf(c)) {
+        Actor* a = c.gm.getActorByTile(tile);
+        if (a && a->isWarActor() && a->OOwnner() == c.p->_ownner && matchesFilter(a, unit, false))
+            return true;
+    }
+    return false;
+}
+
+// The last command's path crossed one of the tiles with a unit matching "unit".
+bool throughPos(const ConditionCall& c) {
+    if (c.tm.host.getThroughPos) return c.tm.host.getThroughPos(tilesOf(c), c.tm.getSelectUnit(c.d));
+    Log::info("scripting: no path hook, ThroughPos does not hold");
+    return false;
+}
+
+bool rescue(const ConditionCall& c) {
+    return c.p && rescued(c);
+}
+
+// As rescue, and once it holds the escort is over.
+bool escort(const ConditionCall& c) {
+    bool v = c.p && rescued(c);
+    if (v) c.tm.isEscort = true;
+    return v;
+}
+
+// While the escort lasts, the side has rescue-group units ("torf" "1") or none.
+bool escortUnit(const ConditionCall& c) {
+    if (!c.p || c.tm.isEscort) return false;
+    int len = c.p->getRescueLength();
+    return c.torf ? len > 0 : len == 0;
+}
+
+bool escortDie(const ConditionCall& c) {
+    return c.torf && c.p && c.p->_isRescueDie;
+}
+
+// The friendly side has killed "unitNum" units.
+bool guard(const ConditionCall& c) {
+    return c.p && c.p->_ownner == Ownner::Friendly && c.gm._killsNum >= intOf(c.d, "unitNum");
+}
+
+// The side's attack queue "queueIdx" has units ("torf" "1") or none.
+bool attackUnit(const ConditionCall& c) {
+    if (!c.p) return false;
+    int len = c.p->getAttaclUnitLength(intOf(c.d, "queueIdx"));
+    return c.torf ? len > 0 : len == 0;
+}
+
+// The side's attack queue "queueIdx" counts fewer than "unitNum" units.
+bool attackUnitNum(const ConditionCall& c) {
+    return c.p && c.p->getAttaclUnitNum(intOf(c.d, "queueIdx")) < intOf(c.d, "unitNum");
+}
+
+// The side has captured "unitNum" buildings of "unit" (kept from the first test).
+bool captureNum(const ConditionCall& c) {
+    if (!c.p) return false;
+    if (c.p->_captureId.empty()) c.p->_captureId = c.tm.getSelectUnit(c.d);
+    return c.p->_captureNum >= intOf(c.d, "unitNum");
+}
+
+// The side holds every building on the tiles.
+bool captureAll(const ConditionCall& c) {
+    return c.p && c.p->isCaptureAll(tilesOf(c));
+}
+
+using ConditionsType = TaskTypes::ConditionsType;
+using ConditionTest = bool (*)(const ConditionCall&);
+constexpr size_t kConditionTypes = static_cast<size_t>(ConditionsType::CaptureAll) + 1;
+
+// The test of each condition type; None has none and never holds.
+constexpr TypeTable<ConditionsType, ConditionTest, kConditionTypes> kConditionTests{
+    {ConditionsType::RoundStart, roundStart},
+    {ConditionsType::GameStart, gameStart},
+    {ConditionsType::LegionEnemyNum, legionEnemyNum},
+    {ConditionsType::CurrentLegion, currentLegion},
+    {ConditionsType::CurrentRound, currentRound},
+    {ConditionsType::ForceLose, forceLose},
+    {ConditionsType::ForceExist, forceExist},
+    {ConditionsType::InterfaceDialogueEnd, interfaceDialogueEnd},
+    {ConditionsType::TaskTargetEnd, taskTargetEnd},
+    {ConditionsType::SpecifyPos, specifyPos},
+    {ConditionsType::ThroughPos, throughPos},
+    {ConditionsType::Rescue, rescue},
+    {ConditionsType::Escort, escort},
+    {ConditionsType::EscortUnit, escortUnit},
+    {ConditionsType::EscortDie, escortDie},
+    {ConditionsType::Guard, guard},
+    {ConditionsType::AttackUnit, attackUnit},
+    {ConditionsType::AttackUnitNum, attackUnitNum},
+    {ConditionsType::CaptureNum, captureNum},
+    {ConditionsType::CaptureAll, captureAll},
+};
+static_assert(kConditionTests.missing() == 1, "every condition type but None has a test");
+
+}  // namespace
+
 void TaskManager::judgmentTrigger(ConditionBase& c) {
     if (c._isDone) return;
     const json& d = c._jsonData;
     GameManager& gm = GameManager::Instance();
     const bool torf = textOf(d, "torf") == "1";
     Player* p = getSelectPlayer(d);
-    auto tiles = [&] { return parsePositions(textOf(d, "position")); };
-    auto rescue = [&] {
-        auto list = tiles();
-        std::string unit = getSelectUnit(d);
-        if (host.rescueActor)
-            host.rescueActor(list, p, unit);
-        else
-            Log::info("scripting: no rescue hook, nobody leaves the map");
-        return p->_rescueNum == intOf(d, "unitNum");
-    };
-    bool v = false;
-    switch (c._conditionsType) {
-        case ConditionsType::RoundStart:
-            v = gm.isRoundStart && torf;
-            break;
-        case ConditionsType::GameStart:
-            v = gm.isGameStart && torf;
-            break;
-        case ConditionsType::TaskTargetEnd:
-            v = gm.isTaskTargetEnd && torf;
-            break;
-        case ConditionsType::LegionEnemyNum:
-            if (p) {
-                Player* other =
-                    gm.getPlayer(p->_ownner == Ownner::Friendly ? Ownner::Enemy : Ownner::Friendly);
-                v = LogicalOperators(textOf(d, "logic"), intOf(d, "forceTotal"),
-                                     other ? other->getWarActorTotal() : 0);
-            }
-            break;
-        case ConditionsType::CurrentLegion:
-            v = p && gm.getCurrentPlayer() == p;
-            break;
-        case ConditionsType::CurrentRound:
-            v = gm._round == intOf(d, "round");
-            break;
-        case ConditionsType::ForceLose: {
-            Actor* a = removedActor(p);
-            v = a && matchesFilter(a, getSelectUnit(d), true);
-            break;
-        }
-        case ConditionsType::ForceExist:
-            if (p) {
-                std::string pos = textOf(d, "position");
-                int n = 0;
-                if (pos == "所有位置") {
-                    n = p->specifyUnitNum(getSelectUnit(d), nullptr);
-                } else if (!pos.empty()) {
-                    auto list = parsePositions(pos);
-                    n = p->specifyUnitNum(getSelectUnit(d), &list);
-                }
-                v = LogicalOperators(textOf(d, "logic"), intOf(d, "unitNum"), n);
-            }
-            break;
-        case ConditionsType::InterfaceDialogueEnd:
-            v = _currentTextId != 0 && textOf(d, "dialogueText") == std::to_string(_currentTextId) && torf;
-            break;
-        case ConditionsType::SpecifyPos:
-            if (p && gm.getCurrentPlayer() == p) {
-                std::string unit = getSelectUnit(d);
-                for (Vector3Int tile : tiles()) {
-                    Actor* a = gm.getActorByTile(tile);
-                    if (a && a->isWarActor() && a->OOwnner() == p->_ownner && matchesFilter(a, unit, false)) {
-                        v = true;
-                        break;
-                    }
-                }
-            }
-            break;
-        case ConditionsType::ThroughPos:
-            if (host.getThroughPos)
-                v = host.getThroughPos(tiles(), getSelectUnit(d));
-            else
-                Log::info("scripting: no path hook, ThroughPos does not hold");
-            break;
-        case ConditionsType::Rescue:
-            v = p && rescue();
-            break;
-        case ConditionsType::Escort:
-            v = p && rescue();
-            if (v) isEscort = true;
-            break;
-        case ConditionsType::EscortUnit:
-            if (p && !isEscort) {
-                int len = p->getRescueLength();
-                v = torf ? len > 0 : len == 0;
-            }
-            break;
-        case ConditionsType::EscortDie:
-            v = torf && p && p->_isRescueDie;
-            break;
-        case ConditionsType::Guard:
-            v = p && p->_ownner == Ownner::Friendly && gm._killsNum >= intOf(d, "unitNum");
-            break;
-        case ConditionsType::AttackUnit:
-            if (p) {
-                int len = p->getAttaclUnitLength(intOf(d, "queueIdx"));
-                v = torf ? len > 0 : len == 0;
-            }
-            break;
-        case ConditionsType::AttackUnitNum:
-            v = p && p->getAttaclUnitNum(intOf(d, "queueIdx")) < intOf(d, "unitNum");
-            break;
-        case ConditionsType::CaptureNum:
-            if (p) {
-                if (p->_captureId.empty()) p->_captureId = getSelectUnit(d);
-                v = p->_captureNum >= intOf(d, "unitNum");
-            }
-            break;
-        case ConditionsType::CaptureAll:
-            v = p && p->isCaptureAll(tiles());
-            break;
-        default:
-            break;
-    }
-    c._isDone = v;
+    ConditionTest test = kConditionTests[c._conditionsType];
+    c._isDone = test && test({*this, gm, d, torf, p});
 }
 
 }  // namespace gw
