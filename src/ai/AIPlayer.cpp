@@ -127,7 +127,6 @@ void AIPlayer::initGlobalState() {
     _xRange = bounds[1].x - bounds[0].x;
     _yRange = bounds[1].y - bounds[0].y;
 
-    const auto& disadvantage = GameConfigManager::Instance().DisadvantageDict();
     for (Actor* a : gm._actorsDict.actors()) {
         if (a->isWarActor()) {
             auto* u = static_cast<WarActor*>(a);
@@ -138,35 +137,43 @@ void AIPlayer::initGlobalState() {
             if (u->OOwnner() == _ownner) {
                 _actorsOrderQueue.push_back(u);
             } else if (u->OOwnner() != Ownner::None) {
-                const auto& marks = _levelMap->_mapAttackMarks;
-                const int half = marks.width / 2;
-                const Vector3Int corner = u->TilePos() - Vector3Int{half, half, 0};
-                for (int i = 0; i < marks.width; ++i)
-                    for (int j = 0; j < marks.height; ++j)
-                        if (marks.at(i, j) != 0) _mapState[Vector3Int{corner.x + i, corner.y + j, 0}].push_back(u);
-                for (Actor* f : found)
-                    if (f->OOwnner() == _ownner) _dangerousDictionary[f].push_back(u);
-                const std::string id = u->getId();
-                auto dis = disadvantage.find(id);
-                if (dis != disadvantage.end()) {
-                    bool answered = std::any_of(dis->second.begin(), dis->second.end(),
-                                                [this](const std::string& c) { return haveActor(c); });
-                    if (!answered) {
-                        auto it = std::find_if(_needBuild.begin(), _needBuild.end(),
-                                               [&](const auto& e) { return e.first == id; });
-                        if (it == _needBuild.end())
-                            _needBuild.emplace_back(id, dis->second);
-                        else
-                            it->second = dis->second;
-                    }
-                }
+                noteEnemyReach(u, found);
+                noteUnansweredType(u->getId());
             }
         } else if (a->isWarBuilding() && a->OOwnner() == _ownner) {
             auto* b = static_cast<WarBuilding*>(a);
             if (!b->getBuildingList().empty()) _buildingsOrderQueue.push_back(b);
         }
     }
+    sortOrderQueues();
+}
 
+void AIPlayer::noteEnemyReach(WarActor* enemy, const std::vector<Actor*>& found) {
+    const auto& marks = _levelMap->_mapAttackMarks;
+    const int half = marks.width / 2;
+    const Vector3Int corner = enemy->TilePos() - Vector3Int{half, half, 0};
+    for (int i = 0; i < marks.width; ++i)
+        for (int j = 0; j < marks.height; ++j)
+            if (marks.at(i, j) != 0) _mapState[Vector3Int{corner.x + i, corner.y + j, 0}].push_back(enemy);
+    for (Actor* f : found)
+        if (f->OOwnner() == _ownner) _dangerousDictionary[f].push_back(enemy);
+}
+
+void AIPlayer::noteUnansweredType(const std::string& id) {
+    const auto& disadvantage = GameConfigManager::Instance().DisadvantageDict();
+    auto dis = disadvantage.find(id);
+    if (dis == disadvantage.end()) return;
+    const bool answered = std::any_of(dis->second.begin(), dis->second.end(),
+                                      [this](const std::string& c) { return haveActor(c); });
+    if (answered) return;
+    auto it = std::find_if(_needBuild.begin(), _needBuild.end(), [&](const auto& e) { return e.first == id; });
+    if (it == _needBuild.end())
+        _needBuild.emplace_back(id, dis->second);
+    else
+        it->second = dis->second;
+}
+
+void AIPlayer::sortOrderQueues() {
     // The comparisons leave the order inside the hero, ranged and flying groups open; a stable
     // sort keeps the registry order there, so a battle replays the same way.
     auto group = [](WarActor* u) {
@@ -328,27 +335,7 @@ void AIPlayer::doWarAtorAIV2(WarActor* u) {
         return;
     }
 
-    // The action is chosen before the walk, as a person's command is; a walk that the fog will
-    // cut short (a hidden enemy on the way) ends with waiting where it stops.
-    MessageType type = MessageType::Wait;
-    if (!marching && target) {
-        if (u->canCapture(target))
-            type = MessageType::Capture;
-        else if (u->canAttack(target, m._targetTile, false, false, false))
-            type = MessageType::Attack;
-        else if (target->isWarBuilding() && target->canRestoreHp(u))
-            type = MessageType::RestoreHp;
-    }
-    if (type != MessageType::Wait && map->UseFog()) {
-        auto& gm = GameManager::Instance();
-        for (const Vector3Int& t : map->pathToTiles(path, u)) {
-            Actor* there = gm._actorsDict.get(t);
-            if (there && there != u && there->OOwnner() != u->OOwnner()) {
-                type = MessageType::Wait;
-                break;
-            }
-        }
-    }
+    const MessageType type = chooseAction(u, target, m._targetTile, marching, path);
     if (type == MessageType::Capture) LogAI("占领占领！");
     if (type == MessageType::Attack) LogAI("攻击攻击！");
 
@@ -364,18 +351,7 @@ void AIPlayer::doWarAtorAIV2(WarActor* u) {
         auto& g = GameManager::Instance();
         if (g.battleSerial() != serial || g.getPlayer(owner) != self) return;
         if (marching) {
-            const UnitMind* um = findMind(u);
-            const Vector3Int tile = um ? um->_targetTile : u->TilePos();
-            LogAI("{0}移动移动！tar:{1}-pos:{2} tpos:{3}",
-                  {u->getId(), target ? target->getId() : "null",
-                   toText(target ? target->TilePos() : Vector3Int{0, 0, 0}), toText(tile)});
-            if (u->OperatorCnt() != 0) u->setOperatorCnt(0);
-            if (u->ActorModel().isHero && u->CurrentHp() < kHeroSkillHp && self->_levelMap) {
-                if (u->CO() == kSkill2Gauge)
-                    self->_levelMap->useSkill(LevelMap::SkillType::Skill2, tile, u);
-                else if (u->CO() >= kSkill1Gauge)
-                    self->_levelMap->useSkill(LevelMap::SkillType::Skill1, tile, u);
-            }
+            self->endMarch(u, target);
         } else if (type == MessageType::Wait && u->OperatorCnt() != 0) {
             u->setOperatorCnt(0);
         }
@@ -383,6 +359,42 @@ void AIPlayer::doWarAtorAIV2(WarActor* u) {
         self->doAiOperatorDelay({});
     };
     map->moveActorFromNet(type, u, target, path, m._targetTile, std::move(done));
+}
+
+MessageType AIPlayer::chooseAction(WarActor* u, Actor* target, Vector3Int tile, bool marching,
+                                   const std::vector<Vector3Int>& path) const {
+    MessageType type = MessageType::Wait;
+    if (!marching && target) {
+        if (u->canCapture(target))
+            type = MessageType::Capture;
+        else if (u->canAttack(target, tile, false, false, false))
+            type = MessageType::Attack;
+        else if (target->isWarBuilding() && target->canRestoreHp(u))
+            type = MessageType::RestoreHp;
+    }
+    if (type != MessageType::Wait && _levelMap->UseFog()) {
+        auto& gm = GameManager::Instance();
+        for (const Vector3Int& t : _levelMap->pathToTiles(path, u)) {
+            Actor* there = gm._actorsDict.get(t);
+            if (there && there != u && there->OOwnner() != u->OOwnner()) return MessageType::Wait;
+        }
+    }
+    return type;
+}
+
+void AIPlayer::endMarch(WarActor* u, Actor* target) {
+    const UnitMind* um = findMind(u);
+    const Vector3Int tile = um ? um->_targetTile : u->TilePos();
+    LogAI("{0}移动移动！tar:{1}-pos:{2} tpos:{3}",
+          {u->getId(), target ? target->getId() : "null", toText(target ? target->TilePos() : Vector3Int{0, 0, 0}),
+           toText(tile)});
+    if (u->OperatorCnt() != 0) u->setOperatorCnt(0);
+    if (u->ActorModel().isHero && u->CurrentHp() < kHeroSkillHp && _levelMap) {
+        if (u->CO() == kSkill2Gauge)
+            _levelMap->useSkill(LevelMap::SkillType::Skill2, tile, u);
+        else if (u->CO() >= kSkill1Gauge)
+            _levelMap->useSkill(LevelMap::SkillType::Skill1, tile, u);
+    }
 }
 
 // ---------------------------------------------------------------- production

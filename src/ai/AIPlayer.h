@@ -127,6 +127,20 @@ private:
     void commandDone();
     bool battleGone() const;
 
+    // What an enemy unit's marking adds to the turn's analysis: the tiles it threatens, and the
+    // side's units it can reach.
+    void noteEnemyReach(WarActor* enemy, const std::vector<Actor*>& found);
+    // An enemy type none of the side's units answers wants counters bought.
+    void noteUnansweredType(const std::string& enemyId);
+    // Puts both queues in acting and buying order.
+    void sortOrderQueues();
+    // The action is chosen before the walk, as a person's command is; a walk that the fog will
+    // cut short (a hidden enemy on the way) ends with waiting where it stops.
+    MessageType chooseAction(WarActor* unit, Actor* target, Vector3Int tile, bool marching,
+                             const std::vector<Vector3Int>& path) const;
+    // After a march: the unit is done for the turn, and a badly hurt hero uses its skill.
+    void endMarch(WarActor* unit, Actor* target);
+
     // Refreshes the actors still on the map (threat entries of destroyed enemies count for nothing).
     void refreshAlive();
     // Some enemy can reach the tile.
