@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 
 #include "battle/GameManager.h"
 #include "common/AppConst.h"
@@ -20,20 +19,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Choice weights and thresholds of the unit choice.
-constexpr float kNoDanger = 9999.0f;
-constexpr int kNoDistance = 9999;
-constexpr float kNoScore = -999.0f;
-constexpr int kNoPriority = -2;
-constexpr float kOwnDamageWeight = 3.0f;
-constexpr float kBossKillRatio = 0.5f;
-constexpr float kBossHurtRatio = 0.3f;
-constexpr float kHeroAttackHp = 60.0f;
-constexpr float kHeroRetreatHp = 50.0f;
-constexpr float kRestoreWeight = 10.0f;
-constexpr double kNeutralBuildingValue = 150.0;
-constexpr double kMarchValueScale = 10.0;
-constexpr double kMarchTurnPenalty = 5.0;
+// A hero this hurt uses a skill after its march: the second on a full gauge, else the first.
 constexpr float kHeroSkillHp = 6.0f;
 constexpr int kSkill2Gauge = 100;
 constexpr int kSkill1Gauge = 50;
@@ -51,15 +37,7 @@ std::unordered_map<const WarActor*, AIPlayer::UnitMind> g_minds;
 int g_mindSerial = -1;
 int g_liveAIPlayers = 0;
 
-bool reachableMark(int mark) { return mark >= 1 && mark <= 99; }
-
 std::string toText(Vector3Int v) { return v.toString(); }
-
-std::string toText(double v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
 
 }  // namespace
 
@@ -149,7 +127,6 @@ void AIPlayer::initGlobalState() {
     _xRange = bounds[1].x - bounds[0].x;
     _yRange = bounds[1].y - bounds[0].y;
 
-    const auto& disadvantage = GameConfigManager::Instance().DisadvantageDict();
     for (Actor* a : gm._actorsDict.actors()) {
         if (a->isWarActor()) {
             auto* u = static_cast<WarActor*>(a);
@@ -160,35 +137,43 @@ void AIPlayer::initGlobalState() {
             if (u->OOwnner() == _ownner) {
                 _actorsOrderQueue.push_back(u);
             } else if (u->OOwnner() != Ownner::None) {
-                const auto& marks = _levelMap->_mapAttackMarks;
-                const int half = marks.width / 2;
-                const Vector3Int corner = u->TilePos() - Vector3Int{half, half, 0};
-                for (int i = 0; i < marks.width; ++i)
-                    for (int j = 0; j < marks.height; ++j)
-                        if (marks.at(i, j) != 0) _mapState[Vector3Int{corner.x + i, corner.y + j, 0}].push_back(u);
-                for (Actor* f : found)
-                    if (f->OOwnner() == _ownner) _dangerousDictionary[f].push_back(u);
-                const std::string id = u->getId();
-                auto dis = disadvantage.find(id);
-                if (dis != disadvantage.end()) {
-                    bool answered = std::any_of(dis->second.begin(), dis->second.end(),
-                                                [this](const std::string& c) { return haveActor(c); });
-                    if (!answered) {
-                        auto it = std::find_if(_needBuild.begin(), _needBuild.end(),
-                                               [&](const auto& e) { return e.first == id; });
-                        if (it == _needBuild.end())
-                            _needBuild.emplace_back(id, dis->second);
-                        else
-                            it->second = dis->second;
-                    }
-                }
+                noteEnemyReach(u, found);
+                noteUnansweredType(u->getId());
             }
         } else if (a->isWarBuilding() && a->OOwnner() == _ownner) {
             auto* b = static_cast<WarBuilding*>(a);
             if (!b->getBuildingList().empty()) _buildingsOrderQueue.push_back(b);
         }
     }
+    sortOrderQueues();
+}
 
+void AIPlayer::noteEnemyReach(WarActor* enemy, const std::vector<Actor*>& found) {
+    const auto& marks = _levelMap->_mapAttackMarks;
+    const int half = marks.width / 2;
+    const Vector3Int corner = enemy->TilePos() - Vector3Int{half, half, 0};
+    for (int i = 0; i < marks.width; ++i)
+        for (int j = 0; j < marks.height; ++j)
+            if (marks.at(i, j) != 0) _mapState[Vector3Int{corner.x + i, corner.y + j, 0}].push_back(enemy);
+    for (Actor* f : found)
+        if (f->OOwnner() == _ownner) _dangerousDictionary[f].push_back(enemy);
+}
+
+void AIPlayer::noteUnansweredType(const std::string& id) {
+    const auto& disadvantage = GameConfigManager::Instance().DisadvantageDict();
+    auto dis = disadvantage.find(id);
+    if (dis == disadvantage.end()) return;
+    const bool answered = std::any_of(dis->second.begin(), dis->second.end(),
+                                      [this](const std::string& c) { return haveActor(c); });
+    if (answered) return;
+    auto it = std::find_if(_needBuild.begin(), _needBuild.end(), [&](const auto& e) { return e.first == id; });
+    if (it == _needBuild.end())
+        _needBuild.emplace_back(id, dis->second);
+    else
+        it->second = dis->second;
+}
+
+void AIPlayer::sortOrderQueues() {
     // The comparisons leave the order inside the hero, ranged and flying groups open; a stable
     // sort keeps the registry order there, so a battle replays the same way.
     auto group = [](WarActor* u) {
@@ -328,276 +313,6 @@ void startComputerTurnIfDue() {
         static_cast<AIPlayer*>(p)->startAi();
 }
 
-// ---------------------------------------------------------------- unit choice
-
-float AIPlayer::dangerOf(WarActor* unit, Vector3Int tilePos) const {
-    auto it = _mapState.find(tilePos);
-    if (it == _mapState.end()) return 0;
-    float sum = 0;
-    for (WarActor* e : it->second)
-        if (_alive.count(e)) sum += e->calDamage(unit, tilePos, -1);
-    return sum;
-}
-
-void AIPlayer::refreshAlive() {
-    _alive.clear();
-    GameManager::Instance()._actorsDict.forEach([this](const Vector3Int&, Actor* a) {
-        if (a->CurrentHp() > 0 || !a->isWarActor()) _alive.insert(a);
-    });
-}
-
-void AIPlayer::processOne(Actor* actor) {
-    if (!actor || !actor->isWarActor() || !_levelMap) return;
-    refreshAlive();
-    auto* u = static_cast<WarActor*>(actor);
-    auto& gm = GameManager::Instance();
-    LevelMap* map = _levelMap;
-    const WarActorModel& model = u->ActorModel();
-
-    // 1. The unit's range marking.
-    std::vector<Actor*> found = map->findEnemysAndMarkMap(u, model.getSearchMp(), model.Mp(), false);
-    UnitMind& m = mind(u);
-    m._aiFoundEnemys = found;
-    m._aiMapMarks = map->_mapMarks;
-    m._aiMovePath.reset();
-    u->TargetActor = nullptr;
-    m._targetTile = AppConst::V3INTDefault;
-    const LevelMap::Grid<int>& marks = m._aiMapMarks;
-    const LevelMap::Grid<int> costs = map->_mapCostValues;
-    const MyRangeInt range = model.Range();
-
-    // 2. Only the side's own units choose.
-    if (u->OOwnner() != _ownner) return;
-
-    const int L = marks.width;
-    const int half = L / 2;
-    const Vector3Int origin = u->TilePos();
-    auto offsetOf = [&](Vector3Int p) { return Vector3Int{p.x - origin.x + half, p.y - origin.y + half, 0}; };
-    auto inGrid = [&](Vector3Int o) { return o.x >= 0 && o.y >= 0 && o.x < L && o.y < marks.height; };
-    auto inThreat = [this](Vector3Int t) { return _mapState.count(t) != 0; };
-
-    float bestScore = kNoScore;
-    int bestPriority = kNoPriority;
-    Vector3Int bestTile{0, 0, 0};
-    Actor* bestTarget = nullptr;
-    ChoiceKind bestKind = ChoiceKind::None;
-    auto choose = [&](ChoiceKind kind, int priority, float score, Vector3Int tile, Actor* target) {
-        bestKind = kind;
-        bestPriority = priority;
-        bestScore = score;
-        bestTile = tile;
-        bestTarget = target;
-    };
-
-    // 3. Each found actor.
-    for (Actor* e : found) {
-        // 3.1 The tile to strike it from.
-        Vector3Int candTile = origin;
-        Vector3Int candOffset = AppConst::V3INTDefault;
-        float candDanger = kNoDanger;
-        if (!model.OnlyMove()) {
-            for (int r = range.start; r <= range.end; ++r) {
-                map->operatorAround(
-                    e->TilePos(),
-                    [&](Vector3Int p) {
-                        const Vector3Int o = offsetOf(p);
-                        if (!inGrid(o) || !reachableMark(marks.at(o))) return false;
-                        const float d = dangerOf(u, p);
-                        bool accept = false;
-                        if (candOffset == AppConst::V3INTDefault || d < candDanger) {
-                            accept = true;
-                        } else if (d == candDanger) {
-                            const int dp = u->dtr(p), dc = u->dtr(candTile);
-                            if (dp > dc) {
-                                accept = true;
-                            } else if (dp == dc) {
-                                const int cp = costs.at(o), cc = costs.at(candOffset);
-                                if (cp < cc)
-                                    accept = true;
-                                else if (cp == cc)
-                                    accept = o.y > candOffset.y || (o.y == candOffset.y && o.x > candOffset.x);
-                            }
-                        }
-                        if (accept) {
-                            candTile = p;
-                            candOffset = o;
-                            candDanger = d;
-                        }
-                        return false;
-                    },
-                    r, false);
-            }
-        }
-
-        const bool weakHero = model.isHero && u->CurrentHp() < kHeroAttackHp;
-        if (!weakHero) {
-            // 3.3 Attack.
-            if (u->canAttack(e, candTile, false, false, false)) {
-                const float dmg = u->calDamage(e, candTile, -1);
-                const float back = e->calDamage(u, e->TilePos(), e->CurrentHp() - dmg);
-                const float hp = e->CurrentHp();
-                int priority;
-                if (dmg >= hp || (e->isBoss() && dmg / hp >= kBossKillRatio))
-                    priority = 1;
-                else if (e->isBoss() && dmg / hp >= kBossHurtRatio)
-                    priority = 0;
-                else
-                    priority = back < u->CurrentHp() ? 0 : -1;
-                const float score = kOwnDamageWeight * dmg - back;
-                if (priority > bestPriority || (priority == bestPriority && score > bestScore))
-                    choose(ChoiceKind::Attack, priority, score, candTile, e);
-                continue;
-            }
-            // 3.4 Capture overrides whatever was chosen before.
-            if (u->canCapture(e)) {
-                choose(ChoiceKind::Capture, 1, 0, candTile, e);
-                continue;
-            }
-        }
-        // 3.5 A hero's repair.
-        if (model.isHero && e->isWarBuilding() && e->OperatorCnt() >= 1 &&
-            u->CurrentHp() < static_cast<float>(AppConst::FullHp) && e->canRestoreHp(u) && bestPriority < 1) {
-            const float v = kRestoreWeight * static_cast<float>(static_cast<WarBuilding*>(e)->restoryActorHp(u, this, true));
-            if (!inThreat(candTile)) {
-                if (bestScore < v || inThreat(bestTile)) choose(ChoiceKind::Restore, 0, v, candTile, e);
-            } else if (bestScore < v) {
-                choose(ChoiceKind::Restore, 0, v, candTile, e);
-            }
-        }
-    }
-
-    // 4. The choice within reach.
-    if (!found.empty()) {
-        m._targetTile = bestTile;
-        u->TargetActor = bestTarget;
-    }
-
-    // 5. A hero in trouble heads for its castle.
-    if (model.isHero) {
-        const bool restoring = bestKind == ChoiceKind::Restore && bestScore > 0;
-        if (bestPriority == -1 || (!restoring && u->CurrentHp() < kHeroRetreatHp && m._aiBeAtk)) {
-            for (Actor* a : gm._actorsDict.actors()) {
-                if (!a->isWarBuilding() || a->OOwnner() != u->OOwnner()) continue;
-                if (static_cast<WarBuilding*>(a)->Model()._type != BuildingModel::Base::castle) continue;
-                map->initAndFindFullMapPath(u, origin, a->TilePos(), 0, true);
-                const std::vector<Vector3Int>& path = map->getFullMapPath(a->TilePos(), u);
-                if (path.empty()) continue;
-                u->TargetActor = a;
-                m._aiMovePath = path;
-                break;
-            }
-        }
-    }
-
-    // 6. Nothing in reach: the most worthwhile target anywhere on the map. Taking the first
-    // candidate with a route and replacing it only by a strictly better one picks the earliest
-    // candidate (in registry order) of the highest value. A route has at least distance + 1
-    // entries, which bounds a candidate's value from above; candidates are searched in order
-    // of that bound, and those that cannot beat the best found so far are not searched.
-    if (!u->TargetActor) {
-        const int mp = model.Mp();
-        auto value = [mp](double strength, size_t length) {
-            const double turns = mp > 0 ? static_cast<double>(static_cast<long long>(length) / mp) : 0.0;
-            return strength / kMarchValueScale - kMarchTurnPenalty * turns;
-        };
-        struct Candidate {
-            Actor* actor;
-            size_t index;
-            double strength;
-            double bound;
-        };
-        std::vector<Candidate> candidates;
-        size_t index = 0;
-        gm._actorsDict.forEach([&](const Vector3Int&, Actor* a) {
-            if (a->OOwnner() == u->OOwnner()) return;
-            const double strength = model.Capture() && a->OOwnner() == Ownner::None
-                                        ? kNeutralBuildingValue
-                                        : static_cast<double>(u->calDamage(a, origin, -1));
-            const size_t shortest = static_cast<size_t>(ddistance(origin, a->TilePos())) + 1;
-            candidates.push_back({a, index++, strength, value(strength, shortest)});
-        });
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [](const Candidate& x, const Candidate& y) { return x.bound > y.bound; });
-        const Candidate* best = nullptr;
-        double bestValue = 0;
-        std::vector<Vector3Int> bestPath;
-        for (const Candidate& c : candidates) {
-            if (best && (c.bound < bestValue || (c.bound == bestValue && c.index > best->index))) {
-                if (c.bound < bestValue) break;
-                continue;
-            }
-            map->initAndFindFullMapPath(u, origin, c.actor->TilePos(), 0, true);
-            const std::vector<Vector3Int>& path = map->getFullMapPath(c.actor->TilePos(), u);
-            if (path.empty()) continue;
-            const double v = value(c.strength, path.size());
-            if (best)
-                LogAI("dd1:{0} dd2:{1} tar:{2}-{3} damage:{4}",
-                      {toText(bestValue), toText(v), c.actor->getId(), toText(c.actor->TilePos()),
-                       std::to_string(static_cast<int>(c.strength))});
-            if (!best || v > bestValue || (v == bestValue && c.index < best->index)) {
-                best = &c;
-                bestValue = v;
-                bestPath = path;
-            }
-        }
-        if (best) {
-            u->TargetActor = best->actor;
-            m._aiMovePath = std::move(bestPath);
-        }
-    }
-
-    // 7. The tile of this turn's march.
-    if (m._aiMovePath) {
-        Vector3Int goal = AppConst::V3INTDefault;
-        for (const Vector3Int& cor : *m._aiMovePath) {
-            const Vector3Int t = map->convertCor2TilePos(cor);
-            const Vector3Int o = offsetOf(t);
-            if (o.x >= 1 && o.x < L && o.y >= 1 && o.y < L && o.y < marks.height && reachableMark(marks.at(o))) {
-                goal = t;
-                break;
-            }
-        }
-        int bestDistance = kNoDistance;
-        float bestDanger = kNoDanger;
-        for (int i = 0; i < L; ++i) {
-            for (int j = 0; j < marks.height; ++j) {
-                if (!reachableMark(marks.at(i, j))) continue;
-                const Vector3Int t{i + origin.x - half, j + origin.y - half, 0};
-                if (model.isHero && inThreat(t)) continue;
-                const int d = ddistance(goal, t);
-                bool take = false;
-                if (m._targetTile == AppConst::V3INTDefault) {
-                    take = true;
-                    bestDistance = d;
-                } else if (!model.isChe()) {
-                    if (d < bestDistance) {
-                        take = true;
-                        bestDistance = d;
-                    } else if (d == bestDistance && getDtr(t) >= 1) {
-                        take = true;
-                    }
-                } else {
-                    const float g = inThreat(t) ? kNoDanger + dangerOf(u, t) : 0.0f;
-                    if (g < bestDanger) {
-                        take = true;
-                        bestDanger = g;
-                        bestDistance = d;
-                    } else if (std::fabs(g - bestDanger) < AppConst::Epsilon) {
-                        if (d < bestDistance) {
-                            take = true;
-                            bestDistance = d;
-                        } else if (d == bestDistance && getDtr(t) > 0) {
-                            take = true;
-                        }
-                    }
-                }
-                if (take) m._targetTile = t;
-            }
-        }
-        if (m._targetTile == Vector3Int{0, 0, 0} || m._targetTile == AppConst::V3INTDefault) m._targetTile = origin;
-    }
-}
-
 // ---------------------------------------------------------------- unit action
 
 void AIPlayer::doWarAtorAIV2(WarActor* u) {
@@ -620,27 +335,7 @@ void AIPlayer::doWarAtorAIV2(WarActor* u) {
         return;
     }
 
-    // The action is chosen before the walk, as a person's command is; a walk that the fog will
-    // cut short (a hidden enemy on the way) ends with waiting where it stops.
-    MessageType type = MessageType::Wait;
-    if (!marching && target) {
-        if (u->canCapture(target))
-            type = MessageType::Capture;
-        else if (u->canAttack(target, m._targetTile, false, false, false))
-            type = MessageType::Attack;
-        else if (target->isWarBuilding() && target->canRestoreHp(u))
-            type = MessageType::RestoreHp;
-    }
-    if (type != MessageType::Wait && map->UseFog()) {
-        auto& gm = GameManager::Instance();
-        for (const Vector3Int& t : map->pathToTiles(path, u)) {
-            Actor* there = gm._actorsDict.get(t);
-            if (there && there != u && there->OOwnner() != u->OOwnner()) {
-                type = MessageType::Wait;
-                break;
-            }
-        }
-    }
+    const MessageType type = chooseAction(u, target, m._targetTile, marching, path);
     if (type == MessageType::Capture) LogAI("占领占领！");
     if (type == MessageType::Attack) LogAI("攻击攻击！");
 
@@ -656,18 +351,7 @@ void AIPlayer::doWarAtorAIV2(WarActor* u) {
         auto& g = GameManager::Instance();
         if (g.battleSerial() != serial || g.getPlayer(owner) != self) return;
         if (marching) {
-            const UnitMind* um = findMind(u);
-            const Vector3Int tile = um ? um->_targetTile : u->TilePos();
-            LogAI("{0}移动移动！tar:{1}-pos:{2} tpos:{3}",
-                  {u->getId(), target ? target->getId() : "null",
-                   toText(target ? target->TilePos() : Vector3Int{0, 0, 0}), toText(tile)});
-            if (u->OperatorCnt() != 0) u->setOperatorCnt(0);
-            if (u->ActorModel().isHero && u->CurrentHp() < kHeroSkillHp && self->_levelMap) {
-                if (u->CO() == kSkill2Gauge)
-                    self->_levelMap->useSkill(LevelMap::SkillType::Skill2, tile, u);
-                else if (u->CO() >= kSkill1Gauge)
-                    self->_levelMap->useSkill(LevelMap::SkillType::Skill1, tile, u);
-            }
+            self->endMarch(u, target);
         } else if (type == MessageType::Wait && u->OperatorCnt() != 0) {
             u->setOperatorCnt(0);
         }
@@ -675,6 +359,42 @@ void AIPlayer::doWarAtorAIV2(WarActor* u) {
         self->doAiOperatorDelay({});
     };
     map->moveActorFromNet(type, u, target, path, m._targetTile, std::move(done));
+}
+
+MessageType AIPlayer::chooseAction(WarActor* u, Actor* target, Vector3Int tile, bool marching,
+                                   const std::vector<Vector3Int>& path) const {
+    MessageType type = MessageType::Wait;
+    if (!marching && target) {
+        if (u->canCapture(target))
+            type = MessageType::Capture;
+        else if (u->canAttack(target, tile, false, false, false))
+            type = MessageType::Attack;
+        else if (target->isWarBuilding() && target->canRestoreHp(u))
+            type = MessageType::RestoreHp;
+    }
+    if (type != MessageType::Wait && _levelMap->UseFog()) {
+        auto& gm = GameManager::Instance();
+        for (const Vector3Int& t : _levelMap->pathToTiles(path, u)) {
+            Actor* there = gm._actorsDict.get(t);
+            if (there && there != u && there->OOwnner() != u->OOwnner()) return MessageType::Wait;
+        }
+    }
+    return type;
+}
+
+void AIPlayer::endMarch(WarActor* u, Actor* target) {
+    const UnitMind* um = findMind(u);
+    const Vector3Int tile = um ? um->_targetTile : u->TilePos();
+    LogAI("{0}移动移动！tar:{1}-pos:{2} tpos:{3}",
+          {u->getId(), target ? target->getId() : "null", toText(target ? target->TilePos() : Vector3Int{0, 0, 0}),
+           toText(tile)});
+    if (u->OperatorCnt() != 0) u->setOperatorCnt(0);
+    if (u->ActorModel().isHero && u->CurrentHp() < kHeroSkillHp && _levelMap) {
+        if (u->CO() == kSkill2Gauge)
+            _levelMap->useSkill(LevelMap::SkillType::Skill2, tile, u);
+        else if (u->CO() >= kSkill1Gauge)
+            _levelMap->useSkill(LevelMap::SkillType::Skill1, tile, u);
+    }
 }
 
 // ---------------------------------------------------------------- production

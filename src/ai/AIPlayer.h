@@ -127,8 +127,60 @@ private:
     void commandDone();
     bool battleGone() const;
 
+    // What an enemy unit's marking adds to the turn's analysis: the tiles it threatens, and the
+    // side's units it can reach.
+    void noteEnemyReach(WarActor* enemy, const std::vector<Actor*>& found);
+    // An enemy type none of the side's units answers wants counters bought.
+    void noteUnansweredType(const std::string& enemyId);
+    // Puts both queues in acting and buying order.
+    void sortOrderQueues();
+    // The action is chosen before the walk, as a person's command is; a walk that the fog will
+    // cut short (a hidden enemy on the way) ends with waiting where it stops.
+    MessageType chooseAction(WarActor* unit, Actor* target, Vector3Int tile, bool marching,
+                             const std::vector<Vector3Int>& path) const;
+    // After a march: the unit is done for the turn, and a badly hurt hero uses its skill.
+    void endMarch(WarActor* unit, Actor* target);
+
     // Refreshes the actors still on the map (threat entries of destroyed enemies count for nothing).
     void refreshAlive();
+    // Some enemy can reach the tile.
+    bool inThreat(Vector3Int tilePos) const;
+
+    // --- the steps of one unit's choice, in the order processOne takes them ---
+    struct UnitScan;
+    struct StrikeTile;
+    struct MarchCandidate;
+    struct MarchBest;
+    // Marks the unit's range and forgets its last choice; the actors the marking found.
+    std::vector<Actor*> markRangeAfresh(WarActor* unit);
+    // Weighs attacking, capturing or (a hero) being repaired by one actor within reach.
+    void weighFoundActor(UnitScan& s, Actor* found);
+    // The tile to strike the actor from: the least danger, then the best defence, then the
+    // cheapest to reach; the unit's own tile when it cannot attack after moving or none fits.
+    Vector3Int strikeTile(const UnitScan& s, Actor* found) const;
+    static bool betterStrikeTile(const UnitScan& s, const StrikeTile& cand, const StrikeTile& best);
+    // False when the actor cannot be attacked from the tile.
+    static bool weighAttack(UnitScan& s, Actor* found, Vector3Int tile);
+    // A capture overrides whatever was chosen before; false when the actor cannot be captured.
+    static bool chooseCapture(UnitScan& s, Actor* found, Vector3Int tile);
+    void weighRepair(UnitScan& s, Actor* found, Vector3Int tile);
+    static void keepChoiceInReach(UnitScan& s);
+    // The hero's best blow brings a deadly counterattack, or it is hurt, found by an enemy's
+    // marking and not being repaired.
+    static bool heroInTrouble(const UnitScan& s);
+    // Sets the march route to the first castle of the side that has one.
+    static void retreatToCastle(UnitScan& s);
+    // Nothing in reach: the most worthwhile target anywhere on the map and the route to it.
+    static void marchToBestTarget(UnitScan& s);
+    // Every actor of another side, by the most its march could be worth, highest first.
+    static std::vector<MarchCandidate> marchCandidates(const UnitScan& s);
+    // The tile of this turn's march: the reachable tile nearest the march goal, the unit's own
+    // tile when none (a launcher first keeps out of the threat; a hero never ends in it).
+    void chooseMarchTile(UnitScan& s) const;
+    // The first tile of the march route (it runs from the target back to the unit) within the
+    // unit's reach, or V3INTDefault.
+    static Vector3Int marchGoal(const UnitScan& s);
+    bool takeMarchTile(const UnitScan& s, Vector3Int tile, int distance, MarchBest& best) const;
 
     Scheduler::Handle _pending = 0;
     int _serial = 0;
