@@ -1,0 +1,97 @@
+// One run of the game program, from the options read to the exit status. Opening sets the
+// run up in this order: the data folder, the seed and the stored settings; the input script;
+// the display; the front screen when no level or map is named; the battle behind the black
+// overlay; the battle screen (view, camera, interface); then who plays (a script, plain taps,
+// a person) and what the run writes. Playing runs the frame loop (input, battle frame,
+// drawing) until the frame limit, the window closing or a tap-played battle's end, then
+// writes the last screenshot, the taps and the frame times.
+//
+// In a window the clock follows real frame time; headless, or replaying or recording input,
+// it advances by fixed 1/60 s steps, so a run with the same level, seed and input makes the
+// same decisions every time.
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/InputScript.h"
+#include "app/Options.h"
+#include "app/PerfLog.h"
+#include "app/ScriptPlayer.h"
+#include "frontend/BattleView.h"
+#include "frontend/LevelStart.h"
+#include "frontend/MarkerView.h"
+#include "frontend/SwitchBlack.h"
+#include "frontend/panels/BattleUi.h"
+#include "interaction/TapPlayer.h"
+#include "interaction/TouchDriver.h"
+#include "map/LevelMap.h"
+#include "platform/Camera.h"
+#include "platform/Display.h"
+#include "session/BattleSession.h"
+
+namespace gw {
+
+class GameRun {
+public:
+    // `perf` keeps the run's frame times; its clock starts with the program.
+    GameRun(Options options, PerfLog& perf);
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    // Sets the run up; the exit status when it ends before the battle's first frame (an
+    // error, with its one line printed, or the run ending on the front screen).
+    std::optional<int> open(const char* programPath);
+    // Plays the opened battle to the end of the run; the exit status.
+    int play();
+
+private:
+    // Set-up, in the order it happens (GameRun.cpp).
+    std::optional<int> openSettings(const char* programPath);
+    std::optional<int> openDisplay();
+    std::optional<int> openBattle();
+    std::optional<int> setUpScreen();
+    std::optional<int> setUpPlayers();
+
+    // One frame's steps, in the order they happen (GameRunLoop.cpp).
+    bool takeInput(int frame);  // false: the run ends before this frame is played
+    bool takeTaps(int frame);   // false: a tap-played battle's result has shown long enough
+    void routePointer();
+    float stepSeconds(int frame);
+    void drawMap();
+    void drawOverlays();
+    void writeFrameFiles(int frame);
+    void writeMoments(int frame);
+    // After the last frame: the screenshot, the taps and the frame times; the exit status.
+    int finish();
+
+    // Declared in the order they come to life, so they end in the reverse order.
+    Options o_;
+    PerfLog& perf_;
+    std::optional<InputScript> script_;
+    std::unique_ptr<Display> display_;
+    std::string path_;  // the map file the battle opened
+    std::optional<BattleSession> session_;
+    Camera* camera_ = nullptr;  // the main camera, once the battle opens
+    std::optional<LevelStart> levelStart_;
+    std::optional<SwitchBlack> switchBlack_;
+    std::optional<BattleView> view_;
+    std::optional<BattleUi> ui_;
+    LevelMap::ScaleByTwoFinger* pinch_ = nullptr;
+    int frameLimit_ = 0;  // 0: until the window closes
+    std::ofstream moments_;
+    std::optional<ScriptPlayer> player_;
+    std::optional<TouchDriver> driver_;
+    std::optional<MarkerView> markers_;
+    std::optional<TapPlayer> tapper_;
+    nlohmann::json taps_ = nlohmann::json::array();
+    int overFrame_ = -1;  // the frame a tap-played battle ended in
+    double lastSeconds_ = 0;
+    int status_ = 0;
+};
+
+}  // namespace gw

@@ -1,0 +1,167 @@
+// The frame loop of a run: input (the script's events, plain taps, the pointer) -> the
+// battle frame (object updates, scheduler, tweens) -> drawing and the frame's files.
+#include <algorithm>
+#include <vector>
+
+#include "app/GameRun.h"
+#include "battle/GameManager.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "units/WarActor.h"
+
+namespace gw {
+
+namespace {
+
+constexpr float kFixedStep = 1.0f / 60.0f;
+constexpr float kLongestStep = 0.1f;  // a stalled window does not jump the game ahead
+// Playing by taps: the frames the result shows before the end.
+constexpr int kResultFrames = 180;
+
+}  // namespace
+
+int GameRun::play() {
+    lastSeconds_ = display_->realSeconds();
+    for (int frame = 0; frameLimit_ == 0 || frame < frameLimit_; ++frame) {
+        const double cpu0 = PerfLog::threadCpuMs(), work0 = PerfLog::nowMs();
+        if (!takeInput(frame)) break;
+        session_->frame(stepSeconds(frame));
+        // The battle camera keeps only its pitch.
+        camera_->eulerAngles.y = camera_->eulerAngles.z = 0;
+        drawMap();
+        ui_->update();
+        // A watched battle is the computer's on both sides: no end-round button.
+        if (!o_.watchSide.empty() && ui_->panelMain()._buttonEnd)
+            ui_->panelMain()._buttonEnd->visible = false;
+        drawOverlays();
+        writeFrameFiles(frame);
+        const double work = PerfLog::nowMs() - work0;
+        display_->renderer().present();
+        if (!o_.perfFile.empty()) perf_.frame(PerfLog::threadCpuMs() - cpu0, work);
+    }
+    return finish();
+}
+
+bool GameRun::takeInput(int frame) {
+    Input& input = Input::Instance();
+    input.beginFrame();
+    if (!display_->pumpEvents(input)) return false;
+    if (player_ && !player_->start(frame, *driver_, *ui_)) status_ = 1;
+    if (tapper_ && !switchBlack_->active() && !takeTaps(frame)) return false;
+    routePointer();
+    return true;
+}
+
+// The tap player's taps of this frame, queued as touches and presses and written down.
+bool GameRun::takeTaps(int frame) {
+    for (const auto& tap : tapper_->decide(frame)) {
+        if (tap.kind == TapPlayer::Tap::Kind::Tile) {
+            driver_->queueTap(driver_->tileToScreen(tap.tile));
+            taps_.push_back({{"frame", frame}, {"tapTile", {tap.tile.x, tap.tile.y}}});
+        } else {
+            ui_->pressButton(tap.button);
+            taps_.push_back({{"frame", frame}, {"tapButton", tap.button}});
+        }
+    }
+    if (overFrame_ < 0 && GameManager::Instance().IsOver()) overFrame_ = frame;
+    return !(overFrame_ >= 0 && frame >= overFrame_ + kResultFrames);
+}
+
+// The frame's touches, wheel and drags to the interface, the view and the map.
+void GameRun::routePointer() {
+    Input& input = Input::Instance();
+    driver_->feed(input);
+    // The black overlay takes every press while it shows.
+    if (switchBlack_->active()) input.reset();
+    // The wheel zooms at the pointer unless the pointer is over the interface.
+    if (input.wheelSteps() != 0 && !ui_->canvas().isPointerOverControl(input.wheelPosition()))
+        pinch_->wheelAt(input.wheelSteps(), input.wheelPosition(), *camera_);
+    // The right or middle button drags the view, the ground following the pointer.
+    if (const Vector2 d = input.panDelta(); (d.x != 0 || d.y != 0) && session_->map())
+        session_->map()->cameraMoveWithPointer(input.panPosition() - d, input.panPosition(), *camera_);
+    // The interface takes a press over it; else two fingers zoom and the map reads the
+    // press, drag or release.
+    TouchDriver::routeFrame(input, *ui_, session_->map(), *camera_);
+}
+
+// The time this frame advances the battle by.
+float GameRun::stepSeconds(int frame) {
+    // A replayed or recorded run keeps the fixed steps in a window too, so it plays the same.
+    float dt = kFixedStep;
+    if (!o_.headless && !script_ && !tapper_) {
+        double now = display_->realSeconds();
+        dt = frame == 0 ? kFixedStep
+                        : static_cast<float>(std::clamp(now - lastSeconds_, 0.0, double{kLongestStep}));
+        lastSeconds_ = now;
+    }
+    return dt;
+}
+
+void GameRun::drawMap() {
+    if (LevelMap* map = session_->map()) view_->draw(*map);
+}
+
+// The interface and the black overlay over the map.
+void GameRun::drawOverlays() {
+    ui_->draw();
+    switchBlack_->draw(display_->renderer());
+}
+
+// The script's screenshots of this frame and its line of moments.
+void GameRun::writeFrameFiles(int frame) {
+    if (player_)
+        for (const auto& file : player_->screenshots(frame))
+            if (!display_->renderer().savePNG(file)) status_ = 1;
+    if (moments_) writeMoments(frame);
+}
+
+// What happens in the frame, for picking the frames of screenshots.
+void GameRun::writeMoments(int frame) {
+    int walking = 0, striking = 0;
+    std::vector<WarActor*> units;
+    session_->root().collect(units);
+    for (WarActor* u : units) {
+        if (u->isDestroyed() || !u->_bodyVisible) continue;
+        if (u->_stateName == "go" || u->_stateName == "up") ++walking;
+        if (u->_stateName.rfind("attack", 0) == 0) ++striking;
+    }
+    moments_ << nlohmann::json{{"frame", frame},
+                               {"walking", walking},
+                               {"striking", striking},
+                               {"popup", ui_->popups().currentPath()},
+                               {"fade", switchBlack_->alpha()},
+                               {"round", GameManager::Instance()._round}}
+                    .dump()
+             << "\n";
+}
+
+int GameRun::finish() {
+    if (!o_.screenshotFile.empty()) {
+        // Drawn once more (no time passes): a window's frame is gone once it is shown.
+        drawMap();
+        drawOverlays();
+        if (!display_->renderer().savePNG(o_.screenshotFile)) status_ = 1;
+    }
+    if (tapper_) {
+        std::ofstream out(o_.tapsFile, std::ios::binary);
+        out << "[\n";
+        for (size_t i = 0; i < taps_.size(); ++i)
+            out << "  " << taps_[i].dump() << (i + 1 < taps_.size() ? ",\n" : "\n");
+        out << "]\n";
+        if (!out) return failRun(o_.tapsFile + ": cannot write the taps", 1);
+        Log::info(
+            o_.tapsFile + ": " + std::to_string(taps_.size()) + " taps, the battle " +
+            (overFrame_ >= 0 ? "over at frame " + std::to_string(overFrame_) : std::string("not over")));
+    }
+    if (!o_.perfFile.empty()) {
+        nlohmann::json about{{"map", path_},
+                             {"size", o_.sizeText},
+                             {"headless", o_.headless},
+                             {"aiVsAi", o_.aiVsAi},
+                             {"seed", o_.seed}};
+        if (!perf_.write(o_.perfFile, about)) return failRun(o_.perfFile + ": cannot write the figures", 1);
+    }
+    return status_;
+}
+
+}  // namespace gw

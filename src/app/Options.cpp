@@ -1,0 +1,71 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+namespace gw {
+
+namespace {
+
+// Reads "WxH" (digits, 'x', digits).
+bool parseSize(const std::string& text, int& w, int& h) {
+    auto x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size() || x > 5 || text.size() - x - 1 > 5)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i != x && (text[i] < '0' || text[i] > '9')) return false;
+    w = std::stoi(text.substr(0, x));
+    h = std::stoi(text.substr(x + 1));
+    return true;
+}
+
+}  // namespace
+
+int failRun(const std::string& message, int status) {
+    std::fprintf(stderr, "gridwar: %s\n", message.c_str());
+    return status;
+}
+
+std::optional<int> readOptions(int argc, char** argv, Options& o) {
+    CLI::App app{"gridwar: a turn-based tactical war game"};
+    auto* levelOpt =
+        app.add_option("--level", o.level, "level number to play")->check(CLI::NonNegativeNumber);
+    auto* mapOpt = app.add_option("--map", o.mapFile, "map file (TMX) to play, without level scripting");
+    levelOpt->excludes(mapOpt);
+    app.add_flag("--ai-vs-ai", o.aiVsAi, "the computer plays both sides");
+    app.add_option("--seed", o.seed, "seed of the random source");
+    app.add_option("--size", o.sizeText, "screen size WxH (default 1280x720)");
+    app.add_option("--data", o.dataDir, "data folder");
+    app.add_option("--save", o.saveDir, "folder of the stored settings");
+    app.add_flag("--headless", o.headless, "draw off-screen; no display needed");
+    app.add_option("--frames", o.frames, "quit after K frames")->check(CLI::Range(1, 1000000000));
+    app.add_option("--screenshot", o.screenshotFile, "write the last frame as a PNG file");
+    app.add_option("--input", o.inputFile, "script of timed input events (JSON)");
+    app.add_option("--play-by-taps", o.tapsFile,
+                   "the local side is played by plain taps on tiles and buttons, as a new player would; "
+                   "the taps are written to this file as an input script that replays the run");
+    app.add_option("--perf", o.perfFile, "write frame times and memory of the run to this JSON file");
+    app.add_option("--moments", o.momentsFile,
+                   "write one JSON line per frame: units walking and striking, the open popup, the round");
+    app.add_option("--watch", o.watchSide, "with --ai-vs-ai: show the battle as this side sees it (its fog)")
+        ->check(CLI::IsMember({"Friendly", "Enemy"}));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return failRun(e.what());
+    }
+    o.levelGiven = static_cast<bool>(*levelOpt);
+
+    if (!parseSize(o.sizeText, o.width, o.height))
+        return failRun("--size: expected WxH, e.g. 1280x720, not \"" + o.sizeText + "\"");
+    if (o.width < 16 || o.height < 16 || o.width > 16384 || o.height > 16384)
+        return failRun("--size: each side must lie between 16 and 16384 pixels");
+    return std::nullopt;
+}
+
+}  // namespace gw

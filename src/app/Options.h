@@ -1,0 +1,39 @@
+// What a run of the game program was asked to do, read from its command line: the battle to
+// open (a level, a map file, or the front screen when neither is named), the screen, the
+// folders, how the run is played (by a person, by the computer on both sides, by a script of
+// input events or by plain taps) and what it writes (screenshots, taps, frame times, moments).
+// Reading checks each option on its own; what needs the battle open is checked as it opens.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace gw {
+
+struct Options {
+    int level = 0;
+    bool levelGiven = false;  // --level was named (level 0 is a level too)
+    std::string mapFile;
+    std::string sizeText = "1280x720";
+    int width = 0, height = 0;  // the screen size read from sizeText
+    std::string dataDir, saveDir;
+    unsigned long long seed = 1;
+    bool aiVsAi = false, headless = false;
+    int frames = 0;  // quit after this many frames (0: no limit asked)
+    std::string screenshotFile, inputFile, tapsFile, perfFile, momentsFile;
+    std::string watchSide;  // "Friendly", "Enemy" or empty
+
+    // Neither a level nor a map was named: the run opens on the front screen.
+    bool wantsFrontScreen() const { return !levelGiven && mapFile.empty(); }
+    // The level the run plays when no map file is named.
+    int levelNumber() const { return levelGiven ? level : 1; }
+};
+
+// Prints "gridwar: message" as the run's one error line; returns `status` to exit with.
+int failRun(const std::string& message, int status = 2);
+
+// Reads the command line into `options`. Returns the exit status when the run ends here: help
+// was asked (0), or an option is unknown or out of its range (2, with one error line).
+std::optional<int> readOptions(int argc, char** argv, Options& options);
+
+}  // namespace gw

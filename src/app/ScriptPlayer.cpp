@@ -1,0 +1,58 @@
+#include "app/ScriptPlayer.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "battle/StateDump.h"
+#include "frontend/panels/BattleUi.h"
+#include "interaction/TouchDriver.h"
+#include "platform/Log.h"
+
+namespace gw {
+
+bool ScriptPlayer::start(int frame, TouchDriver& driver, BattleUi& ui) {
+    bool ok = true;
+    for (const auto& e : script_.events) {
+        if (e.frame != frame) continue;
+        switch (e.kind) {
+            case InputEvent::Kind::TapTile:
+                driver.queueTap(driver.tileToScreen({e.tileX, e.tileY, 0}));
+                break;
+            case InputEvent::Kind::TapScreen:
+                driver.queueTap(screen(e.point));
+                break;
+            case InputEvent::Kind::Drag:
+                driver.queueDrag(screen(e.from), screen(e.to), e.frames);
+                break;
+            case InputEvent::Kind::Pinch:
+                driver.queuePinch(screen(e.point), e.fromDistance, e.toDistance, e.frames);
+                break;
+            case InputEvent::Kind::TapButton:
+                if (!ui.pressButton(e.text))
+                    Log::warning("input script: frame " + std::to_string(e.frame) + ": no active button \"" +
+                                 e.text + "\"");
+                break;
+            case InputEvent::Kind::Dump: {
+                std::ofstream out(e.text, std::ios::binary);
+                out << stateDumpText();
+                if (!out) {
+                    std::fprintf(stderr, "gridwar: %s: cannot be written\n", e.text.c_str());
+                    ok = false;
+                }
+                break;
+            }
+            case InputEvent::Kind::Screenshot:
+                break;
+        }
+    }
+    return ok;
+}
+
+std::vector<std::string> ScriptPlayer::screenshots(int frame) const {
+    std::vector<std::string> out;
+    for (const auto& e : script_.events)
+        if (e.kind == InputEvent::Kind::Screenshot && e.frame == frame) out.push_back(e.text);
+    return out;
+}
+
+}  // namespace gw

@@ -1,0 +1,34 @@
+// Replays an input script's events in the game program: gestures go to the touch harness,
+// which feeds them into Input frame by frame as touches would arrive; button presses and state
+// dumps happen at once; screenshots are taken once their frame is drawn.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/InputScript.h"
+#include "common/Math.h"
+
+namespace gw {
+
+class BattleUi;
+class TouchDriver;
+
+class ScriptPlayer {
+public:
+    ScriptPlayer(const InputScript& script, int screenHeight) : script_(script), height_(screenHeight) {}
+
+    // Starts the events of frame `frame`; false when a dump could not be written.
+    bool start(int frame, TouchDriver& driver, BattleUi& ui);
+    // Files to write once frame `frame` is drawn.
+    std::vector<std::string> screenshots(int frame) const;
+
+private:
+    // Script points count from the upper left, as in a screenshot; game points from the lower left.
+    Vector2 screen(Vector2 p) const { return {p.x, static_cast<float>(height_) - p.y}; }
+
+    const InputScript& script_;
+    int height_;
+};
+
+}  // namespace gw
