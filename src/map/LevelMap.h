@@ -17,6 +17,7 @@
 
 #include "common/PlayerTypes.h"
 #include "common/Vector3Int.h"
+#include "map/MapViewHooks.h"
 #include "map/OperatorShowType.h"
 #include "online/MessageType.h"
 #include "platform/SceneObject.h"
@@ -33,8 +34,6 @@ class WarActorModel;
 class Player;
 class Camera;
 class Input;
-class PanelMsg;
-class PanelOperator;
 
 // A tree object of the level: makes its tile Tree terrain.
 class Shu : public SceneObject {
@@ -463,6 +462,9 @@ public:
     };
     static ScaleByTwoFinger& scaleByTwoFinger();
 
+    // --- the interface over the map: popups, tile card, screen edge ---
+    MapViewHooks viewHooks;
+
     // --- touch input and map states (LevelMapTouch.cpp) ---
     bool _isTouchBegan = false;    // a press was seen and its release not yet
     bool _mapMoves = false;        // the current press became a camera drag (or a pinch)
@@ -495,6 +497,10 @@ public:
     Vector3Int screenCell(Vector3 screenPoint) const;
     // The tag of a marker as the input reads it: "move_tile", "attack_tile", "skill_tile" or "".
     std::string markTag(const SceneObject* mark) const;
+    // The interface's side (through viewHooks): the tile card, a building's shop (without a
+    // shop to open, a log line).
+    void showTileCard(Vector3Int tilePos, Actor* unit, Actor* building);
+    void openShop(Actor* building);
     bool MapMoves() const { return _mapMoves; }
     void setMapMoves(bool v) { _mapMoves = v; }
 
@@ -504,7 +510,7 @@ public:
     // The menu for a target standing on tilePos: picks the acting tile, draws the path, opens
     // the forecast (pos and tapped are not used).
     void showOperatorByActor(Vector3 pos, SceneObject* tapped, WarActor* warActor, Vector3Int tilePos);
-    // Opens the menu popup beside the tile with the kinds offered.
+    // Has the interface open the menu beside the tile with the kinds offered.
     void showOperator(WarActor* warActor, Vector3Int tilePos, const OperatorShowTypes& showTypes, bool isShow);
     // The kinds the menu offers from a move destination (may set the unit's repair target).
     OperatorShowTypes operatorTypesByTile(WarActor* warActor, Vector3Int tilePos);
@@ -517,14 +523,15 @@ public:
     float damage0 = 0, damage1 = 0;  // the attacker's blow and the answer, in hit points
     int dixing0 = 0, dixing1 = 0;    // terrain defence of the acting tile and of the target's tile
     bool isCrit0 = false, isCrit1 = false;
-    std::vector<PanelMsg*> PanelMsgList;  // the forecasts open now
     // Works out the forecast of warActor attacking targetActor from tilePos into the fields
     // above; false when the target gets no forecast (own side, or a building of no side).
     bool calAttackMsg(WarActor* warActor, Actor* targetActor, Vector3Int tilePos, bool& isLeft);
-    // Computes and opens one forecast.
+    // Computes one forecast and has the interface show it.
     void showAttackMsg(WarActor* warActor, Actor* targetActor, Vector3Int tilePos);
-    // Closes every open forecast.
+    // Has the interface close every open forecast.
     void removePanlMsg();
+    // Whether the interface shows a forecast now.
+    bool forecastOpen() const;
     // The text of a damage: "1%" for 0 < d < 1, else d truncated toward zero, with "%".
     static std::string damageText(float damage);
 

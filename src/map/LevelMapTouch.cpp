@@ -2,13 +2,12 @@
 // released. A drag pans the camera; a tap selects a unit, a building or a tile, chooses a
 // destination among the move tiles, a target in the action states, or a tile to place a bought
 // unit on. What a tap means depends on the map state. Also the selection markers and the path
-// arrow.
+// arrow, and the calls on the interface through the view hooks.
 #include <cmath>
 
 #include "battle/GameManager.h"
 #include "common/AppConst.h"
 #include "common/EventManager.h"
-#include "frontend/MainScene.h"
 #include "platform/OZTouch.h"
 #include "map/LevelMap.h"
 #include "platform/Camera.h"
@@ -191,7 +190,7 @@ void LevelMap::UpdateTouchInput(const std::function<bool()>& overUi) {
                 return;
             }
             // The finger moved to another tile, or there is no target there.
-            if (!PanelMsgList.empty())
+            if (forecastOpen())
                 removePanlMsg();
             else
                 cancelTiles();
@@ -211,7 +210,7 @@ void LevelMap::UpdateTouchInput(const std::function<bool()>& overUi) {
         cancelTiles();
         if (buildingTile || treeTile || hitMap) {
             selectMap(c, false);
-            MainScene::instance().addPanelMapData(c, nullptr, nullptr);
+            showTileCard(c, nullptr, nullptr);
         }
         return;
     }
@@ -227,7 +226,7 @@ void LevelMap::UpdateTouchInput(const std::function<bool()>& overUi) {
             selectBuilding();
             if (producesUnits(a)) {
                 if (is3D) {
-                    MainScene::instance().showShop(a, this);
+                    openShop(a);
                 } else {
                     // Glide to the building first, then open its shop.
                     Camera& cam = _camera ? *_camera : Camera::main();
@@ -245,7 +244,7 @@ void LevelMap::UpdateTouchInput(const std::function<bool()>& overUi) {
                         _mapState = MapState::Idle;
                         Actor* building = _glideShopBuilding;
                         _glideShopBuilding = nullptr;
-                        MainScene::instance().showShop(building, this);
+                        openShop(building);
                     };
                     if (seconds <= 0) {
                         arrive();
@@ -258,14 +257,14 @@ void LevelMap::UpdateTouchInput(const std::function<bool()>& overUi) {
                 }
             }
             selectMap(c, false);
-            MainScene::instance().addPanelMapData(c, nullptr, a);
+            showTileCard(c, nullptr, a);
         }
     } else if (WarActor* unit = asUnit(a)) {
         selectNoOperatorActor(unit);
     } else {
         selectBuilding();
         selectMap(c, false);
-        MainScene::instance().addPanelMapData(c, nullptr, a);
+        showTileCard(c, nullptr, a);
     }
     cameraLookAt(a->position(), nullptr, nullptr);
 }
@@ -280,14 +279,14 @@ void LevelMap::setClickActor(WarActor* warActor) {
     _mapState = MapState::ShowMoveTiles;
     showMoveTiles(warActor, false);
     _moveTiles.push_back(addMarkTile(_selectSprite, warActor->TilePos(), kNoTint, Ownner::None));
-    MainScene::instance().addPanelMapData(_currentSelectTilePos, warActor, nullptr);
+    showTileCard(_currentSelectTilePos, warActor, nullptr);
 }
 
 void LevelMap::selectNoOperatorActor(WarActor* warActor) {
     if (!warActor) return;
     showMoveTiles(warActor, false);
     _moveTiles.push_back(addMarkTile(_selectSprite, warActor->TilePos(), kNoTint, Ownner::None));
-    MainScene::instance().addPanelMapData(_currentSelectTilePos, warActor, nullptr);
+    showTileCard(_currentSelectTilePos, warActor, nullptr);
 }
 
 void LevelMap::selectMap(Vector3Int tilePos, bool isAttack) {
@@ -351,8 +350,27 @@ void LevelMap::drawArrow(WarActor* warActor) {
 bool LevelMap::cellCloseCameraBound(Vector3Int tilePos) {
     const float cell = _tilemapBase ? _tilemapBase->cellSize() : 1.0f;
     const Vector3 world = getWorldPosByTile(tilePos) + Vector3{cell / 2, cell, 0};
-    MainScene& scene = MainScene::instance();
-    return scene.posInBoundClose(scene.worldToUI(world));
+    if (viewHooks.nearViewEdge) return viewHooks.nearViewEdge(world);
+    // Without an interface the popup area is the main camera's screen, centred.
+    const Camera& cam = Camera::main();
+    const Vector3 seen = cam.worldToScreenPoint(world);
+    const float w = static_cast<float>(cam.screenWidth()), h = static_cast<float>(cam.screenHeight());
+    const float x = seen.x - w / 2, y = seen.y - h / 2;
+    const float bx = w / 2 - AppConst::PosClosBound, by = h / 2 - AppConst::PosClosBound;
+    return x < -bx || x > bx || y < -by || y > by;
+}
+
+// ---------------------------------------------------------------- the interface
+
+void LevelMap::showTileCard(Vector3Int tilePos, Actor* unit, Actor* building) {
+    if (viewHooks.tileCardShown) viewHooks.tileCardShown(tilePos, unit, building);
+}
+
+void LevelMap::openShop(Actor* building) {
+    if (viewHooks.shopOpened)
+        viewHooks.shopOpened(building);
+    else
+        Log::info("shop: no shop panel to open for " + (building ? building->UUID() : std::string("nothing")));
 }
 
 }  // namespace gw
