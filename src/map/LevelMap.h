@@ -480,6 +480,31 @@ public:
     // button, read through OZTouch. overUi tells whether the pointer is over the interface this
     // frame (then the map reads nothing).
     void UpdateTouchInput(const std::function<bool()>& overUi = {});
+    // The three phases of a press; the press and the release hand over to the map state's handler.
+    void touchPressed(const Input& input);
+    void touchDragged(const Input& input);
+    void touchReleased(const Input& input);
+    // --- one handler per map state (LevelMapTouchStates.cpp) ---
+    // A press on a marked tile of the selected unit: the skill area, the attack forecast.
+    void touchPressedSkill();
+    void touchPressedAttack();
+    // A tap released on cell c (hitMap: c is a tile of the map).
+    void touchReleasedIdle(Vector3Int c, bool hitMap);
+    void touchReleasedShowMoveTiles(Vector3Int c);
+    void touchReleasedShowBuildTiles(Vector3Int c);
+    void touchReleasedUnLoad(Vector3Int c);
+    void touchReleasedAttack(Vector3Int c);
+    void touchReleasedCapture(Vector3Int c);
+    void touchReleasedLoad(Vector3Int c);
+    void touchReleasedSkill(Vector3Int c);
+    // The start of a tap in the marking states: true (and the marker in mark) when the selected
+    // unit has a marker on c; none there deselects.
+    bool touchReleasedOnMark(Vector3Int c, SceneObject** mark = nullptr);
+    // The start of a tap in the action states: the selected unit, its markers gone, when the tap
+    // confirms the pressed target; else none (the forecast closes, or the selection).
+    WarActor* touchReleasedOnTarget(Vector3Int c);
+    // On a flat map the camera glides to a tapped production building, then its shop opens.
+    void glideToShop(Actor* building, Vector3Int c);
     // Selects an own unit that can act: its move area, the selection marker and its tile card.
     void setClickActor(WarActor* warActor);
     // Shows the move area and card of a unit that cannot act now, without selecting it.
