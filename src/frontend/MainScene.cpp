@@ -4,12 +4,9 @@
 #include <cmath>
 
 #include "common/AppConst.h"
-#include "frontend/panels/PanelMain.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/ui/Canvas.h"
-#include "units/WarActor.h"
-#include "units/WarBuilding.h"
 
 namespace gw {
 
@@ -77,22 +74,6 @@ void MainScene::playCritAni() {
         critAniHook();
     else
         Log::info("critical hit");
-}
-
-void MainScene::showShop(Actor* building, LevelMap* map) {
-    ++showShopCount;
-    if (!showShopHook) {
-        Log::info("shop: no shop panel to open for " + (building ? building->UUID() : std::string("nothing")));
-        return;
-    }
-    showShopHook(building, map);
-}
-
-void MainScene::addPanelMapData(Vector3Int tilePos, Actor* warActor, Actor* warBuilding) {
-    if (!panelMain) return;
-    auto* unit = warActor && warActor->isWarActor() ? static_cast<WarActor*>(warActor) : nullptr;
-    auto* building = warBuilding && warBuilding->isWarBuilding() ? static_cast<WarBuilding*>(warBuilding) : nullptr;
-    panelMain->addPanelMapData(tilePos, unit, building);
 }
 
 }  // namespace gw

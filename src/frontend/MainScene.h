@@ -1,9 +1,9 @@
-// The battle scene's front-end services that the map calls on: turning screen points into
-// points of the popup area (where the action menu and the forecast are placed), telling
-// whether a point lies near the screen edge, placing a panel beside a tile, the critical-hit
-// flash and opening a building's shop. One per process; the battle interface fills in the
-// canvas, popups, camera and main panel when it is installed, and the shop's author sets the
-// shop hook. Tests start over with resetInstance().
+// The battle scene's placement services for the popups the map asks for (the battle interface
+// answers the map's view hooks with them): turning screen points into points of the popup area
+// (where the action menu and the forecast are placed), telling whether a point lies near the
+// screen edge, placing a panel beside a tile, and the critical-hit flash. One per process; the
+// battle interface fills in the canvas, popups and camera when it is installed. Tests start over
+// with resetInstance().
 //
 // Points of the popup area ("UI points") are canvas units measured from the centre of the
 // safe area, x to the right and y upward.
@@ -11,15 +11,11 @@
 
 #include <functional>
 
-#include "common/Vector3Int.h"
 #include "common/Math.h"
 
 namespace gw {
 
-class Actor;
 class Camera;
-class LevelMap;
-class PanelMain;
 namespace ui {
 class Canvas;
 class Popups;
@@ -35,13 +31,9 @@ public:
     ui::Canvas* canvas = nullptr;
     ui::Popups* popups = nullptr;
     Camera* camera = nullptr;  // none: the main camera
-    PanelMain* panelMain = nullptr;
-    // Opens the production shop of a building (set by the shop's panel); none: a log line.
-    std::function<void(Actor* building, LevelMap* map)> showShopHook;
     // Shows the critical-hit flash (set by whoever draws it); none: a log line.
     std::function<void()> critAniHook;
-    int critAniCount = 0;   // critical flashes asked for since the reset
-    int showShopCount = 0;  // shops asked for since the reset
+    int critAniCount = 0;  // critical flashes asked for since the reset
 
     Camera& Cam() const;
     // A screen point (pixels from the lower left) as a UI point.
@@ -59,10 +51,6 @@ public:
     static Vector3 changeRightPos(Vector2 panelSize, Vector3 pos, float cellSize, bool left, Vector2 area);
     // Flashes the map for a critical blow.
     void playCritAni();
-    // Opens the shop of a production building.
-    void showShop(Actor* building, LevelMap* map);
-    // Shows the tile card of the main panel (when there is one).
-    void addPanelMapData(Vector3Int tilePos, Actor* warActor, Actor* warBuilding);
 
 private:
     MainScene() = default;

@@ -17,6 +17,7 @@
 
 #include "common/PlayerTypes.h"
 #include "common/Vector3Int.h"
+#include "map/MapViewHooks.h"
 #include "map/OperatorShowType.h"
 #include "online/MessageType.h"
 #include "platform/SceneObject.h"
@@ -34,8 +35,6 @@ class WarActorModel;
 class Player;
 class Camera;
 class Input;
-class PanelMsg;
-class PanelOperator;
 
 // A tree object of the level: makes its tile Tree terrain.
 class Shu : public SceneObject {
@@ -461,6 +460,9 @@ public:
     };
     static ScaleByTwoFinger& scaleByTwoFinger();
 
+    // --- the interface over the map: popups, tile card, screen edge ---
+    MapViewHooks viewHooks;
+
     // --- touch input and map states (LevelMapTouch.cpp) ---
     bool _isTouchBegan = false;    // a press was seen and its release not yet
     bool _mapMoves = false;        // the current press became a camera drag (or a pinch)
@@ -476,6 +478,31 @@ public:
     // button, read through OZTouch. overUi tells whether the pointer is over the interface this
     // frame (then the map reads nothing).
     void UpdateTouchInput(const std::function<bool()>& overUi = {});
+    // The three phases of a press; the press and the release hand over to the map state's handler.
+    void touchPressed(const Input& input);
+    void touchDragged(const Input& input);
+    void touchReleased(const Input& input);
+    // --- one handler per map state (LevelMapTouchStates.cpp) ---
+    // A press on a marked tile of the selected unit: the skill area, the attack forecast.
+    void touchPressedSkill();
+    void touchPressedAttack();
+    // A tap released on cell c (hitMap: c is a tile of the map).
+    void touchReleasedIdle(Vector3Int c, bool hitMap);
+    void touchReleasedShowMoveTiles(Vector3Int c);
+    void touchReleasedShowBuildTiles(Vector3Int c);
+    void touchReleasedUnLoad(Vector3Int c);
+    void touchReleasedAttack(Vector3Int c);
+    void touchReleasedCapture(Vector3Int c);
+    void touchReleasedLoad(Vector3Int c);
+    void touchReleasedSkill(Vector3Int c);
+    // The start of a tap in the marking states: true (and the marker in mark) when the selected
+    // unit has a marker on c; none there deselects.
+    bool touchReleasedOnMark(Vector3Int c, SceneObject** mark = nullptr);
+    // The start of a tap in the action states: the selected unit, its markers gone, when the tap
+    // confirms the pressed target; else none (the forecast closes, or the selection).
+    WarActor* touchReleasedOnTarget(Vector3Int c);
+    // On a flat map the camera glides to a tapped production building, then its shop opens.
+    void glideToShop(Actor* building, Vector3Int c);
     // Selects an own unit that can act: its move area, the selection marker and its tile card.
     void setClickActor(WarActor* warActor);
     // Shows the move area and card of a unit that cannot act now, without selecting it.
@@ -493,6 +520,10 @@ public:
     Vector3Int screenCell(Vector3 screenPoint) const;
     // The tag of a marker as the input reads it: "move_tile", "attack_tile", "skill_tile" or "".
     std::string markTag(const SceneObject* mark) const;
+    // The interface's side (through viewHooks): the tile card, a building's shop (without a
+    // shop to open, a log line).
+    void showTileCard(Vector3Int tilePos, Actor* unit, Actor* building);
+    void openShop(Actor* building);
     bool MapMoves() const { return _mapMoves; }
     void setMapMoves(bool v) { _mapMoves = v; }
 
@@ -502,7 +533,7 @@ public:
     // The menu for a target standing on tilePos: picks the acting tile, draws the path, opens
     // the forecast (pos and tapped are not used).
     void showOperatorByActor(Vector3 pos, SceneObject* tapped, WarActor* warActor, Vector3Int tilePos);
-    // Opens the menu popup beside the tile with the kinds offered.
+    // Has the interface open the menu beside the tile with the kinds offered.
     void showOperator(WarActor* warActor, Vector3Int tilePos, const OperatorShowTypes& showTypes, bool isShow);
     // The kinds the menu offers from a move destination (may set the unit's repair target).
     OperatorShowTypes operatorTypesByTile(WarActor* warActor, Vector3Int tilePos);
@@ -515,14 +546,15 @@ public:
     float damage0 = 0, damage1 = 0;  // the attacker's blow and the answer, in hit points
     int dixing0 = 0, dixing1 = 0;    // terrain defence of the acting tile and of the target's tile
     bool isCrit0 = false, isCrit1 = false;
-    std::vector<PanelMsg*> PanelMsgList;  // the forecasts open now
     // Works out the forecast of warActor attacking targetActor from tilePos into the fields
     // above; false when the target gets no forecast (own side, or a building of no side).
     bool calAttackMsg(WarActor* warActor, Actor* targetActor, Vector3Int tilePos, bool& isLeft);
-    // Computes and opens one forecast.
+    // Computes one forecast and has the interface show it.
     void showAttackMsg(WarActor* warActor, Actor* targetActor, Vector3Int tilePos);
-    // Closes every open forecast.
+    // Has the interface close every open forecast.
     void removePanlMsg();
+    // Whether the interface shows a forecast now.
+    bool forecastOpen() const;
     // The text of a damage: "1%" for 0 < d < 1, else d truncated toward zero, with "%".
     static std::string damageText(float damage);
 

@@ -1,34 +1,17 @@
 // The attack forecast: before an attack is confirmed, the damage the attacker will deal, the
 // answer the target will give if it survives and can reach, whether either blow is critical,
 // the terrain defence of both tiles and the two units' pictures, in a small panel above the
-// target. Nothing here changes the battle.
+// target (shown by the interface through the map's view hooks). Nothing here changes the battle.
 #include <algorithm>
 #include <cmath>
 
 #include "battle/GameManager.h"
 #include "common/AppConst.h"
-#include "frontend/BattleView.h"
-#include "frontend/MainScene.h"
-#include "frontend/panels/PanelMsg.h"
 #include "map/LevelMap.h"
-#include "platform/Atlas.h"
-#include "platform/ui/Popups.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
 
 namespace gw {
-
-namespace {
-constexpr float kForecastLift = 60;  // canvas units the panel sits above its anchor
-
-// The file of the picture an actor shows ("" when the art has none).
-std::string pictureOf(Actor* a) {
-    if (!a) return "";
-    if (a->isWarActor()) return Atlas::get("Animation").path(BattleView::unitPicture(*static_cast<WarActor*>(a)));
-    if (a->isWarBuilding()) return Atlas::get("build").path(BattleView::buildingPicture(*static_cast<WarBuilding*>(a)));
-    return "";
-}
-}  // namespace
 
 std::string LevelMap::damageText(float damage) {
     const long shown = damage > 0 && damage < 1 ? 1 : static_cast<long>(std::trunc(damage));
@@ -68,28 +51,13 @@ bool LevelMap::calAttackMsg(WarActor* u, Actor* a, Vector3Int p, bool& isLeft) {
 void LevelMap::showAttackMsg(WarActor* warActor, Actor* targetActor, Vector3Int tilePos) {
     bool isLeft = true;
     if (!calAttackMsg(warActor, targetActor, tilePos, isLeft)) return;
-    MainScene& scene = MainScene::instance();
-    if (!scene.popups) return;
-    const float cell = _tilemapBase ? _tilemapBase->cellSize() : 1.0f;
-    const Vector3 anchor = scene.worldToUI(getWorldPosByTile(targetActor->TilePos()) + Vector3{cell / 2, cell, 0});
-    const std::string picture0 = pictureOf(warActor), picture1 = pictureOf(targetActor);
-    scene.popups->open(
-        "Popups/PanelMsg",
-        [&](ui::Popup& p) {
-            auto& panel = static_cast<PanelMsg&>(p);
-            PanelMsgList.push_back(&panel);
-            panel._maskColors = {BattleView::sideColor(static_cast<int>(warActor->OOwnner())),
-                                 BattleView::sideColor(static_cast<int>(targetActor->OOwnner()))};
-            panel.updateMsgUI(isLeft, damage0, damage1, dixing0, dixing1, picture0, picture1, isCrit0, isCrit1);
-            panel.setBodyPosition({anchor.x, anchor.y + kForecastLift, 0}, scene.uiSize());
-        },
-        true);
+    if (viewHooks.forecastShown) viewHooks.forecastShown(warActor, targetActor, isLeft);
 }
 
 void LevelMap::removePanlMsg() {
-    for (PanelMsg* panel : PanelMsgList)
-        if (panel) panel->close();
-    PanelMsgList.clear();
+    if (viewHooks.forecastsHidden) viewHooks.forecastsHidden();
 }
+
+bool LevelMap::forecastOpen() const { return viewHooks.forecastOpen && viewHooks.forecastOpen(); }
 
 }  // namespace gw

@@ -1,15 +1,11 @@
 // The action menu's side of the map: which actions a unit may take from the tile it will move
 // to, or against a target the player tapped directly (then the map also picks the tile to act
-// from, draws the path there and shows the forecast), and opening the menu beside the tile.
-#include <cmath>
-
+// from, draws the path there and shows the forecast), and asking the interface for the menu
+// beside the tile.
 #include "battle/GameManager.h"
 #include "common/AppConst.h"
-#include "frontend/MainScene.h"
-#include "frontend/panels/PanelOperator.h"
 #include "map/LevelMap.h"
 #include "platform/Log.h"
-#include "platform/ui/Popups.h"
 #include "units/WarActor.h"
 
 namespace gw {
@@ -182,26 +178,7 @@ void LevelMap::showOperatorByActor(Vector3, SceneObject*, WarActor* warActor, Ve
 void LevelMap::showOperator(WarActor* warActor, Vector3Int tilePos, const OperatorShowTypes& showTypes, bool isShow) {
     if (!warActor) return;
     Log::info("show operator:" + warActor->tag);
-    MainScene& scene = MainScene::instance();
-    if (!scene.popups) return;
-    scene.popups->open("Popups/PanelOprator", [&](ui::Popup& p) {
-        auto& panel = static_cast<PanelOperator&>(p);
-        const float cell = _tilemapBase ? _tilemapBase->cellSize() : 1.0f;
-        const Vector3 centre = getWorldPosByTile(tilePos);
-        const Vector3 anchor = scene.worldToUI(centre + Vector3{cell / 2, cell / 2, 0});
-        // A cell's width on the canvas at that tile.
-        const Vector3 edge0 = scene.worldToUI(centre - Vector3{cell / 2, 0, 0});
-        const Vector3 edge1 = scene.worldToUI(centre + Vector3{cell / 2, 0, 0});
-        const float cellOnCanvas = std::fabs(edge1.x - edge0.x);
-        panel.setLevelMap(this);
-        if (isShow)
-            panel.show(showTypes);
-        else
-            panel.show1(showTypes);
-        const bool left = tilePos.x < warActor->TilePos().x;
-        panel.fitBody();
-        panel.setBodyPosition(scene.changeRightPos(panel.bodySize(), anchor, cellOnCanvas, left));
-    });
+    if (viewHooks.actionMenuShown) viewHooks.actionMenuShown(warActor, tilePos, showTypes, isShow);
 }
 
 }  // namespace gw

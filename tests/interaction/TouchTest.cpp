@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "battle/StateDump.h"
+#include "platform/Log.h"
 #include "units/GameConfigManager.h"
 
 namespace gw::test {
@@ -45,6 +46,34 @@ nlohmann::ordered_json dumped(const std::string& uuid) {
     for (const auto& a : dump["actors"])
         if (a["uuid"] == uuid) return a;
     return {};
+}
+
+// The interface installs the map's view hooks and takes them away when it goes. Without them the
+// map still works a tap out (the path, the forecast's numbers) and opens nothing.
+TEST(TouchTurn, WithoutViewHooksATapOnATargetShowsNothingAndTheMapGoesOn) {
+    TouchWorld w(touchMap());
+    LevelMap& map = *w.map;
+    WarActor* me = w.unitAt(kInfantry);
+    Actor* enemy = w.at(kEnemy);
+    ASSERT_TRUE(me && enemy);
+    EXPECT_EQ(map.viewHooks.owner, w.ui.get());
+    map.viewHooks = {};
+
+    const float blow = me->calDamage(enemy, {-1, 0, 0}, -1);
+    w.tap(kInfantry);
+    w.tap(kEnemy);
+    EXPECT_EQ(w.menu(), nullptr);
+    EXPECT_EQ(w.forecast(), nullptr);
+    EXPECT_FLOAT_EQ(map.damage0, blow);
+    EXPECT_EQ(arrowPieces(map), 2);
+    EXPECT_FALSE(map.forecastOpen());
+
+    w.ui->attachMap(map);
+    EXPECT_TRUE(map.viewHooks.forecastShown);
+    w.driver.reset();
+    w.ui.reset();
+    EXPECT_FALSE(map.viewHooks.forecastShown);
+    EXPECT_EQ(map.viewHooks.owner, nullptr);
 }
 
 TEST(TouchTurn, SelectMoveOpenTheMenuAttackWithTheForecastAndConfirm) {
@@ -87,10 +116,10 @@ TEST(TouchTurn, SelectMoveOpenTheMenuAttackWithTheForecastAndConfirm) {
     EXPECT_EQ(msg->twoTexts[0]->text, "57%");  // the attacker stands on the left
     EXPECT_EQ(msg->twoTexts[1]->text, "24%");
     EXPECT_EQ(msg->dunText0->text, "1");
-    EXPECT_EQ(map.PanelMsgList.size(), 1u);
+    EXPECT_EQ(w.ui->forecasts().size(), 1u);
 
     w.driver->release(kEnemy);
-    EXPECT_TRUE(map.PanelMsgList.empty());
+    EXPECT_TRUE(w.ui->forecasts().empty());
     EXPECT_EQ(map.MMapState(), MS::PlayerMomving);
     ASSERT_TRUE(w.settle());
     EXPECT_EQ(map.MMapState(), MS::Idle);
@@ -160,7 +189,7 @@ TEST(TouchTurn, AReleaseOnAnotherTileClosesTheForecastButKeepsTheTargets) {
     ASSERT_NE(w.forecast(), nullptr);
     w.driver->release({1, 1, 0});
     EXPECT_EQ(w.forecast(), nullptr);
-    EXPECT_TRUE(map.PanelMsgList.empty());
+    EXPECT_TRUE(w.ui->forecasts().empty());
     EXPECT_EQ(map.MMapState(), MS::Attack);
     EXPECT_EQ(markersOn(map, kEnemy), (std::vector<std::string>{"attackSprite"}));
     // Now without a forecast open, a stray tap cancels.
@@ -293,10 +322,7 @@ TEST(TouchInput, ATapOnTheOwnArsenalOpensTheShop) {
     TouchWorld w(touchMap());
     LevelMap& map = *w.map;
     std::vector<Actor*> asked;
-    MainScene::instance().showShopHook = [&](Actor* b, LevelMap* m) {
-        asked.push_back(b);
-        EXPECT_EQ(m, &map);
-    };
+    map.viewHooks.shopOpened = [&](Actor* b) { asked.push_back(b); };
     w.tap(kArsenal);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], w.at(kArsenal));
@@ -311,11 +337,15 @@ TEST(TouchInput, ATapOnTheOwnArsenalOpensTheShop) {
     EXPECT_EQ(map.MMapState(), MS::PlayerMomving);
     ASSERT_TRUE(w.driver->runUntil([&] { return asked.size() == 2; }, 30));
     EXPECT_EQ(map.MMapState(), MS::Idle);
-    // Without a shop panel nothing breaks.
-    MainScene::instance().showShopHook = nullptr;
+    // Without a shop panel nothing breaks: the map says so in the log.
+    map.viewHooks.shopOpened = nullptr;
     map.is3D = true;
+    Log::startCapture();
     w.tap(kArsenal);
-    EXPECT_EQ(MainScene::instance().showShopCount, 3);
+    EXPECT_TRUE(Log::capturedContains("shop: no shop panel to open for"));
+    Log::stopCapture();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(map.CurrentSelectActor(), w.at(kArsenal));
 }
 
 TEST(TouchInput, APurchaseIsPlacedOnATappedProductionTile) {

@@ -35,9 +35,9 @@ BattleUi::~BattleUi() {
     if (scene.canvas == &canvas_) {
         scene.canvas = nullptr;
         scene.popups = nullptr;
-        scene.panelMain = nullptr;
-        scene.showShopHook = nullptr;
     }
+    // The map (when it is still the battle's) asks nothing more of this interface.
+    if (map_ && GameManager::Instance()._levelMap == map_ && map_->viewHooks.owner == this) map_->viewHooks = {};
     if (!installed_) return;
     // The default banner: the same time on the scheduler, nothing shown. (The battle manager
     // is looked up again: a test may have replaced the instance since install.)
@@ -59,11 +59,8 @@ void BattleUi::install(GameManager& gm) {
     MainScene& scene = MainScene::instance();
     scene.canvas = &canvas_;
     scene.popups = &popups_;
-    scene.panelMain = panelMain_;
     scene.camera = &Camera::main();
-    scene.showShopHook = [this](Actor* building, LevelMap* map) {
-        if (building && building->isWarBuilding()) showShop(static_cast<WarBuilding*>(building), map);
-    };
+    if (gm._levelMap) attachMap(*gm._levelMap);
     panelMain_->refresh();
     canvas_.update();
 }

@@ -2,20 +2,27 @@
 // area, the main panel, and the popups by path ("Popups/PanelRound", "Popups/PanelTips",
 // "Popups/PanelWin"). install() hooks the battle manager's round banner and game-over call to
 // them; the banner keeps the battle's own time on the scheduler, so a run without a window
-// sees the same moments.
+// sees the same moments. It also installs the battle map's view hooks: the attack forecast, the
+// action menu and the shop open here when the map asks (BattleUiMap.cpp).
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/Vector3Int.h"
 #include "frontend/panels/BattlePopups.h"
 #include "frontend/panels/DialogueView.h"
 #include "frontend/panels/PanelMain.h"
+#include "map/OperatorShowType.h"
 
 namespace gw {
 
+class Actor;
 class GameManager;
 class LevelMap;
+class PanelMsg;
+class WarActor;
 class WarBuilding;
 
 class BattleUi {
@@ -25,8 +32,10 @@ public:
     ~BattleUi();
 
     // Sets the round banner and game-over hooks (put back to the plain banner when the
-    // interface goes); refreshes the panel from the battle.
+    // interface goes), and the view hooks of the battle's map; refreshes the panel from the battle.
     void install(GameManager& gm);
+    // Installs the map's view hooks (taken away again when the interface goes).
+    void attachMap(LevelMap& map);
     // Takes this frame's pointer when it is over the interface (then the map must not).
     bool handleInput(const Input& input);
     void update();
@@ -46,6 +55,10 @@ public:
     // The popups showing level scripting's dialogue and objective panels.
     ScriptPanelViews& scriptPanels() { return scriptPanels_; }
 
+    // The attack forecasts open now (a closed one stays listed until it is freed, unless the
+    // map closed it).
+    const std::vector<PanelMsg*>& forecasts() const { return forecasts_; }
+
     ui::Canvas& canvas() { return canvas_; }
     ui::Popups& popups() { return popups_; }
     PanelMain& panelMain() { return *panelMain_; }
@@ -53,6 +66,13 @@ public:
 private:
     // The control of that field name as pressButton finds it, when active and interactable.
     ui::Button* findButton(const std::string& fieldName);
+    // What the map's view hooks do.
+    void showForecast(LevelMap& map, WarActor* attacker, Actor* target, bool isLeft);
+    void closeForecasts();
+    void showActionMenu(LevelMap& map, WarActor* unit, Vector3Int tilePos, const OperatorShowTypes& kinds, bool fromTile);
+    // Before the canvas: the forecasts leave the list as the popups are freed.
+    std::vector<PanelMsg*> forecasts_;
+    LevelMap* map_ = nullptr;  // the map whose view hooks are installed
     ui::Canvas canvas_;
     ui::Popups popups_;
     PanelMain* panelMain_;

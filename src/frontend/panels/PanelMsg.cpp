@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/GameManager.h"
 #include "map/LevelMap.h"
 #include "platform/Scheduler.h"
 
@@ -139,8 +138,8 @@ PanelMsg::PanelMsg() {
 }
 
 PanelMsg::~PanelMsg() {
-    // The map forgets a forecast that goes away without being closed by it.
-    if (LevelMap* map = GameManager::Instance()._levelMap) std::erase(map->PanelMsgList, this);
+    // Whoever keeps the list of open forecasts forgets one that goes away without being closed by it.
+    if (onGone) onGone(this);
 }
 
 void PanelMsg::updateTextColor(ui::Text* text, Color textColor, Color outLingColor) {

@@ -1,11 +1,12 @@
 // The attack forecast panel: the two units' pictures side by side (the attacker on the side it
 // attacks from), the damage each blow will deal as arrows between them (one arrow when only
 // one blow lands), "critical" labels over the side whose blow is critical, and the terrain
-// defence under each picture. The map opens it as "Popups/PanelMsg" above the target and fills
-// it with updateMsgUI.
+// defence under each picture. The battle interface opens it as "Popups/PanelMsg" above the
+// target when the map shows a forecast, and fills it with updateMsgUI.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "platform/ui/Controls.h"
@@ -41,6 +42,8 @@ public:
     std::array<Color, 3> _textColors;   // attacker's arrow, answer arrow and kill numbers, other numbers
     std::array<Color, 2> _maskColors;   // frame of the attacker's side, of the target's side
     std::array<Color, 2> _gritColors, _gritOutlineColors;  // critical label: attacker, defender
+    // Called when the panel is destroyed (the list of open forecasts forgets it).
+    std::function<void(PanelMsg*)> onGone;
 
     // Fills the panel: isLeft = the attacker stands on the left; pictures are picture files.
     void updateMsgUI(bool isLeft, float damage0, float damage1, int dixing0, int dixing1, const std::string& loopSprite0,
