@@ -57,13 +57,38 @@ convert -size ${S}x${S} xc:none -fill none -stroke '#d8ecff' -strokewidth 2 \
     -draw 'bezier 30,12 36,8 42,16 48,12' -draw 'bezier 4,36 10,32 16,40 22,36' \
     -draw 'bezier 38,54 44,50 50,58 56,54' "$OUT/water_wave.png"
 
-convert "$OUT/water.png" -fill '#3f9a4a' -stroke '#2c7a36' -strokewidth 1 \
-    -draw 'ellipse 16,20 7,3 20,360' -draw 'ellipse 44,16 6,3 -30,360' -draw 'ellipse 30,44 8,3 10,360' \
-    -draw 'ellipse 50,52 6,3 -20,360' -draw 'ellipse 12,52 5,2 30,360' "$OUT/water_shuicao.png"
+# Shallows, where units wade: light water over a sandy bottom that shows through in soft
+# patches, so they read apart from the deep water beside them.
+shallows() { # seed out
+    texture '#56aec4' "$1" 1.0 "$2"
+    convert "$2" \( -size ${S}x${S} xc:none -fill '#e0cb92' \
+        -draw 'ellipse 14,14 14,9 20,360' -draw 'ellipse 50,24 12,10 0,360' -draw 'ellipse 26,46 18,11 -15,360' \
+        -draw 'ellipse 56,56 9,7 0,360' -draw 'ellipse 4,40 6,8 0,360' -blur 0x3 -channel A -evaluate multiply 0.7 +channel \) \
+        -compose over -composite \
+        -fill none -stroke '#bfe8f2' -strokewidth 1 \
+        -draw 'bezier 34,8 38,5 42,10 46,7' -draw 'bezier 6,28 10,25 14,30 18,27' -draw 'bezier 40,40 44,37 48,42 52,39' "$2"
+}
 
-convert "$OUT/water.png" -fill '#8d8d86' -stroke '#5e5e58' -strokewidth 2 \
-    -draw 'ellipse 20,24 11,8 0,360' -draw 'ellipse 44,42 13,9 0,360' -draw 'ellipse 46,14 6,4 0,360' \
-    -fill '#b4b4ac' -stroke none -draw 'ellipse 17,21 4,2 0,360' -draw 'ellipse 40,38 5,2 0,360' "$OUT/water_shitou.png"
+# Waterweeds: reeds and floating leaves in the shallows.
+shallows 22 "$OUT/water_shuicao.png"
+convert "$OUT/water_shuicao.png" -fill none -stroke '#2f7a34' -strokewidth 2 \
+    -draw 'line 12,30 9,16' -draw 'line 15,30 15,13' -draw 'line 18,30 22,17' \
+    -draw 'line 44,60 41,46' -draw 'line 47,60 47,43' -draw 'line 50,60 54,47' \
+    -stroke '#5fae4a' -strokewidth 1 -draw 'line 15,13 15,9' -draw 'line 47,43 47,39' \
+    -fill '#4f9e45' -stroke '#2f7a34' -strokewidth 1 \
+    -draw 'ellipse 42,18 7,4 -20,360' -draw 'ellipse 54,30 5,3 15,360' -draw 'ellipse 24,50 6,3 10,360' \
+    -stroke '#2f7a34' -draw 'line 42,18 48,16' -draw 'line 24,50 29,49' "$OUT/water_shuicao.png"
+
+# Reef: stones breaking the surface of the shallows, wet at the waterline, ringed with foam.
+shallows 23 "$OUT/water_shitou.png"
+convert "$OUT/water_shitou.png" \( -size ${S}x${S} xc:none -fill none -stroke '#e8f6fa' -strokewidth 3 \
+    -draw 'ellipse 20,24 13,10 0,360' -draw 'ellipse 44,44 15,11 0,360' -draw 'ellipse 48,14 8,6 0,360' \
+    -blur 0x1 -channel A -evaluate multiply 0.75 +channel \) -compose over -composite \
+    -fill '#948f82' -stroke '#5a564c' -strokewidth 2 \
+    -draw 'ellipse 20,23 10,7 0,360' -draw 'ellipse 44,43 12,8 0,360' -draw 'ellipse 48,13 5,4 0,360' \
+    -fill '#6f6a5e' -stroke none -draw 'ellipse 20,27 9,3 0,180' -draw 'ellipse 44,48 11,3 0,180' \
+    -fill '#c8c4b6' -draw 'ellipse 16,20 4,2 0,360' -draw 'ellipse 39,39 5,2 0,360' -draw 'ellipse 46,11 2,1 0,360' \
+    -fill '#7d786c' -draw 'circle 10,50 12,51' -draw 'circle 56,28 57,29' -draw 'circle 30,56 31,57' "$OUT/water_shitou.png"
 
 # A wooden bridge crossing from left to right
 convert -size ${S}x${S} xc:none -fill '#a0703c' -draw 'rectangle 0,12 63,51' \

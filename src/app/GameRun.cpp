@@ -7,6 +7,7 @@
 #include "app/FrontScreen.h"
 #include "battle/GameManager.h"
 #include "frontend/panels/HudConfig.h"
+#include "platform/GameFont.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
@@ -38,10 +39,11 @@ std::optional<int> GameRun::open(const char* programPath) {
     return setUpPlayers();
 }
 
-// The data folder, the random source, the stored settings, the input script and the game's
-// configuration.
+// The data folder, the font, the random source, the stored settings, the input script and the
+// game's configuration.
 std::optional<int> GameRun::openSettings(const char* programPath) {
     Resources::setDataDir(Resources::locateDataDir(o_.dataDir, programPath));
+    GameFont::setFile(GameFont::locate(o_.fontFile, programPath));
     Random::Instance().setSeed(o_.seed);
     if (!Settings::Instance().open(o_.saveDir.empty() ? Settings::defaultDirectory() : o_.saveDir) &&
         !o_.saveDir.empty())

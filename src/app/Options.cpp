@@ -38,6 +38,9 @@ std::optional<int> readOptions(int argc, char** argv, Options& o) {
     app.add_option("--size", o.sizeText, "screen size WxH (default 1280x720)");
     app.add_option("--data", o.dataDir, "data folder");
     app.add_option("--save", o.saveDir, "folder of the stored settings");
+    app.add_option("--font", o.fontFile,
+                   "font file text is drawn in (default: fonts/ beside the program, as the build puts it); "
+                   "a file that cannot be opened is said once and the built-in letters draw the text");
     app.add_flag("--headless", o.headless, "draw off-screen; no display needed");
     app.add_option("--frames", o.frames, "quit after K frames")->check(CLI::Range(1, 1000000000));
     app.add_option("--screenshot", o.screenshotFile, "write the last frame as a PNG file");

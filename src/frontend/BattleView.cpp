@@ -209,7 +209,7 @@ Color BattleView::tileColor(const std::string& tileName) {
     };
     // First match wins: the more particular names come first.
     static const Entry table[] = {
-        {"shuicao", {0.24f, 0.55f, 0.55f, 1}}, {"shitou", {0.36f, 0.46f, 0.62f, 1}},
+        {"shuicao", {0.45f, 0.70f, 0.62f, 1}}, {"shitou", {0.56f, 0.70f, 0.68f, 1}},  // shallows
         {"bridge", {0.62f, 0.47f, 0.30f, 1}},  {"water", {0.22f, 0.47f, 0.80f, 1}},
         {"sea", {0.16f, 0.36f, 0.72f, 1}},     {"river", {0.26f, 0.52f, 0.84f, 1}},
         {"building", {0.62f, 0.62f, 0.60f, 1}}, {"dirtroad", {0.76f, 0.63f, 0.42f, 1}},

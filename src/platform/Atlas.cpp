@@ -49,14 +49,11 @@ const std::string& Atlas::artDir() { return artDirSlot(); }
 
 std::string Atlas::locateArtDir(const std::string& explicitDir, const std::string& argv0) {
     if (!explicitDir.empty()) return explicitDir;
-    std::error_code ec;
-    fs::path exe = fs::canonical("/proc/self/exe", ec);
-    if (ec) exe = fs::path(argv0);
-    for (fs::path p = exe.parent_path(); !p.empty(); p = p.parent_path()) {
-        if (looksLikeArt(p / "art")) return (p / "art").string();
-        if (p == p.root_path()) break;
-    }
-    return GRIDWAR_ART_DIR;
+    auto found = Resources::besideProgram(argv0, [](const fs::path& p) -> std::optional<fs::path> {
+        if (looksLikeArt(p / "art")) return p / "art";
+        return std::nullopt;
+    });
+    return found ? found->string() : GRIDWAR_ART_DIR;
 }
 
 const Atlas& Atlas::get(const std::string& name) {

@@ -37,7 +37,8 @@ public:
     virtual TextureId createTexture(int width, int height, const std::uint8_t* rgba) = 0;
     // A texture from a picture file (PNG), or 0 when it cannot be read.
     virtual TextureId loadTexture(const std::string& path) = 0;
-    // One line of UTF-8 text in the game's font at a size in pixels, or 0 when the font is missing.
+    // One line of UTF-8 text in the game's font at a size in pixels (in the built-in letters when
+    // the font file is missing), or 0 for empty text.
     virtual TextureId textTexture(const std::string& utf8, int pixelSize, Color color) = 0;
     // Width and height of a texture; none for an unknown one.
     virtual std::optional<std::pair<int, int>> textureSize(TextureId tex) const = 0;

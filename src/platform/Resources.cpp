@@ -18,14 +18,23 @@ const std::string& Resources::dataDir() { return g_dataDir; }
 
 std::string Resources::locateDataDir(const std::string& explicitDir, const std::string& argv0) {
     if (!explicitDir.empty()) return explicitDir;
+    auto found = besideProgram(argv0, [](const fs::path& p) -> std::optional<fs::path> {
+        if (looksLikeData(p / "data")) return p / "data";
+        return std::nullopt;
+    });
+    return found ? found->string() : GRIDWAR_DATA_DIR;
+}
+
+std::optional<fs::path> Resources::besideProgram(const std::string& argv0,
+                                                 const std::function<std::optional<fs::path>(const fs::path&)>& find) {
     std::error_code ec;
     fs::path exe = fs::canonical("/proc/self/exe", ec);
     if (ec) exe = fs::path(argv0);
     for (fs::path p = exe.parent_path(); !p.empty(); p = p.parent_path()) {
-        if (looksLikeData(p / "data")) return (p / "data").string();
+        if (auto found = find(p)) return found;
         if (p == p.root_path()) break;
     }
-    return GRIDWAR_DATA_DIR;
+    return std::nullopt;
 }
 
 std::string Resources::textPath(const std::string& name) {

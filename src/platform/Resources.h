@@ -3,6 +3,8 @@
 // ("map/level1", "WarActor/WarActor_100004", "BuildingActor/BuildingActor_110002", ...).
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,6 +17,11 @@ public:
     static const std::string& dataDir();
     // Finds the data folder: explicit > beside the executable > the build's source folder.
     static std::string locateDataDir(const std::string& explicitDir, const std::string& argv0);
+    // What the game finds beside itself: the first of the executable's folder and the folders above
+    // it for which `find` gives a path (argv0 names the executable when the system cannot).
+    static std::optional<std::filesystem::path> besideProgram(
+        const std::string& argv0,
+        const std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)>& find);
 
     // File path of a text resource by name, e.g. "config" -> DATA/config/config.xml.
     static std::string textPath(const std::string& name);

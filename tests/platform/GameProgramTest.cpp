@@ -76,6 +76,20 @@ TEST_F(GameProgramTest, UnusableInputIsOneErrorLineAndStatusTwo) {
     }
 }
 
+// Without its font file the game still runs and draws; it says so in one warning line.
+TEST_F(GameProgramTest, AMissingFontIsOneWarningLineAndTheRunGoesOn) {
+    const std::string map = std::string(GRIDWAR_FIXTURES_DIR) + "/maps/small.tmx";
+    const std::string font = (dir / "no-font.ttc").string();
+    EXPECT_EQ(run("--map " + map + " --size 320x200 --frames 3 --font '" + font + "' --screenshot '" +
+                  (dir / "shot.png").string() + "'"),
+              0)
+        << err;
+    EXPECT_TRUE(isPng(dir / "shot.png"));
+    EXPECT_EQ(err.rfind("warning: font " + font + ": ", 0), 0u) << err;
+    EXPECT_NE(err.find("built-in letters"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
 // Level 1 from the first briefing to the result, played only by taps on tiles and buttons;
 // the taps written down replay as an input script to the same battle and the same win.
 TEST_F(GameProgramTest, APersonWinsLevelOneByTapsAndTheTapsReplayTheWin) {

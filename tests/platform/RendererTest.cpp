@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/GameFont.h"
+#include "platform/Log.h"
 #include "platform/sdl/SdlDisplay.h"
 
 namespace fs = std::filesystem;
@@ -87,6 +89,57 @@ TEST_F(RendererTest, TextBecomesATextureInTheGameFont) {
     EXPECT_GT(size->first, 30);
     EXPECT_GE(size->second, 18);
     EXPECT_EQ(r.textTexture("", 20, {1, 1, 1, 1}), 0u);
+}
+
+// Text shows on the frame in the font the build put beside the program and, with the font file
+// missing, in the built-in letters, said once in one warning line.
+TEST(RendererTextTest, TextDrawsPixelsWithTheGameFontAndWithoutIt) {
+    const std::string bundled = GameFont::locate("", "");
+    EXPECT_TRUE(fs::is_regular_file(bundled)) << bundled;
+    EXPECT_EQ(fs::path(bundled).parent_path().filename(), "fonts") << bundled;
+    EXPECT_NE(bundled.rfind("/usr/share/", 0), 0u) << bundled;
+    const std::string missing = (fs::temp_directory_path() / "gridwar-no-such-font.ttc").string();
+    struct Case {
+        std::string font;
+        size_t warnings;
+    };
+    const Case cases[] = {{bundled, 0}, {missing, 1}};
+    for (const auto& c : cases) {
+        GameFont::setFile(c.font);
+        Log::setQuiet(true);
+        Log::startCapture();
+        DisplayOptions o;
+        o.width = 160;
+        o.height = 40;
+        o.headless = true;
+        std::string err;
+        auto display = createSdlDisplay(o, &err);
+        ASSERT_TRUE(display) << err;
+        Renderer& r = display->renderer();
+        r.clear({0, 0, 0, 1});
+        TextureId t = r.textTexture("Round 12", 20, {1, 1, 1, 1});
+        ASSERT_NE(t, 0u) << c.font;
+        auto size = r.textureSize(t);
+        ASSERT_TRUE(size);
+        EXPECT_GT(size->first, 50) << c.font;
+        EXPECT_GE(size->second, 18) << c.font;
+        r.drawRect(t, 4, 4, static_cast<float>(size->first), static_cast<float>(size->second));
+        EXPECT_NE(r.textTexture("Gold 5000", 12, {1, 1, 1, 1}), 0u) << c.font;
+        const auto px = r.readPixels();
+        int lit = 0;
+        for (size_t i = 0; i < px.size(); i += 4) lit += px[i] > 128 ? 1 : 0;
+        EXPECT_GT(lit, 100) << c.font;
+        display.reset();
+        auto lines = Log::stopCapture();
+        Log::setQuiet(false);
+        ASSERT_EQ(lines.size(), c.warnings) << c.font;
+        if (c.warnings) {
+            EXPECT_EQ(lines[0].level, Log::Level::Warning);
+            EXPECT_NE(lines[0].text.find(missing), std::string::npos) << lines[0].text;
+            EXPECT_NE(lines[0].text.find("built-in letters"), std::string::npos) << lines[0].text;
+        }
+    }
+    GameFont::setFile(bundled);
 }
 
 }  // namespace

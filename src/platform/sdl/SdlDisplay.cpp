@@ -114,8 +114,6 @@ private:
 
 }  // namespace
 
-const char* sdlFontPath() { return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; }
-
 std::unique_ptr<Display> createSdlDisplay(const DisplayOptions& options, std::string* error) {
     if (options.width <= 0 || options.height <= 0) {
         if (error) *error = "the screen size must be positive";

@@ -13,7 +13,4 @@ namespace gw {
 // The display, or none with the reason in *error.
 std::unique_ptr<Display> createSdlDisplay(const DisplayOptions& options, std::string* error);
 
-// The font text is drawn in (Latin and Chinese in one file).
-const char* sdlFontPath();
-
 }  // namespace gw

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/BuiltinFont.h"
+#include "platform/GameFont.h"
 #include "platform/Log.h"
-#include "platform/sdl/SdlDisplay.h"
 
 namespace gw {
 namespace {
@@ -70,21 +71,30 @@ TTF_Font* SdlRenderer::font(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 512);
     auto it = fonts_.find(pixelSize);
     if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(sdlFontPath(), pixelSize);
-    if (!f && !fontWarned_) {
-        Log::warning(std::string("font ") + sdlFontPath() + ": " + TTF_GetError() + "; text is not drawn");
-        fontWarned_ = true;
+    if (fontMissing_) return nullptr;
+    const std::string& file = GameFont::file();
+    TTF_Font* f = TTF_WasInit() ? TTF_OpenFont(file.c_str(), pixelSize) : nullptr;
+    if (!f) {
+        // Said once: the file is not there (or not a font); every line from now on is drawn in
+        // the built-in letters.
+        fontMissing_ = true;
+        Log::warning("font " + (file.empty() ? std::string("(none)") : file) + ": " +
+                     (TTF_WasInit() ? TTF_GetError() : "SDL_ttf is not running") +
+                     "; text is drawn in the built-in letters");
+        return nullptr;
     }
-    if (f) fonts_[pixelSize] = f;
+    fonts_[pixelSize] = f;
     return f;
 }
 
 TextureId SdlRenderer::textTexture(const std::string& utf8, int pixelSize, Color color) {
     if (utf8.empty()) return 0;
-    TTF_Font* f = font(pixelSize);
-    if (!f) return 0;
-    SDL_Color c{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
-    return adopt(TTF_RenderUTF8_Blended(f, utf8.c_str(), c));
+    if (TTF_Font* f = font(pixelSize)) {
+        SDL_Color c{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+        return adopt(TTF_RenderUTF8_Blended(f, utf8.c_str(), c));
+    }
+    TextPixels px = drawBuiltinText(utf8, pixelSize, color);
+    return createTexture(px.width, px.height, px.rgba.data());
 }
 
 std::optional<std::pair<int, int>> SdlRenderer::textureSize(TextureId tex) const {

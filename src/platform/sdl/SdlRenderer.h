@@ -1,5 +1,6 @@
 // The Renderer on SDL2: textures are SDL textures, triangles go through SDL_RenderGeometry,
-// text through SDL2_ttf, screenshots through SDL2_image. Used only inside platform/sdl/.
+// text through SDL2_ttf in the game's font (the built-in letters without it), screenshots through
+// SDL2_image. Used only inside platform/sdl/.
 #pragma once
 
 #include <SDL.h>
@@ -47,7 +48,7 @@ private:
     TextureId nextId_ = 1;
     std::map<TextureId, Tex> textures_;
     std::map<int, TTF_Font*> fonts_;
-    bool fontWarned_ = false;
+    bool fontMissing_ = false;  // the font file could not be opened: the built-in letters draw
 };
 
 }  // namespace gw
