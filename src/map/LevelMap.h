@@ -276,7 +276,7 @@ public:
     // --- production and rescue (LevelMapProduction.cpp) ---
     const WarActorModel* _buildWarActorModel = nullptr;  // the type being placed after a purchase
     ui::Popup* _panelShop = nullptr;  // the production shop while it is open (map releases are ignored then)
-    std::vector<SceneObject*> _RescueTiles;               // goal markers
+    std::vector<SceneObject*> RescueTiles;                // goal markers
     std::string _mapTips = "mapTips", _buildSprite = "buildSprite";
     // A tile a unit of the model may be placed on: no building ground, nobody registered there
     // (hidden units included) and terrain its movement can enter.
