@@ -182,7 +182,8 @@ PanelShop::PanelShop() {
     };
     const Stat stats[] = {{"MOVE", &moveText}, {"VISION", &sightText}, {"RANGE", &rangeText}, {"PRICE", &priceText}};
     for (int i = 0; i < 4; ++i) {
-        float x = 196 + static_cast<float>(i % 2) * 190, y = 64 + static_cast<float>(i / 2) * 58;
+        const int column = i % 2, row = i / 2;  // two cells a row
+        float x = 196 + static_cast<float>(column) * 190, y = 64 + static_cast<float>(row) * 58;
         auto& cell = _info->add<ui::Image>(Color{0.1f, 0.13f, 0.19f, 1});
         cell.place({0, 0}, {0, 0}, {x, y}, {180, 52});
         auto& label = cell.add<ui::Text>(stats[i].label, 20, kPale);
