@@ -51,8 +51,8 @@ int attackPriority(Actor* target, float dmg, float back, float ownHp) {
 
 // What marching toward a target is worth: its strength, less a penalty per turn of the route.
 double marchValue(double strength, size_t length, int mp) {
-    const double turns = mp > 0 ? static_cast<double>(static_cast<long long>(length) / mp) : 0.0;
-    return strength / kMarchValueScale - kMarchTurnPenalty * turns;
+    const long long turns = mp > 0 ? static_cast<long long>(length) / mp : 0;  // whole turns
+    return strength / kMarchValueScale - kMarchTurnPenalty * static_cast<double>(turns);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ std::vector<std::uint8_t> makeShape(int size, Shape shape) {
                         shade += s;
                     }
                 }
-            size_t i = static_cast<size_t>((y * size + x) * 4);
+            size_t i = static_cast<size_t>(y * size + x) * 4;
             float g = cover > 0 ? shade / cover : 1;
             px[i] = px[i + 1] = px[i + 2] = byte(g);
             px[i + 3] = byte(cover / 16);

@@ -140,7 +140,7 @@ std::vector<std::uint8_t> BattleView::treePixels(int look, int width, int height
                     b += s.c.b;
                     cover += 1;
                 }
-            size_t i = static_cast<size_t>((y * width + x) * 4);
+            size_t i = static_cast<size_t>(y * width + x) * 4;
             if (cover > 0) {
                 px[i] = byte(r / cover);
                 px[i + 1] = byte(g / cover);

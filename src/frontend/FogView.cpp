@@ -77,7 +77,7 @@ std::vector<std::uint8_t> FogView::fogPixels(int index, int size) {
             // Samples on the pixel grid's ends too, so neighbouring pictures meet exactly.
             float u = size > 1 ? static_cast<float>(x) / static_cast<float>(size - 1) : 0.5f;
             float v = size > 1 ? static_cast<float>(y) / static_cast<float>(size - 1) : 0.5f;
-            size_t i = static_cast<size_t>((y * size + x) * 4);
+            size_t i = static_cast<size_t>(y * size + x) * 4;
             px[i] = px[i + 1] = px[i + 2] = 255;
             px[i + 3] = byte(fogDensity(index, u, v));
         }
@@ -110,7 +110,7 @@ std::vector<std::uint8_t> FogView::cloudPixels(int look, int width, int height) 
                 float d = std::hypot(dx, dy) / (p.r * aspect);
                 a = std::max(a, 1 - smooth(0.35f, 1.0f, d));
             }
-            size_t i = static_cast<size_t>((y * width + x) * 4);
+            size_t i = static_cast<size_t>(y * width + x) * 4;
             // A touch of grey underneath gives the puffs some body.
             float shade = 1 - 0.12f * smooth(0.45f, 0.9f, v);
             px[i] = px[i + 1] = byte(shade);

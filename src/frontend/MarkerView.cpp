@@ -25,7 +25,7 @@ std::vector<std::uint8_t> tileShape(int size, bool frameOnly) {
                 a = 1;
             else
                 a = frameOnly ? 0 : 0.45f;
-            px[static_cast<size_t>((y * size + x) * 4 + 3)] = static_cast<std::uint8_t>(a * 255);
+            px[static_cast<size_t>(y * size + x) * 4 + 3] = static_cast<std::uint8_t>(a * 255);
         }
     return px;
 }

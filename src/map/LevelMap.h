@@ -275,7 +275,7 @@ public:
     // --- production and rescue (LevelMapProduction.cpp) ---
     const WarActorModel* _buildWarActorModel = nullptr;  // the type being placed after a purchase
     ui::Popup* _panelShop = nullptr;  // the production shop while it is open (map releases are ignored then)
-    std::vector<SceneObject*> _RescueTiles;               // goal markers
+    std::vector<SceneObject*> RescueTiles;                // goal markers
     std::string _mapTips = "mapTips", _buildSprite = "buildSprite";
     // A tile a unit of the model may be placed on: no building ground, nobody registered there
     // (hidden units included) and terrain its movement can enter.
@@ -420,9 +420,9 @@ public:
     Vector3 inBounds2(Vector3 pos, const CameraBox& bounds) const;
     // Moves the camera so the centre of the view lies on target: at once and endCB when given,
     // else a 0.1 s glide.
-    void calCameraOffset(Vector3 target, std::function<void()> endCB);
+    void calCameraOffset(Vector3 target, const std::function<void()>& endCB);
     // Looks at target; with an actor, only when it left the 9 × 7 cells around the view centre.
-    void cameraLookAt(Vector3 target, Actor* actor, std::function<void()> endCB);
+    void cameraLookAt(Vector3 target, Actor* actor, const std::function<void()>& endCB);
     // The camera's orthographic size made the half height a perspective camera shows at the
     // centre of its view (the box then matches what is on screen).
     static void matchOrthographicSize(Camera& camera);

@@ -293,6 +293,7 @@ void LevelMap::moveActor(WarActor* warActor, std::function<void()> cb) {
     warActor->setSelected(false);
     std::vector<Vector3Int> tiles = pathToTiles(_movePaths, warActor);
     std::vector<Vector3> worlds;
+    worlds.reserve(tiles.size());
     for (const Vector3Int& t : tiles) worlds.push_back(getWorldPosByTile(t));
     warActor->moveTo(static_cast<int>(_movePaths.size()) - 1, tiles, worlds, std::move(cb));
 }

@@ -127,7 +127,7 @@ void LevelMap::cameraMoveCenter() {
     glide(_cameraGlide, cam, _cameraCenter);
 }
 
-void LevelMap::calCameraOffset(Vector3 target, std::function<void()> endCB) {
+void LevelMap::calCameraOffset(Vector3 target, const std::function<void()>& endCB) {
     Camera& cam = Camera::main();
     const Ray ray = cam.viewportPointToRay({0.5f, 0.5f, 0});
     if (std::fabs(ray.direction.z) < 1e-8f) return;
@@ -142,9 +142,9 @@ void LevelMap::calCameraOffset(Vector3 target, std::function<void()> endCB) {
     }
 }
 
-void LevelMap::cameraLookAt(Vector3 target, Actor* actor, std::function<void()> endCB) {
+void LevelMap::cameraLookAt(Vector3 target, Actor* actor, const std::function<void()>& endCB) {
     if (!actor) {
-        calCameraOffset(target, std::move(endCB));
+        calCameraOffset(target, endCB);
         return;
     }
     if (!_tilemapBase) return;
@@ -158,7 +158,7 @@ void LevelMap::cameraLookAt(Vector3 target, Actor* actor, std::function<void()> 
     if (T.x >= C.x - 4 && T.x <= C.x + 4 && T.y >= C.y - 3 && T.y <= C.y + 3) return;
     const float w = _tilemapBase->cellSize(), h = _tilemapBase->cellSize();
     const Vector3 offset{T.x <= C.x ? 2 * w : -2 * w, T.y <= C.y ? h : -h, 0};
-    calCameraOffset(target + offset, std::move(endCB));
+    calCameraOffset(target + offset, endCB);
 }
 
 void LevelMap::matchOrthographicSize(Camera& camera) {

@@ -211,11 +211,12 @@ void LevelMap::createYunRect() {
     const float ch = cw;  // square cells
     _yunRects.assign(static_cast<size_t>(std::max(0, W / 4)), {});
     const int filled = 2 * (W / 8);
+    const int midRow = H / 6;
     for (int s = 0; s < filled && s < static_cast<int>(_yunRects.size()); ++s) {
         const int k = s - W / 8;
         for (int r = 0; r < H / 3; ++r)
             _yunRects[static_cast<size_t>(s)].push_back(
-                {5 * cw * static_cast<float>(k), 3 * ch * static_cast<float>(r - H / 6), 5 * cw, 3 * ch});
+                {5 * cw * static_cast<float>(k), 3 * ch * static_cast<float>(r - midRow), 5 * cw, 3 * ch});
     }
 }
 

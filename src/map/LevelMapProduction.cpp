@@ -198,10 +198,10 @@ void LevelMap::updateNeutral(const std::vector<Vector3Int>& vec3Ins, Ownner ownn
 }
 
 void LevelMap::addRescueEndTile() {
-    for (SceneObject* m : _RescueTiles)
+    for (SceneObject* m : RescueTiles)
         if (m) m->destroy();
-    _RescueTiles.clear();
-    for (const Vector3Int& t : _taskTilePos) _RescueTiles.push_back(addMarkTile(_mapTips, t, {0, 0, 0, 0}, Ownner::None));
+    RescueTiles.clear();
+    for (const Vector3Int& t : _taskTilePos) RescueTiles.push_back(addMarkTile(_mapTips, t, {0, 0, 0, 0}, Ownner::None));
 }
 
 namespace {

@@ -127,10 +127,10 @@ void Animator::fire(std::uint64_t id) {
     if (it == pending_.end()) return;
     Mark mark = std::move(it->second.mark);
     pending_.erase(it);
-    deliver(std::move(mark));  // may end this animator: nothing after it
+    deliver(mark);  // may end this animator: nothing after it
 }
 
-void Animator::deliver(Mark mark) {
+void Animator::deliver(const Mark& mark) {
     switch (mark.kind) {
         case Mark::Kind::Frame: {
             auto cb = onFrame;
@@ -186,8 +186,8 @@ void Animator::update() {
     loopDelivered_ = reached;
     const std::uint64_t serial = playSerial_;
     std::shared_ptr<bool> alive = alive_;
-    for (Mark& m : due) {
-        deliver(std::move(m));
+    for (const Mark& m : due) {
+        deliver(m);
         if (!*alive || playSerial_ != serial) return;  // ended, or another clip started
     }
 }

@@ -99,7 +99,7 @@ private:
     void cancelPending();
     void schedule(std::uint64_t id, double dueClipTime, double fromClipTime);
     void fire(std::uint64_t id);
-    void deliver(Mark mark);
+    void deliver(const Mark& mark);
     double clockNow() const { return clock_->now(); }
 
     Scheduler* clock_;

@@ -111,7 +111,7 @@ Scheduler::Handle Scheduler::Sequence::play() {
 // scheduled at the summed time; a callback's successors are timed from its due moment, so a
 // sequence keeps its timeline whatever the frame length.
 void Scheduler::playSequenceFrom(double start, Handle h, std::shared_ptr<void> opaque) {
-    auto state = std::static_pointer_cast<SequenceState>(opaque);
+    auto state = std::static_pointer_cast<SequenceState>(std::move(opaque));
     double due = start;
     while (state->next < state->steps.size() && !state->steps[state->next].second) {
         due += state->steps[state->next].first;

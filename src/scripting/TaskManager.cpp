@@ -119,7 +119,7 @@ void TaskManager::buildTables() {
         {"船坞", "110003"},      {"机场", "110004"},     {"村庄", "110005"},   {"防御宝石", "110006"},
         {"藤蔓", "110007"},      {"Hero0", "400001"},    {"Hero1", "400002"},  {"Hero2", "400003"},
         {"Hero3", "400004"}};
-    _AILimitTypeDict = {{"不可移动", AILimitType::NoMove},
+    AILimitTypeDict = {{"不可移动", AILimitType::NoMove},
                         {"不可攻击", AILimitType::NoAttack},
                         {"不可征召", AILimitType::NoBuilding},
                         {"不可用技能", AILimitType::NoCO},

@@ -66,7 +66,7 @@ public:
     std::vector<std::pair<std::string, ActionType>> _actionTypeDictionary;
     std::vector<std::pair<std::string, Ownner>> _legionDict;
     std::vector<std::pair<std::string, std::string>> _unitDict;
-    std::vector<std::pair<std::string, AILimitType>> _AILimitTypeDict;
+    std::vector<std::pair<std::string, AILimitType>> AILimitTypeDict;
     std::map<std::string, std::string> MaxID;
     std::map<TriggerType, json> TriggersDict;
     std::map<ConditionsType, json> ConditionsDict;

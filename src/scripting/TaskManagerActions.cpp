@@ -46,7 +46,7 @@ bool noSide(const ActionCall& c) {
 // "AILimit" "不可移动" stops ("torf" "1") or frees the moves of the computer opponent.
 bool aiSetting(const ActionCall& c) {
     std::string limit = textOf(c.d, "AILimit");
-    for (const auto& [text, type] : c.tm._AILimitTypeDict) {
+    for (const auto& [text, type] : c.tm.AILimitTypeDict) {
         if (text != limit || type != TaskTypes::AILimitType::NoMove) continue;
         if (c.gm._levelMap)
             c.gm._levelMap->setIsTaskAINoMove(textOf(c.d, "torf") == "1");

@@ -78,7 +78,7 @@ struct ActionBase {
 };
 
 struct Trigger {
-    explicit Trigger(std::string id = "") : _id(id), _name("新触发器" + id) {}
+    explicit Trigger(const std::string& id = "") : _id(id), _name("新触发器" + id) {}
 
     std::string _id;
     std::string _name;

@@ -65,6 +65,7 @@ public:
     virtual void attackLater(Actor* actor) {}
     // Starts the strike presentation: cb at the moment of the hit, endCB when the whole exchange
     // has been shown. An actor that does not override it never strikes first.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): an override keeps the callbacks
     virtual void attackPre(Actor* actor, std::function<void()> cb, std::function<void()> endCB) {}
     virtual bool isBoss() { return false; }
     virtual bool isWarActor() const { return false; }

@@ -202,7 +202,7 @@ Loaded<UnitTemplate> readUnit(const TemplateReader& r, const std::string& fileId
         [&] { return r.integer("cast2", m._cast2); },
         [&] { return r.flag("isHero", m.isHero); },
         [&] { return r.enumeration("heroType", &parseHeroType, kHeroes, m._heroType); },
-        [&] { return r.enumeration("COType", &parseCOType, kCos, m._COType); },
+        [&] { return r.enumeration("COType", &parseCOType, kCos, m.coType); },
         [&] { return r.number("Crit", m._crit); },
         [&] { return r.number("moveSpeed", t.moveSpeed); },
         [&] { return r.number("moveSpeed6", t.moveSpeed6); },

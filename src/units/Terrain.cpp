@@ -55,7 +55,7 @@ TerrainType terrainOfTileName(std::string_view name) {
 int terrainDefence(TerrainType t) {
     switch (t) {
         case TerrainType::Land: return 1;
-        case TerrainType::Bridge: return 0;
+        case TerrainType::Bridge:  // as a dirt road
         case TerrainType::DirtRoad: return 0;
         case TerrainType::Sea: return -2;
         case TerrainType::Grass: return 1;

@@ -59,8 +59,8 @@ void WarActor::updateAnimator() {
 
 void WarActor::AddCO(ActionType type) {
     auto& world = ActorWorld::get();
-    int a = world.getCo(_warActorModel._COType, type);
-    int cap = world.getCo(_warActorModel._COType, ActionType::UpperLimit);
+    int a = world.getCo(_warActorModel.coType, type);
+    int cap = world.getCo(_warActorModel.coType, ActionType::UpperLimit);
     if (_tempCO >= cap) return;
     int before = _tempCO;
     _tempCO += a;

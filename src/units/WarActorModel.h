@@ -46,7 +46,7 @@ public:
     int _cast1 = 0, _cast2 = 0;
     bool isHero = false;
     HeroType _heroType = HeroType::None;
-    COType _COType = COType::Medium;
+    COType coType = COType::Medium;  // the CO table row (a member named COType would hide the type)
     float _crit = 1.0f;
 
     const std::string& Id() const { return _id; }

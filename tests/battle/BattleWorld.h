@@ -87,7 +87,7 @@ struct BattleWorld {
         u->_warActorModel._id = id;
         u->_warActorModel._name = "unit" + id;
         u->_warActorModel.isHero = hero;
-        u->_warActorModel._COType = WarActorModel::COType::Medium;
+        u->_warActorModel.coType = WarActorModel::COType::Medium;
         return place(std::move(u), owner, tile);
     }
 

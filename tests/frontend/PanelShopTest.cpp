@@ -162,20 +162,20 @@ TEST(PanelShop, IconRowsShowOneSlotPerListedType) {
         {{"100004", "200001", "300001", "100005", "100006"}, {true, true, true, true}},  // longer than the row
     };
     for (const Case& c : cases) {
-        shop->ev(&c.list, shop->_Effectives);
-        for (size_t i = 0; i < c.shown.size(); ++i) EXPECT_EQ(shop->_Effectives[i]->visible, c.shown[i]) << i;
-        for (size_t i = 0; i < std::min(c.list.size(), shop->_Effectives.size()); ++i) {
-            auto* pic = static_cast<ui::Image*>(shop->_Effectives[i]->children().front().get());
+        shop->ev(&c.list, shop->Effectives);
+        for (size_t i = 0; i < c.shown.size(); ++i) EXPECT_EQ(shop->Effectives[i]->visible, c.shown[i]) << i;
+        for (size_t i = 0; i < std::min(c.list.size(), shop->Effectives.size()); ++i) {
+            auto* pic = static_cast<ui::Image*>(shop->Effectives[i]->children().front().get());
             EXPECT_EQ(pic->picturePath, shop->spriteOf(c.list[i]));
         }
     }
-    shop->ev(nullptr, shop->_Effectives);  // no list: the row stays as it was
-    EXPECT_TRUE(shop->_Effectives[3]->visible);
+    shop->ev(nullptr, shop->Effectives);  // no list: the row stays as it was
+    EXPECT_TRUE(shop->Effectives[3]->visible);
     // The chosen unit's own lists fill the rows (infantry: strong against three, weak against three).
     shop->setSelect(shop->items().at(0));
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(shop->_Effectives[i]->visible, i < 3);
-        EXPECT_EQ(shop->_Vulnerables[i]->visible, i < 3);
+        EXPECT_EQ(shop->Effectives[i]->visible, i < 3);
+        EXPECT_EQ(shop->Vulnerables[i]->visible, i < 3);
     }
 }
 

@@ -347,7 +347,7 @@ TEST_F(GameDataTest, HeroesAreDistinct) {
         for (size_t j = i + 1; j < heroes.size(); ++j) {
             EXPECT_NE(heroes[i]->_mp, heroes[j]->_mp);
             EXPECT_NE(heroes[i]->_vision, heroes[j]->_vision);
-            EXPECT_NE(heroes[i]->_COType, heroes[j]->_COType);
+            EXPECT_NE(heroes[i]->coType, heroes[j]->coType);
             EXPECT_NE(heroes[i]->_crit, heroes[j]->_crit);
             bool sameReach = heroes[i]->_skillMp1 == heroes[j]->_skillMp1 &&
                              heroes[i]->_skillMp2 == heroes[j]->_skillMp2 &&

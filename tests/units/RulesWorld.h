@@ -46,7 +46,7 @@ struct RulesWorld : BattleWorld {
         u->_warActorModel._name = "unit" + id;
         u->_warActorModel._range = range;
         u->_warActorModel.isHero = hero;
-        u->_warActorModel._COType = WarActorModel::COType::Medium;
+        u->_warActorModel.coType = WarActorModel::COType::Medium;
         u->_warActorModel._price = 1000;
         u->_moveSpeed = 4.0f;
         u->_moveSpeed6 = 1.0f;

@@ -53,7 +53,7 @@ TEST_F(TemplatesTest, LoadsAndKeepsTemplateOnlyValues) {
     ASSERT_NE(hero, nullptr);
     EXPECT_TRUE(hero->model.isHero);
     EXPECT_EQ(hero->model._heroType, WarActorModel::HeroType::Hero0);
-    EXPECT_EQ(hero->model._COType, WarActorModel::COType::Medium);
+    EXPECT_EQ(hero->model.coType, WarActorModel::COType::Medium);
     EXPECT_EQ(hero->model._skillMp2, 2);
     EXPECT_EQ(hero->model._cast2, 3);
     EXPECT_FLOAT_EQ(hero->moveSpeed, 3.0f);

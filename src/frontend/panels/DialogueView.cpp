@@ -145,7 +145,7 @@ void DialogueView::arrange(const ui::Rect& area) {
     _text->anchorMax = {1, 1};
     _text->offsetMin = {textLeft, 36};
     _text->offsetMax = {-textRight, -40};
-    _text->fontSize = tall ? 30.0f : 30.0f;
+    _text->fontSize = 30.0f;
     _continue->place({1, 1}, {1, 1}, {-textRight, -8}, {300, 32});
 }
 

@@ -22,6 +22,7 @@ constexpr int kHeroCount = 4;
 
 std::vector<HeroEntry> plainHeroes() {
     std::vector<HeroEntry> out;
+    out.reserve(kHeroCount);
     for (int i = 0; i < kHeroCount; ++i) out.push_back({"40000" + std::to_string(i + 1), "", ""});
     return out;
 }

@@ -68,8 +68,8 @@ PanelOperator::PanelOperator() {
     _unloadBtn = made["_unloadBtn"];
     _cancelBtn = made["_cancelBtn"];
     _restoreHpBtn = made["_restoreHpBtn"];
-    _Skill1Btn = made["_Skill1Btn"];
-    _Skill2Btn = made["_Skill2Btn"];
+    Skill1Btn = made["_Skill1Btn"];
+    Skill2Btn = made["_Skill2Btn"];
     // The repair price sits at the right of its button, after a coin.
     auto& coin = _restoreHpBtn->add<ui::Image>();
     coin.place({1, 0.5f}, {1, 0.5f}, {-62, 0}, {24, 24});
@@ -79,12 +79,12 @@ PanelOperator::PanelOperator() {
     _restoreHpText->name = "_restoreHpText";
     _restoreHpText->place({1, 0.5f}, {1, 0.5f}, {-8, 0}, {54, kButtonH});
 
-    _buttons = {_waitBtn, _attackBtn, _captureBtn, _loadBtn, _unloadBtn, _cancelBtn, _restoreHpBtn, _Skill1Btn, _Skill2Btn};
+    _buttons = {_waitBtn, _attackBtn, _captureBtn, _loadBtn, _unloadBtn, _cancelBtn, _restoreHpBtn, Skill1Btn, Skill2Btn};
     for (ui::Button* b : _buttons) b->visible = false;
     _typeButtons = {{ShowType::Empty, {_waitBtn}},           {ShowType::Attack, {_attackBtn}},
                     {ShowType::Load, {_loadBtn}},            {ShowType::UnLoad, {_unloadBtn}},
                     {ShowType::Capture, {_captureBtn}},      {ShowType::RestoreHp, {_restoreHpBtn}},
-                    {ShowType::Skill1, {_Skill1Btn}},        {ShowType::Skill2, {_Skill2Btn}}};
+                    {ShowType::Skill1, {Skill1Btn}},         {ShowType::Skill2, {Skill2Btn}}};
 
     _waitBtn->onClick = [this] { onWaitClick(); };
     _attackBtn->onClick = [this] { onAttackClick(); };
@@ -92,8 +92,8 @@ PanelOperator::PanelOperator() {
     _loadBtn->onClick = [this] { onLoadClick(); };
     _unloadBtn->onClick = [this] { onUnLoadClick(); };
     _cancelBtn->onClick = [this] { onCancel(); };
-    _Skill1Btn->onClick = [this] { onSkill1Click(); };
-    _Skill2Btn->onClick = [this] { onSkill2Click(); };
+    Skill1Btn->onClick = [this] { onSkill1Click(); };
+    Skill2Btn->onClick = [this] { onSkill2Click(); };
     _restoreHpBtn->onClick = [this] { onRecoveryHpClick(); };
     fitBody();
 }

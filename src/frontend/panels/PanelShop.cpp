@@ -133,7 +133,7 @@ PanelShop::PanelShop() {
                  {"200004", 2}, {"200003", 3}, {"300005", 0}, {"300006", 1}, {"300004", 2}, {"300001", 3}};
     // The pictures of each category by dictionary index, in the buyer's colour.
     for (const auto& [id, idx] : _unitDict) {
-        auto& list = id[0] == '2' ? _FeiJiSprites : id[0] == '3' ? _ChuanSprites : _BingSprites;
+        auto& list = id[0] == '2' ? FeiJiSprites : id[0] == '3' ? ChuanSprites : BingSprites;
         if (list.size() <= static_cast<size_t>(idx)) list.resize(static_cast<size_t>(idx) + 1);
         const WarActorModel* m = GameConfigManager::Instance().getModelById(id);
         list[static_cast<size_t>(idx)] = m ? Atlas::get("Animation").path(colourPrefix(buyer()) + "_" + m->_img) : "";
@@ -182,7 +182,8 @@ PanelShop::PanelShop() {
     };
     const Stat stats[] = {{"MOVE", &moveText}, {"VISION", &sightText}, {"RANGE", &rangeText}, {"PRICE", &priceText}};
     for (int i = 0; i < 4; ++i) {
-        float x = 196 + static_cast<float>(i % 2) * 190, y = 64 + static_cast<float>(i / 2) * 58;
+        const int column = i % 2, row = i / 2;  // two cells a row
+        float x = 196 + static_cast<float>(column) * 190, y = 64 + static_cast<float>(row) * 58;
         auto& cell = _info->add<ui::Image>(Color{0.1f, 0.13f, 0.19f, 1});
         cell.place({0, 0}, {0, 0}, {x, y}, {180, 52});
         auto& label = cell.add<ui::Text>(stats[i].label, 20, kPale);
@@ -192,8 +193,8 @@ PanelShop::PanelShop() {
         *stats[i].value = &cell.add<ui::Text>("", 30, i == 3 ? kGold : kWhite, ui::Text::Align::Right);
         (*stats[i].value)->place({1, 0.5f}, {1, 0.5f}, {-10, 0}, {90, 44});
     }
-    _Effectives = slotRow(*_info, 196, "Strong against", kStrong);
-    _Vulnerables = slotRow(*_info, 318, "Weak against", kWeak);
+    Effectives = slotRow(*_info, 196, "Strong against", kStrong);
+    Vulnerables = slotRow(*_info, 318, "Weak against", kWeak);
 
     buyBtn = &_info->add<ui::Button>(Color{0.18f, 0.55f, 0.3f, 1});
     buyBtn->name = "buyBtn";
@@ -233,7 +234,7 @@ BuildingModel::Base PanelShop::shopCategory(const WarBuilding& warBuilding) {
 std::string PanelShop::spriteOf(const std::string& id) const {
     auto it = _unitDict.find(id);
     if (it != _unitDict.end()) {
-        const auto& list = id[0] == '2' ? _FeiJiSprites : id[0] == '3' ? _ChuanSprites : _BingSprites;
+        const auto& list = id[0] == '2' ? FeiJiSprites : id[0] == '3' ? ChuanSprites : BingSprites;
         if (static_cast<size_t>(it->second) < list.size() && !list[static_cast<size_t>(it->second)].empty())
             return list[static_cast<size_t>(it->second)];
     }
@@ -300,7 +301,7 @@ void PanelShop::setSelect(ShopItem* shopItem) {
 void PanelShop::updateAnimator() {
     if (!_currentSelectItem) return;
     const std::string& ctl = _currentSelectItem->_warActorModel._animaionCtl;
-    _WarActorAnimator.reset();
+    WarActorAnimator.reset();
     m_runtimeAnimatorController.clear();
     if (ctl.empty()) return;
     auto ani = std::make_unique<WarActorAni>(nullptr);
@@ -309,7 +310,7 @@ void PanelShop::updateAnimator() {
     if (ani->loadAnimationSet(ctl)) return;  // no set: the entry's picture stays
     m_runtimeAnimatorController = GameConfigManager::getAniPrefix(Ownner::Friendly) + ctl;
     ani->playIdle();
-    _WarActorAnimator = std::move(ani);
+    WarActorAnimator = std::move(ani);
 }
 
 void PanelShop::updateUI() {
@@ -332,8 +333,8 @@ void PanelShop::updateUI() {
     buyBtn->interactable = _warBuilding && _warBuilding->OperatorCnt() > 0 && p && p->Gold() >= m._price;
     buyLabel_->color = buyBtn->interactable ? kWhite : Color{0.7f, 0.7f, 0.7f, 1};
     const GameConfigManager& config = GameConfigManager::Instance();
-    ev(config.getEffectives(m._id), _Effectives);
-    ev(config.getVulnerables(m._id), _Vulnerables);
+    ev(config.getEffectives(m._id), Effectives);
+    ev(config.getVulnerables(m._id), Vulnerables);
 }
 
 void PanelShop::ev(const std::vector<std::string>* evList, const std::vector<ui::Widget*>& images) {
@@ -364,7 +365,7 @@ void PanelShop::onBuyClick() {
 
 void PanelShop::panelClose() {
     if (_levelMap && _levelMap->_panelShop == this) _levelMap->_panelShop = nullptr;
-    _WarActorAnimator.reset();
+    WarActorAnimator.reset();
     close();
 }
 

@@ -100,10 +100,10 @@ public:
     ui::Button* closeBtn;
     ui::Image* showImage;
     ui::Widget* _info;
-    std::unique_ptr<WarActorAni> _WarActorAnimator;
+    std::unique_ptr<WarActorAni> WarActorAnimator;
     // Unit pictures (files) by their index in _unitDict: land units, ships, aircraft.
-    std::vector<std::string> _BingSprites, _ChuanSprites, _FeiJiSprites;
-    std::vector<ui::Widget*> _Effectives, _Vulnerables;
+    std::vector<std::string> BingSprites, ChuanSprites, FeiJiSprites;
+    std::vector<ui::Widget*> Effectives, Vulnerables;
     std::string m_runtimeAnimatorController;  // the animation set the preview plays
     LevelMap* _levelMap = nullptr;
     ShopItem* _currentSelectItem = nullptr;

@@ -11,7 +11,7 @@ namespace {
 constexpr size_t kMostTextTextures = 512;  // the cache of text lines starts over beyond this
 
 std::uint32_t packColor(Color c) {
-    auto b = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto b = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return b(c.r) << 24 | b(c.g) << 16 | b(c.b) << 8 | b(c.a);
 }
 }  // namespace
