@@ -102,6 +102,8 @@ TEST_F(MalformedControllerTest, OneLineNamesFileKeyAndFault) {
         {"name", [](json& j) { j.erase("name"); }, "name: is missing"},
         {"count", [](json& j) { j["clips"].erase(7); }, "clips: has 7 clips; expected 8 (land) or 11 (with water)"},
         {"clip", [](json& j) { j["clips"][5] = 3; }, "clips[5]: expected an object, found 3"},
+        {"long clip", [](json& j) { j["clips"][5] = std::string(1 << 20, 'x') + "\n"; },
+         "clips[5]: expected an object, found \"" + std::string(79, 'x') + "..."},
         {"length", [](json& j) { j["clips"][2]["length"] = 0; }, "clips[2].length: must be above 0, found 0"},
         {"loop", [](json& j) { j["clips"][0]["loop"] = "yes"; },
          "clips[0].loop: expected true or false, found \"yes\""},
@@ -133,6 +135,11 @@ TEST_F(MalformedControllerTest, OneLineNamesFileKeyAndFault) {
     auto broken = loadAnimationController(file);
     ASSERT_FALSE(broken.ok());
     EXPECT_EQ(broken.error().message().rfind(file + ":4: invalid JSON: ", 0), 0u) << broken.error().message();
+    // A clip nested 100,000 deep once overflowed the stack while the error line printed it.
+    file = write("{\n  \"name\": \"t\",\n  \"clips\": [" + std::string(100000, '[') + std::string(100000, ']') + "]}");
+    auto deep = loadAnimationController(file);
+    ASSERT_FALSE(deep.ok());
+    EXPECT_EQ(deep.error().message(), file + ":3: arrays and objects nested deeper than 64 levels");
     auto missing = loadAnimationController((dir_ / "none.json").string());
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().message(), (dir_ / "none.json").string() + ": cannot read the file");

@@ -64,7 +64,7 @@ TEST_F(GameProgramTest, UnusableInputIsOneErrorLineAndStatusTwo) {
         {"--input '" + (dir / "bad.json").string() + "'",
          "gridwar: " + (dir / "bad.json").string() + ": event 0: \"tapTile\" must be [x, y] in whole tiles\n"},
         {"--input '" + (dir / "notjson.json").string() + "'",
-         "gridwar: " + (dir / "notjson.json").string() + ": not valid JSON\n"},
+         "gridwar: " + (dir / "notjson.json").string() + ":1: invalid JSON: syntax error while parsing object key"},
         {"--size 640", "gridwar: --size: expected WxH, e.g. 1280x720, not \"640\"\n"},
         {"--map '" + (dir / "none.tmx").string() + "'", "gridwar: " + (dir / "none.tmx").string() + ": "},
         {"--data '" + (dir / "nodata").string() + "'", "gridwar: " + (dir / "nodata").string() + "/config/"},

@@ -154,9 +154,7 @@ int run(const RunOptions& o) {
         return unusable(path + ": no such level (" + std::to_string(o.level) + ")");
     std::vector<CommandMessage> commands;
     if (!o.commands.empty()) {
-        auto text = Resources::readFile(o.commands);
-        if (!text) return unusable(o.commands + ": cannot be read");
-        auto parsed = parseCommandFile(*text, o.commands);
+        auto parsed = readCommandFile(o.commands);
         if (!parsed) return unusable(parsed.error().message());
         commands = std::move(parsed.value());
     }
