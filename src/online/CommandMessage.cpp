@@ -137,6 +137,8 @@ Loaded<std::vector<CommandMessage>> readCommandFile(const std::string& path) {
 }
 
 Loaded<CommandMessage> parseCommandMessage(const std::string& text, const std::string& source) {
+    if (text.size() > limits::kMessageBytes)
+        return LoadError{source, 0, "", "the message is larger than " + Resources::sizeText(limits::kMessageBytes)};
     auto parsed = parseJsonText(text, source, limits::kMessageBytes);
     if (!parsed) return parsed.error();
     return readCommand(parsed->doc, source, "message");
