@@ -42,7 +42,9 @@ Loaded<InputScript> parseInputScript(const std::string& text, const std::string&
     auto parsed = parseJsonText(text, fileName);
     if (!parsed) return parsed.error();
     const json& doc = parsed->doc;
-    auto err = [&](const std::string& where, const std::string& what) { return LoadError{fileName, 0, where, what}; };
+    auto err = [&](const std::string& where, const std::string& what) {
+        return LoadError{fileName, 0, where, what};
+    };
     if (!doc.is_array()) return err("", "expected an array of events");
     InputScript script;
     for (size_t i = 0; i < doc.size(); ++i) {

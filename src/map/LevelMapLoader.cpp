@@ -20,7 +20,9 @@ constexpr float kActorTilt = -20;  // degrees about x: map objects lean toward t
 constexpr std::array<std::string_view, 8> kRequiredLayers{"Base", "Building", "Fog", "Land",
                                                           "Water", "Surface", "Mountain", "Tree"};
 
-std::string inQuotes(std::string_view s) { return quotedValue(s); }
+std::string inQuotes(std::string_view s) {
+    return quotedValue(s);
+}
 
 std::vector<std::string> splitList(const std::string& text) {
     std::vector<std::string> out;
@@ -220,7 +222,8 @@ private:
         const TmxObjectGroup* g = tmx_.objectGroup("Actors");
         if (!g) return;
         if (g->objects.empty())
-            faults_.push_back(error(g->line, "layer \"Actors\"", "holds no objects; every actor of the level is one"));
+            faults_.push_back(
+                error(g->line, "layer \"Actors\"", "holds no objects; every actor of the level is one"));
         std::map<std::pair<int, int>, const TmxObject*> byCell;
         for (const TmxObject& o : g->objects)
             if (auto e = placeActor(o, byCell)) faults_.push_back(*e);
@@ -230,7 +233,8 @@ private:
         std::string where = "layer \"Actors\", object " + std::to_string(o.id);
         auto need = [&](const char* key, std::string& out) -> LoadStatus {
             const TmxProperty* p = o.property(key);
-            if (!p || p->value.empty()) return error(o.line, where, std::string("property ") + inQuotes(key) + " is missing");
+            if (!p || p->value.empty())
+                return error(o.line, where, std::string("property ") + inQuotes(key) + " is missing");
             out = p->value;
             return std::nullopt;
         };
@@ -243,32 +247,36 @@ private:
             return error(line, where, "unknown kind " + inQuotes(kind) + " (WarActor or WarBuilding)");
         Ownner ownner = Ownner::None;
         if (!parseOwnner(owner.c_str(), ownner))
-            return error(o.property("owner")->line, where, "unknown owner " + inQuotes(owner) + " (None, Friendly or Enemy)");
+            return error(o.property("owner")->line, where,
+                         "unknown owner " + inQuotes(owner) + " (None, Friendly or Enemy)");
         PlayerColor color = ownner == Ownner::Friendly ? PlayerColor::HongSe
                             : ownner == Ownner::Enemy  ? PlayerColor::Enemy
                                                        : PlayerColor::None;
         if (const TmxProperty* c = o.property("color")) {
             if (!parsePlayerColor(c->value.c_str(), color))
-                return error(c->line, where,
-                             "unknown color " + inQuotes(c->value) + " (None, HongSe, LanSe, LvSe, ZiSe or Enemy)");
+                return error(
+                    c->line, where,
+                    "unknown color " + inQuotes(c->value) + " (None, HongSe, LanSe, LvSe, ZiSe or Enemy)");
         }
         if (!onMap(o)) return error(o.line, where, "lies outside the map");
         auto [other, fresh] = byCell.try_emplace({o.column, o.row}, &o);
         if (!fresh) {
             Vector3Int t = tileOf(o);
             return error(o.line, where,
-                         "stands on tile " + std::to_string(t.x) + "," + std::to_string(t.y) + " with object " +
-                             std::to_string(other->second->id) + " (line " + std::to_string(other->second->line) +
-                             "); a tile holds one actor");
+                         "stands on tile " + std::to_string(t.x) + "," + std::to_string(t.y) +
+                             " with object " + std::to_string(other->second->id) + " (line " +
+                             std::to_string(other->second->line) + "); a tile holds one actor");
         }
 
         std::unique_ptr<Actor> actor;
         if (kind == "WarActor") {
             actor = ActorTemplates::Instance().createWarActor(id);
-            if (!actor) return error(o.property("id")->line, where, "no unit template for id " + inQuotes(id));
+            if (!actor)
+                return error(o.property("id")->line, where, "no unit template for id " + inQuotes(id));
         } else {
             actor = ActorTemplates::Instance().createWarBuilding(id);
-            if (!actor) return error(o.property("id")->line, where, "no building template for id " + inQuotes(id));
+            if (!actor)
+                return error(o.property("id")->line, where, "no building template for id " + inQuotes(id));
         }
         Actor* a = static_cast<Actor*>(map_->_tilemapBuilding->addChild(std::move(actor)));
         a->setPosition(map_->getWorldPosByTile(tileOf(o)));

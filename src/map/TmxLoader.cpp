@@ -62,7 +62,9 @@ LoadStatus openXml(XmlFile& f, const std::string& path) {
     return std::nullopt;
 }
 
-std::string inQuotes(std::string_view s) { return quotedValue(s); }
+std::string inQuotes(std::string_view s) {
+    return quotedValue(s);
+}
 
 bool parseInt(std::string_view s, int& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);

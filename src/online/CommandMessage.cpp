@@ -64,7 +64,8 @@ bool isIdentityText(const std::string& s) {
 }
 
 // One command message; the first fault as a LoadError with the given file and place.
-Loaded<CommandMessage> readCommand(const nlohmann::json& m, const std::string& file, const std::string& where) {
+Loaded<CommandMessage> readCommand(const nlohmann::json& m, const std::string& file,
+                                   const std::string& where) {
     auto fail = [&](const std::string& what) { return LoadError{file, 0, where, what}; };
     if (!m.is_object()) return fail("must be an object");
     CommandMessage c;
@@ -73,10 +74,18 @@ Loaded<CommandMessage> readCommand(const nlohmann::json& m, const std::string& f
     std::string typeName = type->get<std::string>();
     if (!parseMessageType(typeName.c_str(), c.type)) return fail("unknown type " + quotedValue(typeName));
     switch (c.type) {
-        case MessageType::Wait: case MessageType::Attack: case MessageType::Load: case MessageType::UnLoad:
-        case MessageType::Capture: case MessageType::RestoreHp: case MessageType::Skill:
-        case MessageType::BuildActor: case MessageType::RoundEnd: break;
-        default: return fail(quotedValue(typeName) + " is not a command");
+        case MessageType::Wait:
+        case MessageType::Attack:
+        case MessageType::Load:
+        case MessageType::UnLoad:
+        case MessageType::Capture:
+        case MessageType::RestoreHp:
+        case MessageType::Skill:
+        case MessageType::BuildActor:
+        case MessageType::RoundEnd:
+            break;
+        default:
+            return fail(quotedValue(typeName) + " is not a command");
     }
     for (const char* key : {"warActor", "target", "skill"}) {
         auto it = m.find(key);
@@ -94,7 +103,8 @@ Loaded<CommandMessage> readCommand(const nlohmann::json& m, const std::string& f
     if (c.warActor.empty()) return fail("has no \"warActor\"");
     if (auto p = m.find("pos"); p != m.end()) {
         if (!parseTile(*p, c.pos)) return fail("malformed tile in \"pos\": " + jsonExcerpt(*p));
-    } else if (c.type == MessageType::BuildActor || c.type == MessageType::UnLoad || c.type == MessageType::Skill) {
+    } else if (c.type == MessageType::BuildActor || c.type == MessageType::UnLoad ||
+               c.type == MessageType::Skill) {
         return fail("has no \"pos\"");
     }
     if (c.type != MessageType::BuildActor) {
@@ -106,7 +116,8 @@ Loaded<CommandMessage> readCommand(const nlohmann::json& m, const std::string& f
                 return fail("malformed tile in \"path\"[" + std::to_string(k) + "]: " + jsonExcerpt((*p)[k]));
             c.path.push_back(t);
         }
-        if (c.path.size() < 2) return fail("\"path\" needs at least two tiles (destination first, start last)");
+        if (c.path.size() < 2)
+            return fail("\"path\" needs at least two tiles (destination first, start last)");
         if (m.find("pos") == m.end()) c.pos = c.path.front();
     }
     if (c.type == MessageType::Skill && c.skill != "Skill1" && c.skill != "Skill2")
@@ -138,7 +149,8 @@ Loaded<std::vector<CommandMessage>> readCommandFile(const std::string& path) {
 
 Loaded<CommandMessage> parseCommandMessage(const std::string& text, const std::string& source) {
     if (text.size() > limits::kMessageBytes)
-        return LoadError{source, 0, "", "the message is larger than " + Resources::sizeText(limits::kMessageBytes)};
+        return LoadError{source, 0, "",
+                         "the message is larger than " + Resources::sizeText(limits::kMessageBytes)};
     auto parsed = parseJsonText(text, source, limits::kMessageBytes);
     if (!parsed) return parsed.error();
     return readCommand(parsed->doc, source, "message");

@@ -21,7 +21,6 @@ struct CommandMessage {
     std::string skill;  // "Skill1" / "Skill2" for Skill
 };
 
-
 // Reads a command file: a JSON array of command messages. The whole file is checked before
 // anything is used; the first fault is reported with the command's index. A file larger than
 // limits::kDataFileBytes or nested deeper than limits::kJsonDepth is refused.

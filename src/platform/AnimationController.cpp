@@ -85,11 +85,13 @@ public:
         for (size_t i = 0; i < it->size(); ++i) {
             const json& m = (*it)[i];
             std::string here = at + key + "[" + std::to_string(i) + "].";
-            if (!m.is_object()) return error(here.substr(0, here.size() - 1), "expected an object, found " + jsonExcerpt(m));
+            if (!m.is_object())
+                return error(here.substr(0, here.size() - 1), "expected an object, found " + jsonExcerpt(m));
             Mark mark;
             if (auto e = number(m, here, "time", mark.time)) return e;
             if (mark.time < 0 || mark.time > length)
-                return error(here + "time", "time " + jsonExcerpt(m["time"]) + " lies outside the clip (0 to its length)");
+                return error(here + "time",
+                             "time " + jsonExcerpt(m["time"]) + " lies outside the clip (0 to its length)");
             std::string name;
             if (auto e = text(m, here, textKey, name)) return e;
             if constexpr (std::is_same_v<Mark, AnimationFrame>)
@@ -108,7 +110,8 @@ public:
         at += ".";
         if (auto e = text(c, at, "name", out.name)) return e;
         if (auto e = number(c, at, "length", out.length)) return e;
-        if (out.length <= 0) return error(at + "length", "must be above 0, found " + jsonExcerpt(c["length"]));
+        if (out.length <= 0)
+            return error(at + "length", "must be above 0, found " + jsonExcerpt(c["length"]));
         if (auto e = flag(c, at, "loop", out.loop)) return e;
         if (auto e = marks(c, at, "frames", "sprite", true, out.length, out.frames)) return e;
         if (auto e = marks(c, at, "events", "name", false, out.length, out.events)) return e;
@@ -187,7 +190,8 @@ Loaded<std::shared_ptr<const AnimationController>> loadAnimationController(const
         int pos = -1;
         for (int i = 0; i < c->clipCount(); ++i)
             if (c->clips[static_cast<size_t>(i)].name == clipName) pos = i;
-        if (pos < 0) return r.error(at, "names clip " + quotedValue(clipName) + ", which is not in the clip list");
+        if (pos < 0)
+            return r.error(at, "names clip " + quotedValue(clipName) + ", which is not in the clip list");
         c->states[it.key()] = pos;
     }
     for (const StateRule& rule : stateRules(*c)) {

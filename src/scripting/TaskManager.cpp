@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <fstream>
 #include <set>
 
 #include "battle/GameManager.h"
@@ -141,7 +142,7 @@ LoadStatus TaskManager::JsonRead() {
         return _loadStatus = taskError("Trigger", "the array is missing");
     // Panel timings are optional; without the file the panels keep their defaults.
     std::string panels = fileOf("panels");
-    if (Resources::readFile(panels)) {
+    if (std::ifstream(panels).good()) {
         json p;
         if (auto e = readResource("panels", p)) return _loadStatus = e;
         for (auto [key, field] :
@@ -178,8 +179,8 @@ std::optional<std::vector<long long>> TaskManager::levelTriggerIds(size_t levelI
     for (const std::string& item : items) {
         auto v = parseInt(item);
         if (!v || *v < 0) {
-            errs.push_back(
-                taskError(where, level + ": trigger id \"" + item + "\" is not a positive decimal integer"));
+            errs.push_back(taskError(
+                where, level + ": trigger id " + quotedValue(item) + " is not a positive decimal integer"));
             return std::nullopt;
         }
         ids.push_back(*v);
@@ -205,15 +206,14 @@ std::unique_ptr<Trigger> TaskManager::buildTrigger(long long id, std::vector<Loa
         t->_name = textOf(*slots[0], "name");
         t->_triggerType = *type;
     } else {
-        errs.push_back(taskError("Content", "trigger " + tid + ": \"type\" " + quotedValue(typeText) +
-                                                " is not a trigger type"));
+        errs.push_back(taskError(
+            "Content", "trigger " + tid + ": \"type\" " + quotedValue(typeText) + " is not a trigger type"));
     }
     for (const char* flag : {"legion1", "legion2"}) {
         const std::string v = textOf(*slots[1], flag);
         if (slots[1]->contains(flag) && v != "0" && v != "1")
             errs.push_back(taskError("Legion", "trigger " + tid + ": \"" + flag + "\" " +
-                                                   jsonExcerpt((*slots[1])[flag]) +
-                                                   " is not 0 or 1"));
+                                                   jsonExcerpt((*slots[1])[flag]) + " is not 0 or 1"));
     }
     t->SetLegion(Ownner::Friendly, intOf(*slots[1], "legion1") == 1);
     t->SetLegion(Ownner::Enemy, intOf(*slots[1], "legion2") == 1);
@@ -226,8 +226,8 @@ std::unique_ptr<Trigger> TaskManager::buildTrigger(long long id, std::vector<Loa
         for (const std::string& item : split(text)) {
             auto v = parseInt(item);
             if (!v || *v < 0) {
-                errs.push_back(taskError(array, "trigger " + tid + ": " + kind + " id \"" + item +
-                                                    "\" is not a positive decimal integer"));
+                errs.push_back(taskError(array, "trigger " + tid + ": " + kind + " id " + quotedValue(item) +
+                                                    " is not a positive decimal integer"));
                 return false;
             }
             if (*v == 0) continue;
@@ -254,8 +254,8 @@ std::unique_ptr<Trigger> TaskManager::buildTrigger(long long id, std::vector<Loa
                                c._jsonData = rec;
                            } else {
                                errs.push_back(taskError("ConditionRefine",
-                                                        "condition " + cid + " of trigger " + tid + ": \"type\" " +
-                                                            quotedValue(textOf(rec, "type")) +
+                                                        "condition " + cid + " of trigger " + tid +
+                                                            ": \"type\" " + quotedValue(textOf(rec, "type")) +
                                                             " is not a condition type"));
                            }
                            return t->AddCondition(std::move(c));
@@ -268,8 +268,8 @@ std::unique_ptr<Trigger> TaskManager::buildTrigger(long long id, std::vector<Loa
                                a._actionType = *type;
                                a._jsonData = rec;
                            } else {
-                               errs.push_back(taskError("ActionRefine", "action " + aid + " of trigger " + tid +
-                                                                            ": \"type\" " +
+                               errs.push_back(taskError("ActionRefine", "action " + aid + " of trigger " +
+                                                                            tid + ": \"type\" " +
                                                                             quotedValue(textOf(rec, "type")) +
                                                                             " is not an action type"));
                            }
@@ -516,7 +516,8 @@ void TaskManager::checkRecords(const Trigger& t, std::vector<LoadError>& errs) c
                         std::to_string(parsePositions(pos).size()) + " tiles");
                 for (const std::string& u : units)
                     if (u.empty())
-                        err("\"unit\" " + quotedValue(textOf(d, "unit")) + " has an item that is not a unit name");
+                        err("\"unit\" " + quotedValue(textOf(d, "unit")) +
+                            " has an item that is not a unit name");
                 if (badTiles(pos)) err("malformed position " + quotedValue(pos));
                 r.side("legion", true);
                 r.integer("queueIdx", 0);

@@ -169,7 +169,8 @@ Loaded<TemplateReader> openTemplate(const std::string& path) {
 
 LoadStatus readId(const TemplateReader& r, const std::string& fileId, std::string& out) {
     if (auto e = r.text("id", out)) return e;
-    if (out != fileId) return r.error("id", quotedValue(out) + " does not match the file name (" + fileId + ")");
+    if (out != fileId)
+        return r.error("id", quotedValue(out) + " does not match the file name (" + fileId + ")");
     return std::nullopt;
 }
 

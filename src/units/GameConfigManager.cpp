@@ -27,8 +27,8 @@ std::string textPathIn(const std::string& dataDir, const std::string& name) {
 // The ranges the rules make sense in. A unit moves, sees and strikes within a level (maps are
 // a few dozen tiles across); damage is a percentage of full hit points.
 constexpr int kMaxReach = 99;
-constexpr int kMaxSupply = 9999;     // ammunition and fuel
-constexpr int kMaxPrice = 999999;    // gold
+constexpr int kMaxSupply = 9999;   // ammunition and fuel
+constexpr int kMaxPrice = 999999;  // gold
 constexpr int kMaxDamage = 100;
 constexpr double kMaxCrit = 10;
 
@@ -41,7 +41,8 @@ bool isProductionGroup(std::string_view name) {
 // found a fault gives no model.
 class ActorReader {
 public:
-    ActorReader(const std::string& file, const std::string& text, pugi::xml_node node, std::vector<LoadError>& errs)
+    ActorReader(const std::string& file, const std::string& text, pugi::xml_node node,
+                std::vector<LoadError>& errs)
         : file_(file), text_(text), node_(node), errs_(errs) {}
 
     std::string id() const { return node_.attribute("id").value(); }
@@ -131,8 +132,8 @@ public:
         }
         if (required("movement", s)) {
             if (!parseMovement(s, m._movement))
-                ok = fault("movement",
-                           quotedValue(s) + " is not a kind of movement (Shoes, Tire, track, Sea, Air, None)");
+                ok = fault("movement", quotedValue(s) +
+                                           " is not a kind of movement (Shoes, Tire, track, Sea, Air, None)");
         } else {
             ok = false;
         }
@@ -142,7 +143,8 @@ public:
         if (pugi::xml_attribute crit = node_.attribute("Crit")) {
             double v = 0;
             if (!ConfigText::parseDecimal(crit.value(), v) || v <= 0 || v > kMaxCrit)
-                ok = fault("Crit", quotedValue(crit.value()) + " is not a decimal number above 0 and at most " +
+                ok = fault("Crit", quotedValue(crit.value()) +
+                                       " is not a decimal number above 0 and at most " +
                                        std::to_string(static_cast<int>(kMaxCrit)));
             else
                 m._crit = static_cast<float>(v);
@@ -166,12 +168,13 @@ public:
             std::string_view num = ConfigText::trim(parts[1]);
             int value = 0;
             if (!ConfigText::parseInt(num, value)) {
-                ok = fault("damage", "item " + quotedValue(item) + ": " + quotedValue(num) + " is not an integer");
+                ok = fault("damage",
+                           "item " + quotedValue(item) + ": " + quotedValue(num) + " is not an integer");
                 continue;
             }
             if (value < 0 || value > kMaxDamage) {
-                ok = fault("damage", "item " + quotedValue(item) + ": " + std::string(num) + " is not from 0 to " +
-                                         std::to_string(kMaxDamage));
+                ok = fault("damage", "item " + quotedValue(item) + ": " + std::string(num) +
+                                         " is not from 0 to " + std::to_string(kMaxDamage));
                 continue;
             }
             items.emplace_back(std::move(dst), value);
@@ -424,13 +427,15 @@ std::vector<LoadError> CoTable::read(const std::string& path, std::vector<std::m
     using nlohmann::json;
     constexpr int kFullGauge = 100;
     constexpr int kRows = static_cast<int>(WarActorModel::COType::VerySlow) + 1;
-    const ActionType kColumns[] = {ActionType::Round,            ActionType::Counterattack, ActionType::Attack,
-                                   ActionType::CounterattackDie, ActionType::AttackDie,     ActionType::UpperLimit};
+    const ActionType kColumns[] = {ActionType::Round,     ActionType::Counterattack,
+                                   ActionType::Attack,    ActionType::CounterattackDie,
+                                   ActionType::AttackDie, ActionType::UpperLimit};
     auto file = readJsonFile(path);
     if (!file) return {file.error()};
     const json& doc = file->doc;
     const std::string* text = &file->text;
-    if (!doc.is_object()) return {LoadError{path, 1, "", std::string("expected an object, found ") + doc.type_name()}};
+    if (!doc.is_object())
+        return {LoadError{path, 1, "", std::string("expected an object, found ") + doc.type_name()}};
     if (!doc.contains("data")) return {LoadError{path, 1, "", "member \"data\" is missing"}};
     const json& data = doc["data"];
     if (!data.is_array())
@@ -458,10 +463,11 @@ std::vector<LoadError> CoTable::read(const std::string& path, std::vector<std::m
             std::vector<JsonStep> here = at;
             here.push_back(JsonStep::member(it.key()));
             if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > kFullGauge) {
-                errs.push_back(LoadError{path, ConfigText::jsonLine(*text, here), where + "." + it.key(),
-                                         "value " + jsonExcerpt(v) +
-                                             (v.is_number_integer() ? " is not from 0 to " + std::to_string(kFullGauge)
-                                                                    : " is not an integer")});
+                errs.push_back(
+                    LoadError{path, ConfigText::jsonLine(*text, here), where + "." + it.key(),
+                              "value " + jsonExcerpt(v) +
+                                  (v.is_number_integer() ? " is not from 0 to " + std::to_string(kFullGauge)
+                                                         : " is not an integer")});
                 continue;
             }
             values[it.key()] = v.get<int>();

@@ -41,7 +41,8 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    static std::vector<LoadError> read(const std::string& path, std::vector<std::map<std::string, int>>& rows);
+    static std::vector<LoadError> read(const std::string& path,
+                                       std::vector<std::map<std::string, int>>& rows);
 
     bool loaded_ = false;
     std::string path_;

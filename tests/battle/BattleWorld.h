@@ -45,7 +45,8 @@ struct ScopedCoTable {
         auto& rows = table["data"];
         while (rows.size() < 5) rows.push_back(nlohmann::json::object());
         for (auto& row : rows)
-            for (const char* column : {"Round", "Counterattack", "Attack", "CounterattackDie", "AttackDie", "UpperLimit"})
+            for (const char* column :
+                 {"Round", "Counterattack", "Attack", "CounterattackDie", "AttackDie", "UpperLimit"})
                 if (!row.contains(column)) row[column] = 0;
         std::ofstream(path) << table.dump();
         auto err = GameConfigManager::Instance().Co().loadFile(path);

@@ -131,11 +131,13 @@ TEST_F(LevelFiles, ActorPlacementFaultsAreAllFoundAndTheFirstStopsTheLoad) {
         std::vector<std::string> faults;  // after the path
     } cases[] = {
         {"stacked.tmx",
-         {":55: layer \"Actors\", object 3: stands on tile 0,1 with object 1 (line 41); a tile holds one actor",
+         {":55: layer \"Actors\", object 3: stands on tile 0,1 with object 1 (line 41); a tile holds one "
+          "actor",
           ":62: layer \"Actors\", object 4: lies outside the map",
           ":73: layer \"Actors\", object 5: unknown owner \"Enemies\" (None, Friendly or Enemy)"}},
         {"no_actors.tmx", {":40: layer \"Actors\": holds no objects; every actor of the level is one"}},
-        {"far_marker.tmx", {":50: layer \"Markers\", object 2: bound0 lies more than one cell outside the map"}},
+        {"far_marker.tmx",
+         {":50: layer \"Markers\", object 2: bound0 lies more than one cell outside the map"}},
     };
     for (const Case& c : cases) {
         const std::string file = dir + c.file;
@@ -149,7 +151,8 @@ TEST_F(LevelFiles, ActorPlacementFaultsAreAllFoundAndTheFirstStopsTheLoad) {
         EXPECT_EQ(loaded.error().message(), want.front());
     }
     for (int level : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14}) {
-        const std::string file = std::string(GRIDWAR_DATA_DIR) + "/maps/level" + std::to_string(level) + ".tmx";
+        const std::string file =
+            std::string(GRIDWAR_DATA_DIR) + "/maps/level" + std::to_string(level) + ".tmx";
         for (const LoadError& e : checkLevelMap(file)) ADD_FAILURE() << e.message();
     }
 }

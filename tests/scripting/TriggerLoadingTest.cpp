@@ -185,16 +185,17 @@ TEST(LevelTrigger, ABrokenRecordStopsTheLevelWithEveryFaultKept) {
     EXPECT_TRUE(tm._triggerList.empty());
     std::vector<std::string> texts;
     for (const LoadError& e : tm.levelErrors()) texts.push_back(e.message());
-    EXPECT_EQ(texts,
-              (std::vector<std::string>{
-                  file + ": Condition: trigger 2: condition id 1 appears twice",
-                  file + ": ActionRefine: action 99 of trigger 3: no element at slot 99 (the array has 3 elements)",
-                  file + ": Condition: trigger 4: condition id \"abc\" is not a positive decimal integer",
-                  file + ": ActionRefine: action 1: 2 units but only 1 tiles",
-                  Resources::textPath("dialogue") +
-                      ": text: line 5 (shown by action 2): no element at slot 5 (the array has 2 elements)",
-                  file + ": Content: trigger 9: no element at slot 9 (the array has 6 elements)",
-              }));
+    EXPECT_EQ(
+        texts,
+        (std::vector<std::string>{
+            file + ": Condition: trigger 2: condition id 1 appears twice",
+            file + ": ActionRefine: action 99 of trigger 3: no element at slot 99 (the array has 3 elements)",
+            file + ": Condition: trigger 4: condition id \"abc\" is not a positive decimal integer",
+            file + ": ActionRefine: action 1: 2 units but only 1 tiles",
+            Resources::textPath("dialogue") +
+                ": text: line 5 (shown by action 2): no element at slot 5 (the array has 2 elements)",
+            file + ": Content: trigger 9: no element at slot 9 (the array has 6 elements)",
+        }));
 }
 
 TEST(LevelTrigger, TypesMembersAndSidesOutsideTheirTablesAreFaults) {
@@ -232,7 +233,8 @@ TEST(LevelTrigger, TypesMembersAndSidesOutsideTheirTablesAreFaults) {
 
     err = tm.levelTrigger(2);
     ASSERT_TRUE(err);
-    EXPECT_EQ(err->message(), file + ": Content: trigger 77: no element at slot 77 (the array has 7 elements)");
+    EXPECT_EQ(err->message(),
+              file + ": Content: trigger 77: no element at slot 77 (the array has 7 elements)");
 
     std::vector<std::string> all;
     for (const LoadError& e : tm.checkAll()) all.push_back(e.message());

@@ -144,7 +144,8 @@ TEST(CheckData, EveryFaultOfTheConfigurationAndTheCoTableIsReported) {
     const std::string cfg = "gridwar-sim: " + config.string(), c = "gridwar-sim: " + co.string();
     for (const std::string& line : {
              cfg + ":10: actor id=100004: attribute \"price\": -1000 is not from 0 to 999999",
-             cfg + ":10: actor id=100004: attribute \"Crit\": \"NaN\" is not a decimal number above 0 and at most 10",
+             cfg + ":10: actor id=100004: attribute \"Crit\": \"NaN\" is not a decimal number above 0 and at "
+                   "most 10",
              cfg + ":13: actor id=100004: attribute \"damage\": item \"NaN\" is not TARGET|PERCENT",
              c + ":5: data[2].UpperLimit: value 130 is not from 0 to 100",
              c + ":7: data[4]: member \"Round\" is missing",
@@ -171,10 +172,12 @@ TEST(CheckData, EveryFaultOfTheMapsAndTheTriggersIsReported) {
              "gridwar-sim: " + (data / "task" / "task.json").string() +
                  ": ActionRefine: action 3 of trigger 3: \"type\" \"1\" is not an action type",
              maps + "no_actors.tmx:40: layer \"Actors\": holds no objects; every actor of the level is one",
-             maps + "stacked.tmx:55: layer \"Actors\", object 3: stands on tile 0,1 with object 1 (line 41); a tile "
+             maps + "stacked.tmx:55: layer \"Actors\", object 3: stands on tile 0,1 with object 1 (line 41); "
+                    "a tile "
                     "holds one actor",
              maps + "stacked.tmx:62: layer \"Actors\", object 4: lies outside the map",
-             maps + "stacked.tmx:73: layer \"Actors\", object 5: unknown owner \"Enemies\" (None, Friendly or Enemy)",
+             maps + "stacked.tmx:73: layer \"Actors\", object 5: unknown owner \"Enemies\" (None, Friendly "
+                    "or Enemy)",
          })
         EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
     EXPECT_NE(r.out.find("14 maps, 8 faults"), std::string::npos) << r.out;

@@ -175,7 +175,8 @@ TEST_F(ConfigTest, MalformedConfigurationGivesOneLine) {
          ":7: actor id=100006: attribute \"damage\": item \"100006|-20\": -20 is not from 0 to 100"},
         {"negative_price.xml", ":6: actor id=100006: attribute \"price\": -3000 is not from 0 to 999999"},
         {"missing_movement.xml",
-         ":5: actor id=100006: attribute \"movement\": is missing (every unit type listed under <arsenal> needs "
+         ":5: actor id=100006: attribute \"movement\": is missing (every unit type listed under <arsenal> "
+         "needs "
          "its model)"},
         {"zero_range.xml", ":6: actor id=100006: attribute \"range\": 0 is not within 1 to 99"},
         {"far_reach.xml", ":6: actor id=100006: attribute \"mp\": 1000 is not from 0 to 99"},
@@ -203,14 +204,17 @@ TEST_F(ConfigTest, ConfigurationCheckListsEveryFault) {
     const std::string path = kFixtures + "bad/many_faults.xml";
     std::vector<std::string> lines;
     for (const LoadError& e : GameConfigManager::checkFile(path)) lines.push_back(e.message());
-    EXPECT_EQ(lines, (Strings{
-                         path + ":3: actor id=100004: attribute \"mp\": -1 is not from 0 to 99",
-                         path + ":4: actor id=100004: attribute \"damage\": item \"100004|NaN\": \"NaN\" is not an integer",
-                         path + ":5: actor id=100006: attribute \"movement\": is missing (every unit type listed "
-                                "under <arsenal> needs its model)",
-                         path + ":9: actor id=400001: attribute \"damage\": item \"100004|250\": 250 is not from 0 to 100",
-                         path + ":9: actor id=400001: attribute \"damage\": item \"100006\" is not TARGET|PERCENT",
-                     }));
+    EXPECT_EQ(
+        lines,
+        (Strings{
+            path + ":3: actor id=100004: attribute \"mp\": -1 is not from 0 to 99",
+            path +
+                ":4: actor id=100004: attribute \"damage\": item \"100004|NaN\": \"NaN\" is not an integer",
+            path + ":5: actor id=100006: attribute \"movement\": is missing (every unit type listed "
+                   "under <arsenal> needs its model)",
+            path + ":9: actor id=400001: attribute \"damage\": item \"100004|250\": 250 is not from 0 to 100",
+            path + ":9: actor id=400001: attribute \"damage\": item \"100006\" is not TARGET|PERCENT",
+        }));
     EXPECT_EQ(cfg().getModelById("100004"), nullptr);  // checking keeps nothing
     ASSERT_EQ(cfg().loadFile(path)->message(), lines.front());
     EXPECT_TRUE(GameConfigManager::checkFile(kData + "/config/config.xml").empty());
@@ -218,9 +222,10 @@ TEST_F(ConfigTest, ConfigurationCheckListsEveryFault) {
 
 TEST_F(ConfigTest, AnAttributeOfAMegabyteIsQuotedShortOnOneLine) {
     const std::string path = testing::TempDir() + "long_attribute.xml";
-    std::ofstream(path) << "<actors><arsenal><actor id=\"100004\" name=\"Infantry\" mp=\"3" << std::string(1 << 20, '7')
-                        << "\n7\" aimo=\"9\" gas=\"99\" vision=\"2\" price=\"1000\" range=\"1\" base=\"arsenal\" "
-                           "movement=\"Shoes\"/></arsenal></actors>";
+    std::ofstream(path)
+        << "<actors><arsenal><actor id=\"100004\" name=\"Infantry\" mp=\"3" << std::string(1 << 20, '7')
+        << "\n7\" aimo=\"9\" gas=\"99\" vision=\"2\" price=\"1000\" range=\"1\" base=\"arsenal\" "
+           "movement=\"Shoes\"/></arsenal></actors>";
     LoadStatus err = cfg().loadFile(path);
     ASSERT_TRUE(err);
     // pugixml turns the line break of an attribute into a space.
@@ -274,9 +279,12 @@ TEST_F(ConfigTest, MalformedCoTableGivesOneLine) {
         EXPECT_FALSE(co.loaded());
     }
     std::vector<std::string> all;
-    for (const LoadError& e : CoTable::checkFile(kFixtures + "bad/co_out_of_range.json")) all.push_back(e.message());
-    EXPECT_EQ(all, (Strings{kFixtures + "bad/co_out_of_range.json:6: data[3].Round: value -8 is not from 0 to 100",
-                            kFixtures + "bad/co_out_of_range.json:7: data[4].UpperLimit: value 200 is not from 0 to 100"}));
+    for (const LoadError& e : CoTable::checkFile(kFixtures + "bad/co_out_of_range.json"))
+        all.push_back(e.message());
+    EXPECT_EQ(
+        all, (Strings{kFixtures + "bad/co_out_of_range.json:6: data[3].Round: value -8 is not from 0 to 100",
+                      kFixtures +
+                          "bad/co_out_of_range.json:7: data[4].UpperLimit: value 200 is not from 0 to 100"}));
     EXPECT_TRUE(CoTable::checkFile(kData + "/config/co.json").empty());
 }
 

@@ -103,7 +103,9 @@ struct SideUnits {
     }
 };
 
-std::string inQuotes(const std::string& text) { return quotedValue(text); }
+std::string inQuotes(const std::string& text) {
+    return quotedValue(text);
+}
 
 std::string tileText(Vector3Int t) {
     return std::to_string(t.x) + "," + std::to_string(t.y);
@@ -171,7 +173,8 @@ private:
         const json& d = c._jsonData;
         std::string text = taskdata::textOf(d, "unit");
         if (kFilters.count(text)) {
-            if (buildingOnly) fault(array, kind, c._id, "\"unit\" " + inQuotes(text) + " is not a building type");
+            if (buildingOnly)
+                fault(array, kind, c._id, "\"unit\" " + inQuotes(text) + " is not a building type");
             return;
         }
         std::string id = tm_.getSelectUnit(d);
@@ -182,8 +185,8 @@ private:
                   it == map_.actors.end()
                       ? "\"unit\" " + inQuotes(text) + " names no actor"
                       : "\"unit\" " + inQuotes(text) +
-                            " names an actor by its identity; triggers match unit types (" + inQuotes(it->type) +
-                            ")");
+                            " names an actor by its identity; triggers match unit types (" +
+                            inQuotes(it->type) + ")");
             return;
         }
         if (!knownType(id)) {

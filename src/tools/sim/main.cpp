@@ -128,7 +128,8 @@ int checkData() {
         ++faults;
     };
     // The configuration and the CO table first, every fault of both: the rest is read through them.
-    for (const LoadError& e : GameConfigManager::checkFile(Resources::textPath("config"))) report(e.message());
+    for (const LoadError& e : GameConfigManager::checkFile(Resources::textPath("config")))
+        report(e.message());
     for (const LoadError& e : CoTable::checkFile(Resources::textPath("co"))) report(e.message());
     if (faults) return 2;
     if (auto err = BattleSession::loadConfiguration()) {
