@@ -298,7 +298,10 @@ LoadStatus TaskManager::levelTrigger(int lv, TaskUtils* taskUtils) {
     }
     std::vector<LoadError> errs;
     auto ids = levelTriggerIds(static_cast<size_t>(lv - 1), errs);
-    if (!ids) return errs.front();
+    if (!ids) {
+        _levelErrors = std::move(errs);
+        return _levelErrors.front();
+    }
     for (long long id : *ids) {
         if (id == 0) continue;
         auto t = buildTrigger(id, errs);
