@@ -82,5 +82,8 @@ Loaded<TmxMap> readTmx(const std::string& path);
 // points and identities in file order). Calls onCreated(); the caller starts the map.
 // Actor templates must be loaded when the file places actors.
 Loaded<std::unique_ptr<LevelMap>> loadLevelMap(const std::string& tmxPath);
+// Every fault loadLevelMap would stop at the first of: the file's own, or each faulty actor
+// (unknown kind, owner or template, off the map, two on one tile, an empty "Actors" layer).
+std::vector<LoadError> checkLevelMap(const std::string& tmxPath);
 
 }  // namespace gw

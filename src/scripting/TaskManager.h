@@ -85,11 +85,11 @@ public:
     // Installs the evaluation pass and the per-side trigger lists into the battle manager.
     void attach(GameManager& gm);
 
-    // Rebuilds the trigger list for level lv (1-based; 0 and 14 read level 1). A trigger whose
-    // records are broken is left out with an error line (see levelErrors); an error that is not
-    // confined to one trigger is returned, the list stays empty and the level must not start.
+    // Rebuilds the trigger list for level lv (1-based; 0 and 14 read level 1). When any of the
+    // level's records is broken (a missing slot, a type or a member the game cannot use) the
+    // first fault is returned, the list stays empty and the level must not start.
     LoadStatus levelTrigger(int lv, TaskUtils* taskUtils = nullptr);
-    // The triggers the last levelTrigger left out, one error each.
+    // Every fault the last levelTrigger found, one error each.
     const std::vector<LoadError>& levelErrors() const { return _levelErrors; }
     // The triggers live for a side, in list order (shared with the list, not copies).
     std::vector<Trigger*> getConditionsType(Ownner ownner);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "battle/GameManager.h"
 #include "units/GameConfigManager.h"
@@ -35,11 +36,19 @@ T* placeActor(LevelMap& map, std::unique_ptr<T> a, Ownner owner, Vector3Int tile
     return static_cast<T*>(map._tilemapBuilding->addChild(std::move(a)));
 }
 
-// Loads a CO table from text for the length of a test.
+// Loads a CO table from text for the length of a test. The rows and members the text leaves
+// out are written as 0, since a table on file must be complete.
 struct ScopedCoTable {
     explicit ScopedCoTable(const std::string& json) {
         path = testing::TempDir() + "co_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json";
-        std::ofstream(path) << json;
+        nlohmann::json table = nlohmann::json::parse(json);
+        auto& rows = table["data"];
+        while (rows.size() < 5) rows.push_back(nlohmann::json::object());
+        for (auto& row : rows)
+            for (const char* column :
+                 {"Round", "Counterattack", "Attack", "CounterattackDie", "AttackDie", "UpperLimit"})
+                if (!row.contains(column)) row[column] = 0;
+        std::ofstream(path) << table.dump();
         auto err = GameConfigManager::Instance().Co().loadFile(path);
         EXPECT_FALSE(err) << err->message();
     }

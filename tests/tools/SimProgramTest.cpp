@@ -101,11 +101,31 @@ TEST(SimProgram, UnusableInputGivesOneLineAndStatusTwo) {
     } cases[] = {
         {"run --map " GRIDWAR_FIXTURES_DIR "/maps/no_name.tmx", "has no \"name\" property"},
         {"run --level 99", "no such level"},
-        {"run --level 1 --commands " + writeTemp("bad.json", "[{\"type\":\"Attack\""), "is not valid JSON"},
+        {"run --level 1 --commands " + writeTemp("bad.json", "[{\"type\":\"Attack\""),
+         "bad.json:1: invalid JSON: syntax error while parsing object"},
+        // A tile nested 100,000 deep once overflowed the stack while the error line printed it.
+        {"run --level 1 --commands " +
+             writeTemp(
+                 "deep.json",
+                 "[{\"type\":\"Wait\",\"warActor\":\"100004:2\",\"path\":[\"0,0,0\",\"0,0,0\"],\n\"pos\":" +
+                     std::string(100000, '[') + std::string(100000, ']') + "}]"),
+         "deep.json:2: arrays and objects nested deeper than 64 levels"},
+        {"run --level 1 --commands " +
+             writeTemp(
+                 "long.json",
+                 "[{\"type\":\"Wait\",\"warActor\":\"100004:2\",\"path\":[\"0,0,0\",\"0,0,0\"],\"pos\":\"" +
+                     std::string(100000, '7') + "\"}]"),
+         "command 0: malformed tile in \"pos\": \"" + std::string(79, '7') + "..."},
+        {"run --level 1 --commands " +
+             writeTemp("name.json", "[{\"type\":\"Wait\",\"warActor\":\"100004:2\\n" + std::string(100, 'x') +
+                                        "\",\"path\":[\"0,0,0\",\"0,0,0\"]}]"),
+         "command 0: \"warActor\" \"100004:2\\n" + std::string(71, 'x') + "...\" is not an identity"},
         {"run --level 1 --commands " + writeTemp("kind.json", R"([{"type":"Teleport"}])"),
          "command 0: unknown type \"Teleport\""},
         {"run --level 1 --commands " +
-             writeTemp("tile.json", R"([{"type":"RoundEnd"},{"type":"Wait","warActor":"100004:2","path":["1,x,0","0,0,0"]}])"),
+             writeTemp(
+                 "tile.json",
+                 R"([{"type":"RoundEnd"},{"type":"Wait","warActor":"100004:2","path":["1,x,0","0,0,0"]}])"),
          "command 1: malformed tile in \"path\"[0]"},
     };
     for (const auto& c : cases) {

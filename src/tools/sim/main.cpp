@@ -127,6 +127,11 @@ int checkData() {
         std::fprintf(stderr, "gridwar-sim: %s\n", line.c_str());
         ++faults;
     };
+    // The configuration and the CO table first, every fault of both: the rest is read through them.
+    for (const LoadError& e : GameConfigManager::checkFile(Resources::textPath("config")))
+        report(e.message());
+    for (const LoadError& e : CoTable::checkFile(Resources::textPath("co"))) report(e.message());
+    if (faults) return 2;
     if (auto err = BattleSession::loadConfiguration()) {
         report(err->message());
         return 2;
@@ -138,10 +143,8 @@ int checkData() {
     for (const auto& entry : fs::directory_iterator(fs::path(Resources::dataDir()) / "maps"))
         if (entry.path().extension() == ".tmx") maps.push_back(entry.path());
     std::sort(maps.begin(), maps.end());
-    for (const auto& m : maps) {
-        auto loaded = loadLevelMap(m.string());
-        if (!loaded) report(loaded.error().message());
-    }
+    for (const auto& m : maps)
+        for (const LoadError& e : checkLevelMap(m.string())) report(e.message());
     // What the triggers name must be on the maps they play on.
     for (const LoadError& e : checkLevelReferences()) report(e.message());
     std::printf("%zu maps, %d faults\n", maps.size(), faults);
@@ -154,9 +157,7 @@ int run(const RunOptions& o) {
         return unusable(path + ": no such level (" + std::to_string(o.level) + ")");
     std::vector<CommandMessage> commands;
     if (!o.commands.empty()) {
-        auto text = Resources::readFile(o.commands);
-        if (!text) return unusable(o.commands + ": cannot be read");
-        auto parsed = parseCommandFile(*text, o.commands);
+        auto parsed = readCommandFile(o.commands);
         if (!parsed) return unusable(parsed.error().message());
         commands = std::move(parsed.value());
     }
