@@ -379,7 +379,7 @@ public:
 
     void aiLimit(const char* key) const {
         const std::string v = textOf(d_, key);
-        for (const auto& [text, limit] : tm_._AILimitTypeDict)
+        for (const auto& [text, limit] : tm_.AILimitTypeDict)
             if (text == v) return;
         fault(member(key) + " " + quotedValue(v) + " is not a limit of the computer opponent");
     }
