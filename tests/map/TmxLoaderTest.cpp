@@ -7,6 +7,7 @@
 #include "battle/GameManager.h"
 #include "map/LevelMap.h"
 #include "map/TmxLoader.h"
+#include "tests/ProcessState.h"
 
 namespace gw {
 namespace {
@@ -91,7 +92,7 @@ TEST(TmxLoader, ReadsLayersTilesetsAndObjects) {
 }
 
 TEST(TmxLoader, MarkersDefaultToOneCellOutsideTheMap) {
-    GameManager::resetInstance();
+    test::resetProcessState();
     auto loaded = loadLevelMap(fixture("tiny.tmx"));
     ASSERT_TRUE(loaded.ok()) << loaded.error().message();
     LevelMap& map = **loaded;

@@ -28,7 +28,6 @@ struct ViewMap : MapBuilder {
             map->_bounds[static_cast<size_t>(i)] = marker;
         }
         BattleView::tileBounds(*map, tilesMin, tilesMax);
-        Tweens::Instance().reset();
     }
     // The program's start-up framing on a screen of that size.
     void frame(int w, int h) {

@@ -14,6 +14,7 @@
 #include "platform/Scheduler.h"
 #include "platform/TileLayer.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "tests/ProcessState.h"
 #include "units/WarActor.h"
 #include "units/WarActorAni.h"
 #include "units/WarBuilding.h"
@@ -26,10 +27,13 @@ namespace fs = std::filesystem;
 // An art folder in a temporary place: atlases of empty files named by a manifest.
 struct TempArt {
     fs::path dir = fs::temp_directory_path() / ("gridwar-art-" + std::to_string(::getpid()));
-    TempArt() { fs::remove_all(dir); }
+    TempArt() {
+        test::resetProcessState();
+        fs::remove_all(dir);
+    }
     ~TempArt() {
         fs::remove_all(dir);
-        Atlas::setArtDir(Atlas::locateArtDir("", ""));
+        test::resetProcessState();
     }
     void atlas(const std::string& name, const std::string& manifest, std::initializer_list<const char*> files) {
         fs::create_directories(dir / name);
@@ -162,6 +166,7 @@ namespace {
 // One unit per presentation state on a strip of grass, drawn with the built art (skipped
 // without it). GRIDWAR_VIEW_SHOT=FILE.png keeps the picture for a look.
 TEST(BattleViewArt, DrawsEveryStateWithTheBuiltPictures) {
+    test::resetProcessState();
     if (Atlas::get("Animation").empty()) GTEST_SKIP() << "no built art";
     DisplayOptions o;
     o.width = 960;
