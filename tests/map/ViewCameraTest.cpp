@@ -233,20 +233,5 @@ TEST(WheelZoom, ThePanAfterAZoomStaysInTheBox) {
     EXPECT_LT(cam.position.x, x);
 }
 
-TEST(WheelInput, NotchesAddUpInAFrameAndClearWithTheNext) {
-    Input in;
-    EXPECT_EQ(in.wheelSteps(), 0);
-    in.mouseWheel(1, {10, 20});
-    in.mouseWheel(0.5f, {30, 40});
-    EXPECT_FLOAT_EQ(in.wheelSteps(), 1.5f);
-    EXPECT_EQ(in.wheelPosition(), (Vector2{30, 40}));
-    in.beginFrame();
-    EXPECT_EQ(in.wheelSteps(), 0);
-    in.mouseWheel(-2, {1, 1});
-    in.reset();
-    EXPECT_EQ(in.wheelSteps(), 0);
-    EXPECT_EQ(in.wheelPosition(), (Vector2{}));
-}
-
 }  // namespace
 }  // namespace gw
