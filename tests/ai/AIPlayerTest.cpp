@@ -279,12 +279,6 @@ TEST(AIMarch, BoundedSearchPicksWhatThePlainScanPicks) {
     EXPECT_GT(compared, 6);
 }
 
-TEST(AIMarch, ValueFormula) {
-    // The same formula the driver uses, checked on the documented case.
-    const double v = 150.0 / 10.0 - 5.0 * static_cast<double>(10 / 5);
-    EXPECT_DOUBLE_EQ(v, 5.0);
-}
-
 // --- production ---
 
 struct ProductionCase {
