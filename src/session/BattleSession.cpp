@@ -17,6 +17,10 @@
 
 namespace gw {
 
+namespace {
+bool g_configurationLoaded = false;
+}  // namespace
+
 BattleSession::BattleSession() : root_(std::make_unique<SceneObject>("root")) { installSideDrivers(); }
 
 BattleSession::~BattleSession() {
@@ -25,8 +29,7 @@ BattleSession::~BattleSession() {
 }
 
 LoadStatus BattleSession::loadConfiguration() {
-    static bool loaded = false;
-    if (loaded) return std::nullopt;
+    if (g_configurationLoaded) return std::nullopt;
     const std::string& dir = Resources::dataDir();
     if (auto err = GameConfigManager::Instance().load(dir)) return err;
     if (auto err = ActorTemplates::Instance().load(dir)) return err;
@@ -35,9 +38,11 @@ LoadStatus BattleSession::loadConfiguration() {
     if (const auto& err = tm.loadStatus()) return err;
     tm.attach(GameManager::Instance());
     tm.host = ScriptHost::battleMap();
-    loaded = true;
+    g_configurationLoaded = true;
     return std::nullopt;
 }
+
+void BattleSession::forgetConfiguration() { g_configurationLoaded = false; }
 
 std::string BattleSession::levelPath(int level) {
     return Resources::assetPath("map/level" + std::to_string(level));

@@ -1,5 +1,6 @@
 // A small battle built in code for tests: a map with a building layer and a land layer,
-// units and buildings placed on tiles, and the battle manager started on it.
+// units and buildings placed on tiles, and the battle manager started on it. The world starts
+// from a fresh process state (no configuration loaded).
 #pragma once
 
 #include <cstdio>
@@ -12,11 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/GameManager.h"
-#include "units/GameConfigManager.h"
-#include "common/EventManager.h"
-#include "common/Utils.h"
 #include "map/LevelMap.h"
 #include "platform/Scheduler.h"
+#include "tests/ProcessState.h"
+#include "units/GameConfigManager.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
 
@@ -64,10 +64,7 @@ struct BattleWorld {
     std::vector<Actor*> placed;
 
     explicit BattleWorld(int half = 4) {
-        GameManager::resetInstance();
-        Scheduler::Instance().reset();
-        EventManager::dispathcer().clear();
-        Utils::resetUUID();
+        resetProcessState();
         map = std::make_unique<LevelMap>();
         map->_tilemapBase = map->createChild<TileLayer>("Base");
         map->_tilemapBuilding = map->createChild<TileLayer>("Building");

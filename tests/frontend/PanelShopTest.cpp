@@ -14,14 +14,11 @@ using B = BuildingModel::Base;
 // A battle on the game's own unit configuration: a Friendly arsenal, dock and village, and
 // an interface without a renderer.
 struct ShopWorld : RulesWorld {
-    ConfigSandbox templates;
     WarBuilding* arsenal;
     WarBuilding* village;
     Player* friendly = nullptr;
     std::unique_ptr<BattleUi> ui;
-    ShopWorld() : RulesWorld(6) {
-        EXPECT_FALSE(GameConfigManager::Instance().load(GRIDWAR_DATA_DIR));
-        EXPECT_FALSE(ActorTemplates::Instance().load(GRIDWAR_DATA_DIR));
+    ShopWorld() : RulesWorld(6, Config::GameData) {
         arsenal = building("110002", B::arsenal, Ownner::Friendly, {0, 0, 0});
         village = building("110005", B::village, Ownner::Friendly, {3, 3, 0});
         map->_arsenalIds = {"100004", "100011", "100013"};

@@ -6,15 +6,14 @@
 #include "frontend/panels/BattleUi.h"
 #include "frontend/panels/PanelHero.h"
 #include "scripting/TaskManager.h"
+#include "tests/ProcessState.h"
 #include "tests/battle/BattleWorld.h"
-#include "tests/units/ConfigSandbox.h"
 
 namespace gw::test {
 namespace {
 
 TEST(PanelHero, OkSetsTheHeroListAndStartsTheLevel) {
-    GameManager::resetInstance();
-    ConfigSandbox sandbox;
+    resetProcessState();
     ASSERT_FALSE(GameConfigManager::Instance().load(GRIDWAR_DATA_DIR));
     PanelHero panel;
     EXPECT_EQ(panel.showText,
@@ -64,7 +63,6 @@ TEST(PanelHero, RejectsABrokenHeroFile) {
 struct DialogueWorld : BattleWorld {
     std::unique_ptr<BattleUi> ui;
     DialogueWorld() {
-        TaskManager::resetInstance();
         TaskManager& tm = TaskManager::Instance();
         tm.autoAdvance = false;
         unit("100004", Ownner::Friendly, {0, 0, 0});

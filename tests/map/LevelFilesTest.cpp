@@ -7,11 +7,10 @@
 #include <string>
 
 #include "battle/GameManager.h"
-#include "common/Utils.h"
-#include "session/BattleSession.h"
 #include "map/LevelMap.h"
 #include "map/TmxLoader.h"
-#include "platform/Resources.h"
+#include "session/BattleSession.h"
+#include "tests/ProcessState.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
 
@@ -20,22 +19,16 @@ namespace {
 
 class LevelFiles : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        Resources::setDataDir(GRIDWAR_DATA_DIR);
-        auto err = BattleSession::loadConfiguration();
-        configError = err ? err->message() : "";
-    }
     void SetUp() override {
-        ASSERT_EQ(configError, "");
-        GameManager::resetInstance();
-        Utils::resetUUID();
+        test::resetProcessState();
+        auto err = BattleSession::loadConfiguration();
+        ASSERT_FALSE(err) << err->message();
     }
     static std::unique_ptr<LevelMap> load(int level) {
         auto loaded = loadLevelMap(BattleSession::levelPath(level));
         EXPECT_TRUE(loaded.ok()) << loaded.error().message();
         return loaded.ok() ? std::move(loaded.value()) : nullptr;
     }
-    static inline std::string configError;
 };
 
 TEST_F(LevelFiles, EveryLevelLoadsAndStarts) {

@@ -7,6 +7,7 @@
 #include "battle/GameManager.h"
 #include "map/LevelMap.h"
 #include "map/TmxLoader.h"
+#include "tests/ProcessState.h"
 
 namespace gw {
 namespace {
@@ -85,13 +86,15 @@ TEST(TmxLoader, ReadsLayersTilesetsAndObjects) {
     EXPECT_EQ(map.getPlayerStartGold(Ownner::Friendly), 4200);
     EXPECT_EQ(map.getPlayerStartGold(Ownner::Enemy), 3000);
     EXPECT_EQ(map._dockIds, (std::vector<std::string>{"300001", "300005"}));
-    EXPECT_EQ(map._arsenalIds.size(), 10u);  // absent: the default list
-    EXPECT_EQ(map._airportIds, (std::vector<std::string>{"200006", "200001", "200004", "200003"}));
+    LevelMap defaults;  // absent: the default lists
+    defaults.onCreated();
+    EXPECT_EQ(map._arsenalIds, defaults._arsenalIds);
+    EXPECT_EQ(map._airportIds, defaults._airportIds);
     EXPECT_EQ(map._sourceFile, fixture("small.tmx"));
 }
 
 TEST(TmxLoader, MarkersDefaultToOneCellOutsideTheMap) {
-    GameManager::resetInstance();
+    test::resetProcessState();
     auto loaded = loadLevelMap(fixture("tiny.tmx"));
     ASSERT_TRUE(loaded.ok()) << loaded.error().message();
     LevelMap& map = **loaded;

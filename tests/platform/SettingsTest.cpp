@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
+#include "tests/ProcessState.h"
 
 namespace fs = std::filesystem;
 
@@ -19,12 +20,11 @@ protected:
         dir = fs::temp_directory_path() / ("gridwar-settings-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
-        s.reset();
+        test::resetProcessState();
     }
     void TearDown() override {
-        s.reset();
+        test::resetProcessState();  // the store no longer points into the folder removed next
         fs::remove_all(dir);
-        Log::setQuiet(false);
     }
     void writeFile(const std::string& text) {
         fs::create_directories(dir);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ConfigSandbox.h"
+#include "tests/ProcessState.h"
 #include "units/ActorTemplates.h"
 #include "units/GameConfigManager.h"
 #include "units/WarActor.h"
@@ -23,8 +23,8 @@ using Strings = std::vector<std::string>;
 
 class ConfigTest : public ::testing::Test {
 protected:
+    void SetUp() override { test::resetProcessState(); }
     GameConfigManager& cfg() { return GameConfigManager::Instance(); }
-    ConfigSandbox sandbox_;
 };
 
 TEST(ConfigRange, ParsesOneOrTwoNumbers) {
@@ -324,10 +324,11 @@ TEST(ConfigSprites, BuildingPictureNames) {
 
 // --- the game's own data ---
 
+// The suite's tests read the game's configuration, loaded once for all of them.
 class GameDataTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        sandbox_ = std::make_unique<ConfigSandbox>();
+        test::resetProcessState();
         LoadStatus err = GameConfigManager::Instance().load(kData);
         ASSERT_FALSE(err) << err->message();
         err = GameConfigManager::Instance().loadCo(kData);
@@ -335,9 +336,8 @@ protected:
         err = ActorTemplates::Instance().load(kData);
         ASSERT_FALSE(err) << err->message();
     }
-    static void TearDownTestSuite() { sandbox_.reset(); }
+    static void TearDownTestSuite() { test::resetProcessState(); }
     const GameConfigManager& cfg() { return GameConfigManager::Instance(); }
-    static inline std::unique_ptr<ConfigSandbox> sandbox_;
 };
 
 TEST_F(GameDataTest, ProductionListsInMenuOrder) {

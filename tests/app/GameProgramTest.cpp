@@ -98,18 +98,23 @@ TEST_F(GameProgramTest, AMissingFontIsOneWarningLineAndTheRunGoesOn) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+// A whole battle played through the program: some 16,000 frames drawn in software. The
+// suite name ends in SlowTest, which labels it "slow" in CTest (tests/CMakeLists.txt).
+class GameProgramSlowTest : public GameProgramTest {};
+
 // Level 1 from the first briefing to the result, played only by taps on tiles and buttons;
-// the taps written down replay as an input script to the same battle and the same win.
-TEST_F(GameProgramTest, APersonWinsLevelOneByTapsAndTheTapsReplayTheWin) {
+// the taps written down replay as an input script to the same battle and the same win. The
+// screen is small to keep the drawing cheap: taps name tiles and buttons, not pixels.
+TEST_F(GameProgramSlowTest, APersonWinsLevelOneByTapsAndTheTapsReplayTheWin) {
     const std::string taps = (dir / "taps.json").string(), replay = (dir / "replay.json").string();
-    ASSERT_EQ(run("--level 1 --size 480x270 --play-by-taps '" + taps + "'"), 0) << err;
+    ASSERT_EQ(run("--level 1 --size 160x90 --play-by-taps '" + taps + "'"), 0) << err;
     auto recorded = nlohmann::json::parse(Resources::readFile(taps).value_or("[]"));
     ASSERT_GT(recorded.size(), 10u);
     EXPECT_EQ(recorded[0]["tapButton"], "_btnNext");  // the briefing comes first
     const int last = recorded.back()["frame"].get<int>();
     recorded.push_back({{"frame", last + 200}, {"dump", (dir / "dump.json").string()}});
     write("replay.json", recorded.dump());
-    ASSERT_EQ(run("--level 1 --size 480x270 --input '" + replay + "'"), 0) << err;
+    ASSERT_EQ(run("--level 1 --size 160x90 --input '" + replay + "'"), 0) << err;
     auto dump = nlohmann::json::parse(Resources::readFile((dir / "dump.json").string()).value_or("{}"));
     EXPECT_EQ(dump["isOver"], true);
     EXPECT_EQ(dump["winner"], "Friendly");
