@@ -284,6 +284,8 @@ int main(int argc, char** argv) {
     gw::Input& input = gw::Input::Instance();
     double last = display->realSeconds();
     int status = 0;
+    // A person only ever gets legal commands offered: a refused one fails a run played by taps.
+    if (tapper) gw::LevelMap::onCommandRefused = [&status](const std::string&) { status = 1; };
     for (int frame = 0; frameLimit == 0 || frame < frameLimit; ++frame) {
         const double cpu0 = gw::PerfLog::threadCpuMs(), work0 = gw::PerfLog::nowMs();
         input.beginFrame();

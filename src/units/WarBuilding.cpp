@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/GameManager.h"
+#include "common/Saturate.h"
 #include "map/LevelMap.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -55,8 +56,8 @@ int WarBuilding::restoryActorHp(WarActor* actor, Player* player, bool simulation
     if (CurrentHp() <= 1) return 0;
     float amount = amountFor(actor, player);
     if (simulation) return static_cast<int>(std::ceil(amount / 10.0f));
-    int cost = static_cast<int>(std::ceil(amount / 100.0f * static_cast<float>(actor->ActorModel()._price)));
-    player->setGold(player->Gold() - cost);
+    const int cost = repairCost(amount, actor, player);
+    player->setGold(saturatingAdd(player->Gold(), -static_cast<long long>(cost)));
     setCurrentHp(CurrentHp() - amount);
     actor->setCurrentHp(actor->CurrentHp() + amount);
     return cost;
@@ -64,8 +65,15 @@ int WarBuilding::restoryActorHp(WarActor* actor, Player* player, bool simulation
 
 int WarBuilding::getRestoryActorGold(WarActor* actor, Player* player) {
     if (CurrentHp() <= 1) return 0;
-    float amount = amountFor(actor, player);
-    return static_cast<int>(std::ceil(amount / 100.0f * static_cast<float>(actor->ActorModel()._price)));
+    return repairCost(amountFor(actor, player), actor, player);
+}
+
+int WarBuilding::repairCost(float amount, WarActor* actor, Player* player) {
+    const int cost =
+        saturatingInt(std::ceil(amount / 100.0f * static_cast<float>(actor->ActorModel()._price)));
+    // The hit points bought are what the gold pays for, so the bill never exceeds the gold
+    // (float rounding could otherwise ask one coin more).
+    return std::min(cost, std::max(player->Gold(), 0));
 }
 
 std::vector<std::string> WarBuilding::getBuildingList() const {

@@ -68,17 +68,21 @@ TEST(SimProgram, SameLevelAndSeedGiveTheSameBytes) {
 }
 
 TEST(SimProgram, AttackCommandMatchesTheFormulaAndLeavesTheAttackerSpent) {
-    // Level 1: the recon car drives along the road and strikes the infantry at (4, 0).
+    // Level 1: the recon car drives along the road as far as its movement takes it (7 tiles),
+    // waits out a round, then strikes the infantry at (4, 0) from the road at (4, 1).
     std::string path = "[";
-    for (int x = 4; x >= -4; --x) path += std::string(x == 4 ? "" : ",") + "\"" + std::to_string(x) + ",1,0\"";
+    for (int x = 3; x >= -4; --x)
+        path += std::string(x == 3 ? "" : ",") + "\"" + std::to_string(x) + ",1,0\"";
     path += "]";
-    std::string cmds = writeTemp("attack.json", R"([{"type":"Attack","warActor":"100011:4","target":"100004:12","path":)" +
-                                                     path + R"(,"pos":"4,0,0"}])");
+    std::string cmds =
+        writeTemp("attack.json", R"([{"type":"Wait","warActor":"100011:4","path":)" + path +
+                                     R"(,"pos":"3,1,0"},{"type":"RoundEnd"},{"type":"RoundEnd"},
+        {"type":"Attack","warActor":"100011:4","target":"100004:12","path":["4,1,0","3,1,0"],"pos":"4,0,0"}])");
     std::string dir = tempPath("attack_dumps");
     std::filesystem::remove_all(dir);
     Result r = runSim("run --level 1 --check --commands " + cmds + " --dump-each " + dir);
     ASSERT_EQ(r.status, 0) << r.out;
-    auto d = readJson(dir + "/000.json");
+    auto d = readJson(dir + "/003.json");
     const nlohmann::json *recon = nullptr, *inf = nullptr;
     for (const auto& a : d["actors"]) {
         if (a["uuid"] == "100011:4") recon = &a;
