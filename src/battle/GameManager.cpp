@@ -238,6 +238,9 @@ void GameManager::actorDir(Actor* actor, float delay) {
         else
             _killsNum += 1;
         _leftPlay.push_back(actor->UUID());
+        // A transport's cargo goes down with it.
+        if (auto* u = static_cast<WarActor*>(actor); u->ActorModel().Load() && u->_loadWarActor)
+            _leftPlay.push_back(u->_loadWarActor->UUID());
         removeaddActorToActors(actor);
         destroyLater(actor, delay);
     }

@@ -284,8 +284,7 @@ void LevelMap::movePlayer(MessageType type, Actor* targetActor, std::function<vo
                 _currentSelectActor = nullptr;
             },
             false);
-        // No strike will turn input back on after a refused attack.
-        if (refused && type == MessageType::Attack) setIsTouch(true);
+        if (refused && !_isTouch) setIsTouch(true);  // no strike will hand input back
     }
     removeAllMoveTiles();
 }
@@ -297,15 +296,17 @@ void LevelMap::movePlayer(MessageType type, Vector3Int targetPos, std::function<
         _oldTilePos = unit->TilePos();
         _mapState = MapState::PlayerMomving;
         auto path = _movePaths;
-        moveActor(type, unit, nullptr, path, targetPos,
-                  [this, type, cb = std::move(cb)] {
-                      _mapState = MapState::Idle;
-                      if (cb)
-                          cb();
-                      else if (type == MessageType::UnLoad)
-                          setIsTouch(true);
-                  },
-                  false);
+        const auto refused = moveActor(
+            type, unit, nullptr, path, targetPos,
+            [this, type, cb = std::move(cb)] {
+                _mapState = MapState::Idle;
+                if (cb)
+                    cb();
+                else if (type == MessageType::UnLoad)
+                    setIsTouch(true);
+            },
+            false);
+        if (refused && !_isTouch) setIsTouch(true);  // nothing will hand input back
         _currentSelectActor = nullptr;
     }
     removeAllMoveTiles();

@@ -102,6 +102,13 @@ void LevelMap::useSkill(SkillType skill, Vector3Int tilePos, WarActor* warActor)
     WarActor* h = warActor;
     if (!h && _currentSelectActor && _currentSelectActor->isWarActor()) h = static_cast<WarActor*>(_currentSelectActor);
     if (!h) return;
+    // A skill is paid from the gauge: without the points it is not used at all.
+    if (h->CO() < skillCost(skill)) {
+        refuseCommand(MessageType::Skill, h,
+                      "the skill needs a gauge of " + std::to_string(skillCost(skill)) + ", " + h->UUID() +
+                          " has " + std::to_string(h->CO()));
+        return;
+    }
     if (skill != SkillType::None) h->setCO(h->CO() - skillCost(skill));
     if (Player* side = h->MyPlayer()) {
         if (skill == SkillType::Skill1) side->setSkill1(true);

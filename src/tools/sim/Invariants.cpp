@@ -68,7 +68,6 @@ std::optional<std::string> InvariantChecker::check() {
     const std::unordered_set<std::string> left(gm._leftPlay.begin(), gm._leftPlay.end());
     for (const auto& [uuid, carrier] : _inPlay) {
         if (inPlay.count(uuid) || left.count(uuid)) continue;
-        if (!carrier.empty() && left.count(carrier)) continue;  // went down with its transport
         return uuid + ": gone from play without falling, being rescued or boarding a transport";
     }
     _inPlay = std::move(inPlay);

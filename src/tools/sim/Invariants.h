@@ -1,6 +1,6 @@
 // The battle's invariants, checked by the simulator after every command with --check. The
 // checker remembers which units were in play at its last look, so that a unit gone since must
-// have fallen, been rescued, ridden a transport that fell, or be inside a transport now.
+// have fallen (alone or aboard a transport that fell), been rescued, or be inside a transport now.
 #pragma once
 
 #include <optional>
