@@ -207,7 +207,9 @@ public:
     };
     // The unit's marking exactly as the person and the computer are offered it (markers as a
     // person sees them), worked out without touching the map's marking, markers or paths.
-    Reach quietReach(WarActor* warActor);
+    // othersHidden: as if every actor of another side were hidden in fog (what a side that
+    // cannot see them is offered, which a peer with a view of its own may have been).
+    Reach quietReach(WarActor* warActor, bool othersHidden = false);
     // The whole marking with an explicit search radius and movement budget.
     std::vector<Actor*> findEnemysAndMarkMap(WarActor* originWaractor, int searchMp, int mp, bool isAi);
     // First pass: ring by ring around local tile tilePos.
@@ -252,6 +254,7 @@ public:
     Grid<unsigned> _markSeenVersion;                  // marking version a window tile was last marked at
     unsigned _markVersion = 0;                        // counts changes of the marking state
     bool _markQuiet = false;                          // a marking that only notes where markers would go
+    bool _markOthersHidden = false;                   // a quiet marking that sees no actor of another side
 
     const Grid<int>& MapMarks() const { return _mapMarks; }
     Grid<int>& MapAttackMarks() { return _mapAttackMarks; }

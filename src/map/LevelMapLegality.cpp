@@ -58,8 +58,8 @@ bool onMap(const Actor* a) {
 }
 
 // The route's own rules: where it ends, and that the marking lets the unit walk it.
-Refusal routeRefusal(LevelMap& map, WarActor* u, const std::vector<Vector3Int>& walk) {
-    const LevelMap::Reach reach = map.quietReach(u);
+Refusal routeRefusal(const LevelMap::Reach& reach, LevelMap& map, WarActor* u,
+                     const std::vector<Vector3Int>& walk) {
     const int s = reach.searchMp;
     const Vector3Int home = u->TilePos();
     auto local = [&](Vector3Int t) { return Vector3Int{t.x - home.x + s, t.y - home.y + s, 0}; };
@@ -117,7 +117,12 @@ Refusal LevelMap::commandRefusal(MessageType type, WarActor* u, Actor* target,
     if (movePaths.size() < 2) return std::string("the path has fewer than two tiles");
     const auto walk = walkOnMap(movePaths, u);
     if (!walk) return std::string("the path leaves the map");
-    if (auto why = routeRefusal(*this, u, *walk)) return why;
+    if (auto why = routeRefusal(quietReach(u), *this, u, *walk)) {
+        // With fog, each side is offered routes by what it sees: a route that runs into an actor
+        // of another side that side may not have seen is one it may give (the walk then stops
+        // before that actor).
+        if (!useFog || routeRefusal(quietReach(u, true), *this, u, *walk)) return why;
+    }
 
     const WarActorModel& model = u->ActorModel();
     const MyRangeInt range = model.Range();

@@ -138,7 +138,7 @@ void swapMarking(LevelMap& m, MarkingState& s) {
 }
 }  // namespace
 
-LevelMap::Reach LevelMap::quietReach(WarActor* warActor) {
+LevelMap::Reach LevelMap::quietReach(WarActor* warActor, bool othersHidden) {
     Reach reach;
     if (!warActor) return reach;
     MarkingState kept;
@@ -146,10 +146,12 @@ LevelMap::Reach LevelMap::quietReach(WarActor* warActor) {
     // The marking a person is shown (the computer marks the same way): where a marker would go
     // is only noted, since later tiles of the marking look at which tiles have one.
     _markQuiet = true;
+    _markOthersHidden = othersHidden;
     reach.searchMp = std::max(warActor->ActorModel().getSearchMp(), 0);
     reach.mp = moveBudget(warActor);
     findEnemysAndMarkMap(warActor, warActor->ActorModel().getSearchMp(), reach.mp, false);
     _markQuiet = false;
+    _markOthersHidden = false;
     reach.marks = std::move(_mapMarks);
     reach.arrow = std::move(_mapArrow);
     swapMarking(*this, kept);
@@ -230,7 +232,8 @@ void LevelMap::markOne(WarActor* unit, Vector3Int c, int searchMp, int mp, bool 
     const Vector3Int w = c - Vector3Int{searchMp, searchMp, 0} + unit->TilePos();
     Actor* occ = gm.getActorByTile(w, false);
     const bool dead = occ && occ->CurrentHp() <= 0;
-    const bool occupied = occ && !dead && (!useFog || !occ->InFog());
+    const bool occupied =
+        occ && !dead && (_markOthersHidden ? occ->OOwnner() == unit->OOwnner() : !useFog || !occ->InFog());
     const WarActorModel& model = unit->ActorModel();
     const MyRangeInt range = model.Range();
     const bool onlyMove = model.OnlyMove();

@@ -248,6 +248,30 @@ TEST(Actions, WithFogTheWalkStopsBeforeAHiddenEnemyAndTheAttackStillResolves) {
     EXPECT_EQ(end.calls, 1);
 }
 
+// With fog each side is offered routes by what it sees, so a route may run into an actor of
+// another side (its peer may not have seen it): the walk stops before it. Without fog the same
+// route is refused.
+TEST(Actions, WithFogARouteMayRunIntoAnActorOfAnotherSide) {
+    for (bool fog : {true, false}) {
+        RulesWorld w;
+        auto* a = onFoot(w.unit("100004", Ownner::Friendly, {0, 0, 0}));
+        w.unit("100004", Ownner::Enemy, {2, 0, 0});  // in plain view
+        auto& gm = w.start();
+        w.map->setUseFog(fog);
+        EndLog end;
+        Log::setQuiet(true);
+        auto refused =
+            w.map->moveActorFromNet(MessageType::Wait, a, nullptr,
+                                    Path{{3, 0, 0}, {2, 0, 0}, {1, 0, 0}, {0, 0, 0}}, {3, 0, 0}, end.cb());
+        Log::setQuiet(false);
+        w.run(2.0);
+        EXPECT_EQ(end.calls, 1) << fog;
+        EXPECT_EQ(refused.has_value(), !fog) << fog;
+        EXPECT_EQ(a->TilePos(), (fog ? Vector3Int{1, 0, 0} : Vector3Int{0, 0, 0})) << fog;
+        EXPECT_EQ(gm._actorsDict.get(a->TilePos()), a) << fog;
+    }
+}
+
 TEST(Actions, CaptureAndRepairFromANeighbouringTile) {
     RulesWorld w;
     auto* inf = onFoot(w.unit("100004", Ownner::Friendly, {0, 0, 0}));
