@@ -173,7 +173,8 @@ Refusal LevelMap::commandRefusal(MessageType type, WarActor* u, Actor* target,
         case MessageType::Capture:
             if (!target->isWarBuilding()) return target->UUID() + " is not a building";
             if (!model._capture) return u->UUID() + " cannot capture";
-            if (!u->canCapture(target)) return target->UUID() + " cannot be captured (it belongs to a side)";
+            if (!u->canCapture(target))
+                return target->UUID() + " cannot be captured (it belongs to a side, or fog hides it)";
             if (!range.inRange(distance))
                 return target->UUID() + " is " + std::to_string(distance) + " tiles from " + tileText(end) +
                        ", out of the reach " + rangeText(range) + " of " + u->UUID();
