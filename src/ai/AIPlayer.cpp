@@ -327,7 +327,8 @@ void AIPlayer::doWarAtorAIV2(WarActor* u) {
     const bool marching = m._aiMovePath.has_value();
     std::vector<Vector3Int> path;
     if (target || marching) path = map->getPathNew(m._targetTile, u);
-    if ((!target && !marching) || path.size() < 2) {
+    // A unit that has already acted this turn (handed over by the level, say) stays too.
+    if ((!target && !marching) || path.size() < 2 || !u->canOperator()) {
         LogAI("{0} stays: no choice or no path to {1}", {u->getId(), toText(m._targetTile)});
         u->setOperatorCnt(0);
         commandDone();
@@ -379,6 +380,11 @@ MessageType AIPlayer::chooseAction(WarActor* u, Actor* target, Vector3Int tile, 
             if (there && there != u && there->OOwnner() != u->OOwnner()) return MessageType::Wait;
         }
     }
+    // An action the rules refuse from the target tile (a target out of reach of every tile the
+    // unit can stop on leaves it at its own tile) ends with waiting there instead.
+    if (type != MessageType::Wait &&
+        _levelMap->commandRefusal(type, u, target, path, tile, LevelMap::SkillType::None))
+        type = MessageType::Wait;
     return type;
 }
 

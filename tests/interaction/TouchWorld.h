@@ -42,10 +42,13 @@ struct TouchWorld {
         ui->install(GameManager::Instance());
         if (map) TouchDriver::setUpCamera(*map, Camera::main(), width, height);
         driver = std::make_unique<TouchDriver>(*session, *ui);
+        // What a person is offered is always legal.
+        LevelMap::onCommandRefused = [](const std::string& why) { ADD_FAILURE() << "a person's " << why; };
         GameManager::Instance().gameStartTrigger();
         driver->settle(5);
     }
     ~TouchWorld() {
+        LevelMap::onCommandRefused = nullptr;
         driver.reset();
         if (GameManager::Instance()._levelMap == map) GameManager::Instance().endGame();
         ui.reset();
