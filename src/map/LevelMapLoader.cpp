@@ -50,7 +50,7 @@ constexpr std::array<const char*, 4> kDockNames{"YunShu", "QianTing", "XunYangJi
 
 class Builder {
 public:
-    Builder(const TmxMap& tmx) : tmx_(tmx) {}
+    Builder(const TmxMap& tmx, const UnitTypeFor& unitFor) : tmx_(tmx), unitFor_(unitFor) {}
 
     Loaded<std::unique_ptr<LevelMap>> build() {
         map_ = std::make_unique<LevelMap>();
@@ -69,6 +69,7 @@ public:
 
 private:
     const TmxMap& tmx_;
+    const UnitTypeFor& unitFor_;
     std::unique_ptr<LevelMap> map_;
 
     LoadError error(int line, std::string where, std::string what) const {
@@ -239,6 +240,7 @@ private:
 
             std::unique_ptr<Actor> actor;
             if (kind == "WarActor") {
+                if (unitFor_) id = unitFor_(ownner, id);
                 actor = ActorTemplates::Instance().createWarActor(id);
                 if (!actor) return error(o.property("id")->line, where, "no unit template for id " + inQuotes(id));
             } else {
@@ -260,10 +262,10 @@ private:
 
 }  // namespace
 
-Loaded<std::unique_ptr<LevelMap>> loadLevelMap(const std::string& tmxPath) {
+Loaded<std::unique_ptr<LevelMap>> loadLevelMap(const std::string& tmxPath, const UnitTypeFor& unitFor) {
     auto tmx = readTmx(tmxPath);
     if (!tmx) return tmx.error();
-    return Builder(tmx.value()).build();
+    return Builder(tmx.value(), unitFor).build();
 }
 
 }  // namespace gw

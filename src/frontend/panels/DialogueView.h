@@ -36,6 +36,12 @@ public:
     void onBtnClick();
     // The name of the speaker of a dialogue line ("" when the line names none).
     static std::string speakerName(int textId);
+    // Who speaks a line as shown: its name and portrait, the player's chosen hero standing in
+    // for the hero the level placed (portrait: the line's picture name, "" for none).
+    struct Speaker {
+        std::string name, portrait;
+    };
+    static Speaker speakerOf(int textId, const std::string& portrait);
     // Copies the panel's state into the widgets (every frame; tests call it directly).
     void refresh();
 
