@@ -12,6 +12,7 @@
 #include "platform/Resources.h"
 #include "platform/Settings.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "scripting/TaskManager.h"
 
 namespace gw {
 
@@ -139,6 +140,8 @@ std::optional<int> GameRun::setUpScreen() {
     map.updateCameraSize();
     pinch_ = &LevelMap::scaleByTwoFinger();
     pinch_->updateCameraScale(false);
+    // The computer does not play on behind an open dialogue: its turn waits for the reader.
+    AIPlayer::holdTurn = [] { return !TaskManager::Instance().dialogues().empty(); };
     // The computer's turn keeps the unit or building that acts in view.
     AIPlayer::cameraLookAt = [this](Vector3Int tile) {
         if (LevelMap* m = session_->map())

@@ -77,7 +77,13 @@ void DialogueView::setPanel(std::shared_ptr<PanelDialogue> panel) {
 }
 
 void DialogueView::onBtnClick() {
-    if (auto p = panel_) p->onBtnClick();
+    // A tap on a line still being typed shows it whole; the next tap goes on.
+    if (auto p = panel_) {
+        if (p->fullyShown())
+            p->onBtnClick();
+        else
+            p->showWholeLine();
+    }
     refresh();
 }
 

@@ -4,7 +4,8 @@
 //
 // - "Popups/PanelDialogue" (DialogueView): the speaker's portrait and name on their side,
 //   the line as far as it is revealed, and a "tap to continue" cue once it is whole. A tap
-//   anywhere on it (its button "_btnNext") is the panel's click; the map never sees it.
+//   anywhere on it (its button "_btnNext") shows a line still being typed whole, and on a
+//   whole line is the panel's click; the map never sees it.
 // - "Popups/PanelTask" (TaskView): the objective banner, sliding in and fading out over the
 //   panel's animation time.
 //
