@@ -135,6 +135,11 @@ std::optional<int> GameRun::setUpScreen() {
     BattleUi& ui =
         ui_.emplace(&display_->renderer(), display_->renderer().width(), display_->renderer().height());
     ui.install(GameManager::Instance());
+    // End Round asks first while units can still act: the stored setting "confirmEndRound"
+    // (1 or 0) decides; without it a person is asked, and a run played by an input script or
+    // by taps is not (its taps of "_buttonEnd" end the round as before).
+    const bool scripted = script_.has_value() || !o_.tapsFile.empty();
+    ui.panelMain().askBeforeEndRound = Settings::Instance().getInt("confirmEndRound", scripted ? 0 : 1) != 0;
     map._cameraBoxFromView = true;
     map.cameraMoveSize();
     map.updateCameraSize();

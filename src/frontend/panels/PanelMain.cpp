@@ -118,6 +118,7 @@ PanelMain::PanelMain() {
     icon.color = {1, 1, 1, 1};
     _buttonEnd->add<ui::Text>("End Round", 28, Color{1, 1, 1, 1}).place({0, 0}, {0, 0}, {66, 0}, {150, 76});
     _buttonEnd->onClick = [this] { onEndRoundClick(); };
+    buildEndConfirm();
     _mapDataParent = &add<ui::Layout>(ui::Layout::Direction::Horizontal, 8);
     _mapDataParent->name = "mapData";
     _mapDataParent->place({0, 1}, {0, 1}, {16, -16}, {400, 150});
@@ -208,6 +209,7 @@ void PanelMain::updateUI() {
     _player0.root->visible = friendly;
     _player1.root->visible = !friendly;
     _buttonEnd->visible = gm.isMyTurn() && !gm.IsOver();
+    if (!_buttonEnd->visible) _endConfirm->visible = false;
 }
 
 void PanelMain::updateCO() {
@@ -264,7 +266,61 @@ void PanelMain::tick() {
     setWheelAngle(turnFrom_ + (turnTo_ - turnFrom_) * easeValue(Ease::InOutSine, k));
 }
 
+void PanelMain::buildEndConfirm() {
+    // Over the whole panel, so that the map under it takes no tap while it asks.
+    _endConfirm = &add<ui::Image>(Color{0, 0, 0, 0.45f});
+    _endConfirm->name = "endConfirm";
+    _endConfirm->stretch();
+    _endConfirm->raycastTarget = true;
+    _endConfirm->visible = false;
+    auto& box = _endConfirm->add<ui::Image>(Color{0.09f, 0.11f, 0.16f, 0.97f});
+    box.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {620, 250});
+    box.raycastTarget = true;
+    _endConfirmText = &box.add<ui::Text>("", 30, kPale, ui::Text::Align::Center);
+    _endConfirmText->place({0.5f, 0}, {0.5f, 0}, {0, 30}, {580, 50});
+    box.add<ui::Text>("End the round anyway?", 30, kGold, ui::Text::Align::Center).place({0.5f, 0}, {0.5f, 0}, {0, 82}, {580, 50});
+    auto button = [&box](const char* fieldName, const char* label, Color c, float x) -> ui::Button& {
+        auto& b = box.add<ui::Button>(c);
+        b.name = fieldName;
+        b.place({0.5f, 1}, {0.5f, 1}, {x, -24}, {250, 76});
+        b.add<ui::Text>(label, 30, Color{1, 1, 1, 1}, ui::Text::Align::Center).stretch();
+        return b;
+    };
+    button("_buttonEndCancel", "Keep playing", Color{0.32f, 0.35f, 0.42f, 1}, -140).onClick = [this] { cancelEndRound(); };
+    button("_buttonEndConfirm", "End Round", Color{0.16f, 0.45f, 0.28f, 1}, 140).onClick = [this] { confirmEndRound(); };
+}
+
+int PanelMain::unitsThatCanAct() {
+    GameManager& gm = GameManager::Instance();
+    Player* me = gm.getMyPlayer();
+    if (!me) return 0;
+    int n = 0;
+    for (Actor* a : gm._actorsDict.actors())
+        if (a->isWarActor() && a->OOwnner() == me->OOwnner() && a->CurrentHp() > 0 && a->OperatorCnt() > 0) ++n;
+    return n;
+}
+
 void PanelMain::onEndRoundClick() {
+    GameManager& gm = GameManager::Instance();
+    if (!gm.isMyTurn() || gm.turnChanging() || gm.IsOver()) return;
+    if (askBeforeEndRound) {
+        if (int n = unitsThatCanAct(); n > 0) {
+            _endConfirmText->text = n == 1 ? "1 unit can still act." : std::to_string(n) + " units can still act.";
+            _endConfirm->visible = true;
+            return;
+        }
+    }
+    endRound();
+}
+
+void PanelMain::confirmEndRound() {
+    _endConfirm->visible = false;
+    endRound();
+}
+
+void PanelMain::cancelEndRound() { _endConfirm->visible = false; }
+
+void PanelMain::endRound() {
     GameManager& gm = GameManager::Instance();
     // A late second click (the banner already showing, the computer moving) does nothing.
     if (!gm.isMyTurn() || gm.turnChanging() || gm.IsOver()) return;

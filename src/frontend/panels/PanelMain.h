@@ -63,7 +63,15 @@ public:
     void updateUI();
     void updateCO();
     void updateWeather();
+    // The end-round button: ends the round, or first asks when askBeforeEndRound is set and
+    // units of the local side can still act.
     void onEndRoundClick();
+    // The confirmation's buttons: end the round after all, or keep playing.
+    void confirmEndRound();
+    void cancelEndRound();
+    // The local side's units on the map that may still act this round.
+    static int unitsThatCanAct();
+    bool askBeforeEndRound = false;  // the game's setting; off in tests and scripted runs
     void onNextRoundClick() {}
     void addPanelMapData(Vector3Int tilePos, WarActor* warActor, WarBuilding* warBuilding);
     void clearMapData();
@@ -74,6 +82,8 @@ public:
 
     SideSet _player0, _player1;  // Friendly's set, the other side's set
     ui::Button* _buttonEnd;
+    ui::Image* _endConfirm;  // the question before ending a round with units left to act
+    ui::Text* _endConfirmText;
     ui::Layout* _mapDataParent;
     int _rIdx = 0;
     // The wheels' angles, counter-clockwise degrees (the Friendly wheel goes negative).
@@ -86,6 +96,8 @@ protected:
 
 private:
     SideSet buildSet(bool friendly);
+    void buildEndConfirm();
+    void endRound();
     void setWheelAngle(float a);
 
     float angle_ = 0, turnFrom_ = 0, turnTo_ = 0;
