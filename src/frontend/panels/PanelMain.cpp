@@ -9,6 +9,7 @@
 #include "frontend/BattleView.h"
 #include "frontend/panels/HudConfig.h"
 #include "map/LevelMap.h"
+#include "map/MoveCost.h"
 #include "platform/Atlas.h"
 #include "platform/Resources.h"
 #include "platform/Tween.h"
@@ -25,6 +26,7 @@ constexpr Color kFriendly{1.0f, 0.55f, 0.45f, 1};
 constexpr Color kEnemy{0.55f, 0.75f, 1.0f, 1};
 constexpr float kSlotDegrees = 60;
 constexpr float kWheelSize = 116, kWheelIcon = 34, kWheelRadius = 40;
+constexpr float kTerrainCardW = 132;
 enum Method { OnUpdate = 1, OnCO = 2, OnWeather = 3 };
 
 std::string dataPicture(const std::string& rel) {
@@ -48,9 +50,15 @@ PanelMapData::PanelMapData() {
     imageSize = _imageMap->size();
     _mapData = &add<ui::Widget>();
     _mapData->stretch();
-    _mapData->add<ui::Text>("DEF", 20, Color{0.7f, 0.75f, 0.85f, 1}).place({0, 1}, {0, 1}, {10, -4}, {50, 30});
-    _textMap2 = &_mapData->add<ui::Text>("", 24, kPale, ui::Text::Align::Right);
-    _textMap2->place({1, 1}, {1, 1}, {-10, -4}, {40, 30});
+    const Color caption{0.7f, 0.75f, 0.85f, 1};
+    _terrainName = &_mapData->add<ui::Text>("", 19, kPale, ui::Text::Align::Center);
+    _terrainName->place({0.5f, 0}, {0.5f, 0}, {0, 2}, {kTerrainCardW - 8, 26});
+    _mapData->add<ui::Text>("DEF", 19, caption).place({0, 1}, {0, 1}, {10, -30}, {60, 28});
+    _textMap2 = &_mapData->add<ui::Text>("", 22, kPale, ui::Text::Align::Right);
+    _textMap2->place({1, 1}, {1, 1}, {-10, -30}, {50, 28});
+    _mapData->add<ui::Text>("MOVE", 19, caption).place({0, 1}, {0, 1}, {10, -3}, {70, 28});
+    _textMove = &_mapData->add<ui::Text>("", 22, kPale, ui::Text::Align::Right);
+    _textMove->place({1, 1}, {1, 1}, {-10, -3}, {50, 28});
     _textMap = &add<ui::Text>("", 24, kPale, ui::Text::Align::Center);
     _textMap->place({0.5f, 1}, {0.5f, 1}, {0, -4}, {96, 30});
     _textCO = &add<ui::Text>("", 20, kGold, ui::Text::Align::Center);
@@ -91,15 +99,22 @@ void PanelMapData::updateMapData(Vector3Int tilePos, Ownner ownner, WarActor* wa
     _imageWar->visible = false;
     _mapData->visible = true;
     _imageMap->visible = true;
+    // The terrain card: its name over the picture, the defence and the selected unit's step cost.
+    setSize({kTerrainCardW, 150});
+    _imageMap->place({0.5f, 0}, {0.5f, 0}, {0, 30}, {62, 62});
     LevelMap* map = GameManager::Instance()._levelMap;
     if (!map) return;
     auto t = map->getTileType(tilePos);
     const auto& sprites = HudConfig::Instance().terrainPictures;
     if (static_cast<size_t>(t) >= sprites.size()) return;
     _imageMap->setPicturePath(dataPicture(sprites[static_cast<size_t>(t)]));
+    const auto& names = HudConfig::Instance().terrainNames;
+    _terrainName->text = static_cast<size_t>(t) < names.size() ? names[static_cast<size_t>(t)] : "";
     int defence = LevelMap::terrainDefence(t);
     if (defence < 3 && map->isHero2BaoShi(tilePos, ownner)) defence = 3;
     _textMap2->text = std::to_string(defence);
+    int cost = 1;
+    _textMove->text = !mover ? "" : moveAble(tilePos, cost, *map, mover->ActorModel()) ? std::to_string(cost) : "-";
 }
 
 // ---------------------------------------------------------------- main panel
@@ -140,7 +155,7 @@ PanelMain::~PanelMain() {
 
 PanelMain::SideSet PanelMain::buildSet(bool friendly) {
     SideSet s;
-    const float w = 300 + kWheelSize + 16, h = 132;
+    const float w = 300 + kWheelSize + 16, h = 150;
     s.root = &add<ui::Image>(kPlate);
     s.root->name = friendly ? "player0" : "player1";
     if (friendly)
@@ -167,6 +182,10 @@ PanelMain::SideSet PanelMain::buildSet(bool friendly) {
     s.scrollbarCO1->place({0, 0}, {0, 0}, {x0 + 38, 96}, {118, 18});
     s.scrollbarCO2 = &s.root->add<ui::Scrollbar>(Color{0.1f, 0.1f, 0.12f, 0.8f}, Color{1.0f, 0.45f, 0.2f, 1});
     s.scrollbarCO2->place({0, 0}, {0, 0}, {x0 + 164, 96}, {118, 18});
+    // What the gauges and the wheel are: the hero's power toward each skill, the weather to come.
+    const Color caption{0.7f, 0.75f, 0.85f, 1};
+    s.root->add<ui::Text>("CO: skill 1", 17, caption).place({0, 0}, {0, 0}, {x0 + 38, 116}, {118, 24});
+    s.root->add<ui::Text>("skill 2", 17, caption).place({0, 0}, {0, 0}, {x0 + 164, 116}, {118, 24});
 
     float wx = friendly ? w - kWheelSize - 8 : 8;
     auto& dial = s.root->add<ui::Image>(Color{0.02f, 0.03f, 0.05f, 0.6f});
@@ -184,6 +203,8 @@ PanelMain::SideSet PanelMain::buildSet(bool friendly) {
     }
     auto& marker = dial.add<ui::Image>(Color{1, 0.85f, 0.3f, 1});
     marker.place({0.5f, 0}, {0.5f, 0}, {0, -4}, {10, 8});
+    s.root->add<ui::Text>("Weather", 17, caption, ui::Text::Align::Center)
+        .place({0, 0}, {0, 0}, {wx, 8 + kWheelSize + 1}, {kWheelSize, 24});
     return s;
 }
 
@@ -328,10 +349,20 @@ void PanelMain::endRound() {
     // Online play sends RoundEnd with the new round and turn here; single play has no connection.
 }
 
+WarActor* PanelMain::selectedUnit() const {
+    if (lastUnit_.empty()) return nullptr;
+    Actor* a = GameManager::Instance().getActorByUUID(lastUnit_);
+    return a && a->isWarActor() && a->CurrentHp() > 0 ? static_cast<WarActor*>(a) : nullptr;
+}
+
 void PanelMain::addPanelMapData(Vector3Int tilePos, WarActor* warActor, WarBuilding* warBuilding) {
     clearMapData();
-    auto card = [this](Vector3Int pos, Ownner o, WarActor* a, WarBuilding* b) {
-        _mapDataParent->add<PanelMapData>().updateMapData(pos, o, a, b);
+    if (warActor) lastUnit_ = warActor->_uuidKey;
+    WarActor* mover = selectedUnit();
+    auto card = [this, mover](Vector3Int pos, Ownner o, WarActor* a, WarBuilding* b) {
+        auto& c = _mapDataParent->add<PanelMapData>();
+        c.mover = mover;
+        c.updateMapData(pos, o, a, b);
     };
     if (warBuilding) {
         card(tilePos, Ownner::None, nullptr, warBuilding);

@@ -7,6 +7,7 @@
 // turn of the wheel ends.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "common/PlayerTypes.h"
@@ -28,6 +29,9 @@ public:
 
     ui::Text* _textMap;   // health
     ui::Text* _textMap2;  // terrain defence
+    ui::Text* _terrainName;
+    ui::Text* _textMove;  // what a step onto the tile costs the selected unit ("-": it cannot enter)
+    WarActor* mover = nullptr;  // the unit whose move cost a terrain card shows (none: no cost)
     ui::Text* _textCO;    // hero CO
     ui::Image* _imageMap;
     ui::Image* _imageWar;
@@ -79,6 +83,9 @@ public:
     // Gauge values from a hero's CO points.
     static float firstGauge(int co);
     static float secondGauge(int co);
+    // The unit the terrain card counts move costs for: the unit last shown in a card, while it
+    // is still on the map.
+    WarActor* selectedUnit() const;
 
     SideSet _player0, _player1;  // Friendly's set, the other side's set
     ui::Button* _buttonEnd;
@@ -100,6 +107,7 @@ private:
     void endRound();
     void setWheelAngle(float a);
 
+    std::string lastUnit_;  // identity of the unit last shown in a card
     float angle_ = 0, turnFrom_ = 0, turnTo_ = 0;
     double turnStart_ = 0;
     Scheduler::Handle turnHandle_ = 0;
