@@ -184,8 +184,10 @@ PanelMain::SideSet PanelMain::buildSet(bool friendly) {
     s.scrollbarCO2->place({0, 0}, {0, 0}, {x0 + 164, 96}, {118, 18});
     // What the gauges and the wheel are: the hero's power toward each skill, the weather to come.
     const Color caption{0.7f, 0.75f, 0.85f, 1};
-    s.root->add<ui::Text>("CO: skill 1", 17, caption).place({0, 0}, {0, 0}, {x0 + 38, 116}, {118, 24});
-    s.root->add<ui::Text>("skill 2", 17, caption).place({0, 0}, {0, 0}, {x0 + 164, 116}, {118, 24});
+    s.coCaption1 = &s.root->add<ui::Text>("CO: skill 1", 17, caption);
+    s.coCaption1->place({0, 0}, {0, 0}, {x0 + 38, 116}, {118, 24});
+    s.coCaption2 = &s.root->add<ui::Text>("skill 2", 17, caption);
+    s.coCaption2->place({0, 0}, {0, 0}, {x0 + 164, 116}, {118, 24});
 
     float wx = friendly ? w - kWheelSize - 8 : 8;
     auto& dial = s.root->add<ui::Image>(Color{0.02f, 0.03f, 0.05f, 0.6f});
@@ -239,6 +241,7 @@ void PanelMain::updateCO() {
     SideSet& s = p->OOwnner() == Ownner::Friendly ? _player0 : _player1;
     WarActor* hero = p->getHero();
     s.scrollbarCO1->visible = s.scrollbarCO2->visible = hero != nullptr;
+    s.coCaption1->visible = s.coCaption2->visible = hero != nullptr;
     if (!hero) return;
     s.scrollbarCO1->setSize(firstGauge(hero->CO()));
     s.scrollbarCO2->setSize(secondGauge(hero->CO()));

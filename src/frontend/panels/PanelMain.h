@@ -54,6 +54,8 @@ public:
         ui::Text* textRound = nullptr;
         ui::Scrollbar* scrollbarCO1 = nullptr;
         ui::Scrollbar* scrollbarCO2 = nullptr;
+        ui::Text* coCaption1 = nullptr;  // what the gauges are (shown with them)
+        ui::Text* coCaption2 = nullptr;
         ui::Text* textIncome = nullptr;
         ui::Widget* roulette = nullptr;
         std::vector<ui::Image*> weatherIcons;
