@@ -29,6 +29,7 @@ constexpr Color kWeak{1.0f, 0.5f, 0.42f, 1};
 constexpr float kEntryHeight = 96, kEntrySpacing = 8;
 constexpr float kHeader = 64, kPad = 16;
 constexpr float kInfoHeight = 450;
+constexpr float kHintHeight = 30;
 constexpr float kTitleSize = 30, kNameSize = 42;
 constexpr int kSlots = 4;
 
@@ -419,14 +420,14 @@ void PanelShop::arrange(bool tall) {
         boxW = std::min(area.w - 24, 720.0f);
         listW = boxW - 2 * kPad;
         listH = 4 * (kEntryHeight + kEntrySpacing) + 8;
-        boxH = kHeader + kPad + listH + kPad + kInfoHeight + kPad;
+        boxH = kHeader + kPad + listH + kHintHeight + kPad + kInfoHeight + kPad;
         listAt = {kPad, kHeader + kPad};
-        infoAt = {kPad, kHeader + kPad + listH + kPad};
+        infoAt = {kPad, kHeader + kPad + listH + kHintHeight + kPad};
     } else {
         boxW = std::min(area.w - 40, 1120.0f);
         boxH = std::min(area.h - 32, 640.0f);
         listW = std::clamp(boxW * 0.38f, 300.0f, 430.0f);
-        listH = boxH - kHeader - 2 * kPad;
+        listH = boxH - kHeader - 2 * kPad - kHintHeight;
         listAt = {kPad, kHeader + kPad};
         infoAt = {kPad * 2 + listW, kHeader + kPad};
     }
@@ -435,7 +436,8 @@ void PanelShop::arrange(bool tall) {
     box_->place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {boxW, boxH});
     header_->place({0, 0}, {0, 0}, {0, 0}, {boxW, kHeader});
     scrollView->place({0, 0}, {0, 0}, listAt, {listW, listH});
-    _scrollHint->parent()->place({0, 0}, {0, 0}, {listAt.x, listAt.y + listH - 30}, {listW, 30});
+    // The hint's line lies under the list, so that it covers no entry.
+    _scrollHint->parent()->place({0, 0}, {0, 0}, {listAt.x, listAt.y + listH}, {listW, kHintHeight});
     _info->place({0, 0}, {0, 0}, infoAt, {infoW, infoH});
     hint_->place({0, 0}, {0, 0}, infoAt, {infoW, infoH});
     nameText->setSize({std::max(100.0f, infoW - 196), 56});
