@@ -45,6 +45,7 @@ const std::vector<std::string> AIPlayer::CaptureIds = {"100004", "100006"};
 const std::vector<std::string> AIPlayer::S_CaptureIds = {"100004", "100006"};
 std::function<void(Vector3Int)> AIPlayer::cameraLookAt;
 std::function<void()> AIPlayer::onCommandDone;
+std::function<bool()> AIPlayer::holdTurn;
 
 AIPlayer::AIPlayer(Ownner ownner, PlayerColor color, Hero hero, int gold, int round, std::string heroName)
     : Player(ownner, color, hero, gold, round, std::move(heroName)) {
@@ -240,6 +241,10 @@ void AIPlayer::LogAI(const std::string& fmt, const std::vector<std::string>& arg
 
 void AIPlayer::startAIV2() {
     auto& gm = GameManager::Instance();
+    if (holdTurn && !gm._isOver && holdTurn()) {
+        doAiOperatorDelay({});
+        return;
+    }
     while (!gm._isOver) {
         if (!_actorsOrderQueue.empty()) {
             WarActor* u = _actorsOrderQueue.front();

@@ -53,7 +53,7 @@ constexpr std::array<const char*, 4> kDockNames{"YunShu", "QianTing", "XunYangJi
 
 class Builder {
 public:
-    Builder(const TmxMap& tmx) : tmx_(tmx) {}
+    Builder(const TmxMap& tmx, UnitTypeFor unitFor = {}) : tmx_(tmx), unitFor_(std::move(unitFor)) {}
 
     // Builds the map; the first fault, with every fault of the actors in *all when given.
     Loaded<std::unique_ptr<LevelMap>> build(std::vector<LoadError>* all = nullptr) {
@@ -75,6 +75,7 @@ public:
 
 private:
     const TmxMap& tmx_;
+    UnitTypeFor unitFor_;
     std::unique_ptr<LevelMap> map_;
     std::vector<LoadError> faults_;  // of the actors: every one is found before the load fails
 
@@ -270,6 +271,7 @@ private:
 
         std::unique_ptr<Actor> actor;
         if (kind == "WarActor") {
+            if (unitFor_) id = unitFor_(ownner, id);
             actor = ActorTemplates::Instance().createWarActor(id);
             if (!actor)
                 return error(o.property("id")->line, where, "no unit template for id " + inQuotes(id));
@@ -292,10 +294,10 @@ private:
 
 }  // namespace
 
-Loaded<std::unique_ptr<LevelMap>> loadLevelMap(const std::string& tmxPath) {
+Loaded<std::unique_ptr<LevelMap>> loadLevelMap(const std::string& tmxPath, const UnitTypeFor& unitFor) {
     auto tmx = readTmx(tmxPath);
     if (!tmx) return tmx.error();
-    return Builder(tmx.value()).build();
+    return Builder(tmx.value(), unitFor).build();
 }
 
 std::vector<LoadError> checkLevelMap(const std::string& tmxPath) {

@@ -76,6 +76,10 @@ public:
     bool autoAdvance = false;   // dialogue lines are clicked away as soon as they are fully shown
     float _charTime = 0.2f;     // seconds per dialogue character (panel settings file)
     float _taskAniTime = 2.0f;  // length of the objective panel's animation (panel settings file)
+    // The hero the player chose in place of the one the level placed, as unit type ids
+    // (placed, chosen; both empty when the level's own hero leads): the dialogue lines written
+    // for the placed hero are spoken by the chosen one.
+    std::pair<std::string, std::string> _heroStandIn;
 
     // Reads the task, template and dialogue files (and the panel settings); the first problem
     // is returned and kept (see loadStatus).

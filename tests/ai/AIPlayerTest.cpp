@@ -463,5 +463,29 @@ TEST(AITurn, BattleOverStopsTheChain) {
     EXPECT_FALSE(ai->stepPending());
 }
 
+// The game holds the computer while a dialogue is open: the turn waits, then plays on.
+TEST(AITurn, WaitsWhileHeldThenPlaysOn) {
+    MapBuilder b(10, 10);
+    WarActor* me = b.unit("100013", Ownner::Enemy, {3, 3, 0});
+    WarActor* foe = b.unit("100004", Ownner::Friendly, {3, 6, 0});
+    b.start();
+    auto& gm = GameManager::Instance();
+    gm._currentTurnIdx = 1;
+    bool held = true;
+    AIPlayer::holdTurn = [&held] { return held; };
+    auto* ai = static_cast<AIPlayer*>(gm.getPlayer(Ownner::Enemy));
+    ai->startAi();
+    advance(b, 20.0f);
+    EXPECT_EQ(foe->CurrentHp(), 100.0f);
+    EXPECT_EQ(me->OperatorCnt(), 1);
+    EXPECT_EQ(gm._round, 1);
+    EXPECT_TRUE(ai->stepPending());
+    held = false;
+    for (int i = 0; i < 1200 && gm._round == 1; ++i) advance(b, 0.1f);
+    AIPlayer::holdTurn = nullptr;
+    EXPECT_LT(foe->CurrentHp(), 100.0f);
+    EXPECT_EQ(gm._round, 2);
+}
+
 }  // namespace
 }  // namespace gw

@@ -215,3 +215,34 @@ TEST(TextMetrics, WrapsAtSpacesAndCutsWordsLongerThanALine) {
 
 }  // namespace
 }  // namespace gw::test
+
+namespace gw::test {
+namespace {
+
+TEST(PanelShop, HintsAtEntriesBelowTheListAndNamesTheStrongAndWeakIcons) {
+    ShopWorld w;
+    w.map->_arsenalIds = GameConfigManager::Instance().getIdsByTag("arsenal");
+    PanelShop* shop = w.open(w.arsenal);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_GT(shop->items().size(), 5u);
+    w.ui->update();
+    ui::Widget* hint = shop->_scrollHint->parent();
+    EXPECT_TRUE(hint->visible);
+    EXPECT_NE(shop->_scrollHint->text.find("more below"), std::string::npos) << shop->_scrollHint->text;
+    shop->scrollView->setScrollY(1e6f);  // at the end of the list
+    w.ui->update();
+    EXPECT_FALSE(hint->visible);
+    // The icon rows carry the names of the types they show.
+    ASSERT_TRUE(w.ui->pressButton("shopItem0"));
+    const std::string id = shop->items().at(0)->model()->_id;
+    const auto* strong = GameConfigManager::Instance().getEffectives(id);
+    ASSERT_TRUE(strong && !strong->empty());
+    const WarActorModel* first = GameConfigManager::Instance().getModelById(strong->front());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(shop->_effectiveNames->text.rfind(first->_name, 0), 0u) << shop->_effectiveNames->text;
+    EXPECT_EQ(shop->_vulnerableNames->text,
+              PanelShop::unitNames(GameConfigManager::Instance().getVulnerables(id), shop->Vulnerables.size()));
+}
+
+}  // namespace
+}  // namespace gw::test
