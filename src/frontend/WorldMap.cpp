@@ -122,7 +122,7 @@ void WorldLevel::initCamera(Camera& camera) {
     camera.gateFit = Camera::GateFit::Fill;
     // A narrow (upright) screen sees less across: the camera rises so the map keeps some width.
     const float tanX = camera.halfViewTangents().x;
-    camera.position.z = -kViewHeight * std::max(1.0f, 0.2f / std::max(tanX, 0.01f));
+    camera.position.z = -kViewHeight * std::max(1.0f, 0.12f / std::max(tanX, 0.01f));
     LevelMap::matchOrthographicSize(camera);
     updateCameraCenter();
 }
@@ -143,6 +143,15 @@ void WorldLevel::updateCameraCenter() {
     size.y = std::max(size.y, 0.0f);
     size.z = 0;
     _cameraBounds = {center, size};
+    // A pitched view sees further up the map than down and wider at its far edge: where the
+    // ground the screen shows is known, the box keeps every screen edge on the map.
+    Vector2 lo, hi;
+    if (LevelMap::viewFootprint(*_camera, lo, hi)) {
+        Vector3 mn{b0.x - lo.x, b0.y - lo.y, 0}, mx{b1.x - hi.x, b1.y - hi.y, 0};
+        if (mn.x > mx.x) mn.x = mx.x = (mn.x + mx.x) / 2;
+        if (mn.y > mx.y) mn.y = mx.y = (mn.y + mx.y) / 2;
+        _cameraBounds = {(mn + mx) * 0.5f, mx - mn};
+    }
 }
 
 Vector3 WorldLevel::inBounds2(Vector3 pos, const Box& b) const {
