@@ -139,8 +139,9 @@ int showWorldScreen(int currentLevel, const FrontScreenRun& run) {
     WorldLevel& world = *loaded.value();
     world.currentLv = currentLevel;
     world.levelExists = [](int level) { return std::filesystem::exists(BattleSession::levelPath(level)); };
-    world.onLevelChosen = [](int level) { Log::info("world map: level " + std::to_string(level) + " chosen"); };
-    world.onLockedTapped = [](int level) { Log::info("world map: level " + std::to_string(level) + " is locked"); };
+    // What a tap chose, on the program's output, until the level select opens on it.
+    world.onLevelChosen = [](int level) { std::printf("world map: level %d chosen\n", level); };
+    world.onLockedTapped = [](int level) { std::printf("world map: level %d is locked\n", level); };
     Display* display = run.display;
     Renderer& renderer = display->renderer();
     const int h = renderer.height();
@@ -168,7 +169,12 @@ int showWorldScreen(int currentLevel, const FrontScreenRun& run) {
                 if (e.frame != frame) continue;
                 if (e.kind == InputEvent::Kind::TapLevel) {
                     if (const auto* item = world.item(e.level)) {
-                        const Vector3 at = world.markerScreenPoint(*item);
+                        // A marker off the screen is brought into view first, as a player would.
+                        Vector3 at = world.markerScreenPoint(*item);
+                        if (at.z <= 0 || at.x < 0 || at.y < 0 || at.x > renderer.width() || at.y > h) {
+                            world.calCameraOffset(item->position, false);
+                            at = world.markerScreenPoint(*item);
+                        }
                         gesture = {{frame, {at.x, at.y}}, {frame + 1, {at.x, at.y}}};
                     } else {
                         Log::warning("input script: frame " + std::to_string(frame) + ": no marker of level " +
