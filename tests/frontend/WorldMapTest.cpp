@@ -118,6 +118,8 @@ TEST(WorldMap, DragStartsPastTheThresholdAndAShortWiggleIsATap) {
     // 5 pixels at once: 0.01 > 0.007, the map moves against the finger and no level is chosen.
     chosen = 0;
     w.world->update(1);  // the tap's glide ends
+    w.camera.position.x = w.world->cameraBounds().center.x;  // room to move either way
+    w.camera.position.y = w.world->cameraBounds().center.y;
     const Vector3 start = w.camera.position;
     w.world->touchBegan({s.x, s.y});
     w.world->touchMoved({s.x + 5, s.y});
