@@ -99,8 +99,8 @@ def main():
     road_set = set(road)
     # Markers spread evenly along the road, the first at its start and the last at its end.
     step = (len(road) - 1) / (LEVELS - 1)
-    markers = [road[int(round(i * step))] for i in range(LEVELS)]
-    marker_set = set(markers)
+    marker_at = [int(round(i * step)) for i in range(LEVELS)]
+    marker_set = set(road[i] for i in marker_at)
 
     def near(cells, c, r, d):
         return any((c + dc, r + dr) in cells for dc in range(-d, d + 1) for dr in range(-d, d + 1))
@@ -132,6 +132,15 @@ def main():
         if (c, r) in sea and near(road_set, c, r, 1):
             water.discard((c, r))
     rivers = water - sea
+    # A marker stands on dry road: one on a ford moves along the road to the nearest dry cell.
+    markers = []
+    for i in marker_at:
+        for d in (0, 1, -1, 2, -2, 3, -3):
+            j = min(max(i + d, 0), len(road) - 1)
+            if road[j] not in water and road[j] not in markers:
+                markers.append(road[j])
+                break
+    marker_set = set(markers)
 
     def elev(c, r):  # higher to the north and east
         return height(c, r) * 0.7 + 0.35 * (1 - r / H) + 0.15 * (c / W)
@@ -144,7 +153,7 @@ def main():
             if cell in water:
                 if cell in sea:
                     shore = any((c + dc, r + dr) not in water for dc in (-1, 0, 1) for dr in (-1, 0, 1))
-                    wat[r][c] = G_STONE if shore and rng.random() < 0.25 else (G_WAVE if rng.random() < 0.12 else G_WATER)
+                    wat[r][c] = G_STONE if shore and rng.random() < 0.2 else G_WATER
                 else:
                     wat[r][c] = G_WEED if rng.random() < 0.15 else G_WATER
                 if cell in road_set:
