@@ -205,12 +205,17 @@ int showWorldScreen(int currentLevel, const FrontScreenRun& run) {
         }
         if (input.touchCount() == 1) {
             const TouchPoint& t = input.touch(0);
-            if (t.phase == TouchPoint::Phase::Began) world.touchBegan(t.position);
-            else if (t.phase == TouchPoint::Phase::Moved) world.touchMoved(t.position);
-            else if (t.phase == TouchPoint::Phase::Ended) world.touchEnded(t.position);
+            if (t.phase == TouchPoint::Phase::Began)
+                world.touchBegan(t.position);
+            else if (t.phase == TouchPoint::Phase::Moved)
+                world.touchMoved(t.position);
+            else if (t.phase == TouchPoint::Phase::Ended)
+                world.touchEnded(t.position);
         } else if (input.touchCount() == 0) {
-            if (input.mouseButtonDownThisFrame()) world.touchBegan(input.mousePosition());
-            else if (input.mouseButton()) world.touchMoved(input.mousePosition());
+            if (input.mouseButtonDownThisFrame())
+                world.touchBegan(input.mousePosition());
+            else if (input.mouseButton())
+                world.touchMoved(input.mousePosition());
             if (input.mouseButtonUpThisFrame()) world.touchEnded(input.mousePosition());
         }
         Scheduler::Instance().update(kFixedStep);

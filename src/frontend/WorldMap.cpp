@@ -47,7 +47,8 @@ Loaded<std::unique_ptr<WorldLevel>> WorldLevel::load(const std::string& tmxPath)
         return fault(tmx, levels ? levels->line : tmx.line, "map", "no level markers (object layer \"Levels\")");
     for (const TmxObject& o : levels->objects) {
         const std::string where = "layer \"Levels\", object " + std::to_string(o.id);
-        if (o.type != "level_item") return fault(tmx, o.line, where, "type must be \"level_item\", not \"" + o.type + "\"");
+        if (o.type != "level_item")
+            return fault(tmx, o.line, where, "type must be \"level_item\", not \"" + o.type + "\"");
         const TmxProperty* lv = o.property("level");
         const TmxProperty* type = o.property("type");
         WorldLevelItem item;
@@ -63,8 +64,7 @@ Loaded<std::unique_ptr<WorldLevel>> WorldLevel::load(const std::string& tmxPath)
         item.position.z = 0;
         item.look = item._idx * 7 % 4;
         item.line = o.line;
-        if (world->item(item._idx))
-            return fault(tmx, lv->line, where, "level " + lv->value + " has a second marker");
+        if (world->item(item._idx)) return fault(tmx, lv->line, where, "level " + lv->value + " has a second marker");
         auto [at, fresh] = world->_worldLevelItems.try_emplace(item.cell, static_cast<int>(world->_items.size()));
         if (!fresh)
             return fault(tmx, o.line, where,
@@ -87,7 +87,8 @@ Loaded<std::unique_ptr<WorldLevel>> WorldLevel::load(const std::string& tmxPath)
         for (const TmxObject& o : markers->objects)
             if (o.name == "bound0" || o.name == "bound1") {
                 const int i = o.name == "bound0" ? 0 : 1;
-                world->_bounds[i] = world->_tileBuilding->cellCenter(tmxCellToTile(o.column, o.row, tmx.width, tmx.height));
+                world->_bounds[i] =
+                    world->_tileBuilding->cellCenter(tmxCellToTile(o.column, o.row, tmx.width, tmx.height));
                 world->_bounds[i].z = 0;
                 found[i] = true;
             }
@@ -234,7 +235,9 @@ std::array<Vector3, 4> WorldLevel::markerQuad(const WorldLevelItem& item) {
     const float a = -AppConst::WorldActorRotate * kPi / 180.0f;
     const float h = kMarkerSize / 2;
     const Vector3 foot = item.position + Vector3{0, -0.35f, 0};
-    auto at = [&](float lx, float ly) { return Vector3{foot.x + lx, foot.y + ly * std::cos(a), foot.z + ly * std::sin(a)}; };
+    auto at = [&](float lx, float ly) {
+        return Vector3{foot.x + lx, foot.y + ly * std::cos(a), foot.z + ly * std::sin(a)};
+    };
     return {at(-h, kMarkerSize), at(h, kMarkerSize), at(h, 0), at(-h, 0)};
 }
 

@@ -41,10 +41,10 @@ public:
     struct WorldLevelItem {
         int _idx = 0;  // level number
         WorldMapType _mapType = WorldMapType::building;
-        Vector3Int cell;       // on the tile grid
-        Vector3 position;      // the cell centre on the map plane
-        int look = 0;          // which picture of its type (steady for the level)
-        int line = 0;          // of its object in the file
+        Vector3Int cell;   // on the tile grid
+        Vector3 position;  // the cell centre on the map plane
+        int look = 0;      // which picture of its type (steady for the level)
+        int line = 0;      // of its object in the file
     };
 
     // The box the camera position is kept in (x and y; z is free).
@@ -114,8 +114,8 @@ public:
     static constexpr float kDragGain = 0.02f;        // world units per pixel of finger movement
     static constexpr float kDragThreshold = 0.007f;  // accumulated squared movement before a drag
     static constexpr float kGlideSeconds = 0.15f;
-    static constexpr float kViewHeight = 26.0f;      // the camera's height above the map plane
-    static constexpr float kMarkerSize = 1.3f;       // picture size in cells
+    static constexpr float kViewHeight = 26.0f;  // the camera's height above the map plane
+    static constexpr float kMarkerSize = 1.3f;   // picture size in cells
 
 private:
     void choose(const WorldLevelItem& item);

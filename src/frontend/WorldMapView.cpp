@@ -38,7 +38,8 @@ WorldMapView::WorldMapView(Renderer& renderer, Camera& camera)
     ringTex_ = renderer.createTexture(64, 64, ring.data());
     auto box = shape(64, [](float u, float v) {
         const float r = 0.3f;
-        float dx = std::max(std::fabs(u - 0.5f) - (0.5f - r), 0.0f), dy = std::max(std::fabs(v - 0.5f) - (0.5f - r), 0.0f);
+        float dx = std::max(std::fabs(u - 0.5f) - (0.5f - r), 0.0f),
+              dy = std::max(std::fabs(v - 0.5f) - (0.5f - r), 0.0f);
         return std::clamp((r - std::hypot(dx, dy)) * 64.0f, 0.0f, 1.0f);
     });
     boxTex_ = renderer.createTexture(64, 64, box.data());
@@ -63,8 +64,8 @@ TextureId WorldMapView::text(const std::string& s, int size, Color color) {
 
 TextureId WorldMapView::buildingTexture(int look) {
     if (auto it = buildings_.find(look); it != buildings_.end()) return it->second;
-    const std::string path =
-        Atlas::get("build").path(buildSpriteName(Ownner::None, PlayerColor::None, BuildingModel::Base::village, look % 4 + 1));
+    const std::string path = Atlas::get("build").path(
+        buildSpriteName(Ownner::None, PlayerColor::None, BuildingModel::Base::village, look % 4 + 1));
     return buildings_[look] = path.empty() ? 0 : renderer_->loadTexture(path);
 }
 
@@ -119,8 +120,9 @@ void WorldMapView::drawMarker(WorldLevel& world, const WorldLevel::WorldLevelIte
     }
     // The picture.
     const bool open = state == S::Open || state == S::Current;
-    TextureId pic = item._mapType == WorldLevel::WorldMapType::Tree ? treeTexture(item.look * 3 % BattleView::kTreeLooks)
-                                                                     : buildingTexture(item.look);
+    TextureId pic = item._mapType == WorldLevel::WorldMapType::Tree
+                        ? treeTexture(item.look * 3 % BattleView::kTreeLooks)
+                        : buildingTexture(item.look);
     Color tint = open ? Color{1, 1, 1, 1} : Color{0.45f, 0.45f, 0.5f, 0.8f};
     if (pic)
         renderer_->drawQuad(pic, corners, tint);

@@ -101,8 +101,9 @@ TEST_F(GameProgramTest, AMissingFontIsOneWarningLineAndTheRunGoesOn) {
 // The world map shows with --world; tapLevel taps a marker: an open level is chosen, the next
 // one is locked, one beyond it is not shown and not hit.
 TEST_F(GameProgramTest, WorldMapTapsReportTheLevelUnderTheFinger) {
-    write("in.json", "[{\"frame\": 2, \"tapLevel\": 3}, {\"frame\": 6, \"tapLevel\": 4},"
-                     " {\"frame\": 10, \"tapLevel\": 9}, {\"frame\": 14, \"tapLevel\": 1}]");
+    write("in.json",
+          "[{\"frame\": 2, \"tapLevel\": 3}, {\"frame\": 6, \"tapLevel\": 4},"
+          " {\"frame\": 10, \"tapLevel\": 9}, {\"frame\": 14, \"tapLevel\": 1}]");
     const std::string out = (dir / "out.txt").string();
     EXPECT_EQ(run("--world --current-level 3 --size 640x360 --input '" + (dir / "in.json").string() +
                   "' --screenshot '" + (dir / "world.png").string() + "' > '" + out + "'"),

@@ -19,8 +19,10 @@ struct World {
     Camera camera;
     explicit World(int w = 1280, int h = 720) {
         auto loaded = WorldLevel::load(kWorld);
-        if (!loaded) ADD_FAILURE() << loaded.error().message();
-        else world = std::move(loaded.value());
+        if (!loaded)
+            ADD_FAILURE() << loaded.error().message();
+        else
+            world = std::move(loaded.value());
         camera.setScreenSize(w, h);
         if (world) {
             world->initCamera(camera);
@@ -93,8 +95,8 @@ TEST(WorldMap, MarkerStates) {
     }
     EXPECT_EQ(chosen, 0);
     w.world->calCameraOffset(w.world->item(7)->position, false);
-    EXPECT_EQ(w.world->markerAt({w.world->markerScreenPoint(*w.world->item(7)).x,
-                                 w.world->markerScreenPoint(*w.world->item(7)).y}),
+    EXPECT_EQ(w.world->markerAt(
+                  {w.world->markerScreenPoint(*w.world->item(7)).x, w.world->markerScreenPoint(*w.world->item(7)).y}),
               nullptr);
 }
 
@@ -117,7 +119,7 @@ TEST(WorldMap, DragStartsPastTheThresholdAndAShortWiggleIsATap) {
     EXPECT_EQ(chosen, 20);
     // 5 pixels at once: 0.01 > 0.007, the map moves against the finger and no level is chosen.
     chosen = 0;
-    w.world->update(1);  // the tap's glide ends
+    w.world->update(1);                                      // the tap's glide ends
     w.camera.position.x = w.world->cameraBounds().center.x;  // room to move either way
     w.camera.position.y = w.world->cameraBounds().center.y;
     const Vector3 start = w.camera.position;
