@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "frontend/panels/HudConfig.h"
+#include "frontend/WorldMapView.h"
 #include "frontend/panels/PanelHero.h"
+#include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -12,6 +15,7 @@
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Popups.h"
+#include "session/BattleSession.h"
 
 namespace gw {
 
@@ -144,6 +148,105 @@ std::optional<int> showFrontScreen(int level, const FrontScreenRun& run) {
         }
     }
     return result.value_or(0);
+}
+
+int showWorldScreen(int currentLevel, const FrontScreenRun& run) {
+    auto loaded = WorldLevel::load(Resources::dataDir() + "/maps/world.tmx");
+    if (!loaded) {
+        std::fprintf(stderr, "gridwar: %s\n", loaded.error().message().c_str());
+        return 2;
+    }
+    WorldLevel& world = *loaded.value();
+    world.currentLv = currentLevel;
+    world.levelExists = [](int level) { return std::filesystem::exists(BattleSession::levelPath(level)); };
+    // What a tap chose, on the program's output, until the level select opens on it.
+    world.onLevelChosen = [](int level) { std::printf("world map: level %d chosen\n", level); };
+    world.onLockedTapped = [](int level) { std::printf("world map: level %d is locked\n", level); };
+    Display* display = run.display;
+    Renderer& renderer = display->renderer();
+    const int h = renderer.height();
+    Camera& camera = Camera::main();
+    camera.setScreenSize(renderer.width(), h);
+    world.initCamera(camera);
+    world.updateLevel(false);
+    WorldMapView view(renderer, camera);
+
+    const InputScript* script = run.script && *run.script ? &**run.script : nullptr;
+    int limit = run.frames ? *run.frames : 0;
+    if (limit == 0 && run.headless) limit = std::max(1, script ? script->lastFrame() + 2 : 1);
+    Input& input = Input::Instance();
+    int status = 0;
+    // A scripted gesture: screen points per frame (game coordinates), the last one lifts the finger.
+    std::vector<std::pair<int, Vector2>> gesture;
+    auto flip = [h](Vector2 p) { return Vector2{p.x, static_cast<float>(h) - p.y}; };
+    bool open = true;
+    for (int frame = 0; (limit == 0 || frame < limit) && open; ++frame) {
+        input.beginFrame();
+        if (!display->pumpEvents(input)) open = false;
+        std::vector<std::string> shots;
+        if (script)
+            for (const InputEvent& e : script->events) {
+                if (e.frame != frame) continue;
+                if (e.kind == InputEvent::Kind::TapLevel) {
+                    if (const auto* item = world.item(e.level)) {
+                        // A marker off the screen is brought into view first, as a player would.
+                        Vector3 at = world.markerScreenPoint(*item);
+                        if (at.z <= 0 || at.x < 0 || at.y < 0 || at.x > renderer.width() || at.y > h) {
+                            world.calCameraOffset(item->position, false);
+                            at = world.markerScreenPoint(*item);
+                        }
+                        gesture = {{frame, {at.x, at.y}}, {frame + 1, {at.x, at.y}}};
+                    } else {
+                        Log::warning("input script: frame " + std::to_string(frame) + ": no marker of level " +
+                                     std::to_string(e.level));
+                    }
+                } else if (e.kind == InputEvent::Kind::TapScreen) {
+                    gesture = {{frame, flip(e.point)}, {frame + 1, flip(e.point)}};
+                } else if (e.kind == InputEvent::Kind::Drag) {
+                    gesture.clear();
+                    for (int i = 0; i <= e.frames; ++i) {
+                        const float t = static_cast<float>(i) / static_cast<float>(e.frames);
+                        gesture.push_back({frame + i, flip(e.from + (e.to - e.from) * t)});
+                    }
+                    gesture.push_back({frame + e.frames + 1, flip(e.to)});
+                } else if (e.kind == InputEvent::Kind::Screenshot) {
+                    shots.push_back(e.text);
+                }
+            }
+        // The scripted finger, else the real pointer.
+        for (size_t i = 0; i < gesture.size(); ++i) {
+            if (gesture[i].first != frame) continue;
+            if (i == 0)
+                world.touchBegan(gesture[i].second);
+            else if (i + 1 == gesture.size())
+                world.touchEnded(gesture[i].second);
+            else
+                world.touchMoved(gesture[i].second);
+        }
+        if (input.touchCount() == 1) {
+            const TouchPoint& t = input.touch(0);
+            if (t.phase == TouchPoint::Phase::Began)
+                world.touchBegan(t.position);
+            else if (t.phase == TouchPoint::Phase::Moved)
+                world.touchMoved(t.position);
+            else if (t.phase == TouchPoint::Phase::Ended)
+                world.touchEnded(t.position);
+        } else if (input.touchCount() == 0) {
+            if (input.mouseButtonDownThisFrame())
+                world.touchBegan(input.mousePosition());
+            else if (input.mouseButton())
+                world.touchMoved(input.mousePosition());
+            if (input.mouseButtonUpThisFrame()) world.touchEnded(input.mousePosition());
+        }
+        Scheduler::Instance().update(kFixedStep);
+        world.update(kFixedStep);
+        view.draw(world, static_cast<float>(frame) * kFixedStep);
+        for (const std::string& file : shots)
+            if (!renderer.savePNG(file)) status = 1;
+        renderer.present();
+    }
+    if (!run.screenshotFile.empty() && !renderer.savePNG(run.screenshotFile)) status = 1;
+    return status;
 }
 
 }  // namespace gw

@@ -33,4 +33,8 @@ struct FrontScreenRun {
 // the window closing, or the frame limit.
 std::optional<int> showFrontScreen(int level, const FrontScreenRun& run);
 
+// Shows the world map with `currentLevel` open until the run ends (the exit status). A tap on
+// an open level's marker is logged; playing it comes with the level select.
+int showWorldScreen(int currentLevel, const FrontScreenRun& run);
+
 }  // namespace gw

@@ -31,6 +31,9 @@ std::optional<int> GameRun::open(const char* programPath) {
     if (auto quit = openDisplay()) return quit;
     // The front screen (world map) does not exist yet: without --level or --map, the hero panel
     // of level 1 comes first and level 1 opens with the chosen hero.
+    if (o_.world)
+        return showWorldScreen(o_.currentLevel, {o_.width, o_.height, o_.headless, &o_.frames, o_.screenshotFile,
+                                                 &script_, display_.get()});
     if (o_.wantsFrontScreen())
         if (auto quit = showFrontScreen(1, {o_.width, o_.height, o_.headless, &o_.frames, o_.screenshotFile,
                                             &script_, display_.get()}))

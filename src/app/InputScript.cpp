@@ -68,6 +68,11 @@ Loaded<InputScript> parseInputScript(const std::string& text, const std::string&
                     return err(where, "\"tapTile\" must be [x, y] in whole tiles");
                 e.tileX = v[0].get<int>();
                 e.tileY = v[1].get<int>();
+            } else if (k == "tapLevel") {
+                e.kind = InputEvent::Kind::TapLevel;
+                if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > 100000)
+                    return err(where, "\"tapLevel\" must be a level number from 1");
+                e.level = v.get<int>();
             } else if (k == "tapScreen") {
                 e.kind = InputEvent::Kind::TapScreen;
                 if (!readPoint(v, e.point)) return err(where, "\"tapScreen\" must be [x, y] in pixels");

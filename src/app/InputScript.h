@@ -12,10 +12,11 @@
 namespace gw {
 
 struct InputEvent {
-    enum class Kind { TapTile, TapScreen, Drag, Pinch, TapButton, Screenshot, Dump };
+    enum class Kind { TapTile, TapScreen, Drag, Pinch, TapButton, Screenshot, Dump, TapLevel };
     int frame = 0;
     Kind kind = Kind::TapScreen;
     int tileX = 0, tileY = 0;   // TapTile
+    int level = 0;              // TapLevel: the level whose world map marker is tapped
     Vector2 point;              // TapScreen; Pinch centre
     Vector2 from, to;           // Drag
     float fromDistance = 0, toDistance = 0;  // Pinch

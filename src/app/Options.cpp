@@ -53,6 +53,10 @@ std::optional<int> readOptions(int argc, char** argv, Options& o) {
                    "write one JSON line per frame: units walking and striking, the open popup, the round");
     app.add_option("--watch", o.watchSide, "with --ai-vs-ai: show the battle as this side sees it (its fog)")
         ->check(CLI::IsMember({"Friendly", "Enemy"}));
+    auto* worldOpt = app.add_flag("--world", o.world, "show the world map (development)");
+    worldOpt->excludes(levelOpt)->excludes(mapOpt);
+    app.add_option("--current-level", o.currentLevel, "with --world: the current level (default 1)")
+        ->check(CLI::Range(1, 100));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -23,6 +23,8 @@ struct Options {
     int frames = 0;  // quit after this many frames (0: no limit asked)
     std::string screenshotFile, inputFile, tapsFile, perfFile, momentsFile;
     std::string watchSide;  // "Friendly", "Enemy" or empty
+    bool world = false;     // show the world map (development)
+    int currentLevel = 1;   // the level the world map opens at, until progress is stored
 
     // Neither a level nor a map was named: the run opens on the front screen.
     bool wantsFrontScreen() const { return !levelGiven && mapFile.empty(); }

@@ -41,6 +41,9 @@ bool ScriptPlayer::start(int frame, TouchDriver& driver, BattleUi& ui) {
                 }
                 break;
             }
+            case InputEvent::Kind::TapLevel:
+                Log::warning("input script: frame " + std::to_string(e.frame) + ": tapLevel needs the world map");
+                break;
             case InputEvent::Kind::Screenshot:
                 break;
         }

@@ -98,6 +98,22 @@ TEST_F(GameProgramTest, AMissingFontIsOneWarningLineAndTheRunGoesOn) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+// The world map shows with --world; tapLevel taps a marker: an open level is chosen, the next
+// one is locked, one beyond it is not shown and not hit.
+TEST_F(GameProgramTest, WorldMapTapsReportTheLevelUnderTheFinger) {
+    write("in.json",
+          "[{\"frame\": 2, \"tapLevel\": 3}, {\"frame\": 6, \"tapLevel\": 4},"
+          " {\"frame\": 10, \"tapLevel\": 9}, {\"frame\": 14, \"tapLevel\": 1}]");
+    const std::string out = (dir / "out.txt").string();
+    EXPECT_EQ(run("--world --current-level 3 --size 640x360 --input '" + (dir / "in.json").string() +
+                  "' --screenshot '" + (dir / "world.png").string() + "' > '" + out + "'"),
+              0)
+        << err;
+    EXPECT_EQ(Resources::readFile(out).value_or(""),
+              "world map: level 3 chosen\nworld map: level 4 is locked\nworld map: level 1 chosen\n");
+    EXPECT_TRUE(isPng(dir / "world.png"));
+}
+
 // A whole battle played through the program: some 16,000 frames drawn in software. The
 // suite name ends in SlowTest, which labels it "slow" in CTest (tests/CMakeLists.txt).
 class GameProgramSlowTest : public GameProgramTest {};

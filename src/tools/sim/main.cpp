@@ -12,6 +12,7 @@
 #include "battle/GameManager.h"
 #include "battle/StateDump.h"
 #include "session/BattleSession.h"
+#include "frontend/WorldMap.h"
 #include "frontend/panels/BattleUi.h"
 #include "map/TmxLoader.h"
 #include "online/CommandMessage.h"
@@ -142,8 +143,14 @@ int checkData() {
     for (const auto& entry : fs::directory_iterator(fs::path(Resources::dataDir()) / "maps"))
         if (entry.path().extension() == ".tmx") maps.push_back(entry.path());
     std::sort(maps.begin(), maps.end());
-    for (const auto& m : maps)
+    for (const auto& m : maps) {
+        // The world map holds level markers, not a battle.
+        if (m.filename() == "world.tmx") {
+            if (auto world = WorldLevel::load(m.string()); !world) report(world.error().message());
+            continue;
+        }
         for (const LoadError& e : checkLevelMap(m.string())) report(e.message());
+    }
     // What the triggers name must be on the maps they play on.
     for (const LoadError& e : checkLevelReferences()) report(e.message());
     std::printf("%zu maps, %d faults\n", maps.size(), faults);
