@@ -68,6 +68,7 @@ inline void resetProcessState() {
     // Shared helpers of the rules.
     EventManager::dispathcer().clear();
     Utils::resetUUID();
+    Utils::resetClock();
 
     // The engine.
     Scheduler::Instance().reset();  // also the tweens and the time scale

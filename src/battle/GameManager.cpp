@@ -20,7 +20,6 @@ namespace gw {
 
 namespace {
 constexpr float kRoundBannerSeconds = 2.0f;
-constexpr int kLastLevel = 54;
 std::unique_ptr<GameManager> g_instance;
 // Kept across battle manager resets: the drivers belong to the program, not to one battle.
 GameManager::SideDrivers& sideDrivers() {
@@ -34,13 +33,14 @@ GameManager& GameManager::Instance() {
     return *g_instance;
 }
 
-void GameManager::resetInstance() { g_instance.reset(new GameManager()); }
+void GameManager::resetInstance() { g_instance.reset(); }
 
 GameManager::GameManager() {
     installBattleActorWorld();
     showRoundBanner = [](std::function<void()> done) {
         Scheduler::Instance().delayCall(kRoundBannerSeconds, std::move(done));
     };
+    loadProgress();
 }
 
 LoadStatus GameManager::JsonRead() { return GameConfigManager::Instance().loadCo(Resources::dataDir()); }
@@ -121,11 +121,6 @@ Hero GameManager::getHero(int idx) const {
 void GameManager::setIsOver(bool v) {
     _isOver = v;
     if (v && _currentPlayIdx == _currentLv) setCurrentLv(_currentPlayIdx + 1);
-}
-
-void GameManager::setCurrentLv(int v) {
-    if (v != _currentLv + 1 || v > kLastLevel) return;
-    _currentLv = v;
 }
 
 void GameManager::gameWin(Ownner ownner) {

@@ -5,6 +5,7 @@
 // turn-start upkeep, removes destroyed actors, and ends the battle when a winner is declared.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,9 +63,14 @@ public:
     // Every unit that has left play in this battle, by identity: fallen (with the cargo of a
     // fallen transport) or rescued. The simulator's checks read it.
     std::vector<std::string> _leftPlay;
-    // --- campaign ---
-    int _currentLv = 1;
+    // --- campaign progress (kept in the stored settings, read once when the manager is made) ---
+    int _currentLv = 1;       // the highest unlocked level
     int _currentPlayIdx = 0;  // the level being played
+    int _tiLiNum = 20;        // stamina
+    int _goldNum = 100;
+    int64_t _tiliTime = 0;    // Unix time the next stamina point is due; 0 = none scheduled
+    int64_t _liXianTime = 0;  // Unix time the level-select panel was last seen open
+    std::string _deviceUUID;
     // --- how this device takes part ---
     bool _personPlaysFriendly = true;
     bool _isOnline = false;
@@ -96,9 +102,43 @@ public:
     void gameWin(Ownner ownner);
     bool IsOver() const { return _isOver; }
     void setIsOver(bool v);
+
+    // --- campaign progress; every change is written to the stored settings at once ---
+    static constexpr int kLastLevel = 54;
+    static constexpr int kTiLiLimit = 99;
+    static constexpr int kGoldLimit = 9999999;
     int CurrentLv() const { return _currentLv; }
     // Accepted only as the next level (and at most the last one).
     void setCurrentLv(int v);
+    int TiLiNum() const { return _tiLiNum; }
+    // 100 or more becomes 99.
+    void setTiLiNum(int v);
+    int GoldNum() const { return _goldNum; }
+    // Above 9999999 becomes 9999999.
+    void setGoldNum(int v);
+    // The times are kept whole in memory and stored as their low 32 bits.
+    void setTiLiTime(int64_t time);
+    void setLiXianTime(int64_t time);
+    // Seconds until the next stamina point: 0 when none is scheduled or it is due.
+    int64_t getTiLiTime() const;
+    // Seconds since the level-select panel was last seen open.
+    int64_t getLiXianTime() const;
+    const std::string& DeviceUuid() const { return _deviceUUID; }
+
+    // --- stamina refill, run by the level-select panel while it is open (tiliMax: its ceiling) ---
+    // The away-time reward: a point for every full refill period since the panel was last seen,
+    // never raising stamina above tiliMax.
+    void applyAwayTiLi(int tiliMax);
+    struct TiLiTimer {
+        bool shown = false;     // the timer text is shown (stamina below tiliMax)
+        int64_t remaining = 0;  // seconds until the next point, as read before this step
+        std::string text;       // "MM:SS" of remaining
+    };
+    // One step of the point timer (at panel start and every frame): a point due, or none
+    // scheduled, is paid at once and the next one scheduled a refill period later.
+    TiLiTimer updateTiLiTimer(int tiliMax);
+    // "MM:SS" of a number of seconds.
+    static std::string tiLiTimeText(int64_t seconds);
     // Changes whenever a battle starts or is forgotten, so delayed calls can tell theirs is gone.
     int battleSerial() const { return _battleSerial; }
     // A round banner is showing and the next turn has not started yet.
@@ -173,6 +213,8 @@ public:
 private:
     std::unique_ptr<Player> makeComputerSide(Ownner ownner, PlayerColor color, Hero hero, int gold);
     GameManager();
+    // Reads the progress from the stored settings; values outside the setters' limits are clamped.
+    void loadProgress();
     void turnStart();
     void sendUiEvents();
 
