@@ -215,50 +215,52 @@ void Effects::start(const std::vector<EffectEvent>& events) {
                 break;
             }
             case K::Death: {
-                // Fireball, then smoke that stays, debris thrown out, and a scorch on the ground.
-                Burst fire;
-                fire.count = 30;
-                fire.direction = {0, 0, 0};
-                fire.speedMin = 0.5f;
-                fire.speedMax = 1.6f;
-                fire.lifeMin = 0.4f;
-                fire.lifeMax = 0.9f;
-                fire.size0 = 0.32f;
-                fire.size1 = 0.10f;
-                fire.color0 = {1.0f, 0.9f, 0.45f, 1};
-                fire.color1 = {0.9f, 0.25f, 0.05f, 0};
-                fire.jitter = 0.12f;
-                particles_.emit(body, fire);
+                // Smoke that stays, debris thrown out, then the fireball over them, a flash and
+                // a scorch on the ground.
                 Burst smoke;
-                smoke.count = 14;
+                smoke.count = 16;
                 smoke.direction = {0, 0.2f, -1};
                 smoke.spread = kPi;
-                smoke.speedMin = 0.2f;
-                smoke.speedMax = 0.6f;
-                smoke.lifeMin = 1.2f;
-                smoke.lifeMax = 2.0f;
-                smoke.size0 = 0.25f;
-                smoke.size1 = 0.6f;
+                smoke.speedMin = 0.3f;
+                smoke.speedMax = 0.8f;
+                smoke.lifeMin = 1.4f;
+                smoke.lifeMax = 2.2f;
+                smoke.size0 = 0.3f;
+                smoke.size1 = 0.8f;
                 smoke.drag = 0.8f;
                 smoke.jitter = 0.2f;
-                smoke.color0 = {0.25f, 0.22f, 0.2f, 0.75f};
-                smoke.color1 = {0.4f, 0.4f, 0.4f, 0};
+                smoke.color0 = {0.35f, 0.33f, 0.32f, 0.7f};
+                smoke.color1 = {0.55f, 0.55f, 0.55f, 0};
                 particles_.emit(body, smoke);
                 Burst debris;
-                debris.count = 12;
+                debris.count = 14;
                 debris.direction = {0, 0, 0};
-                debris.speedMin = 1.2f;
-                debris.speedMax = 2.4f;
+                debris.speedMin = 1.4f;
+                debris.speedMax = 2.8f;
                 debris.lifeMin = 0.6f;
-                debris.lifeMax = 1.0f;
-                debris.size0 = debris.size1 = 0.07f;
+                debris.lifeMax = 1.1f;
+                debris.size0 = debris.size1 = 0.08f;
                 debris.drag = 0.5f;
                 debris.gravity = 6;
-                debris.color0 = {0.2f, 0.18f, 0.16f, 1};
+                debris.color0 = {0.2f, 0.16f, 0.12f, 1};
                 debris.color1 = {0.1f, 0.1f, 0.1f, 0.2f};
                 particles_.emit(body, debris);
-                marks_.push_back({Mark::Kind::Shock, body, 0, 0.5f, {1, 0.8f, 0.4f, 1}});
-                marks_.push_back({Mark::Kind::Scorch, e.at, 0, 3.0f, {0.08f, 0.06f, 0.05f, 0.6f}});
+                Burst fire;
+                fire.count = 40;
+                fire.direction = {0, 0, 0};
+                fire.speedMin = 0.8f;
+                fire.speedMax = 2.2f;
+                fire.lifeMin = 0.45f;
+                fire.lifeMax = 1.0f;
+                fire.size0 = 0.55f;
+                fire.size1 = 0.12f;
+                fire.drag = 2.5f;
+                fire.color0 = {1.0f, 0.95f, 0.55f, 1};
+                fire.color1 = {1.0f, 0.3f, 0.05f, 0};
+                fire.jitter = 0.15f;
+                particles_.emit(body, fire);
+                marks_.push_back({Mark::Kind::Shock, body, 0, 0.6f, {1, 0.95f, 0.7f, 1}, 2.2f});
+                marks_.push_back({Mark::Kind::Scorch, e.at, 0, 3.5f, {0.08f, 0.06f, 0.05f, 0.65f}});
                 break;
             }
             case K::Strike: {
@@ -351,6 +353,10 @@ void Effects::advance(float dt) {
 void Effects::update(SceneObject& root) {
     std::vector<Actor*> actors;
     root.collect(actors);
+    // A critical blow asks the scene for its flash (counted there, shown here).
+    for (Actor* a : actors)
+        if (a->isWarActor() && !static_cast<WarActor*>(a)->onCritical)
+            static_cast<WarActor*>(a)->onCritical = [] { MainScene::instance().playCritAni(); };
     const double clock = Scheduler::Instance().now();
     // A new battle (the clock ran back) starts with no effects.
     if (lastClock_ > clock) {
@@ -393,7 +399,7 @@ void Effects::draw() {
         Color c = m.color;
         if (m.kind == Mark::Kind::Shock) {
             const Vector2 p = pixel(m.at);
-            const float r = ppu * (0.2f + 0.7f * t);
+            const float r = ppu * (0.2f + 0.7f * t) * m.size;
             c.a *= 1.0f - t;
             renderer_->drawRect(ring_, p.x - r, p.y - r, 2 * r, 2 * r, c);
             renderer_->drawRect(disc_, p.x - r * 0.6f, p.y - r * 0.6f, r * 1.2f, r * 1.2f, {c.r, c.g, c.b, c.a * 0.5f});
@@ -432,14 +438,15 @@ void Effects::draw() {
         const float pop = f.age < 0.12f ? 0.6f + 0.4f * (f.age / 0.12f) + 0.25f * std::sin(f.age / 0.12f * kPi) : 1.0f;
         p.y -= ppu * (0.15f + 0.45f * std::sqrt(t));
         const float alpha = t > 0.66f ? (1 - t) / 0.34f : 1.0f;
-        const int size = std::clamp(static_cast<int>(ppu * (f.critical ? 0.46f : 0.36f) * pop), 12, 120);
+        const int size = std::clamp(static_cast<int>(ppu * (f.critical ? 0.52f : 0.42f) * pop), 14, 140);
         TextureId tx = textTexture(f.text, size, f.color);
         TextureId rim = textTexture(f.text, size, {0.05f, 0.03f, 0.03f, 1});
         auto sz = tx ? renderer_->textureSize(tx) : std::nullopt;
         if (!sz) continue;
         const float tw = static_cast<float>(sz->first), th = static_cast<float>(sz->second);
-        const float d = std::max(1.5f, size / 14.0f);
-        for (Vector2 o : {Vector2{-d, 0}, Vector2{d, 0}, Vector2{0, -d}, Vector2{0, d}, Vector2{d, d}})
+        const float d = std::max(2.0f, size / 11.0f);
+        for (Vector2 o : {Vector2{-d, 0}, Vector2{d, 0}, Vector2{0, -d}, Vector2{0, d}, Vector2{d, d}, Vector2{-d, -d},
+                           Vector2{d, -d}, Vector2{-d, d}})
             renderer_->drawRect(rim, p.x - tw / 2 + o.x, p.y - th / 2 + o.y, tw, th, {1, 1, 1, alpha});
         renderer_->drawRect(tx, p.x - tw / 2, p.y - th / 2, tw, th, {1, 1, 1, alpha});
         if (f.critical) {
@@ -508,13 +515,31 @@ void Effects::drawPrompt(LevelMap& map) {
     const float tw = static_cast<float>(sz->first), th = static_cast<float>(sz->second);
     const float padX = size * 0.8f, padY = size * 0.35f;
     const float bw = tw + 2 * padX, bh = th + 2 * padY;
-    const float x = (W - bw) / 2, y = H * 0.11f;
+    // Low in the view, clear of the side panel at the top, above the tile cards and the End
+    // Round button at the bottom (a tall screen keeps a deeper band for them).
+    const float x = (W - bw) / 2, y = H * (H > W ? 0.86f : 0.76f) - bh;
     const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(Scheduler::Instance().now()) * 4);
     const bool skill = map._mapState == LevelMap::MapState::Skill;
     const Color accent = skill ? Color{0.45f, 1.0f, 0.5f, 1} : Color{1.0f, 0.4f, 0.3f, 1};
     renderer_->drawRect(white_, x - 2, y - 2, bw + 4, bh + 4, {accent.r, accent.g, accent.b, 0.55f + 0.35f * pulse});
     renderer_->drawRect(white_, x, y, bw, bh, {0.05f, 0.06f, 0.09f, 0.9f});
     renderer_->drawRect(tx, x + padX, y + padY, tw, th);
+    // While a target is to be picked, each target is ringed over its unit.
+    if (map._mapState != LevelMap::MapState::Attack && map._mapState != LevelMap::MapState::Capture &&
+        map._mapState != LevelMap::MapState::Load && map._mapState != LevelMap::MapState::RestoreHp)
+        return;
+    std::vector<LevelMap::MarkTile*> marks;
+    map.collect(marks);
+    const Camera::Projector proj(*camera_);
+    for (const LevelMap::MarkTile* m : marks) {
+        if (m->isDestroyed() || !m->activeInHierarchy() || m->name != map._attackSprite) continue;
+        const Vector3 c = map.getWorldPosByTile(m->_tilePos);
+        const Vector2 p = renderer_->toPixel(proj.worldToScreenPoint(c + Vector3{0, 0.04f, -0.2f}));
+        const Vector2 q = renderer_->toPixel(proj.worldToScreenPoint(c + Vector3{1, 0.04f, -0.2f}));
+        const float r = std::hypot(q.x - p.x, q.y - p.y) * (0.5f + 0.05f * pulse);
+        renderer_->drawRect(ring_, p.x - r, p.y - r, 2 * r, 2 * r, {1.0f, 0.3f, 0.2f, 0.75f + 0.25f * pulse});
+        renderer_->drawRect(ring_, p.x - r * 1.08f, p.y - r * 1.08f, 2.16f * r, 2.16f * r, {1.0f, 0.9f, 0.4f, 0.5f * pulse});
+    }
 }
 
 }  // namespace gw

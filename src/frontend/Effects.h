@@ -104,6 +104,7 @@ private:
         Vector3 at;
         float age = 0, life = 1;
         Color color;
+        float size = 1;  // of a shock ring
     };
     TextureId textTexture(const std::string& s, int size, Color color);
     void advance(float dt);

@@ -83,12 +83,12 @@ PanelOperator::PanelOperator() {
         for (auto& c : b->children())
             if (auto* t = dynamic_cast<ui::Text*>(c.get())) t->visible = false;
         auto& name = b->add<ui::Text>("", 24, kWhite);
-        name.place({0, 1}, {0, 1}, {kIcon + 22, -4}, {kSkillW - kIcon - 110, 32});
+        name.place({0, 0}, {0, 0}, {kIcon + 22, 6}, {kSkillW - kIcon - 110, 32});
         auto& cost = b->add<ui::Text>("", 20, kGold, ui::Text::Align::Right);
-        cost.place({1, 1}, {1, 1}, {-10, -4}, {90, 32});
+        cost.place({1, 0}, {1, 0}, {-10, 6}, {90, 32});
         auto& effect = b->add<ui::Paragraph>("", 16, Color{0.92f, 0.94f, 1.0f, 1});
         effect.lineSpacing = 1.15f;
-        effect.place({0, 0}, {0, 0}, {kIcon + 22, 36}, {kSkillW - kIcon - 32, kSkillH - 40});
+        effect.place({0, 0}, {0, 0}, {kIcon + 22, 42}, {kSkillW - kIcon - 32, kSkillH - 44});
         skillNames_[static_cast<size_t>(k)] = &name;
         skillCosts_[static_cast<size_t>(k)] = &cost;
         skillEffects_[static_cast<size_t>(k)] = &effect;
