@@ -393,6 +393,17 @@ void Effects::draw() {
         renderer_->drawQuad(disc_, q, c);
     }
     particles_.draw(*renderer_, *camera_);
+    // The critical blow: the whole view flashes warm white and its edges glow.
+    if (critFlash_ > 0) {
+        const float a = critFlash_ / 0.45f;
+        renderer_->drawRect(white_, 0, 0, W, H, {1.0f, 0.95f, 0.8f, 0.45f * a * a});
+        const float band = std::min(W, H) * 0.06f;
+        const Color edge{1.0f, 0.75f, 0.2f, 0.6f * a};
+        renderer_->drawRect(white_, 0, 0, W, band, edge);
+        renderer_->drawRect(white_, 0, H - band, W, band, edge);
+        renderer_->drawRect(white_, 0, band, band, H - 2 * band, edge);
+        renderer_->drawRect(white_, W - band, band, band, H - 2 * band, edge);
+    }
     for (const Mark& m : marks_) {
         const float t = m.age / m.life;
         const float ppu = ppuAt(m.at);
@@ -462,17 +473,6 @@ void Effects::draw() {
             }
         }
     }
-    // The critical blow: the whole view flashes warm white and its edges glow.
-    if (critFlash_ > 0) {
-        const float a = critFlash_ / 0.45f;
-        renderer_->drawRect(white_, 0, 0, W, H, {1.0f, 0.95f, 0.8f, 0.45f * a * a});
-        const float band = std::min(W, H) * 0.06f;
-        const Color edge{1.0f, 0.75f, 0.2f, 0.6f * a};
-        renderer_->drawRect(white_, 0, 0, W, band, edge);
-        renderer_->drawRect(white_, 0, H - band, W, band, edge);
-        renderer_->drawRect(white_, 0, band, band, H - 2 * band, edge);
-        renderer_->drawRect(white_, W - band, band, band, H - 2 * band, edge);
-    }
 }
 
 std::string Effects::promptOf(LevelMap& map) {
@@ -503,18 +503,31 @@ void Effects::drawPrompt(LevelMap& map) {
     if (line.empty()) return;
     const float W = static_cast<float>(renderer_->width()), H = static_cast<float>(renderer_->height());
     int size = std::clamp(static_cast<int>(std::min(W, H) / 22), 14, 44);
-    TextureId tx = textTexture(line, size, {1, 1, 1, 1});
-    auto sz = tx ? renderer_->textureSize(tx) : std::nullopt;
-    // A line wider than the view is drawn smaller.
-    while (sz && static_cast<float>(sz->first) > W * 0.94f && size > 10) {
-        size = size * 9 / 10;
-        tx = textTexture(line, size, {1, 1, 1, 1});
-        sz = renderer_->textureSize(tx);
+    // One line, or two split at the space nearest the middle when one is wider than the view;
+    // lines still too wide are drawn smaller.
+    std::vector<std::string> lines{line};
+    auto widest = [&](int sz) {
+        float w = 0, h = 0;
+        for (const std::string& l : lines)
+            if (auto ts = renderer_->textureSize(textTexture(l, sz, {1, 1, 1, 1}))) {
+                w = std::max(w, static_cast<float>(ts->first));
+                h = std::max(h, static_cast<float>(ts->second));
+            }
+        return std::pair{w, h};
+    };
+    if (widest(size).first > W * 0.9f) {
+        size_t best = std::string::npos;
+        for (size_t i = line.find(' '); i != std::string::npos; i = line.find(' ', i + 1))
+            if (best == std::string::npos || std::abs(static_cast<long>(i) - static_cast<long>(line.size() / 2)) <
+                                                 std::abs(static_cast<long>(best) - static_cast<long>(line.size() / 2)))
+                best = i;
+        if (best != std::string::npos) lines = {line.substr(0, best), line.substr(best + 1)};
     }
-    if (!sz) return;
-    const float tw = static_cast<float>(sz->first), th = static_cast<float>(sz->second);
+    while (widest(size).first > W * 0.9f && size > 10) size = size * 9 / 10;
+    const auto [tw, th] = widest(size);
+    if (tw <= 0) return;
     const float padX = size * 0.8f, padY = size * 0.35f;
-    const float bw = tw + 2 * padX, bh = th + 2 * padY;
+    const float bw = tw + 2 * padX, bh = th * static_cast<float>(lines.size()) + 2 * padY;
     // Low in the view, clear of the side panel at the top, above the tile cards and the End
     // Round button at the bottom (a tall screen keeps a deeper band for them).
     const float x = (W - bw) / 2, y = H * (H > W ? 0.86f : 0.76f) - bh;
@@ -523,7 +536,13 @@ void Effects::drawPrompt(LevelMap& map) {
     const Color accent = skill ? Color{0.45f, 1.0f, 0.5f, 1} : Color{1.0f, 0.4f, 0.3f, 1};
     renderer_->drawRect(white_, x - 2, y - 2, bw + 4, bh + 4, {accent.r, accent.g, accent.b, 0.55f + 0.35f * pulse});
     renderer_->drawRect(white_, x, y, bw, bh, {0.05f, 0.06f, 0.09f, 0.9f});
-    renderer_->drawRect(tx, x + padX, y + padY, tw, th);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        TextureId tx = textTexture(lines[i], size, {1, 1, 1, 1});
+        auto ts = renderer_->textureSize(tx);
+        if (!ts) continue;
+        const float lw = static_cast<float>(ts->first), lh = static_cast<float>(ts->second);
+        renderer_->drawRect(tx, (W - lw) / 2, y + padY + th * static_cast<float>(i), lw, lh);
+    }
     // While a target is to be picked, each target is ringed over its unit.
     if (map._mapState != LevelMap::MapState::Attack && map._mapState != LevelMap::MapState::Capture &&
         map._mapState != LevelMap::MapState::Load && map._mapState != LevelMap::MapState::RestoreHp)
