@@ -13,6 +13,7 @@
 #   forecast-crit / crit         a critical blow forecast, and the critical flash when it lands
 #   skill-menu                   the hero's named skills with cost and effect in the menu
 #   skill-prompt / skill-effect  the skill's tiles with its prompt, and the healing it gives
+#   capture                      a village worn down, with the bar of how far it is taken
 # The map of the menus, forecasts and shop is tests/fixtures/maps/screens.tmx: units at the middle
 # of each of its edges, pairs ready to fight, an arsenal. The screen is first panned (finger drags)
 # toward the unit's side, then the unit is tapped and a tile beside it; the menu opens there.
@@ -133,6 +134,12 @@ shot("skill-prompt")
 f += 2
 tap((0, -2), 0)
 shot("skill-effect", 70)
+f += 200
+# An infantry wears down an enemy village: its bar shows how far it is from changing hands.
+tap((-4, -3)); tap((-3, -3), 40)
+f += 2
+tap("_attackBtn", 0)
+shot("capture", 60)
 f += 200
 print(json.dumps(sorted(events, key=lambda e: e["frame"]), indent=1))
 PY

@@ -111,6 +111,13 @@ TEST(Effects, SightingsSkillsAndCriticalBlows) {
     events = watch.observe(actorsOf(*w.map), 2);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, K::Critical);
+
+    // A defence gem rising on the map bursts; another new building does not.
+    WarBuilding* gem = w.building("110006", BuildingModel::Base::baoshi, Ownner::Friendly, {0, 2, 0});
+    w.building("110005", BuildingModel::Base::village, Ownner::Friendly, {2, 2, 0});
+    k = kindsOf(watch.observe(actorsOf(*w.map), 2));
+    EXPECT_EQ(k[K::Gem], std::vector<const Actor*>{gem});
+    EXPECT_EQ(k.size(), 1u);
 }
 
 }  // namespace
