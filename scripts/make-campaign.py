@@ -130,7 +130,7 @@ task = {
 # finish the fight either way.
 task["ConditionRefine"][8]["round"] = "61"
 task["ActionRefine"][6]["changeDescription"] = (
-    "Take the enemy castle or destroy every enemy unit within 30 turns. Do not lose your own castle.")
+    "Take the enemy castle or destroy every enemy unit within 60 rounds. Do not lose your own castle.")
 DIALOGUE = [{}] + [None] * 7  # lines 1..7 belong to levels 1 and 2
 with open(os.path.join(TASK, "dialogue.json"), encoding="utf-8") as f:
     _oldd = json.load(f)["text"]
@@ -211,10 +211,10 @@ MAP[3] = dict(gold="Friendly:4000,Enemy:3000", arsenals="BuBing,PaoBing,ZhenChaC
                                 (5, 6, RECON, "Friendly"), (4, 6, HERO0, "Friendly"),
                                 (15, 7, INFANTRY, "Enemy"), (15, 6, INFANTRY, "Enemy"), (14, 8, ARTILLERY, "Enemy")])
 L.standard(lines(("Field Medic", "The valley road runs through farmland. The villages feed whoever holds them."),
-                 ("Field Medic", "Take a village and keep it for six turns; the supply trucks will follow."),
+                 ("Field Medic", "Take a village and keep it for twelve rounds; the supply trucks will follow."),
                  ("Enemy commander", "Farmers do not choose sides. My guns will choose for them.")),
-           "Capture a village and hold it for 6 turns within 22 turns. Keep your commander alive.", 22)
-L.win("a village held for six turns", [cond("持续占领次数", legion="军团1", unitNum=6, unit="村庄")])
+           "Capture a village and hold it for 12 rounds within 44 rounds. Keep your commander alive.", 22)
+L.win("a village held for twelve rounds", [cond("持续占领次数", legion="军团1", unitNum=6, unit="村庄")])
 L.trigger("Defeat: commander lost", [cond("部队失去", legion="军团1", unit="任何英雄")], [act("消灭军团", legion="军团1")])
 L.trigger("Mark the villages", [cond("任务目标结束", torf=1)],
           [act("设定强调位置", position=pos([(9, 2), (10, 11), (6, 7), (13, 7)]), markType="goal", markColor="yellow")])
@@ -231,7 +231,7 @@ MAP[4] = dict(gold="Friendly:5000,Enemy:4000", arsenals="BuBing,PaoBing,ZhenChaC
 L.standard(lines(("Field Medic", "Raiders are burning the farms along the river."),
                  ("Field Medic", "Destroy eight of their units and the rest will scatter."),
                  ("Enemy commander", "Eight? I have eighty waiting in the hills.")),
-           "Destroy 8 enemy units within 24 turns. Do not lose your castle.", 24)
+           "Destroy 8 enemy units within 48 rounds. Do not lose your castle.", 24)
 L.win("eight enemies destroyed", [cond("守卫", legion="军团1", unitNum=8)])
 L.trigger("Raiders arrive", [cond("当前回合", round=7), cond("进攻单位生成次数", legion="军团2", unitNum=1, queueIdx=1)],
           [act("生成部队", unit="步兵/侦察车/步兵", position=pos([(16, 4), (17, 4), (18, 4)]), legion="军团2", queueIdx=1),
@@ -257,7 +257,7 @@ MAP[5] = dict(gold="Friendly:7000,Enemy:4000", fog=True,
 L.standard(lines(("Field Medic", "Fog has rolled over the ridge. We cannot see their guns."),
                  ("Field Medic", "Get a unit through the pass first; then we will know where to strike."),
                  ("Enemy commander", "Come into the fog, then. It is my friend.")),
-           "Send a unit through the pass in the ridge, then take the enemy castle within 30 turns.", 30)
+           "Send a unit through the pass in the ridge, then take the enemy castle within 60 rounds.", 30)
 L.trigger("Through the pass", [cond("经过指定位置", legion="军团1", unit="任何部队", position=pos([(10, 6), (10, 7), (10, 8)]))],
           [act("改变胜利条件", changeDescription="The pass is ours. Now take the enemy castle."),
            act("设定强调位置", position=pos([(17, 7)]), markType="goal", markColor="red")])
@@ -280,7 +280,7 @@ MAP[6] = dict(gold="Friendly:8000,Enemy:8000", water=lake, docks="YunShu,QianTin
 L.standard(lines(("Field Medic", "The lake splits the valley. Whoever rules the water rules the shores."),
                  ("Field Medic", "Take both of their docks, or sink the battleship that guards them."),
                  ("Enemy commander", "My battleship has never lost a duel.")),
-           "Capture both enemy docks or sink the enemy battleship within 26 turns.", 26)
+           "Capture both enemy docks or sink the enemy battleship within 52 rounds.", 26)
 L.win("both enemy docks taken", [cond("占领建筑", legion="军团1", position=pos([(14, 4), (14, 10)]))])
 L.win("the enemy battleship sunk",
       [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="战舰", position="所有位置")])
@@ -301,7 +301,7 @@ MAP[7] = dict(gold="Friendly:9000,Enemy:9000", airports="YunShuJi,ZhiShengJi,Zha
 L.standard(lines(("Field Medic", "Their airfield covers the whole plain. A storm keeps everyone grounded for now."),
                  ("Field Medic", "When it clears, take their castle or their airfield and the sky is ours."),
                  ("Enemy commander", "My fighters will be waiting above the clouds.")),
-           "Take the enemy castle or the enemy airfield within 30 turns.", 30)
+           "Take the enemy castle or the enemy airfield within 60 rounds.", 30)
 L.trigger("The storm", [cond("游戏开始", torf=1)],
           [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=1)], friendly=1, enemy=0)
 L.trigger("The storm clears", [cond("当前回合", round=3)],
@@ -323,7 +323,7 @@ goal = [(c, r) for c in (9, 10, 11) for r in range(4, 11)]
 L.standard(lines(("Field Medic", "Two engineer crews hid from the fighting near our lines."),
                  ("Field Medic", "Escort one of them to the east fields; they know where the bridges are mined."),
                  ("Enemy commander", "Anyone walking east in this fog walks into my rockets.")),
-           "Escort an engineer crew to the marked fields within 24 turns. Do not lose them.", 24)
+           "Escort an engineer crew to the marked fields within 48 rounds. Do not lose them.", 24)
 L.trigger("Engineers join", [cond("游戏开始", torf=1)],
           [act("变更军团", unit="任何部队", legionChange="中立", legionChangeTo="军团1", position=pos([(5, 6), (5, 8)])),
            act("设定强调位置", position=pos(goal), markType="goal", markColor="green")])
@@ -350,7 +350,7 @@ L.standard(lines(("Field Medic", "A patrol crash-landed in the middle of the val
                  ("Field Medic", "Get both of them to the fields east of the wreck, where the transports can land."),
                  ("Field Medic", "Lose one and their trail is lost with them; taking their castle would end it too."),
                  ("Enemy commander", "Survivors? I see only prisoners.")),
-           "Bring both survivors to the marked fields within 24 turns without losing one, or take the enemy castle.",
+           "Bring both survivors to the marked fields within 48 rounds without losing one, or take the enemy castle.",
            24)
 L.trigger("Survivors appear", [cond("游戏开始", torf=1)],
           [act("生成部队", unit="步兵/步兵", position=pos([(6, 4), (6, 10)]), legion="军团1", queueIdx=0),
@@ -380,7 +380,7 @@ MAP[10] = dict(gold="Friendly:10000,Enemy:12000", water={(c, r) for c in range(8
 L.standard(lines(("Field Medic", "This is their last fortress. Everything we have is here."),
                  ("Field Medic", "Take the castle and its arsenal together and the valley is free."),
                  ("Enemy commander", "My reserves are already marching. You will not see the spring.")),
-           "Hold both the enemy castle and its arsenal, or destroy every enemy unit, within 30 turns.", 30)
+           "Hold both the enemy castle and its arsenal, or destroy every enemy unit, within 60 rounds.", 30)
 L.win("fortress taken", [cond("占领建筑", legion="军团1", position=pos([(17, 7), (16, 9)]))])
 L.win("every enemy unit destroyed", [cond("军团部队数目", legion="军团1", logic="<=", forceTotal=0)])
 L.trigger("Reserves march", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),

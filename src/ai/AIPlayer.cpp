@@ -45,6 +45,7 @@ const std::vector<std::string> AIPlayer::CaptureIds = {"100004", "100006"};
 const std::vector<std::string> AIPlayer::S_CaptureIds = {"100004", "100006"};
 std::function<void(Vector3Int)> AIPlayer::cameraLookAt;
 std::function<void()> AIPlayer::onCommandDone;
+std::function<bool()> AIPlayer::holdTurn;
 
 AIPlayer::AIPlayer(Ownner ownner, PlayerColor color, Hero hero, int gold, int round, std::string heroName)
     : Player(ownner, color, hero, gold, round, std::move(heroName)) {
@@ -240,6 +241,10 @@ void AIPlayer::LogAI(const std::string& fmt, const std::vector<std::string>& arg
 
 void AIPlayer::startAIV2() {
     auto& gm = GameManager::Instance();
+    if (holdTurn && !gm._isOver && holdTurn()) {
+        doAiOperatorDelay({});
+        return;
+    }
     while (!gm._isOver) {
         if (!_actorsOrderQueue.empty()) {
             WarActor* u = _actorsOrderQueue.front();
@@ -327,7 +332,8 @@ void AIPlayer::doWarAtorAIV2(WarActor* u) {
     const bool marching = m._aiMovePath.has_value();
     std::vector<Vector3Int> path;
     if (target || marching) path = map->getPathNew(m._targetTile, u);
-    if ((!target && !marching) || path.size() < 2) {
+    // A unit that has already acted this turn (handed over by the level, say) stays too.
+    if ((!target && !marching) || path.size() < 2 || !u->canOperator()) {
         LogAI("{0} stays: no choice or no path to {1}", {u->getId(), toText(m._targetTile)});
         u->setOperatorCnt(0);
         commandDone();
@@ -379,6 +385,11 @@ MessageType AIPlayer::chooseAction(WarActor* u, Actor* target, Vector3Int tile, 
             if (there && there != u && there->OOwnner() != u->OOwnner()) return MessageType::Wait;
         }
     }
+    // An action the rules refuse from the target tile (a target out of reach of every tile the
+    // unit can stop on leaves it at its own tile) ends with waiting there instead.
+    if (type != MessageType::Wait &&
+        _levelMap->commandRefusal(type, u, target, path, tile, LevelMap::SkillType::None))
+        type = MessageType::Wait;
     return type;
 }
 

@@ -121,6 +121,9 @@ public:
     static std::function<void(Vector3Int)> cameraLookAt;
     // Called when a unit's action or a purchase has ended, before the next step is scheduled.
     static std::function<void()> onCommandDone;
+    // While it says so, the turn waits: each step is put off by AIDelayNext and tried again
+    // (the game holds the computer while a dialogue is open; the steps keep their order).
+    static std::function<bool()> holdTurn;
 
 private:
     void addThinking(std::chrono::steady_clock::duration d);

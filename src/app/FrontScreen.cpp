@@ -20,12 +20,22 @@ constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr long long kFingerTap = 1;
 constexpr Color kBackdrop{0.05f, 0.07f, 0.11f, 1};
 
-// Presses a control by field name in the open popups; false when none is there to press.
+// Presses a control by field name, in the open popups first, then on the screen itself;
+// false when none is there to press.
 bool pressButton(ui::Canvas& canvas, const std::string& fieldName) {
     auto* button = dynamic_cast<ui::Button*>(canvas.popupLayer().find(fieldName));
+    if (!button) button = dynamic_cast<ui::Button*>(canvas.root().find(fieldName));
     if (!button || !button->activeInHierarchy() || !button->interactable) return false;
     if (button->onClick) button->onClick();
     return true;
+}
+
+ui::Button& screenButton(ui::Widget& parent, const char* fieldName, const char* label, Color color, float y) {
+    auto& button = parent.add<ui::Button>(color);
+    button.name = fieldName;
+    button.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {360, 88});
+    button.add<ui::Text>(label, 34, Color{1, 1, 1, 1}, ui::Text::Align::Center).stretch();
+    return button;
 }
 }  // namespace
 
@@ -66,13 +76,23 @@ std::optional<int> showFrontScreen(int level, const FrontScreenRun& run) {
         title.place({0.5f, 0}, {0.5f, 0}, {0, 6}, {600, 60});
         popups.registerPopup("Popups/PanelHero", [] { return std::make_unique<PanelHero>(); });
 
-        bool chosen = false, cancelled = false;
-        popups.open("Popups/PanelHero", [&](ui::Popup& p) {
-            auto& hero = static_cast<PanelHero&>(p);
-            hero.setMapIdx(level);
-            hero.startGame = [&chosen](int) { chosen = true; };
-            hero.onCancel = [&cancelled] { cancelled = true; };
-        });
+        // Cancel on the hero panel comes back here; Play opens it again, Quit ends the run.
+        bool chosen = false, quit = false;
+        auto& menu = backdrop.add<ui::Widget>();
+        menu.name = "menu";
+        menu.stretch();
+        auto showHeroPanel = [&] {
+            menu.visible = false;
+            popups.open("Popups/PanelHero", [&](ui::Popup& p) {
+                auto& hero = static_cast<PanelHero&>(p);
+                hero.setMapIdx(level);
+                hero.startGame = [&chosen](int) { chosen = true; };
+                hero.onCancel = [&menu] { menu.visible = true; };
+            });
+        };
+        screenButton(menu, "_buttonPlay", "Play", Color{0.18f, 0.55f, 0.3f, 1}, -60).onClick = showHeroPanel;
+        screenButton(menu, "_buttonQuit", "Quit", Color{0.32f, 0.35f, 0.42f, 1}, 60).onClick = [&quit] { quit = true; };
+        showHeroPanel();
 
         const InputScript* script = run.script && *run.script ? &**run.script : nullptr;
         int limit = run.frames ? *run.frames : 0;
@@ -80,7 +100,7 @@ std::optional<int> showFrontScreen(int level, const FrontScreenRun& run) {
         Input& input = Input::Instance();
         int frame = 0;
         bool open = true;
-        for (; (limit == 0 || frame < limit) && open && !chosen && !cancelled; ++frame) {
+        for (; (limit == 0 || frame < limit) && open && !chosen && !quit; ++frame) {
             input.beginFrame();
             if (!display->pumpEvents(input)) open = false;
             std::vector<std::string> shots;

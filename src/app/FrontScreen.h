@@ -1,7 +1,9 @@
 // The game's front screen while the world map does not exist yet: the hero panel of the
 // first level over the game's backdrop. It plays the same kinds of input as the battle
 // (mouse or finger taps, and an input script's screen taps, button taps and screenshots),
-// and hands what is left of the run to the battle once the player confirms a hero.
+// and hands what is left of the run to the battle once the player confirms a hero. Cancel on
+// the hero panel comes back to the front screen itself, whose Play button ("_buttonPlay")
+// opens the panel again and whose Quit button ("_buttonQuit") ends the run.
 #pragma once
 
 #include <optional>
@@ -27,7 +29,8 @@ struct FrontScreenRun {
 };
 
 // Shows the hero panel of level until the player confirms a hero (none: the battle opens,
-// the battle manager holds the chosen heroes) or the run ends here (the exit status).
+// the battle manager holds the chosen heroes) or the run ends here (the exit status): Quit,
+// the window closing, or the frame limit.
 std::optional<int> showFrontScreen(int level, const FrontScreenRun& run);
 
 }  // namespace gw

@@ -13,6 +13,7 @@
 #include "platform/Resources.h"
 #include "platform/Settings.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "scripting/TaskManager.h"
 
 namespace gw {
 
@@ -136,11 +137,18 @@ std::optional<int> GameRun::setUpScreen() {
     BattleUi& ui =
         ui_.emplace(&display_->renderer(), display_->renderer().width(), display_->renderer().height());
     ui.install(GameManager::Instance());
+    // End Round asks first while units can still act: the stored setting "confirmEndRound"
+    // (1 or 0) decides; without it a person is asked, and a run played by an input script or
+    // by taps is not (its taps of "_buttonEnd" end the round as before).
+    const bool scripted = script_.has_value() || !o_.tapsFile.empty();
+    ui.panelMain().askBeforeEndRound = Settings::Instance().getInt("confirmEndRound", scripted ? 0 : 1) != 0;
     map._cameraBoxFromView = true;
     map.cameraMoveSize();
     map.updateCameraSize();
     pinch_ = &LevelMap::scaleByTwoFinger();
     pinch_->updateCameraScale(false);
+    // The computer does not play on behind an open dialogue: its turn waits for the reader.
+    AIPlayer::holdTurn = [] { return !TaskManager::Instance().dialogues().empty(); };
     // The computer's turn keeps the unit or building that acts in view.
     AIPlayer::cameraLookAt = [this](Vector3Int tile) {
         if (LevelMap* m = session_->map())

@@ -22,6 +22,8 @@ constexpr int kResultFrames = 180;
 
 int GameRun::play() {
     lastSeconds_ = display_->realSeconds();
+    // A person only ever gets legal commands offered: a refused one fails a run played by taps.
+    if (tapper_) LevelMap::onCommandRefused = [this](const std::string&) { status_ = 1; };
     for (int frame = 0; frameLimit_ == 0 || frame < frameLimit_; ++frame) {
         const double cpu0 = PerfLog::threadCpuMs(), work0 = PerfLog::nowMs();
         if (!takeInput(frame)) break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonFile.h"
 #include "platform/Resources.h"
 
 namespace gw {
@@ -38,9 +39,12 @@ int InputScript::lastFrame() const {
 }
 
 Loaded<InputScript> parseInputScript(const std::string& text, const std::string& fileName) {
-    json doc = json::parse(text, nullptr, false);
-    auto err = [&](const std::string& where, const std::string& what) { return LoadError{fileName, 0, where, what}; };
-    if (doc.is_discarded()) return err("", "not valid JSON");
+    auto parsed = parseJsonText(text, fileName);
+    if (!parsed) return parsed.error();
+    const json& doc = parsed->doc;
+    auto err = [&](const std::string& where, const std::string& what) {
+        return LoadError{fileName, 0, where, what};
+    };
     if (!doc.is_array()) return err("", "expected an array of events");
     InputScript script;
     for (size_t i = 0; i < doc.size(); ++i) {
@@ -86,10 +90,10 @@ Loaded<InputScript> parseInputScript(const std::string& text, const std::string&
                          : k == "screenshot" ? InputEvent::Kind::Screenshot
                                              : InputEvent::Kind::Dump;
                 if (!v.is_string() || v.get<std::string>().empty())
-                    return err(where, "\"" + k + "\" must be a non-empty text");
+                    return err(where, quotedValue(k) + " must be a non-empty text");
                 e.text = v.get<std::string>();
             } else {
-                return err(where, "unknown event \"" + k + "\"");
+                return err(where, "unknown event " + quotedValue(k));
             }
         }
         if (kinds != 1) return err(where, "expected exactly one event besides \"frame\"");
@@ -101,8 +105,8 @@ Loaded<InputScript> parseInputScript(const std::string& text, const std::string&
 }
 
 Loaded<InputScript> loadInputScript(const std::string& path) {
-    auto text = Resources::readFile(path);
-    if (!text) return LoadError{path, 0, "", "cannot be read"};
+    auto text = Resources::readLimited(path, limits::kDataFileBytes);
+    if (!text) return text.error();
     return parseInputScript(*text, path);
 }
 

@@ -5,6 +5,7 @@
 #include "battle/BattleActorWorld.h"
 
 #include "common/EventManager.h"
+#include "common/Saturate.h"
 #include "map/LevelMap.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -60,6 +61,7 @@ void GameManager::startNewGame(LevelMap* levelMap, const std::vector<Actor*>& ac
     _addNum = 0;
     _turnChanging = false;
     _winner.reset();
+    _leftPlay.clear();
     ++_battleSerial;
 
     addPlayer(Ownner::Friendly, PlayerColor::HongSe, getHero(0), !_isOnline && _personPlaysFriendly);
@@ -89,6 +91,7 @@ void GameManager::endGame() {
     _actorsDict.clear();
     _triggerActor = nullptr;
     _turnChanging = false;
+    _leftPlay.clear();
     ++_battleSerial;
 }
 
@@ -241,6 +244,10 @@ void GameManager::actorDir(Actor* actor, float delay) {
             _deathNum += 1;
         else
             _killsNum += 1;
+        _leftPlay.push_back(actor->UUID());
+        // A transport's cargo goes down with it.
+        if (auto* u = static_cast<WarActor*>(actor); u->ActorModel().Load() && u->_loadWarActor)
+            _leftPlay.push_back(u->_loadWarActor->UUID());
         removeaddActorToActors(actor);
         destroyLater(actor, delay);
     }
@@ -251,6 +258,7 @@ void GameManager::rescueActorDir(Actor* actor, float delay) {
     if (actor->OOwnner() != Ownner::None) {
         if (Player* side = getPlayer(actor->OOwnner())) side->removeActor(actor);
     }
+    _leftPlay.push_back(actor->UUID());
     removeaddActorToActors(actor);
     destroyLater(actor, delay);
 }
@@ -443,14 +451,15 @@ void GameManager::buildingRoundStart(Player* player) {
         auto* b = static_cast<WarBuilding*>(a);
         if (b->Model()._type == BuildingModel::Base::baoshi) return;
         b->restoreHp();
-        player->_gold += static_cast<int>(std::trunc(m * static_cast<double>(b->getGold())));
+        player->_gold = saturatingAdd(player->_gold, saturatingInt(m * static_cast<double>(b->getGold())));
     });
 }
 
 int GameManager::buildingGold(Player* player) const {
     int sum = 0;
     _actorsDict.forEach([&](const Vector3Int&, Actor* a) {
-        if (a->isWarBuilding() && a->OOwnner() == player->OOwnner()) sum += static_cast<WarBuilding*>(a)->getGold();
+        if (a->isWarBuilding() && a->OOwnner() == player->OOwnner())
+            sum = saturatingAdd(sum, static_cast<WarBuilding*>(a)->getGold());
     });
     return sum;
 }

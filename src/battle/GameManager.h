@@ -59,6 +59,9 @@ public:
          isDialogueEnd = false;
     Actor* _triggerActor = nullptr;
     std::optional<Ownner> _winner;  // the side gameWin declared, if any
+    // Every unit that has left play in this battle, by identity: fallen (with the cargo of a
+    // fallen transport) or rescued. The simulator's checks read it.
+    std::vector<std::string> _leftPlay;
     // --- campaign ---
     int _currentLv = 1;
     int _currentPlayIdx = 0;  // the level being played

@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "common/EventManager.h"
-#include "units/Actor.h"
+#include "common/Saturate.h"
 #include "units/ActionType.h"
+#include "units/Actor.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
 
@@ -146,7 +147,7 @@ int Player::priceFor(const WarActorModel& model) const {
 }
 
 void Player::buildActor(const WarActorModel& model) {
-    _gold -= priceFor(model);
+    _gold = saturatingAdd(_gold, -static_cast<long long>(priceFor(model)));
     notifyUpdateUI();
 }
 

@@ -4,10 +4,20 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
 namespace gw {
+
+// A value as an error line shows it: at most limits::kQuotedChars characters (a longer one is
+// cut and ends in "..."), line breaks and other control characters escaped, so the line stays
+// one short line whatever the input holds.
+std::string excerpt(std::string_view value);
+// The excerpt in double quotes.
+std::string quotedValue(std::string_view value);
+// The text with line breaks and other control characters escaped ("\n", "\x01").
+std::string oneLine(std::string_view text);
 
 struct LoadError {
     std::string file;
@@ -15,13 +25,13 @@ struct LoadError {
     std::string where;      // element, key or layer name; may be empty
     std::string what;
 
-    // "FILE:LINE: where: what" with the empty parts left out.
+    // "FILE:LINE: where: what" with the empty parts left out, always on one line.
     std::string message() const {
         std::string s = file;
         if (line > 0) s += ":" + std::to_string(line);
         s += ": ";
         if (!where.empty()) s += where + ": ";
-        return s + what;
+        return oneLine(s + what);
     }
 };
 

@@ -122,6 +122,8 @@ std::vector<TapPlayer::Tap> TapPlayer::decide(int frame) {
     if (!map || gm.IsOver()) return {};
     // The briefing and every dialogue line: a tap goes on (a line still revealing shows whole).
     if (ui_->buttonReady("_btnNext")) return button("_btnNext", frame, kAfterTap);
+    // End Round asked first (units could still act): it means it.
+    if (ui_->buttonReady("_buttonEndConfirm")) return button("_buttonEndConfirm", frame, kAfterEnd);
     if (!gm.isMyTurn() || gm.turnChanging() || !map->IsTouch()) return {};
     if (gm._round != round_) {
         round_ = gm._round;

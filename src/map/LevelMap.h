@@ -109,6 +109,11 @@ public:
     TerrainType getTileType(Vector3Int tilePos);
     Vector3 getWorldPosByTile(Vector3Int pos) const;
     bool tileInBounds(Vector3Int tilePos) const;
+    // The tile lies on the level's cells (a map built without a known size: in its playable
+    // area). Tiles from outside input are checked with this before any arithmetic on them.
+    bool tileOnMap(Vector3Int tilePos) const;
+    // The same for a position given in wider numbers (a sum that may leave the range of int).
+    bool tileOnMap(long long x, long long y) const;
     const TileAsset* getBuildingTile(Vector3Int tilePos) const;
     Vector3Int convertTilePos2Cor(Vector3Int tilePos) const;
     Vector3Int convertCor2TilePos(Vector3Int cor) const;
@@ -188,6 +193,20 @@ public:
     // Marks the unit's move area, attack fringe and targets (budget with hero bonuses);
     // isAi places no markers. Returns the actors the unit can act on.
     std::vector<Actor*> showMoveTiles(WarActor* warActor, bool isAi);
+    // The unit's movement points for a marking: its model's, with the current side's hero bonus.
+    int moveBudget(WarActor* warActor);
+    // What a marking offers a unit, kept apart from the map's own grids.
+    struct Reach {
+        Grid<int> marks;
+        Grid<Vector3Int> arrow;
+        int searchMp = 0;  // the window's half size: the unit stands at (searchMp, searchMp)
+        int mp = 0;        // the movement points the marking allowed
+    };
+    // The unit's marking exactly as the person and the computer are offered it (markers as a
+    // person sees them), worked out without touching the map's marking, markers or paths.
+    // othersHidden: as if every actor of another side were hidden in fog (what a side that
+    // cannot see them is offered, which a peer with a view of its own may have been).
+    Reach quietReach(WarActor* warActor, bool othersHidden = false);
     // The whole marking with an explicit search radius and movement budget.
     std::vector<Actor*> findEnemysAndMarkMap(WarActor* originWaractor, int searchMp, int mp, bool isAi);
     // First pass: ring by ring around local tile tilePos.
@@ -204,6 +223,9 @@ public:
     // Window path from the last marked unit to world tile targetPos, in local coordinates,
     // target first and the unit's tile last.
     std::vector<Vector3Int>& getPathNew(Vector3Int targetPos, WarActor* warActor);
+    // The path getPathNew reads back from arrow grid `arrow` to window tile `target` of a window
+    // whose centre is (searchMp, searchMp).
+    static std::vector<Vector3Int> arrowRoute(const Grid<Vector3Int>& arrow, Vector3Int target, int searchMp);
     // Allocates the full-map grids and caches the terrain of every cell.
     void initFullMapPathData();
     void clearFullMapPathDat();
@@ -228,6 +250,8 @@ public:
     Grid<unsigned char> _fullMapTerrain;              // terrain per array cell
     Grid<unsigned> _markSeenVersion;                  // marking version a window tile was last marked at
     unsigned _markVersion = 0;                        // counts changes of the marking state
+    bool _markQuiet = false;                          // a marking that only notes where markers would go
+    bool _markOthersHidden = false;                   // a quiet marking that sees no actor of another side
 
     const Grid<int>& MapMarks() const { return _mapMarks; }
     Grid<int>& MapAttackMarks() { return _mapAttackMarks; }
@@ -236,12 +260,14 @@ public:
     const std::vector<Actor*>& FoundEnemys() const { return _foundEnemys; }
     Actor* CurrentSelectActor() const { return _currentSelectActor; }
 
-
     // --- unit actions ---
     // The executor every command ends in: walks the unit along movePaths (destination first,
     // start last; cut before a hidden obstacle with fog on), then performs the action; cb after.
-    void moveActorFromNet(MessageType type, WarActor* warActor, Actor* targetActor,
-                          const std::vector<Vector3Int>& movePaths, Vector3Int targetPos, std::function<void()> cb);
+    // A command that is not legal now (commandRefusal) changes nothing: it is logged with the
+    // reason and the reason returned; cb still runs, so whoever waits for the command goes on.
+    std::optional<std::string> moveActorFromNet(MessageType type, WarActor* warActor, Actor* targetActor,
+                                                const std::vector<Vector3Int>& movePaths,
+                                                Vector3Int targetPos, std::function<void()> cb);
     // Preparing (isShow) marks the targets around the destination; running carries the command out.
     void attack(bool isShow);
     void capture(bool isShow);
@@ -255,9 +281,11 @@ public:
     // A command of the local player with a target actor / a target tile.
     void movePlayer(MessageType type, Actor* targetActor, std::function<void()> cb = {});
     void movePlayer(MessageType type, Vector3Int targetPos, std::function<void()> cb = {});
-    // The entry of every command of the local player (sent to the peer in online play).
-    void moveActor(MessageType type, WarActor* warActor, Actor* targetActor, const std::vector<Vector3Int>& movePaths,
-                   Vector3Int targetPos, std::function<void()> cb, bool toNet);
+    // The entry of every command of the local player (sent to the peer in online play unless
+    // refused); the reason when the executor refused it.
+    std::optional<std::string> moveActor(MessageType type, WarActor* warActor, Actor* targetActor,
+                                         const std::vector<Vector3Int>& movePaths, Vector3Int targetPos,
+                                         std::function<void()> cb, bool toNet);
     // The computer's walk along _movePaths, with no action; cb when it ends.
     void moveActor(WarActor* warActor, std::function<void()> cb);
     // Direction of a step for path arrows: 0 right (or none), 1 up, 2 left, 3 down.
@@ -270,6 +298,10 @@ public:
     std::function<void(MessageType, WarActor*, Actor*, const std::vector<Vector3Int>&, Vector3Int)> sendCommand;
     // The walk of a path re-based on the unit's tile: tiles from the first step to the destination.
     std::vector<Vector3Int> pathToTiles(const std::vector<Vector3Int>& movePaths, const WarActor* warActor) const;
+    // The same walk when every tile of it lies on the map; none otherwise (also for a path a
+    // peer or a file made up, whose numbers may be anything).
+    std::optional<std::vector<Vector3Int>> walkOnMap(const std::vector<Vector3Int>& movePaths,
+                                                     const WarActor* warActor) const;
     Actor* _currentUnLoadActor = nullptr;
 
     // --- production and rescue (LevelMapProduction.cpp) ---
@@ -325,6 +357,27 @@ public:
     bool isHero2BaoShi(Vector3Int tilePos, Ownner ownner) const;
     // Prepares the critical flag of a unit about to attack after walking movePaths.
     bool updateCrit(MessageType type, WarActor* warActor, const std::vector<Vector3Int>* movePaths);
+    // The casting reach of a hero's skill (0 for None).
+    static int castReach(const WarActorModel& model, SkillType skill);
+    // Tile t is one a skill may be cast on by a hero of the model whose destination is `from`:
+    // with a casting reach r > 0, a tile within r of it (not itself) that is neither cliff nor
+    // off the map and that no actor stands on; with reach 0, the destination itself.
+    bool isSkillTargetTile(const WarActorModel& model, SkillType skill, Vector3Int from, Vector3Int t);
+
+    // --- command legality (LevelMapLegality.cpp) ---
+    // Why the side whose turn it is may not give this unit command now: walk movePaths (in any
+    // coordinates; re-based on the unit's tile), then do `type` to targetActor or at targetPos
+    // (skill for Skill); none when it may. The route is judged by the unit's own marking, so it
+    // agrees with what the person and the computer are offered. Nothing is changed.
+    std::optional<std::string> commandRefusal(MessageType type, WarActor* warActor, Actor* targetActor,
+                                              const std::vector<Vector3Int>& movePaths, Vector3Int targetPos,
+                                              SkillType skill);
+    // Why the building may not buy a unit of the model placed on pos now; none when it may.
+    std::optional<std::string> purchaseRefusal(Actor* building, const WarActorModel& model, Vector3Int pos);
+    // Logs a refused command and tells onCommandRefused.
+    void refuseCommand(MessageType type, const Actor* warActor, const std::string& reason);
+    // Told of every command the executor refuses, with the reason (the simulator's checks).
+    static std::function<void(const std::string&)> onCommandRefused;
 
     // --- fog, light and clouds (LevelMapFog.cpp) ---
     // Lighting corner c adds CornerOffsetV[j] to the fog index of cell c + CornerOffset[j].

@@ -2,6 +2,7 @@
 // repaired or use a skill. Every command, from touch input, the computer or the online peer,
 // ends in the executor here.
 #include "battle/GameManager.h"
+#include "common/Saturate.h"
 #include "map/LevelMap.h"
 #include "platform/Log.h"
 #include "units/WarActor.h"
@@ -14,22 +15,45 @@ void LevelMap::setIsTouch(bool v) {
     if (v) GameManager::Instance().updateTrigger();  // the task display and scripting check
 }
 
+namespace {
+// Entry i of a path re-based on the unit's tile, in wide numbers (a made-up path may hold any).
+std::pair<long long, long long> rebased(const std::vector<Vector3Int>& movePaths, size_t i,
+                                        Vector3Int unitTile) {
+    const Vector3Int start = movePaths.back();
+    return {static_cast<long long>(movePaths[i].x) - start.x + unitTile.x,
+            static_cast<long long>(movePaths[i].y) - start.y + unitTile.y};
+}
+}  // namespace
+
 std::vector<Vector3Int> LevelMap::pathToTiles(const std::vector<Vector3Int>& movePaths,
                                               const WarActor* warActor) const {
     std::vector<Vector3Int> tiles;
     if (movePaths.size() < 2) return tiles;
-    const Vector3Int start = movePaths.back();
     for (size_t i = movePaths.size() - 1; i-- > 0;) {
-        Vector3Int t = movePaths[i] - start + warActor->TilePos();
-        t.z = 0;
-        tiles.push_back(t);
+        const auto [x, y] = rebased(movePaths, i, warActor->TilePos());
+        tiles.push_back({clampToInt(x), clampToInt(y), 0});
     }
     return tiles;
 }
 
-void LevelMap::moveActorFromNet(MessageType type, WarActor* warActor, Actor* targetActor,
-                                const std::vector<Vector3Int>& movePaths, Vector3Int targetPos,
-                                std::function<void()> cb) {
+std::optional<std::vector<Vector3Int>> LevelMap::walkOnMap(const std::vector<Vector3Int>& movePaths,
+                                                           const WarActor* warActor) const {
+    for (size_t i = 0; i + 1 < movePaths.size(); ++i) {
+        const auto [x, y] = rebased(movePaths, i, warActor->TilePos());
+        if (!tileOnMap(x, y)) return std::nullopt;
+    }
+    return pathToTiles(movePaths, warActor);
+}
+
+std::optional<std::string> LevelMap::moveActorFromNet(MessageType type, WarActor* warActor,
+                                                      Actor* targetActor,
+                                                      const std::vector<Vector3Int>& movePaths,
+                                                      Vector3Int targetPos, std::function<void()> cb) {
+    if (auto why = commandRefusal(type, warActor, targetActor, movePaths, targetPos, _skillType)) {
+        refuseCommand(type, warActor, *why);
+        if (cb) cb();
+        return why;
+    }
     warActor->setSelected(false);
     auto& gm = GameManager::Instance();
     std::vector<Vector3Int> tiles;
@@ -101,6 +125,7 @@ void LevelMap::moveActorFromNet(MessageType type, WarActor* warActor, Actor* tar
         if (cb) cb();
     };
     warActor->moveTo(steps, tiles, worlds, std::move(done));
+    return std::nullopt;
 }
 
 }  // namespace gw
@@ -145,7 +170,14 @@ void LevelMap::attack(bool isShow) {
     }
     if (unit->ActorModel().OnlyMove()) {
         // A unit that cannot move and fire strikes from where it stands.
-        if (unit->TargetActor) unit->attack(unit->TargetActor, nullptr);
+        if (Actor* target = unit->TargetActor) {
+            const std::vector<Vector3Int> stay{unit->TilePos(), unit->TilePos()};
+            if (auto why =
+                    commandRefusal(MessageType::Attack, unit, target, stay, target->TilePos(), _skillType))
+                refuseCommand(MessageType::Attack, unit, *why);
+            else
+                unit->attack(target, nullptr);
+        }
         runTargetCommand(MessageType::Attack, false);
         return;
     }
@@ -241,16 +273,18 @@ void LevelMap::movePlayer(MessageType type, Actor* targetActor, std::function<vo
         updateCrit(type, unit, &_movePaths);
         _mapState = MapState::PlayerMomving;
         auto path = _movePaths;
-        moveActor(type, unit, targetActor, path, _currentSelectTilePos,
-                  [this, type, cb = std::move(cb)] {
-                      _mapState = MapState::Idle;
-                      if (cb)
-                          cb();
-                      else if (type != MessageType::Attack)
-                          setIsTouch(true);
-                      _currentSelectActor = nullptr;
-                  },
-                  false);
+        const auto refused = moveActor(
+            type, unit, targetActor, path, _currentSelectTilePos,
+            [this, type, cb = std::move(cb)] {
+                _mapState = MapState::Idle;
+                if (cb)
+                    cb();
+                else if (type != MessageType::Attack)
+                    setIsTouch(true);
+                _currentSelectActor = nullptr;
+            },
+            false);
+        if (refused && !_isTouch) setIsTouch(true);  // no strike will hand input back
     }
     removeAllMoveTiles();
 }
@@ -262,30 +296,33 @@ void LevelMap::movePlayer(MessageType type, Vector3Int targetPos, std::function<
         _oldTilePos = unit->TilePos();
         _mapState = MapState::PlayerMomving;
         auto path = _movePaths;
-        moveActor(type, unit, nullptr, path, targetPos,
-                  [this, type, cb = std::move(cb)] {
-                      _mapState = MapState::Idle;
-                      if (cb)
-                          cb();
-                      else if (type == MessageType::UnLoad)
-                          setIsTouch(true);
-                  },
-                  false);
+        const auto refused = moveActor(
+            type, unit, nullptr, path, targetPos,
+            [this, type, cb = std::move(cb)] {
+                _mapState = MapState::Idle;
+                if (cb)
+                    cb();
+                else if (type == MessageType::UnLoad)
+                    setIsTouch(true);
+            },
+            false);
+        if (refused && !_isTouch) setIsTouch(true);  // nothing will hand input back
         _currentSelectActor = nullptr;
     }
     removeAllMoveTiles();
 }
 
-void LevelMap::moveActor(MessageType type, WarActor* warActor, Actor* targetActor,
-                         const std::vector<Vector3Int>& movePaths, Vector3Int targetPos, std::function<void()> cb,
-                         bool toNet) {
+std::optional<std::string> LevelMap::moveActor(MessageType type, WarActor* warActor, Actor* targetActor,
+                                               const std::vector<Vector3Int>& movePaths, Vector3Int targetPos,
+                                               std::function<void()> cb, bool toNet) {
     (void)toNet;
     if (movePaths.empty()) {
         if (cb) cb();
-        return;
+        return std::nullopt;
     }
-    moveActorFromNet(type, warActor, targetActor, movePaths, targetPos, std::move(cb));
-    if (sendCommand) sendCommand(type, warActor, targetActor, movePaths, targetPos);
+    auto refused = moveActorFromNet(type, warActor, targetActor, movePaths, targetPos, std::move(cb));
+    if (!refused && sendCommand) sendCommand(type, warActor, targetActor, movePaths, targetPos);
+    return refused;
 }
 
 void LevelMap::moveActor(WarActor* warActor, std::function<void()> cb) {

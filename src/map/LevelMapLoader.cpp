@@ -1,5 +1,6 @@
 // Builds the battle map scene object from a level file read by readTmx.
 #include <array>
+#include <map>
 #include <sstream>
 #include <string_view>
 
@@ -19,7 +20,9 @@ constexpr float kActorTilt = -20;  // degrees about x: map objects lean toward t
 constexpr std::array<std::string_view, 8> kRequiredLayers{"Base", "Building", "Fog", "Land",
                                                           "Water", "Surface", "Mountain", "Tree"};
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) {
+    return quotedValue(s);
+}
 
 std::vector<std::string> splitList(const std::string& text) {
     std::vector<std::string> out;
@@ -50,9 +53,10 @@ constexpr std::array<const char*, 4> kDockNames{"YunShu", "QianTing", "XunYangJi
 
 class Builder {
 public:
-    Builder(const TmxMap& tmx) : tmx_(tmx) {}
+    Builder(const TmxMap& tmx, UnitTypeFor unitFor = {}) : tmx_(tmx), unitFor_(std::move(unitFor)) {}
 
-    Loaded<std::unique_ptr<LevelMap>> build() {
+    // Builds the map; the first fault, with every fault of the actors in *all when given.
+    Loaded<std::unique_ptr<LevelMap>> build(std::vector<LoadError>* all = nullptr) {
         map_ = std::make_unique<LevelMap>();
         map_->name = "LevelMap";
         map_->_sourceFile = tmx_.file;
@@ -62,14 +66,18 @@ public:
         if (auto e = buildLayers()) return *e;
         if (auto e = placeMarkers()) return *e;
         if (auto e = placeTrees()) return *e;
-        if (auto e = placeActors()) return *e;
+        placeActors();
+        if (all) *all = faults_;
+        if (!faults_.empty()) return faults_.front();
         map_->onCreated();
         return std::move(map_);
     }
 
 private:
     const TmxMap& tmx_;
+    UnitTypeFor unitFor_;
     std::unique_ptr<LevelMap> map_;
+    std::vector<LoadError> faults_;  // of the actors: every one is found before the load fails
 
     LoadError error(int line, std::string where, std::string what) const {
         return LoadError{tmx_.file, line, std::move(where), std::move(what)};
@@ -179,8 +187,12 @@ private:
         std::array<Vector3Int, 2> corners{low, high};
         if (const TmxObjectGroup* g = tmx_.objectGroup("Markers")) {
             for (const TmxObject& o : g->objects) {
-                if (o.name == "bound0") corners[0] = tileOf(o);
-                else if (o.name == "bound1") corners[1] = tileOf(o);
+                if (o.name != "bound0" && o.name != "bound1") continue;
+                // A corner may sit one cell outside the map (the whole map playable), no further.
+                if (o.column < -1 || o.column > tmx_.width || o.row < -1 || o.row > tmx_.height)
+                    return error(o.line, "layer \"Markers\", object " + std::to_string(o.id),
+                                 o.name + " lies more than one cell outside the map");
+                corners[o.name == "bound0" ? 0 : 1] = tileOf(o);
             }
         }
         for (int i = 0; i < 2; ++i) {
@@ -206,64 +218,95 @@ private:
         return std::nullopt;
     }
 
-    LoadStatus placeActors() {
+    // Places every actor of the "Actors" layer; faults are collected, one per object.
+    void placeActors() {
         const TmxObjectGroup* g = tmx_.objectGroup("Actors");
-        if (!g) return std::nullopt;
-        for (const TmxObject& o : g->objects) {
-            std::string where = "layer \"Actors\", object " + std::to_string(o.id);
-            auto need = [&](const char* key, std::string& out) -> LoadStatus {
-                const TmxProperty* p = o.property(key);
-                if (!p || p->value.empty()) return error(o.line, where, std::string("property ") + inQuotes(key) + " is missing");
-                out = p->value;
-                return std::nullopt;
-            };
-            std::string kind, id, owner;
-            if (auto e = need("kind", kind)) return e;
-            if (auto e = need("id", id)) return e;
-            if (auto e = need("owner", owner)) return e;
-            int line = o.property("kind")->line;
-            if (kind != "WarActor" && kind != "WarBuilding")
-                return error(line, where, "unknown kind " + inQuotes(kind) + " (WarActor or WarBuilding)");
-            Ownner ownner = Ownner::None;
-            if (!parseOwnner(owner.c_str(), ownner))
-                return error(o.property("owner")->line, where, "unknown owner " + inQuotes(owner) + " (None, Friendly or Enemy)");
-            PlayerColor color = ownner == Ownner::Friendly ? PlayerColor::HongSe
-                                : ownner == Ownner::Enemy  ? PlayerColor::Enemy
-                                                           : PlayerColor::None;
-            if (const TmxProperty* c = o.property("color")) {
-                if (!parsePlayerColor(c->value.c_str(), color))
-                    return error(c->line, where,
-                                 "unknown color " + inQuotes(c->value) + " (None, HongSe, LanSe, LvSe, ZiSe or Enemy)");
-            }
-            if (!onMap(o)) return error(o.line, where, "lies outside the map");
+        if (!g) return;
+        if (g->objects.empty())
+            faults_.push_back(
+                error(g->line, "layer \"Actors\"", "holds no objects; every actor of the level is one"));
+        std::map<std::pair<int, int>, const TmxObject*> byCell;
+        for (const TmxObject& o : g->objects)
+            if (auto e = placeActor(o, byCell)) faults_.push_back(*e);
+    }
 
-            std::unique_ptr<Actor> actor;
-            if (kind == "WarActor") {
-                actor = ActorTemplates::Instance().createWarActor(id);
-                if (!actor) return error(o.property("id")->line, where, "no unit template for id " + inQuotes(id));
-            } else {
-                actor = ActorTemplates::Instance().createWarBuilding(id);
-                if (!actor) return error(o.property("id")->line, where, "no building template for id " + inQuotes(id));
-            }
-            Actor* a = static_cast<Actor*>(map_->_tilemapBuilding->addChild(std::move(actor)));
-            a->setPosition(map_->getWorldPosByTile(tileOf(o)));
-            a->eulerAngles.x = kActorTilt;
-            a->setOOwnner(ownner);
-            a->setPPlayerColor(color);
-            a->setCurrentHp(AppConst::FullHp);
-            a->assignUUID();
-            a->setLevelMap(map_.get());
+    LoadStatus placeActor(const TmxObject& o, std::map<std::pair<int, int>, const TmxObject*>& byCell) {
+        std::string where = "layer \"Actors\", object " + std::to_string(o.id);
+        auto need = [&](const char* key, std::string& out) -> LoadStatus {
+            const TmxProperty* p = o.property(key);
+            if (!p || p->value.empty())
+                return error(o.line, where, std::string("property ") + inQuotes(key) + " is missing");
+            out = p->value;
+            return std::nullopt;
+        };
+        std::string kind, id, owner;
+        if (auto e = need("kind", kind)) return e;
+        if (auto e = need("id", id)) return e;
+        if (auto e = need("owner", owner)) return e;
+        int line = o.property("kind")->line;
+        if (kind != "WarActor" && kind != "WarBuilding")
+            return error(line, where, "unknown kind " + inQuotes(kind) + " (WarActor or WarBuilding)");
+        Ownner ownner = Ownner::None;
+        if (!parseOwnner(owner.c_str(), ownner))
+            return error(o.property("owner")->line, where,
+                         "unknown owner " + inQuotes(owner) + " (None, Friendly or Enemy)");
+        PlayerColor color = ownner == Ownner::Friendly ? PlayerColor::HongSe
+                            : ownner == Ownner::Enemy  ? PlayerColor::Enemy
+                                                       : PlayerColor::None;
+        if (const TmxProperty* c = o.property("color")) {
+            if (!parsePlayerColor(c->value.c_str(), color))
+                return error(
+                    c->line, where,
+                    "unknown color " + inQuotes(c->value) + " (None, HongSe, LanSe, LvSe, ZiSe or Enemy)");
         }
+        if (!onMap(o)) return error(o.line, where, "lies outside the map");
+        auto [other, fresh] = byCell.try_emplace({o.column, o.row}, &o);
+        if (!fresh) {
+            Vector3Int t = tileOf(o);
+            return error(o.line, where,
+                         "stands on tile " + std::to_string(t.x) + "," + std::to_string(t.y) +
+                             " with object " + std::to_string(other->second->id) + " (line " +
+                             std::to_string(other->second->line) + "); a tile holds one actor");
+        }
+
+        std::unique_ptr<Actor> actor;
+        if (kind == "WarActor") {
+            if (unitFor_) id = unitFor_(ownner, id);
+            actor = ActorTemplates::Instance().createWarActor(id);
+            if (!actor)
+                return error(o.property("id")->line, where, "no unit template for id " + inQuotes(id));
+        } else {
+            actor = ActorTemplates::Instance().createWarBuilding(id);
+            if (!actor)
+                return error(o.property("id")->line, where, "no building template for id " + inQuotes(id));
+        }
+        Actor* a = static_cast<Actor*>(map_->_tilemapBuilding->addChild(std::move(actor)));
+        a->setPosition(map_->getWorldPosByTile(tileOf(o)));
+        a->eulerAngles.x = kActorTilt;
+        a->setOOwnner(ownner);
+        a->setPPlayerColor(color);
+        a->setCurrentHp(AppConst::FullHp);
+        a->assignUUID();
+        a->setLevelMap(map_.get());
         return std::nullopt;
     }
 };
 
 }  // namespace
 
-Loaded<std::unique_ptr<LevelMap>> loadLevelMap(const std::string& tmxPath) {
+Loaded<std::unique_ptr<LevelMap>> loadLevelMap(const std::string& tmxPath, const UnitTypeFor& unitFor) {
     auto tmx = readTmx(tmxPath);
     if (!tmx) return tmx.error();
-    return Builder(tmx.value()).build();
+    return Builder(tmx.value(), unitFor).build();
+}
+
+std::vector<LoadError> checkLevelMap(const std::string& tmxPath) {
+    auto tmx = readTmx(tmxPath);
+    if (!tmx) return {tmx.error()};
+    std::vector<LoadError> all;
+    auto built = Builder(tmx.value()).build(&all);
+    if (!built && all.empty()) all.push_back(built.error());
+    return all;
 }
 
 }  // namespace gw

@@ -85,9 +85,11 @@ void LevelMap::removeAllMoveTiles() {
 
 std::vector<Actor*> LevelMap::showMoveTiles(WarActor* warActor, bool isAi) {
     if (!warActor) return findEnemysAndMarkMap(nullptr, 0, 0, isAi);
-    const WarActorModel& model = warActor->ActorModel();
-    const int searchMp = model.getSearchMp();
-    int mp = model.Mp();
+    return findEnemysAndMarkMap(warActor, warActor->ActorModel().getSearchMp(), moveBudget(warActor), isAi);
+}
+
+int LevelMap::moveBudget(WarActor* warActor) {
+    int mp = warActor->ActorModel().Mp();
     if (Player* side = GameManager::Instance().getCurrentPlayer()) {
         if (side->HHero() == Hero::Hero2 && side->Skill2() && warActor->isVehicle()) {
             mp += 2;
@@ -98,12 +100,67 @@ std::vector<Actor*> LevelMap::showMoveTiles(WarActor* warActor, bool isAi) {
                 mp += 2;
         }
     }
-    return findEnemysAndMarkMap(warActor, searchMp, mp, isAi);
+    return mp;
+}
+
+namespace {
+// Everything a marking writes, held aside while a quiet marking runs.
+struct MarkingState {
+    LevelMap::Grid<int> marks, attackMarks, marksRef, costValues, closeMarks, scoreValues;
+    LevelMap::Grid<Vector3Int> arrow;
+    LevelMap::Grid<unsigned> seenVersion;
+    unsigned version = 0;
+    bool gaveUp = false;
+    std::vector<Actor*> found;
+    std::unordered_map<Vector3Int, Actor*> foundDict;
+    std::vector<SceneObject*> moveTiles;
+    std::unordered_map<Vector3Int, SceneObject*> moveTilesDict;
+    std::vector<Vector3Int> later, sorted;
+};
+
+void swapMarking(LevelMap& m, MarkingState& s) {
+    std::swap(m._mapMarks, s.marks);
+    std::swap(m._mapAttackMarks, s.attackMarks);
+    std::swap(m._mapMarksRef, s.marksRef);
+    std::swap(m._mapCostValues, s.costValues);
+    std::swap(m._mapCloseMarks, s.closeMarks);
+    std::swap(m._mapScroeValues, s.scoreValues);
+    std::swap(m._mapArrow, s.arrow);
+    std::swap(m._markSeenVersion, s.seenVersion);
+    std::swap(m._markVersion, s.version);
+    std::swap(m._markingGaveUp, s.gaveUp);
+    std::swap(m._foundEnemys, s.found);
+    std::swap(m._foundEnemysDict, s.foundDict);
+    std::swap(m._moveTiles, s.moveTiles);
+    std::swap(m._moveTilesDict, s.moveTilesDict);
+    std::swap(m._sortedLaterVector3Ints, s.later);
+    std::swap(m._sortedVector3Ints, s.sorted);
+}
+}  // namespace
+
+LevelMap::Reach LevelMap::quietReach(WarActor* warActor, bool othersHidden) {
+    Reach reach;
+    if (!warActor) return reach;
+    MarkingState kept;
+    swapMarking(*this, kept);
+    // The marking a person is shown (the computer marks the same way): where a marker would go
+    // is only noted, since later tiles of the marking look at which tiles have one.
+    _markQuiet = true;
+    _markOthersHidden = othersHidden;
+    reach.searchMp = std::max(warActor->ActorModel().getSearchMp(), 0);
+    reach.mp = moveBudget(warActor);
+    findEnemysAndMarkMap(warActor, warActor->ActorModel().getSearchMp(), reach.mp, false);
+    _markQuiet = false;
+    _markOthersHidden = false;
+    reach.marks = std::move(_mapMarks);
+    reach.arrow = std::move(_mapArrow);
+    swapMarking(*this, kept);
+    return reach;
 }
 
 std::vector<Actor*> LevelMap::findEnemysAndMarkMap(WarActor* originWaractor, int searchMp, int mp,
                                                    bool isAi) {
-    removeAllMoveTiles();
+    if (!_markQuiet) removeAllMoveTiles();
     _foundEnemys.clear();
     _foundEnemysDict.clear();
     _sortedVector3Ints.clear();
@@ -125,7 +182,10 @@ std::vector<Actor*> LevelMap::findEnemysAndMarkMap(WarActor* originWaractor, int
     _mapMarks.at(s, s) = 1;
     if (!isAi) {
         const std::string& own = originWaractor->OOwnner() == Ownner::Friendly ? _moveTile : _enemyMoveTile;
-        _moveTiles.push_back(addMarkTile(own, originWaractor->TilePos(), kNoTint, Ownner::None));
+        if (_markQuiet)
+            _moveTilesDict[originWaractor->TilePos()] = nullptr;
+        else
+            _moveTiles.push_back(addMarkTile(own, originWaractor->TilePos(), kNoTint, Ownner::None));
     }
     markMapNew(originWaractor, {s, s, 0}, s, mp, isAi);
 
@@ -172,7 +232,8 @@ void LevelMap::markOne(WarActor* unit, Vector3Int c, int searchMp, int mp, bool 
     const Vector3Int w = c - Vector3Int{searchMp, searchMp, 0} + unit->TilePos();
     Actor* occ = gm.getActorByTile(w, false);
     const bool dead = occ && occ->CurrentHp() <= 0;
-    const bool occupied = occ && !dead && (!useFog || !occ->InFog());
+    const bool occupied =
+        occ && !dead && (_markOthersHidden ? occ->OOwnner() == unit->OOwnner() : !useFog || !occ->InFog());
     const WarActorModel& model = unit->ActorModel();
     const MyRangeInt range = model.Range();
     const bool onlyMove = model.OnlyMove();
@@ -200,7 +261,10 @@ void LevelMap::markOne(WarActor* unit, Vector3Int c, int searchMp, int mp, bool 
     auto queue = [this](Vector3Int t) { _sortedLaterVector3Ints.push_back(t); };
     auto place = [this](const std::string& templ, Vector3Int at, Color color) {
         const bool known = _moveTilesDict.count(at) != 0;
-        _moveTiles.push_back(addMarkTile(templ, at, color, Ownner::None));
+        if (!_markQuiet)
+            _moveTiles.push_back(addMarkTile(templ, at, color, Ownner::None));
+        else if (templ != _kongSprite)  // what addMarkTile would record (the templates markOne places)
+            _moveTilesDict[at] = nullptr;
         if (!known && _moveTilesDict.count(at)) ++_markVersion;
     };
     auto addFound = [this](Actor* a) {

@@ -28,7 +28,8 @@ bool expandsLater(const LevelMap::FullMapOpenCell& a, const LevelMap::FullMapOpe
 }
 
 float openValue(float score, int x, int y, Vector3Int target) {
-    const int dx = target.x - x, dy = target.y - y;
+    // In wide numbers: a target far off the map must not overflow the square.
+    const long long dx = static_cast<long long>(target.x) - x, dy = static_cast<long long>(target.y) - y;
     return score + std::sqrt(static_cast<float>(dx * dx + dy * dy));
 }
 
@@ -53,31 +54,37 @@ std::vector<Vector3Int>& LevelMap::getPathNew(Vector3Int targetPos, WarActor* wa
     const Vector3Int centre{s, s, 0};
     Vector3Int c = targetPos - warActor->TilePos() + centre;
     c.z = 0;
-    auto arrowAt = [this](Vector3Int p) { return _mapArrow.contains(p.x, p.y) ? _mapArrow.at(p) : kNone; };
-    const int cells = _mapArrow.width * _mapArrow.height;
+    _movePaths = arrowRoute(_mapArrow, c, s);
+    return _movePaths;
+}
+
+std::vector<Vector3Int> LevelMap::arrowRoute(const Grid<Vector3Int>& arrow, Vector3Int c, int s) {
+    std::vector<Vector3Int> path;
+    const Vector3Int centre{s, s, 0};
+    auto arrowAt = [&arrow](Vector3Int p) { return arrow.contains(p.x, p.y) ? arrow.at(p) : kNone; };
+    const int cells = arrow.width * arrow.height;
     for (int i = 0; i < cells; ++i) {
         const Vector3Int a = arrowAt(c);
         if (a != kNone) {
-            _movePaths.push_back(c);
+            path.push_back(c);
             c = a;
         } else if (c == centre) {
-            _movePaths.push_back(c);
+            path.push_back(c);
             break;
         } else {
             const Vector3Int around[4] = {
                 {c.x + 1, c.y, 0}, {c.x - 1, c.y, 0}, {c.x, c.y + 1, 0}, {c.x, c.y - 1, 0}};
             for (const Vector3Int& n : around) {
                 if (arrowAt(n) != kNone && n.x + n.y < c.x + c.y) {
-                    _movePaths.push_back(n);
+                    path.push_back(n);
                     c = n;
                     break;
                 }
             }
         }
     }
-    if (_movePaths.size() == 1 || _movePaths.empty() || _movePaths.back() != centre)
-        _movePaths.push_back(centre);
-    return _movePaths;
+    if (path.size() == 1 || path.empty() || path.back() != centre) path.push_back(centre);
+    return path;
 }
 
 void LevelMap::initFullMapPathData() {

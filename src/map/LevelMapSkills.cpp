@@ -21,10 +21,6 @@ bool skillTerrain(LevelMap::TerrainType t) {
     return t != LevelMap::TerrainType::cliff && t != LevelMap::TerrainType::Boundary;
 }
 
-int castReach(const WarActorModel& m, LevelMap::SkillType s) {
-    return s == LevelMap::SkillType::Skill1 ? m._cast1 : s == LevelMap::SkillType::Skill2 ? m._cast2 : 0;
-}
-
 int areaReach(const WarActorModel& m, LevelMap::SkillType s) {
     return s == LevelMap::SkillType::Skill1 ? m._skillMp1 : s == LevelMap::SkillType::Skill2 ? m._skillMp2 : 0;
 }
@@ -41,6 +37,18 @@ int LevelMap::skillCost(SkillType skill) {
     return skill == SkillType::Skill1 ? 50 : skill == SkillType::Skill2 ? 100 : 0;
 }
 
+int LevelMap::castReach(const WarActorModel& m, SkillType s) {
+    return s == SkillType::Skill1 ? m._cast1 : s == SkillType::Skill2 ? m._cast2 : 0;
+}
+
+bool LevelMap::isSkillTargetTile(const WarActorModel& model, SkillType skill, Vector3Int from, Vector3Int t) {
+    const int r = castReach(model, skill);
+    if (r <= 0) return t.x == from.x && t.y == from.y;
+    const int d = std::abs(t.x - from.x) + std::abs(t.y - from.y);
+    if (d == 0 || d > r) return false;
+    return skillTerrain(getTileType(t.flat())) && !GameManager::Instance().getActorByTile(t.flat(), false);
+}
+
 void LevelMap::showSkillTiles(SkillType skill, bool isShow) {
     (void)isShow;
     setIsTouch(true);
@@ -51,15 +59,12 @@ void LevelMap::showSkillTiles(SkillType skill, bool isShow) {
     int r = castReach(hero->ActorModel(), skill);
     removeAllMoveTiles();
     isUseSkill = true;
-    auto& gm = GameManager::Instance();
     if (r > 0) {
         const Vector3Int c = _currentSelectTilePos;
         for (int dx = -r; dx <= r; ++dx) {
             for (int dy = -r; dy <= r; ++dy) {
-                int d = std::abs(dx) + std::abs(dy);
-                if (d == 0 || d > r) continue;
                 Vector3Int t{c.x + dx, c.y + dy, 0};
-                if (!skillTerrain(getTileType(t)) || gm.getActorByTile(t, false)) continue;
+                if (!isSkillTargetTile(hero->ActorModel(), skill, c, t)) continue;
                 _moveTiles.push_back(addMarkTile(_skillTile, t, kGreen, Ownner::None));
             }
         }
@@ -97,6 +102,13 @@ void LevelMap::useSkill(SkillType skill, Vector3Int tilePos, WarActor* warActor)
     WarActor* h = warActor;
     if (!h && _currentSelectActor && _currentSelectActor->isWarActor()) h = static_cast<WarActor*>(_currentSelectActor);
     if (!h) return;
+    // A skill is paid from the gauge: without the points it is not used at all.
+    if (h->CO() < skillCost(skill)) {
+        refuseCommand(MessageType::Skill, h,
+                      "the skill needs a gauge of " + std::to_string(skillCost(skill)) + ", " + h->UUID() +
+                          " has " + std::to_string(h->CO()));
+        return;
+    }
     if (skill != SkillType::None) h->setCO(h->CO() - skillCost(skill));
     if (Player* side = h->MyPlayer()) {
         if (skill == SkillType::Skill1) side->setSkill1(true);

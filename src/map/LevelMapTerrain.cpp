@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/Saturate.h"
 #include "map/LevelMap.h"
 #include "units/Terrain.h"
 
@@ -66,16 +67,33 @@ bool LevelMap::tileInBounds(Vector3Int p) const {
            p.y < _tileMapBounds[1].y;
 }
 
+bool LevelMap::tileOnMap(Vector3Int p) const {
+    return tileOnMap(p.x, p.y);
+}
+
+bool LevelMap::tileOnMap(long long x, long long y) const {
+    // Column c, row r of a level of W x H cells is tile (c - W/2, H/2 - r).
+    if (_levelWidth > 0 && _levelHeight > 0) {
+        const long long left = -(_levelWidth / 2), top = _levelHeight / 2;
+        if (left <= x && x < left + _levelWidth && top - _levelHeight < y && y <= top) return true;
+    }
+    return _tileMapBounds[0].x < x && x < _tileMapBounds[1].x && _tileMapBounds[0].y < y &&
+           y < _tileMapBounds[1].y;
+}
+
 const TileAsset* LevelMap::getBuildingTile(Vector3Int tilePos) const {
     return _tilemapBuilding ? _tilemapBuilding->getTile(tilePos.flat()) : nullptr;
 }
 
+// A tile far off the map converts to a cell far off the grid, never wrapping round.
 Vector3Int LevelMap::convertTilePos2Cor(Vector3Int t) const {
-    return {t.x - _tileMapBounds[0].x, t.y - _tileMapBounds[0].y, 0};
+    return {clampToInt(static_cast<long long>(t.x) - _tileMapBounds[0].x),
+            clampToInt(static_cast<long long>(t.y) - _tileMapBounds[0].y), 0};
 }
 
 Vector3Int LevelMap::convertCor2TilePos(Vector3Int cor) const {
-    return {cor.x + _tileMapBounds[0].x, cor.y + _tileMapBounds[0].y, 0};
+    return {clampToInt(static_cast<long long>(cor.x) + _tileMapBounds[0].x),
+            clampToInt(static_cast<long long>(cor.y) + _tileMapBounds[0].y), 0};
 }
 
 int LevelMap::getPlayerStartGold(Ownner player) const {

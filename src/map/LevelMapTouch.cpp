@@ -34,6 +34,9 @@ void LevelMap::UpdateTouchInput(const std::function<bool()>& overUi) {
     const Input& input = Input::Instance();
     if (OZTouch::TouchBegan(input)) {
         touchPressed(input);
+        // An instant click (pressed and released within one frame) is a tap: its release
+        // follows the press at once.
+        if (OZTouch::TouchEnded(input) && _isTouchBegan) touchReleased(input);
         return;
     }
     if (OZTouch::TouchMoved(input)) {

@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "common/InputLimits.h"
 #include "platform/Resources.h"
 
 namespace fs = std::filesystem;
@@ -52,8 +53,8 @@ struct XmlFile {
 
 LoadStatus openXml(XmlFile& f, const std::string& path) {
     f.path = path;
-    auto text = Resources::readFile(path);
-    if (!text) return LoadError{path, 0, "", "cannot read the file"};
+    auto text = Resources::readLimited(path, limits::kDataFileBytes);
+    if (!text) return text.error();
     f.text = std::move(*text);
     f.lines = std::make_unique<LineIndex>(f.text);
     pugi::xml_parse_result r = f.doc.load_buffer(f.text.data(), f.text.size(), pugi::parse_default);
@@ -61,7 +62,9 @@ LoadStatus openXml(XmlFile& f, const std::string& path) {
     return std::nullopt;
 }
 
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+std::string inQuotes(std::string_view s) {
+    return quotedValue(s);
+}
 
 bool parseInt(std::string_view s, int& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -331,6 +334,16 @@ LoadStatus readTileLayer(const XmlFile& f, const pugi::xml_node& layer, TmxMap& 
     return std::nullopt;
 }
 
+// The cell of a pixel coordinate. Far-off places are held at a distance that still lies
+// well outside any map but keeps tile arithmetic within range.
+int cellOf(float pixels, int cellSize) {
+    constexpr double kFar = 1 << 24;
+    double c = std::floor(static_cast<double>(pixels) / cellSize);
+    if (!(c > -kFar)) return static_cast<int>(-kFar);  // also NaN
+    if (c > kFar) return static_cast<int>(kFar);
+    return static_cast<int>(c);
+}
+
 LoadStatus readObjectGroup(const XmlFile& f, const pugi::xml_node& group, TmxMap& map, TilesetTable& tilesets) {
     TmxObjectGroup out;
     out.name = group.attribute("name").value();
@@ -362,8 +375,8 @@ LoadStatus readObjectGroup(const XmlFile& f, const pugi::xml_node& group, TmxMap
         // shapes from their top-left corner.
         float cx = obj.x + obj.width * 0.5f;
         float cy = obj.gid ? obj.y - obj.height * 0.5f : obj.y + obj.height * 0.5f;
-        obj.column = static_cast<int>(std::floor(cx / static_cast<float>(map.tileWidth)));
-        obj.row = static_cast<int>(std::floor(cy / static_cast<float>(map.tileHeight)));
+        obj.column = cellOf(cx, map.tileWidth);
+        obj.row = cellOf(cy, map.tileHeight);
         obj.properties = readProperties(f, o);
         out.objects.push_back(std::move(obj));
     }

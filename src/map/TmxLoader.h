@@ -7,11 +7,13 @@
 // Any fault in the file comes back as one message naming the file, the line and what is wrong.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/LoadError.h"
+#include "common/PlayerTypes.h"
 #include "common/Vector3Int.h"
 #include "platform/TileLayer.h"
 
@@ -80,7 +82,13 @@ Loaded<TmxMap> readTmx(const std::string& path);
 // world unit per cell, cell (x, y) covering [x, x+1) × [y, y+1)), the two corner markers,
 // the tree objects and the actors (under the building layer, with owner, colour, full hit
 // points and identities in file order). Calls onCreated(); the caller starts the map.
-// Actor templates must be loaded when the file places actors.
-Loaded<std::unique_ptr<LevelMap>> loadLevelMap(const std::string& tmxPath);
+// Actor templates must be loaded when the file places actors. unitFor, when set, may give a
+// placed unit another type: it is asked with the owner and type id of each unit in file order
+// and returns the type id to build.
+using UnitTypeFor = std::function<std::string(Ownner owner, const std::string& id)>;
+Loaded<std::unique_ptr<LevelMap>> loadLevelMap(const std::string& tmxPath, const UnitTypeFor& unitFor = {});
+// Every fault loadLevelMap would stop at the first of: the file's own, or each faulty actor
+// (unknown kind, owner or template, off the map, two on one tile, an empty "Actors" layer).
+std::vector<LoadError> checkLevelMap(const std::string& tmxPath);
 
 }  // namespace gw

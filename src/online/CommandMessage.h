@@ -21,9 +21,13 @@ struct CommandMessage {
     std::string skill;  // "Skill1" / "Skill2" for Skill
 };
 
-
 // Reads a command file: a JSON array of command messages. The whole file is checked before
-// anything is used; the first fault is reported with the command's index.
+// anything is used; the first fault is reported with the command's index. A file larger than
+// limits::kDataFileBytes or nested deeper than limits::kJsonDepth is refused.
 Loaded<std::vector<CommandMessage>> parseCommandFile(const std::string& text, const std::string& file);
+Loaded<std::vector<CommandMessage>> readCommandFile(const std::string& path);
+// Reads one command message as a peer sends it (at most limits::kMessageBytes); source names
+// the sender in the error.
+Loaded<CommandMessage> parseCommandMessage(const std::string& text, const std::string& source);
 
 }  // namespace gw

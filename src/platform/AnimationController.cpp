@@ -48,7 +48,7 @@ public:
     LoadStatus text(const json& obj, const std::string& at, const char* key, std::string& out) const {
         auto it = obj.find(key);
         if (it == obj.end()) return error(at + key, "is missing");
-        if (!it->is_string()) return error(at + key, "expected a text, found " + it->dump());
+        if (!it->is_string()) return error(at + key, "expected a text, found " + jsonExcerpt(*it));
         out = it->get<std::string>();
         if (out.empty()) return error(at + key, "is empty");
         return std::nullopt;
@@ -57,7 +57,7 @@ public:
     LoadStatus number(const json& obj, const std::string& at, const char* key, float& out) const {
         auto it = obj.find(key);
         if (it == obj.end()) return error(at + key, "is missing");
-        if (!it->is_number()) return error(at + key, "expected a number, found " + it->dump());
+        if (!it->is_number()) return error(at + key, "expected a number, found " + jsonExcerpt(*it));
         double v = it->get<double>();
         if (!std::isfinite(v)) return error(at + key, "is not a finite number");
         out = static_cast<float>(v);
@@ -67,7 +67,7 @@ public:
     LoadStatus flag(const json& obj, const std::string& at, const char* key, bool& out) const {
         auto it = obj.find(key);
         if (it == obj.end()) return error(at + key, "is missing");
-        if (!it->is_boolean()) return error(at + key, "expected true or false, found " + it->dump());
+        if (!it->is_boolean()) return error(at + key, "expected true or false, found " + jsonExcerpt(*it));
         out = it->get<bool>();
         return std::nullopt;
     }
@@ -81,15 +81,17 @@ public:
             if (required) return error(at + key, "is missing");
             return std::nullopt;
         }
-        if (!it->is_array()) return error(at + key, "expected a list, found " + it->dump());
+        if (!it->is_array()) return error(at + key, "expected a list, found " + jsonExcerpt(*it));
         for (size_t i = 0; i < it->size(); ++i) {
             const json& m = (*it)[i];
             std::string here = at + key + "[" + std::to_string(i) + "].";
-            if (!m.is_object()) return error(here.substr(0, here.size() - 1), "expected an object, found " + m.dump());
+            if (!m.is_object())
+                return error(here.substr(0, here.size() - 1), "expected an object, found " + jsonExcerpt(m));
             Mark mark;
             if (auto e = number(m, here, "time", mark.time)) return e;
             if (mark.time < 0 || mark.time > length)
-                return error(here + "time", "time " + m["time"].dump() + " lies outside the clip (0 to its length)");
+                return error(here + "time",
+                             "time " + jsonExcerpt(m["time"]) + " lies outside the clip (0 to its length)");
             std::string name;
             if (auto e = text(m, here, textKey, name)) return e;
             if constexpr (std::is_same_v<Mark, AnimationFrame>)
@@ -104,11 +106,12 @@ public:
 
     LoadStatus clip(const json& c, size_t index, AnimationClip& out) const {
         std::string at = "clips[" + std::to_string(index) + "]";
-        if (!c.is_object()) return error(at, "expected an object, found " + c.dump());
+        if (!c.is_object()) return error(at, "expected an object, found " + jsonExcerpt(c));
         at += ".";
         if (auto e = text(c, at, "name", out.name)) return e;
         if (auto e = number(c, at, "length", out.length)) return e;
-        if (out.length <= 0) return error(at + "length", "must be above 0, found " + c["length"].dump());
+        if (out.length <= 0)
+            return error(at + "length", "must be above 0, found " + jsonExcerpt(c["length"]));
         if (auto e = flag(c, at, "loop", out.loop)) return e;
         if (auto e = marks(c, at, "frames", "sprite", true, out.length, out.frames)) return e;
         if (auto e = marks(c, at, "events", "name", false, out.length, out.events)) return e;
@@ -172,7 +175,7 @@ Loaded<std::shared_ptr<const AnimationController>> loadAnimationController(const
         for (size_t j = 0; j < c->clips.size(); ++j)
             if (c->clips[j].name == clip.name)
                 return r.error("clips[" + std::to_string(i) + "].name",
-                               "\"" + clip.name + "\" is already the name of clip " + std::to_string(j));
+                               quotedValue(clip.name) + " is already the name of clip " + std::to_string(j));
         c->clips.push_back(std::move(clip));
     }
 
@@ -181,13 +184,14 @@ Loaded<std::shared_ptr<const AnimationController>> loadAnimationController(const
     if (!statesIt->is_object())
         return r.error("states", "expected an object of state -> clip name, found " + std::string(statesIt->type_name()));
     for (auto it = statesIt->begin(); it != statesIt->end(); ++it) {
-        std::string at = "states." + it.key();
-        if (!it->is_string()) return r.error(at, "expected a clip name, found " + it->dump());
+        std::string at = "states." + excerpt(it.key());
+        if (!it->is_string()) return r.error(at, "expected a clip name, found " + jsonExcerpt(*it));
         std::string clipName = it->get<std::string>();
         int pos = -1;
         for (int i = 0; i < c->clipCount(); ++i)
             if (c->clips[static_cast<size_t>(i)].name == clipName) pos = i;
-        if (pos < 0) return r.error(at, "names clip \"" + clipName + "\", which is not in the clip list");
+        if (pos < 0)
+            return r.error(at, "names clip " + quotedValue(clipName) + ", which is not in the clip list");
         c->states[it.key()] = pos;
     }
     for (const StateRule& rule : stateRules(*c)) {

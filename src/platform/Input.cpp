@@ -22,6 +22,7 @@ void Input::beginFrame() {
     for (auto& t : touches_) {
         t.phase = TouchPoint::Phase::Stationary;
         t.deltaPosition = {};
+        t.downThisFrame = false;
     }
 }
 
@@ -62,7 +63,7 @@ TouchPoint* Input::find(long long fingerId) {
 
 void Input::touchDown(long long fingerId, Vector2 pos) {
     if (find(fingerId)) return;
-    touches_.push_back({fingerId, pos, {}, TouchPoint::Phase::Began});
+    touches_.push_back({fingerId, pos, {}, TouchPoint::Phase::Began, true});
 }
 
 void Input::touchMove(long long fingerId, Vector2 pos) {

@@ -16,6 +16,7 @@ struct TouchPoint {
     Vector2 position;
     Vector2 deltaPosition;  // movement since the previous frame
     Phase phase = Phase::Began;
+    bool downThisFrame = false;  // it came down this frame (it may have ended in the same frame)
 };
 
 class Input {

@@ -64,4 +64,25 @@ std::optional<std::string> Resources::readFile(const std::string& path) {
     return ss.str();
 }
 
+Loaded<std::string> Resources::readLimited(const std::string& path, std::size_t maxBytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return LoadError{path, 0, "", "cannot read the file"};
+    std::string text;
+    char buf[1 << 16];
+    while (in) {
+        in.read(buf, sizeof buf);
+        text.append(buf, static_cast<size_t>(in.gcount()));
+        if (text.size() > maxBytes)
+            return LoadError{path, 0, "", "the file is larger than " + sizeText(maxBytes)};
+    }
+    if (in.bad()) return LoadError{path, 0, "", "cannot read the file"};
+    return text;
+}
+
+std::string Resources::sizeText(std::size_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace gw

@@ -3,10 +3,13 @@
 // ("map/level1", "WarActor/WarActor_100004", "BuildingActor/BuildingActor_110002", ...).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "common/LoadError.h"
 
 namespace gw {
 
@@ -31,6 +34,11 @@ public:
     // Whole file as text, or none when it cannot be read.
     static std::optional<std::string> readFile(const std::string& path);
     static std::optional<std::string> readText(const std::string& name) { return readFile(textPath(name)); }
+    // Whole file as text when it holds at most maxBytes; otherwise "FILE: cannot read the
+    // file" or "FILE: the file is larger than ..." (the rest of a large file is never read).
+    static Loaded<std::string> readLimited(const std::string& path, std::size_t maxBytes);
+    // "4 MiB", "64 KiB", "100 bytes".
+    static std::string sizeText(std::size_t bytes);
 };
 
 }  // namespace gw

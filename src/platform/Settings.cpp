@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonFile.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 
@@ -72,15 +73,16 @@ bool Settings::open(const std::string& dir) {
     }
     const std::string path = filePath();
     if (!fs::exists(path, ec)) return true;
-    auto text = Resources::readFile(path);
+    auto text = Resources::readLimited(path, limits::kSettingsBytes);
     std::string problem;
     if (!text) {
-        problem = "cannot be read";
+        problem = text.error().what;
+    } else if (auto parsed = parseJsonText(std::move(*text), path, limits::kSettingsBytes); !parsed) {
+        problem = parsed.error().what;
+        if (parsed.error().line > 0) problem = "line " + std::to_string(parsed.error().line) + ": " + problem;
     } else {
-        nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-        if (doc.is_discarded()) {
-            problem = "not valid JSON";
-        } else if (!doc.is_object()) {
+        const nlohmann::json& doc = parsed->doc;
+        if (!doc.is_object()) {
             problem = "not a JSON object";
         } else {
             for (auto it = doc.begin(); it != doc.end() && problem.empty(); ++it) {
@@ -90,7 +92,7 @@ bool Settings::open(const std::string& dir) {
                 else if (v.is_string())
                     values_[it.key()] = v.get<std::string>();
                 else
-                    problem = "key \"" + it.key() + "\" is neither a whole number nor a text";
+                    problem = "key " + quotedValue(it.key()) + " is neither a whole number nor a text";
             }
         }
     }

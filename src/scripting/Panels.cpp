@@ -43,6 +43,15 @@ void PanelDialogue::scheduleNextChar() {
     });
 }
 
+void PanelDialogue::showWholeLine() {
+    if (_closed || fullyShown()) return;
+    Scheduler::Instance().cancel(_pending);
+    _pending = 0;
+    std::string& shown = Left ? _leftText : _rightText;
+    while (_idx < _chars.size()) shown += _chars[_idx++];
+    revealed();
+}
+
 void PanelDialogue::revealed() {
     if (!TaskManager::Instance().autoAdvance) return;
     // Clicked away as a reader would once the whole line shows (never inside the pass that

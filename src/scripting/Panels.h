@@ -33,6 +33,8 @@ public:
     // The panel's button: moves on to the next line, or closes after the last one and runs
     // a dialogue-end pass. A line still being revealed is cut short.
     void onBtnClick();
+    // Shows the rest of the line at once (a reader's first tap on a line still being revealed).
+    void showWholeLine();
     // Every character of the current line is shown.
     bool fullyShown() const { return _idx >= _chars.size(); }
     // The text of the visible speaker.

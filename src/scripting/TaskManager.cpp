@@ -3,6 +3,8 @@
 #include "scripting/TaskManager.h"
 
 #include <algorithm>
+#include <climits>
+#include <fstream>
 #include <set>
 
 #include "battle/GameManager.h"
@@ -46,8 +48,8 @@ LoadError taskError(const std::string& where, const std::string& what) {
 
 LoadStatus readResource(const char* name, json& out) {
     std::string path = fileOf(name);
-    auto text = Resources::readFile(path);
-    if (!text) return LoadError{path, 0, "", "cannot read the file"};
+    auto text = Resources::readLimited(path, limits::kDataFileBytes);
+    if (!text) return text.error();
     if (text->empty()) return LoadError{path, 0, "", "the file is empty"};
     auto parsed = parseJsonText(std::move(*text), path);
     if (!parsed) return parsed.error();
@@ -140,7 +142,7 @@ LoadStatus TaskManager::JsonRead() {
         return _loadStatus = taskError("Trigger", "the array is missing");
     // Panel timings are optional; without the file the panels keep their defaults.
     std::string panels = fileOf("panels");
-    if (Resources::readFile(panels)) {
+    if (std::ifstream(panels).good()) {
         json p;
         if (auto e = readResource("panels", p)) return _loadStatus = e;
         for (auto [key, field] :
@@ -177,8 +179,8 @@ std::optional<std::vector<long long>> TaskManager::levelTriggerIds(size_t levelI
     for (const std::string& item : items) {
         auto v = parseInt(item);
         if (!v || *v < 0) {
-            errs.push_back(
-                taskError(where, level + ": trigger id \"" + item + "\" is not a positive decimal integer"));
+            errs.push_back(taskError(
+                where, level + ": trigger id " + quotedValue(item) + " is not a positive decimal integer"));
             return std::nullopt;
         }
         ids.push_back(*v);
@@ -199,9 +201,19 @@ std::unique_ptr<Trigger> TaskManager::buildTrigger(long long id, std::vector<Loa
         }
     }
     auto t = std::make_unique<Trigger>(tid);
-    if (auto type = lookup(_triggerTypeDictionary, textOf(*slots[0], "type"))) {
+    const std::string typeText = textOf(*slots[0], "type");
+    if (auto type = lookup(_triggerTypeDictionary, typeText)) {
         t->_name = textOf(*slots[0], "name");
         t->_triggerType = *type;
+    } else {
+        errs.push_back(taskError(
+            "Content", "trigger " + tid + ": \"type\" " + quotedValue(typeText) + " is not a trigger type"));
+    }
+    for (const char* flag : {"legion1", "legion2"}) {
+        const std::string v = textOf(*slots[1], flag);
+        if (slots[1]->contains(flag) && v != "0" && v != "1")
+            errs.push_back(taskError("Legion", "trigger " + tid + ": \"" + flag + "\" " +
+                                                   jsonExcerpt((*slots[1])[flag]) + " is not 0 or 1"));
     }
     t->SetLegion(Ownner::Friendly, intOf(*slots[1], "legion1") == 1);
     t->SetLegion(Ownner::Enemy, intOf(*slots[1], "legion2") == 1);
@@ -214,8 +226,8 @@ std::unique_ptr<Trigger> TaskManager::buildTrigger(long long id, std::vector<Loa
         for (const std::string& item : split(text)) {
             auto v = parseInt(item);
             if (!v || *v < 0) {
-                errs.push_back(taskError(array, "trigger " + tid + ": " + kind + " id \"" + item +
-                                                    "\" is not a positive decimal integer"));
+                errs.push_back(taskError(array, "trigger " + tid + ": " + kind + " id " + quotedValue(item) +
+                                                    " is not a positive decimal integer"));
                 return false;
             }
             if (*v == 0) continue;
@@ -240,6 +252,11 @@ std::unique_ptr<Trigger> TaskManager::buildTrigger(long long id, std::vector<Loa
                            if (auto type = lookup(_conditionsTypeDictionary, textOf(rec, "type"))) {
                                c._conditionsType = *type;
                                c._jsonData = rec;
+                           } else {
+                               errs.push_back(taskError("ConditionRefine",
+                                                        "condition " + cid + " of trigger " + tid +
+                                                            ": \"type\" " + quotedValue(textOf(rec, "type")) +
+                                                            " is not a condition type"));
                            }
                            return t->AddCondition(std::move(c));
                        }) &&
@@ -250,6 +267,11 @@ std::unique_ptr<Trigger> TaskManager::buildTrigger(long long id, std::vector<Loa
                            if (auto type = lookup(_actionTypeDictionary, textOf(rec, "type"))) {
                                a._actionType = *type;
                                a._jsonData = rec;
+                           } else {
+                               errs.push_back(taskError("ActionRefine", "action " + aid + " of trigger " +
+                                                                            tid + ": \"type\" " +
+                                                                            quotedValue(textOf(rec, "type")) +
+                                                                            " is not an action type"));
                            }
                            return t->AddAction(std::move(a));
                        });
@@ -276,16 +298,24 @@ LoadStatus TaskManager::levelTrigger(int lv, TaskUtils* taskUtils) {
     }
     std::vector<LoadError> errs;
     auto ids = levelTriggerIds(static_cast<size_t>(lv - 1), errs);
-    if (!ids) return errs.front();
+    if (!ids) {
+        _levelErrors = std::move(errs);
+        return _levelErrors.front();
+    }
     for (long long id : *ids) {
         if (id == 0) continue;
         auto t = buildTrigger(id, errs);
         if (!t) continue;
+        checkRecords(*t, errs);
         if (event) event->_triggers.push_back(*t);
         _triggerList.push_back(std::move(t));
     }
-    for (const LoadError& e : errs) Log::error(e.message() + " (the trigger is left out)");
-    _levelErrors = std::move(errs);
+    if (!errs.empty()) {
+        // A level whose scripting is broken does not start: its story could not be told.
+        _triggerList.clear();
+        _levelErrors = std::move(errs);
+        return _levelErrors.front();
+    }
     return std::nullopt;
 }
 
@@ -298,36 +328,167 @@ std::vector<Trigger*> TaskManager::getConditionsType(Ownner ownner) {
 
 // ---------------------------------------------------------------- data check
 
+namespace {
+
+// The members a record's type reads, checked against what they may hold. Each fault is one
+// error naming the array, the record and the member.
+class RecordCheck {
+public:
+    RecordCheck(const TaskManager& tm, const json& record, const char* array, std::string who,
+                std::vector<LoadError>& errs)
+        : tm_(tm), d_(record), array_(array), who_(std::move(who)), errs_(errs) {}
+
+    void fault(const std::string& what) const { errs_.push_back(taskError(array_, who_ + ": " + what)); }
+
+    // A whole number from lo, written as a number or as text; the member must be there.
+    void integer(const char* key, int lo) const {
+        if (!d_.contains(key)) return fault(member(key) + " is missing");
+        const json& v = d_[key];
+        std::optional<int> n;
+        if (v.is_number_integer() && v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX)
+            n = static_cast<int>(v.get<long long>());
+        else if (v.is_string())
+            n = parseInt(v.get_ref<const std::string&>());
+        if (!n) return fault(member(key) + " " + jsonExcerpt(v) + " is not a whole number");
+        if (*n < lo) fault(member(key) + " " + jsonExcerpt(v) + " is below " + std::to_string(lo));
+    }
+
+    // "1" (true) or "0" (false) when the member is there.
+    void flag(const char* key) const {
+        if (!d_.contains(key)) return;
+        const std::string v = textOf(d_, key);
+        if (v != "0" && v != "1") fault(member(key) + " " + jsonExcerpt(d_[key]) + " is not \"0\" or \"1\"");
+    }
+
+    // A side of the side table, or (when allowed) the side being tested.
+    void side(const char* key, bool currentAllowed) const {
+        const std::string v = textOf(d_, key);
+        if (currentAllowed && v == "目前军团") return;
+        for (const auto& [text, o] : tm_._legionDict)
+            if (text == v) return;
+        fault(member(key) + " " + quotedValue(v) + " is not a side");
+    }
+
+    void comparison(const char* key) const {
+        static const char* const kOps[] = {"<", "<=", ">", ">=", "=", "!="};
+        const std::string v = textOf(d_, key);
+        for (const char* op : kOps)
+            if (v == op) return;
+        fault(member(key) + " " + quotedValue(v) + " is not a comparison (<, <=, >, >=, =, !=)");
+    }
+
+    void aiLimit(const char* key) const {
+        const std::string v = textOf(d_, key);
+        for (const auto& [text, limit] : tm_.AILimitTypeDict)
+            if (text == v) return;
+        fault(member(key) + " " + quotedValue(v) + " is not a limit of the computer opponent");
+    }
+
+private:
+    static std::string member(const char* key) { return std::string("\"") + key + "\""; }
+
+    const TaskManager& tm_;
+    const json& d_;
+    const char* array_;
+    std::string who_;
+    std::vector<LoadError>& errs_;
+};
+
+}  // namespace
+
 void TaskManager::checkRecords(const Trigger& t, std::vector<LoadError>& errs) const {
     auto badTiles = [](const std::string& text) {
         bool bad = false;
         parsePositions(text, &bad);
         return bad;
     };
+    using CT = ConditionsType;
     for (const ConditionBase& c : t._conditions) {
         if (c._conditionsType == ConditionsType::None) continue;
-        std::string pos = textOf(c._jsonData, "position");
+        const json& d = c._jsonData;
+        std::string pos = textOf(d, "position");
         if (pos != "所有位置" && badTiles(pos))
-            errs.push_back(
-                taskError("ConditionRefine", "condition " + c._id + ": malformed position \"" + pos + "\""));
+            errs.push_back(taskError("ConditionRefine",
+                                     "condition " + c._id + ": malformed position " + quotedValue(pos)));
+        RecordCheck r(*this, d, "ConditionRefine", "condition " + c._id, errs);
+        switch (c._conditionsType) {
+            case CT::RoundStart:
+            case CT::GameStart:
+            case CT::TaskTargetEnd:
+                r.flag("torf");
+                break;
+            case CT::LegionEnemyNum:
+                r.side("legion", true);
+                r.comparison("logic");
+                r.integer("forceTotal", 0);
+                break;
+            case CT::CurrentLegion:
+            case CT::ForceLose:
+            case CT::SpecifyPos:
+            case CT::CaptureAll:
+                r.side("legion", true);
+                break;
+            case CT::CurrentRound:
+                r.integer("round", 1);
+                break;
+            case CT::ForceExist:
+                r.side("legion", true);
+                r.comparison("logic");
+                r.integer("unitNum", 0);
+                break;
+            case CT::InterfaceDialogueEnd:
+                r.flag("torf");
+                r.integer("dialogueText", 1);
+                break;
+            case CT::Rescue:
+            case CT::Escort:
+            case CT::Guard:
+            case CT::CaptureNum:
+                r.side("legion", true);
+                r.integer("unitNum", 0);
+                break;
+            case CT::EscortUnit:
+            case CT::EscortDie:
+                r.flag("torf");
+                r.side("legion", true);
+                break;
+            case CT::AttackUnit:
+                r.flag("torf");
+                r.side("legion", true);
+                r.integer("queueIdx", 0);
+                break;
+            case CT::AttackUnitNum:
+                r.side("legion", true);
+                r.integer("unitNum", 0);
+                r.integer("queueIdx", 0);
+                break;
+            default:
+                break;
+        }
     }
     for (const ActionBase& a : t._actions) {
         const json& d = a._jsonData;
+        if (d.is_null()) continue;  // its type was not recognised (reported with the trigger)
         std::string where = "action " + a._id + ": ";
         auto err = [&](const std::string& what) { errs.push_back(taskError("ActionRefine", where + what)); };
+        RecordCheck r(*this, d, "ActionRefine", "action " + a._id, errs);
         switch (a._actionType) {
+            case ActionType::AISetting:
+                r.aiLimit("AILimit");
+                r.flag("torf");
+                break;
             case ActionType::LegionKillAll:
             case ActionType::LegionWin: {
                 std::string legion = textOf(d, "legion");
                 if (legion != "目前军团" && getOwnner(legion) == Ownner::None)
-                    err("\"legion\" \"" + legion + "\" names no side");
+                    err("\"legion\" " + quotedValue(legion) + " names no side");
                 break;
             }
             case ActionType::InterfaceDialogue: {
                 std::string text = textOf(d, "dialogueText");
                 auto id = parseInt(text);
                 if (!id) {
-                    err("\"dialogueText\" \"" + text + "\" is not an integer");
+                    err("\"dialogueText\" " + quotedValue(text) + " is not an integer");
                     break;
                 }
                 std::set<int> seen;
@@ -347,7 +508,7 @@ void TaskManager::checkRecords(const Trigger& t, std::vector<LoadError>& errs) c
             case ActionType::InterfaceCamera: {
                 std::string cam = textOf(d, "camera");
                 if (cam != "中心" && (cam.empty() || badTiles(cam)))
-                    err("\"camera\" \"" + cam + "\" gives no tile");
+                    err("\"camera\" " + quotedValue(cam) + " gives no tile");
                 break;
             }
             case ActionType::ForceGenerate: {
@@ -358,14 +519,22 @@ void TaskManager::checkRecords(const Trigger& t, std::vector<LoadError>& errs) c
                         std::to_string(parsePositions(pos).size()) + " tiles");
                 for (const std::string& u : units)
                     if (u.empty())
-                        err("\"unit\" \"" + textOf(d, "unit") + "\" has an item that is not a unit name");
-                if (badTiles(pos)) err("malformed position \"" + pos + "\"");
+                        err("\"unit\" " + quotedValue(textOf(d, "unit")) +
+                            " has an item that is not a unit name");
+                if (badTiles(pos)) err("malformed position " + quotedValue(pos));
+                r.side("legion", true);
+                r.integer("queueIdx", 0);
                 break;
             }
-            case ActionType::InterfaceTilePos:
             case ActionType::ForceTeam:
                 if (badTiles(textOf(d, "position")))
-                    err("malformed position \"" + textOf(d, "position") + "\"");
+                    err("malformed position " + quotedValue(textOf(d, "position")));
+                r.side("legionChange", false);
+                r.side("legionChangeTo", false);
+                break;
+            case ActionType::InterfaceTilePos:
+                if (badTiles(textOf(d, "position")))
+                    err("malformed position " + quotedValue(textOf(d, "position")));
                 break;
             default:
                 break;

@@ -76,6 +76,10 @@ public:
     bool autoAdvance = false;   // dialogue lines are clicked away as soon as they are fully shown
     float _charTime = 0.2f;     // seconds per dialogue character (panel settings file)
     float _taskAniTime = 2.0f;  // length of the objective panel's animation (panel settings file)
+    // The hero the player chose in place of the one the level placed, as unit type ids
+    // (placed, chosen; both empty when the level's own hero leads): the dialogue lines written
+    // for the placed hero are spoken by the chosen one.
+    std::pair<std::string, std::string> _heroStandIn;
 
     // Reads the task, template and dialogue files (and the panel settings); the first problem
     // is returned and kept (see loadStatus).
@@ -85,11 +89,11 @@ public:
     // Installs the evaluation pass and the per-side trigger lists into the battle manager.
     void attach(GameManager& gm);
 
-    // Rebuilds the trigger list for level lv (1-based; 0 and 14 read level 1). A trigger whose
-    // records are broken is left out with an error line (see levelErrors); an error that is not
-    // confined to one trigger is returned, the list stays empty and the level must not start.
+    // Rebuilds the trigger list for level lv (1-based; 0 and 14 read level 1). When any of the
+    // level's records is broken (a missing slot, a type or a member the game cannot use) the
+    // first fault is returned, the list stays empty and the level must not start.
     LoadStatus levelTrigger(int lv, TaskUtils* taskUtils = nullptr);
-    // The triggers the last levelTrigger left out, one error each.
+    // Every fault the last levelTrigger found, one error each.
     const std::vector<LoadError>& levelErrors() const { return _levelErrors; }
     // The triggers live for a side, in list order (shared with the list, not copies).
     std::vector<Trigger*> getConditionsType(Ownner ownner);

@@ -17,6 +17,10 @@
 
 namespace gw {
 
+namespace {
+bool g_configurationLoaded = false;
+}  // namespace
+
 BattleSession::BattleSession() : root_(std::make_unique<SceneObject>("root")) { installSideDrivers(); }
 
 BattleSession::~BattleSession() {
@@ -25,8 +29,7 @@ BattleSession::~BattleSession() {
 }
 
 LoadStatus BattleSession::loadConfiguration() {
-    static bool loaded = false;
-    if (loaded) return std::nullopt;
+    if (g_configurationLoaded) return std::nullopt;
     const std::string& dir = Resources::dataDir();
     if (auto err = GameConfigManager::Instance().load(dir)) return err;
     if (auto err = ActorTemplates::Instance().load(dir)) return err;
@@ -35,9 +38,11 @@ LoadStatus BattleSession::loadConfiguration() {
     if (const auto& err = tm.loadStatus()) return err;
     tm.attach(GameManager::Instance());
     tm.host = ScriptHost::battleMap();
-    loaded = true;
+    g_configurationLoaded = true;
     return std::nullopt;
 }
+
+void BattleSession::forgetConfiguration() { g_configurationLoaded = false; }
 
 std::string BattleSession::levelPath(int level) {
     return Resources::assetPath("map/level" + std::to_string(level));
@@ -55,7 +60,24 @@ LoadStatus BattleSession::open(const std::string& tmxPath, const Options& option
     tm.autoAdvance = options.autoAdvance;
     if (auto err = tm.levelTrigger(options.level)) return err;
     gm._currentPlayIdx = options.level;
-    auto loaded = loadLevelMap(tmxPath);
+    // The hero chosen before the battle (the hero list is set) leads the local side: the first
+    // hero unit the level places for Friendly is built as that hero. Hero0 ... Hero3 are the
+    // unit types 400001 ... 400004.
+    tm._heroStandIn = {};
+    UnitTypeFor unitFor;
+    if (!gm._heroes.empty()) {
+        const int chosen = static_cast<int>(gm.getHero(0));
+        if (chosen >= 0 && chosen <= 3) {
+            unitFor = [&tm, chosenId = "40000" + std::to_string(chosen + 1)](Ownner owner, const std::string& id) {
+                const bool hero = id.rfind("4000", 0) == 0;
+                if (owner != Ownner::Friendly || !hero || !tm._heroStandIn.first.empty()) return id;
+                tm._heroStandIn = {id, chosenId};
+                return chosenId;
+            };
+        }
+    }
+    auto loaded = loadLevelMap(tmxPath, unitFor);
+    if (tm._heroStandIn.first == tm._heroStandIn.second) tm._heroStandIn = {};
     if (!loaded) return loaded.error();
     gm._personPlaysFriendly = options.personPlaysFriendly;
     map_ = static_cast<LevelMap*>(root_->addChild(std::move(loaded.value())));

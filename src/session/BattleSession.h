@@ -26,6 +26,8 @@ public:
 
     // Loads the configuration (once per process) from the data folder of Resources.
     static LoadStatus loadConfiguration();
+    // Makes the next loadConfiguration read the files again (tests, once the managers are emptied).
+    static void forgetConfiguration();
     // Path of a level's file by number ("map/level{N}").
     static std::string levelPath(int level);
 

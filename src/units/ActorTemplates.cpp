@@ -64,7 +64,7 @@ std::string show(int v) {
     return std::to_string(v);
 }
 std::string show(const std::string& s) {
-    return "\"" + s + "\"";
+    return quotedValue(s);
 }
 std::string show(BuildingModel::Base b) {
     return show(std::string(toString(b)));
@@ -98,7 +98,7 @@ public:
         if (auto e = member(key, v)) return e;
         if (!v->is_number_integer() || v->get<long long>() < std::numeric_limits<int>::min() ||
             v->get<long long>() > std::numeric_limits<int>::max())
-            return error(key, "expected an integer, found " + v->dump());
+            return error(key, "expected an integer, found " + jsonExcerpt(*v));
         out = v->get<int>();
         return std::nullopt;
     }
@@ -106,7 +106,7 @@ public:
     LoadStatus number(const std::string& key, float& out) const {
         const json* v = nullptr;
         if (auto e = member(key, v)) return e;
-        if (!v->is_number()) return error(key, "expected a number, found " + v->dump());
+        if (!v->is_number()) return error(key, "expected a number, found " + jsonExcerpt(*v));
         out = static_cast<float>(v->get<double>());
         return std::nullopt;
     }
@@ -114,7 +114,7 @@ public:
     LoadStatus flag(const std::string& key, bool& out) const {
         const json* v = nullptr;
         if (auto e = member(key, v)) return e;
-        if (!v->is_boolean()) return error(key, "expected true or false, found " + v->dump());
+        if (!v->is_boolean()) return error(key, "expected true or false, found " + jsonExcerpt(*v));
         out = v->get<bool>();
         return std::nullopt;
     }
@@ -122,7 +122,7 @@ public:
     LoadStatus text(const std::string& key, std::string& out) const {
         const json* v = nullptr;
         if (auto e = member(key, v)) return e;
-        if (!v->is_string()) return error(key, "expected a text, found " + v->dump());
+        if (!v->is_string()) return error(key, "expected a text, found " + jsonExcerpt(*v));
         out = v->get<std::string>();
         return std::nullopt;
     }
@@ -132,7 +132,7 @@ public:
                            E& out) const {
         std::string s;
         if (auto e = text(key, s)) return e;
-        if (!parse(s, out)) return error(key, "\"" + s + "\" is not one of " + kinds);
+        if (!parse(s, out)) return error(key, quotedValue(s) + " is not one of " + kinds);
         return std::nullopt;
     }
 
@@ -143,7 +143,7 @@ public:
             return v->is_object() && v->contains(k) && (*v)[k].is_number_integer();
         };
         if (!isInt("start") || !isInt("end"))
-            return error(key, "expected {\"start\": a, \"end\": b}, found " + v->dump());
+            return error(key, "expected {\"start\": a, \"end\": b}, found " + jsonExcerpt(*v));
         MyRangeInt r{(*v)["start"].get<int>(), (*v)["end"].get<int>()};
         if (r.start < 0 || r.end < r.start)
             return error(key, "range " + show(r) + " is not 0 <= start <= end");
@@ -169,7 +169,8 @@ Loaded<TemplateReader> openTemplate(const std::string& path) {
 
 LoadStatus readId(const TemplateReader& r, const std::string& fileId, std::string& out) {
     if (auto e = r.text("id", out)) return e;
-    if (out != fileId) return r.error("id", "\"" + out + "\" does not match the file name (" + fileId + ")");
+    if (out != fileId)
+        return r.error("id", quotedValue(out) + " does not match the file name (" + fileId + ")");
     return std::nullopt;
 }
 

@@ -24,19 +24,40 @@ std::string textPathIn(const std::string& dataDir, const std::string& name) {
     return (fs::path(dataDir) / rel).string();
 }
 
-// Reads one <actor> element, reporting the first fault with its line.
+// The ranges the rules make sense in. A unit moves, sees and strikes within a level (maps are
+// a few dozen tiles across); damage is a percentage of full hit points.
+constexpr int kMaxReach = 99;
+constexpr int kMaxSupply = 9999;   // ammunition and fuel
+constexpr int kMaxPrice = 999999;  // gold
+constexpr int kMaxDamage = 100;
+constexpr double kMaxCrit = 10;
+
+// The kinds of building whose elements list the unit types they produce: each needs a model.
+bool isProductionGroup(std::string_view name) {
+    return name == "arsenal" || name == "dock" || name == "airport";
+}
+
+// Reads one <actor> element. Every fault is added to the list with its line; a reading that
+// found a fault gives no model.
 class ActorReader {
 public:
-    ActorReader(const std::string& file, const std::string& text, pugi::xml_node node)
-        : file_(file), text_(text), node_(node) {}
+    ActorReader(const std::string& file, const std::string& text, pugi::xml_node node,
+                std::vector<LoadError>& errs)
+        : file_(file), text_(text), node_(node), errs_(errs) {}
 
     std::string id() const { return node_.attribute("id").value(); }
 
     LoadError error(const char* attr, const std::string& what) const {
-        std::string where = node_.attribute("id") ? "actor id=" + id() : std::string("actor");
+        std::string where = node_.attribute("id") ? "actor id=" + excerpt(id()) : std::string("actor");
         std::string msg = attr ? "attribute \"" + std::string(attr) + "\"" : std::string();
         if (!what.empty()) msg += (msg.empty() ? "" : ": ") + what;
         return LoadError{file_, lineOf(attr), where, msg};
+    }
+
+    // Adds a fault; always false, so that checks read "return fault(...)".
+    bool fault(const char* attr, const std::string& what) {
+        errs_.push_back(error(attr, what));
+        return false;
     }
 
     // The line of the attribute when it can be found inside the start tag, else the element's.
@@ -61,63 +82,111 @@ public:
         return ConfigText::lineAt(text_, start);
     }
 
-    std::optional<LoadError> required(const char* attr, std::string& out) const {
+    bool required(const char* attr, std::string& out) {
         pugi::xml_attribute a = node_.attribute(attr);
-        if (!a) return error(attr, "is missing");
+        if (!a) return fault(attr, "is missing");
         out = a.value();
-        return std::nullopt;
+        return true;
     }
 
-    std::optional<LoadError> integer(const char* attr, int& out) const {
+    // A decimal integer from lo to hi.
+    bool integer(const char* attr, int& out, int lo, int hi) {
         std::string s;
-        if (auto e = required(attr, s)) return e;
-        if (!ConfigText::parseInt(s, out)) return error(attr, "\"" + s + "\" is not an integer");
-        return std::nullopt;
+        if (!required(attr, s)) return false;
+        if (!ConfigText::parseInt(s, out)) return fault(attr, quotedValue(s) + " is not an integer");
+        if (out < lo || out > hi)
+            return fault(attr, s + " is not from " + std::to_string(lo) + " to " + std::to_string(hi));
+        return true;
     }
 
     // "true" is true; anything else, or no attribute, is false.
     bool flag(const char* attr) const { return std::string_view(node_.attribute(attr).value()) == "true"; }
 
-    std::optional<LoadError> model(WarActorModel& m) const {
+    // Fills the model from the element; false when an attribute is missing or malformed.
+    bool model(WarActorModel& m) {
         m._id = id();
-        if (auto e = integer("mp", m._mp)) return e;
-        if (auto e = integer("aimo", m._aimo)) return e;
-        if (auto e = integer("gas", m._gas)) return e;
-        if (auto e = integer("vision", m._vision)) return e;
-        if (auto e = integer("price", m._price)) return e;
+        bool ok = integer("mp", m._mp, 0, kMaxReach);
+        ok = integer("aimo", m._aimo, 0, kMaxSupply) && ok;
+        ok = integer("gas", m._gas, 0, kMaxSupply) && ok;
+        ok = integer("vision", m._vision, 0, kMaxReach) && ok;
+        ok = integer("price", m._price, 0, kMaxPrice) && ok;
         std::string s;
-        if (auto e = required("range", s)) return e;
-        if (!parseRange(s, m._range))
-            return error("range", "\"" + s + "\" is not a range (\"a-b\" or \"a\", a <= b)");
-        if (auto e = required("name", m._name)) return e;
+        if (required("range", s)) {
+            if (!parseRange(s, m._range))
+                ok = fault("range", quotedValue(s) + " is not a range (\"a-b\" or \"a\", a <= b)");
+            else if (m._range.start < 1 || m._range.end > kMaxReach)
+                ok = fault("range", s + " is not within 1 to " + std::to_string(kMaxReach));
+        } else {
+            ok = false;
+        }
+        ok = required("name", m._name) && ok;
         m._img = node_.attribute("img").value();
         m._animaionCtl = node_.attribute("animation").value();
-        if (auto e = required("base", s)) return e;
-        if (!parseBase(s, m._base))
-            return error("base", "\"" + s +
-                                     "\" is not a building kind (arsenal, dock, airport, castle, village, "
-                                     "baoshi, tengMan)");
-        s = node_.attribute("movement").value();
-        if (!parseMovement(s, m._movement))
-            return error("movement",
-                         "\"" + s + "\" is not a kind of movement (Shoes, Tire, track, Sea, Air, None)");
+        if (required("base", s)) {
+            if (!parseBase(s, m._base))
+                ok = fault("base", quotedValue(s) +
+                                       " is not a building kind (arsenal, dock, airport, castle, village, "
+                                       "baoshi, tengMan)");
+        } else {
+            ok = false;
+        }
+        if (required("movement", s)) {
+            if (!parseMovement(s, m._movement))
+                ok = fault("movement", quotedValue(s) +
+                                           " is not a kind of movement (Shoes, Tire, track, Sea, Air, None)");
+        } else {
+            ok = false;
+        }
         m._load = flag("load");
         m._capture = flag("capture");
         m._onlyMove = flag("onlymove");
         if (pugi::xml_attribute crit = node_.attribute("Crit")) {
             double v = 0;
-            if (!ConfigText::parseDecimal(crit.value(), v) || v <= 0)
-                return error("Crit",
-                             "\"" + std::string(crit.value()) + "\" is not a positive decimal number");
-            m._crit = static_cast<float>(v);
+            if (!ConfigText::parseDecimal(crit.value(), v) || v <= 0 || v > kMaxCrit)
+                ok = fault("Crit", quotedValue(crit.value()) +
+                                       " is not a decimal number above 0 and at most " +
+                                       std::to_string(static_cast<int>(kMaxCrit)));
+            else
+                m._crit = static_cast<float>(v);
         }
-        return std::nullopt;
+        return ok;
+    }
+
+    // The damage items "target|percent", separated by ",", in file order; blank items are
+    // skipped, faulty ones left out.
+    bool damage(std::vector<std::pair<std::string, int>>& items) {
+        bool ok = true;
+        for (std::string_view raw : ConfigText::split(node_.attribute("damage").value(), ',')) {
+            std::string_view item = ConfigText::trim(raw);
+            if (item.empty()) continue;
+            std::vector<std::string_view> parts = ConfigText::split(item, '|');
+            std::string dst(parts.size() == 2 ? ConfigText::trim(parts[0]) : std::string_view());
+            if (dst.empty()) {
+                ok = fault("damage", "item " + quotedValue(item) + " is not TARGET|PERCENT");
+                continue;
+            }
+            std::string_view num = ConfigText::trim(parts[1]);
+            int value = 0;
+            if (!ConfigText::parseInt(num, value)) {
+                ok = fault("damage",
+                           "item " + quotedValue(item) + ": " + quotedValue(num) + " is not an integer");
+                continue;
+            }
+            if (value < 0 || value > kMaxDamage) {
+                ok = fault("damage", "item " + quotedValue(item) + ": " + std::string(num) +
+                                         " is not from 0 to " + std::to_string(kMaxDamage));
+                continue;
+            }
+            items.emplace_back(std::move(dst), value);
+        }
+        return ok;
     }
 
 private:
     const std::string& file_;
     const std::string& text_;
     pugi::xml_node node_;
+    std::vector<LoadError>& errs_;
 };
 
 std::vector<std::string> listAttribute(pugi::xml_node node, const char* attr) {
@@ -189,52 +258,70 @@ LoadStatus GameConfigManager::load(const std::string& dataDir) {
 
 LoadStatus GameConfigManager::loadFile(const std::string& path) {
     GameConfigManager fresh;
-    fresh.path_ = path;
-    std::optional<std::string> text = Resources::readFile(path);
-    if (!text) return LoadError{path, 0, "", "cannot read the file"};
-    fresh.text_ = std::move(*text);
-    if (LoadStatus err = fresh.parse()) return err;
+    std::vector<LoadError> errs = fresh.read(path);
+    if (!errs.empty()) return errs.front();
     fresh.loaded_ = true;
     swapConfig(fresh);
     return std::nullopt;
 }
 
-LoadStatus GameConfigManager::parse() {
+std::vector<LoadError> GameConfigManager::checkFile(const std::string& path) {
+    GameConfigManager scratch;
+    return scratch.read(path);
+}
+
+std::vector<LoadError> GameConfigManager::read(const std::string& path) {
+    path_ = path;
+    auto text = Resources::readLimited(path, limits::kDataFileBytes);
+    if (!text) return {text.error()};
+    text_ = std::move(*text);
+    std::vector<LoadError> errs;
+    parse(errs);
+    return errs;
+}
+
+void GameConfigManager::parse(std::vector<LoadError>& errs) {
     pugi::xml_parse_result res = xmlDocument_.load_buffer(text_.data(), text_.size());
-    if (!res)
-        return LoadError{
+    if (!res) {
+        errs.push_back(LoadError{
             path_, ConfigText::lineAt(text_, static_cast<size_t>(std::max<std::ptrdiff_t>(res.offset, 0))),
-            "", std::string("malformed XML: ") + res.description()};
+            "", std::string("malformed XML: ") + res.description()});
+        return;
+    }
     pugi::xml_node root = xmlDocument_.document_element();
-    if (std::string_view(root.name()) != "actors")
-        return LoadError{
+    if (std::string_view(root.name()) != "actors") {
+        errs.push_back(LoadError{
             path_,
             ConfigText::lineAt(text_, static_cast<size_t>(std::max<std::ptrdiff_t>(root.offset_debug(), 0))),
-            "", "the root element is <" + std::string(root.name()) + ">, expected <actors>"};
+            "", "the root element is <" + excerpt(root.name()) + ">, expected <actors>"});
+        return;
+    }
 
     for (const pugi::xpath_node& xn : xmlDocument_.select_nodes("//actor")) {
         pugi::xml_node node = xn.node();
-        ActorReader reader(path_, text_, node);
-        if (!node.attribute("id") || reader.id().empty()) return reader.error("id", "is missing");
+        ActorReader reader(path_, text_, node, errs);
+        if (!node.attribute("id") || reader.id().empty()) {
+            reader.fault("id", "is missing");
+            continue;
+        }
         const std::string id = reader.id();
 
-        if (node.attribute("movement")) {
+        // The types a building kind produces need a model; the others (heroes, buildings) may
+        // carry a damage row only.
+        const bool produced = isProductionGroup(node.parent().name()) && node.parent().parent() == root;
+        if (produced && !node.attribute("movement")) {
+            reader.fault("movement", std::string("is missing (every unit type listed under <") +
+                                         node.parent().name() + "> needs its model)");
+        } else if (node.attribute("movement")) {
             WarActorModel model;
-            if (auto err = reader.model(model)) return err;
-            warActorModels_[id] = std::move(model);
+            if (reader.model(model)) warActorModels_[id] = std::move(model);
         }
 
         std::map<std::string, int>& row = damageDict_[id];
         row.clear();
-        for (std::string_view item : ConfigText::split(node.attribute("damage").value(), ',')) {
-            std::vector<std::string_view> parts = ConfigText::split(item, '|');
-            if (parts.size() < 2) continue;
-            std::string dst(ConfigText::trim(parts[0]));
-            std::string_view num = ConfigText::trim(parts[1]);
-            int value = 0;
-            if (!ConfigText::parseInt(num, value))
-                return reader.error("damage", "item \"" + std::string(ConfigText::trim(item)) + "\": \"" +
-                                                  std::string(num) + "\" is not an integer");
+        std::vector<std::pair<std::string, int>> items;
+        reader.damage(items);
+        for (const auto& [dst, value] : items) {
             row[dst] = value;
             if (value > 70) {
                 advantageDict_[id].push_back(dst);
@@ -244,7 +331,6 @@ LoadStatus GameConfigManager::parse() {
         effectiveDict_[id] = listAttribute(node, "effective");
         vulnerableDict_[id] = listAttribute(node, "vulnerable");
     }
-    return std::nullopt;
 }
 
 const WarActorModel* GameConfigManager::getModelById(const std::string& id) const {
@@ -320,46 +406,79 @@ LoadStatus CoTable::load(const std::string& dataDir) {
 }
 
 LoadStatus CoTable::loadFile(const std::string& path) {
+    std::vector<std::map<std::string, int>> rows;
+    std::vector<LoadError> errs = read(path, rows);
+    if (!errs.empty()) return errs.front();
+    rows_ = std::move(rows);
+    path_ = path;
+    loaded_ = true;
+    return std::nullopt;
+}
+
+std::vector<LoadError> CoTable::checkFile(const std::string& path) {
+    std::vector<std::map<std::string, int>> rows;
+    return read(path, rows);
+}
+
+// The table must have one row per CO row kind, each with every column, each value a gauge
+// amount from 0 to the full gauge.
+std::vector<LoadError> CoTable::read(const std::string& path, std::vector<std::map<std::string, int>>& rows) {
     using ConfigText::JsonStep;
     using nlohmann::json;
+    constexpr int kFullGauge = 100;
+    constexpr int kRows = static_cast<int>(WarActorModel::COType::VerySlow) + 1;
+    const ActionType kColumns[] = {ActionType::Round,     ActionType::Counterattack,
+                                   ActionType::Attack,    ActionType::CounterattackDie,
+                                   ActionType::AttackDie, ActionType::UpperLimit};
     auto file = readJsonFile(path);
-    if (!file) return file.error();
+    if (!file) return {file.error()};
     const json& doc = file->doc;
     const std::string* text = &file->text;
     if (!doc.is_object())
-        return LoadError{path, 1, "", std::string("expected an object, found ") + doc.type_name()};
-    if (!doc.contains("data")) return LoadError{path, 1, "", "member \"data\" is missing"};
+        return {LoadError{path, 1, "", std::string("expected an object, found ") + doc.type_name()}};
+    if (!doc.contains("data")) return {LoadError{path, 1, "", "member \"data\" is missing"}};
     const json& data = doc["data"];
     if (!data.is_array())
-        return LoadError{path, ConfigText::jsonLine(*text, {JsonStep::member("data")}), "data",
-                         std::string("expected an array of CO rows, found ") + data.type_name()};
-    std::vector<std::map<std::string, int>> rows;
+        return {LoadError{path, ConfigText::jsonLine(*text, {JsonStep::member("data")}), "data",
+                          std::string("expected an array of CO rows, found ") + data.type_name()}};
+    std::vector<LoadError> errs;
+    if (data.size() < static_cast<size_t>(kRows))
+        errs.push_back(LoadError{path, ConfigText::jsonLine(*text, {JsonStep::member("data")}), "data",
+                                 "has " + std::to_string(data.size()) + " rows; the table needs " +
+                                     std::to_string(kRows) + " (VeryFast, Fast, Medium, Slow, VerySlow)"});
     for (size_t i = 0; i < data.size(); ++i) {
         const json& row = data[i];
         std::string where = "data[" + std::to_string(i) + "]";
         std::vector<JsonStep> at{JsonStep::member("data"), JsonStep::at(static_cast<int>(i))};
-        if (!row.is_object())
-            return LoadError{path, ConfigText::jsonLine(*text, at), where,
-                             std::string("expected an object, found ") + row.type_name()};
+        if (!row.is_object()) {
+            errs.push_back(LoadError{path, ConfigText::jsonLine(*text, at), where,
+                                     std::string("expected an object, found ") + row.type_name()});
+            continue;
+        }
         std::map<std::string, int> values;
         for (auto it = row.begin(); it != row.end(); ++it) {
             ActionType t;
             if (!parseActionType(it.key(), t)) continue;  // not a column of the table
             const json& v = it.value();
-            if (!v.is_number_integer() || v.get<long long>() < std::numeric_limits<int>::min() ||
-                v.get<long long>() > std::numeric_limits<int>::max()) {
-                at.push_back(JsonStep::member(it.key()));
-                return LoadError{path, ConfigText::jsonLine(*text, at), where + "." + it.key(),
-                                 "value " + v.dump() + " is not an integer"};
+            std::vector<JsonStep> here = at;
+            here.push_back(JsonStep::member(it.key()));
+            if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > kFullGauge) {
+                errs.push_back(
+                    LoadError{path, ConfigText::jsonLine(*text, here), where + "." + it.key(),
+                              "value " + jsonExcerpt(v) +
+                                  (v.is_number_integer() ? " is not from 0 to " + std::to_string(kFullGauge)
+                                                         : " is not an integer")});
+                continue;
             }
             values[it.key()] = v.get<int>();
         }
+        for (ActionType column : kColumns)
+            if (!row.contains(toString(column)))
+                errs.push_back(LoadError{path, ConfigText::jsonLine(*text, at), where,
+                                         std::string("member \"") + toString(column) + "\" is missing"});
         rows.push_back(std::move(values));
     }
-    rows_ = std::move(rows);
-    path_ = path;
-    loaded_ = true;
-    return std::nullopt;
+    return errs;
 }
 
 int CoTable::getCo(WarActorModel::COType co, ActionType actionType) const {

@@ -32,6 +32,8 @@ public:
     // Reads DATA/config/co.json.
     LoadStatus load(const std::string& dataDir);
     LoadStatus loadFile(const std::string& path);
+    // Every fault of a CO table file, one error each (the data check).
+    static std::vector<LoadError> checkFile(const std::string& path);
     // The entry of row co for the moment; 0 when the row or the member is missing.
     int getCo(WarActorModel::COType co, ActionType actionType) const;
     bool loaded() const { return loaded_; }
@@ -39,6 +41,9 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    static std::vector<LoadError> read(const std::string& path,
+                                       std::vector<std::map<std::string, int>>& rows);
+
     bool loaded_ = false;
     std::string path_;
     // One map per row, member name -> value; members that were not written are absent.
@@ -58,6 +63,8 @@ public:
     LoadStatus load(const std::string& dataDir);
     // The same for one configuration file given by path.
     LoadStatus loadFile(const std::string& path);
+    // Every fault of a configuration file, one error each (the data check); nothing is kept.
+    static std::vector<LoadError> checkFile(const std::string& path);
     bool loaded() const { return loaded_; }
     // The configuration file the data came from.
     const std::string& configPath() const { return path_; }
@@ -111,7 +118,9 @@ private:
     IdLists vulnerableDict_;
     CoTable co_;
 
-    LoadStatus parse();
+    // Reads the file into this (empty) manager; every fault found.
+    std::vector<LoadError> read(const std::string& path);
+    void parse(std::vector<LoadError>& errs);
     void clearConfig();
     void swapConfig(GameConfigManager& other);
 };

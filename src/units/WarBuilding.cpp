@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Saturate.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "units/ActorWorld.h"
@@ -54,8 +55,8 @@ int WarBuilding::restoryActorHp(WarActor* actor, Player* player, bool simulation
     if (CurrentHp() <= 1) return 0;
     float amount = amountFor(actor, player);
     if (simulation) return static_cast<int>(std::ceil(amount / 10.0f));
-    int cost = static_cast<int>(std::ceil(amount / 100.0f * static_cast<float>(actor->ActorModel()._price)));
-    ActorWorld::get().setGold(player, ActorWorld::get().gold(player) - cost);
+    const int cost = repairCost(amount, actor, player);
+    ActorWorld::get().setGold(player, saturatingAdd(ActorWorld::get().gold(player), -static_cast<long long>(cost)));
     setCurrentHp(CurrentHp() - amount);
     actor->setCurrentHp(actor->CurrentHp() + amount);
     return cost;
@@ -63,8 +64,15 @@ int WarBuilding::restoryActorHp(WarActor* actor, Player* player, bool simulation
 
 int WarBuilding::getRestoryActorGold(WarActor* actor, Player* player) {
     if (CurrentHp() <= 1) return 0;
-    float amount = amountFor(actor, player);
-    return static_cast<int>(std::ceil(amount / 100.0f * static_cast<float>(actor->ActorModel()._price)));
+    return repairCost(amountFor(actor, player), actor, player);
+}
+
+int WarBuilding::repairCost(float amount, WarActor* actor, Player* player) {
+    const int cost =
+        saturatingInt(std::ceil(amount / 100.0f * static_cast<float>(actor->ActorModel()._price)));
+    // The hit points bought are what the gold pays for, so the bill never exceeds the gold
+    // (float rounding could otherwise ask one coin more).
+    return std::min(cost, std::max(ActorWorld::get().gold(player), 0));
 }
 
 std::vector<std::string> WarBuilding::getBuildingList() const {

@@ -82,6 +82,8 @@ public:
 
 private:
     float amountFor(WarActor* actor, Player* player);
+    // The gold repairing amount hit points of actor costs player.
+    static int repairCost(float amount, WarActor* actor, Player* player);
     void showNumber(float hp);
     float _hpStepTimer = 0;
 };

@@ -248,8 +248,8 @@ Actor* plainDistantChoice(LevelMap& map, WarActor* u) {
 }
 
 TEST(AIMarch, BoundedSearchPicksWhatThePlainScanPicks) {
-    Log::setQuiet(true);
     MapBuilder b(40, 40);
+    Log::setQuiet(true);
     const TT pattern[] = {TT::Land, TT::Grass, TT::Tree, TT::Land, TT::Mountain, TT::cliff, TT::Land};
     for (int x = 0; x < 40; ++x)
         for (int y = 0; y < 40; ++y) b.terrain({x, y, 0}, pattern[static_cast<size_t>((x * 5 + y * 3) & 0xff) % 7]);
@@ -279,12 +279,6 @@ TEST(AIMarch, BoundedSearchPicksWhatThePlainScanPicks) {
     EXPECT_GT(compared, 6);
 }
 
-TEST(AIMarch, ValueFormula) {
-    // The same formula the driver uses, checked on the documented case.
-    const double v = 150.0 / 10.0 - 5.0 * static_cast<double>(10 / 5);
-    EXPECT_DOUBLE_EQ(v, 5.0);
-}
-
 // --- production ---
 
 struct ProductionCase {
@@ -311,11 +305,10 @@ TEST(AIProduction, CapturingOpeningAndGeneralRules) {
          {"100001", "100004", "100011"}, {"100011"}},
         {"too poor for anything", 5, false, false, 10, {"100004"}, {}},
     };
-    ASSERT_TRUE(test::ensureGameConfig());  // templates are checked against the configuration
-    ASSERT_TRUE(ActorTemplates::Instance().load(GRIDWAR_DATA_DIR) == std::nullopt);
     for (const ProductionCase& c : cases) {
         SCOPED_TRACE(c.name);
         MapBuilder b(10, 10);
+        ASSERT_FALSE(ActorTemplates::Instance().load(GRIDWAR_DATA_DIR));  // checked against the configuration
         WarBuilding* ars = b.building("110002", Base::arsenal, Ownner::Enemy, {5, 5, 0});
         if (c.neutralLeft) b.building("110005", Base::village, Ownner::None, {1, 1, 0});
         if (c.ownsCapturer) b.unit("100004", Ownner::Enemy, {8, 8, 0});
@@ -370,9 +363,8 @@ TEST(AIProduction, CountersOncePerImprovementOfTheBestDamage) {
 }
 
 TEST(AIProduction, PurchasePlacesPaysAndSpendsTheBuilding) {
-    ASSERT_TRUE(test::ensureGameConfig());  // templates are checked against the configuration
-    ASSERT_TRUE(ActorTemplates::Instance().load(GRIDWAR_DATA_DIR) == std::nullopt);
     MapBuilder b(10, 10);
+    ASSERT_FALSE(ActorTemplates::Instance().load(GRIDWAR_DATA_DIR));  // checked against the configuration
     WarBuilding* ars = b.building("110002", Base::arsenal, Ownner::Enemy, {5, 5, 0});
     b.unit("100004", Ownner::Enemy, {8, 8, 0});
     b.map->_arsenalIds = {"100004"};
@@ -391,9 +383,8 @@ TEST(AIProduction, PurchasePlacesPaysAndSpendsTheBuilding) {
 }
 
 TEST(AIProduction, NoFreeTileBuysNothing) {
-    ASSERT_TRUE(test::ensureGameConfig());  // templates are checked against the configuration
-    ASSERT_TRUE(ActorTemplates::Instance().load(GRIDWAR_DATA_DIR) == std::nullopt);
     MapBuilder b(10, 10);
+    ASSERT_FALSE(ActorTemplates::Instance().load(GRIDWAR_DATA_DIR));  // checked against the configuration
     WarBuilding* ars = b.building("110002", Base::arsenal, Ownner::Enemy, {5, 5, 0});
     for (Vector3Int t : {Vector3Int{4, 5, 0}, Vector3Int{6, 5, 0}, Vector3Int{5, 4, 0}, Vector3Int{5, 6, 0}})
         b.unit("100004", Ownner::Enemy, t);
@@ -470,6 +461,30 @@ TEST(AITurn, BattleOverStopsTheChain) {
     advance(b, 10.0f);
     EXPECT_EQ(gm._round, 1);  // never ended
     EXPECT_FALSE(ai->stepPending());
+}
+
+// The game holds the computer while a dialogue is open: the turn waits, then plays on.
+TEST(AITurn, WaitsWhileHeldThenPlaysOn) {
+    MapBuilder b(10, 10);
+    WarActor* me = b.unit("100013", Ownner::Enemy, {3, 3, 0});
+    WarActor* foe = b.unit("100004", Ownner::Friendly, {3, 6, 0});
+    b.start();
+    auto& gm = GameManager::Instance();
+    gm._currentTurnIdx = 1;
+    bool held = true;
+    AIPlayer::holdTurn = [&held] { return held; };
+    auto* ai = static_cast<AIPlayer*>(gm.getPlayer(Ownner::Enemy));
+    ai->startAi();
+    advance(b, 20.0f);
+    EXPECT_EQ(foe->CurrentHp(), 100.0f);
+    EXPECT_EQ(me->OperatorCnt(), 1);
+    EXPECT_EQ(gm._round, 1);
+    EXPECT_TRUE(ai->stepPending());
+    held = false;
+    for (int i = 0; i < 1200 && gm._round == 1; ++i) advance(b, 0.1f);
+    AIPlayer::holdTurn = nullptr;
+    EXPECT_LT(foe->CurrentHp(), 100.0f);
+    EXPECT_EQ(gm._round, 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A small battle built in code for tests: a map with a building layer and a land layer,
-// units and buildings placed on tiles, and the battle manager started on it.
+// units and buildings placed on tiles, and the battle manager started on it. The world starts
+// from a fresh process state (no configuration loaded).
 #pragma once
 
 #include <cstdio>
@@ -9,13 +10,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "battle/GameManager.h"
-#include "units/GameConfigManager.h"
-#include "common/EventManager.h"
-#include "common/Utils.h"
 #include "map/LevelMap.h"
 #include "platform/Scheduler.h"
+#include "tests/ProcessState.h"
+#include "units/GameConfigManager.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
 
@@ -35,11 +36,19 @@ T* placeActor(LevelMap& map, std::unique_ptr<T> a, Ownner owner, Vector3Int tile
     return static_cast<T*>(map._tilemapBuilding->addChild(std::move(a)));
 }
 
-// Loads a CO table from text for the length of a test.
+// Loads a CO table from text for the length of a test. The rows and members the text leaves
+// out are written as 0, since a table on file must be complete.
 struct ScopedCoTable {
     explicit ScopedCoTable(const std::string& json) {
         path = testing::TempDir() + "co_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json";
-        std::ofstream(path) << json;
+        nlohmann::json table = nlohmann::json::parse(json);
+        auto& rows = table["data"];
+        while (rows.size() < 5) rows.push_back(nlohmann::json::object());
+        for (auto& row : rows)
+            for (const char* column :
+                 {"Round", "Counterattack", "Attack", "CounterattackDie", "AttackDie", "UpperLimit"})
+                if (!row.contains(column)) row[column] = 0;
+        std::ofstream(path) << table.dump();
         auto err = GameConfigManager::Instance().Co().loadFile(path);
         EXPECT_FALSE(err) << err->message();
     }
@@ -55,10 +64,7 @@ struct BattleWorld {
     std::vector<Actor*> placed;
 
     explicit BattleWorld(int half = 4) {
-        GameManager::resetInstance();
-        Scheduler::Instance().reset();
-        EventManager::dispathcer().clear();
-        Utils::resetUUID();
+        resetProcessState();
         map = std::make_unique<LevelMap>();
         map->_tilemapBase = map->createChild<TileLayer>("Base");
         map->_tilemapBuilding = map->createChild<TileLayer>("Building");

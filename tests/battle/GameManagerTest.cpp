@@ -64,7 +64,7 @@ TEST(GameManager, NewBattleRegistersEveryActorAndGivesOwnedOnesToTheirSide) {
 }
 
 TEST(GameManager, ASideWithoutAHeroEntryPlaysHeroZero) {
-    GameManager::resetInstance();
+    resetProcessState();
     GameManager& gm = GameManager::Instance();
     gm.clearHero();
     gm.addHero(Hero::Hero2);

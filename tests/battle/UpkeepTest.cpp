@@ -2,6 +2,7 @@
 // the player, and the heroes' CO at the turn change.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
 #include <vector>
 
@@ -65,6 +66,50 @@ TEST(Upkeep, TurnStartIncomeAndRepair) {
         EXPECT_EQ(p->Gold(), 100 + c.income) << c.name;
         for (size_t i = 0; i < placed.size(); ++i)
             EXPECT_EQ(placed[i]->CurrentHp(), c.buildings[i].hpAfter) << c.name << " building " << i;
+    }
+}
+
+// Gold never wraps round: income, the income figure, prices and repair bills stop at the limits
+// of the number (a start gold near 2^31 used to turn negative with the round's income).
+TEST(Upkeep, GoldIncomeAndCostsStopAtTheirLimits) {
+    {
+        RulesWorld w;
+        w.building("110005", Base::village, Ownner::Enemy, {-4, 2, 0}, 1000);
+        w.building("110005", Base::arsenal, Ownner::Enemy, {-3, 2, 0}, INT_MAX);
+        auto& gm = w.start();
+        Player* p = gm.getPlayer(Ownner::Enemy);
+        p->setGold(INT_MAX - 3499);
+        EXPECT_EQ(gm.buildingGold(p), INT_MAX);
+        gm.buildingRoundStart(p);
+        EXPECT_EQ(p->Gold(), INT_MAX);
+    }
+    {
+        RulesWorld w;
+        w.building("110005", Base::village, Ownner::Friendly, {-4, 2, 0}, 1000);
+        auto& gm = w.start();
+        Player* p = gm.getPlayer(Ownner::Friendly);
+        p->setGold(INT_MAX - 10);
+        gm.buildingRoundStart(p);
+        EXPECT_EQ(p->Gold(), INT_MAX);
+        WarActorModel dear;
+        dear._price = 100;
+        p->setGold(INT_MIN + 10);
+        p->buildActor(dear);
+        EXPECT_EQ(p->Gold(), INT_MIN);
+    }
+    {
+        // A repair bill of a unit priced at the limit is what the gold pays, never more.
+        RulesWorld w;
+        auto* u = w.unit("100004", Ownner::Friendly, {0, 0, 0});
+        u->_warActorModel._price = INT_MAX;
+        auto* village = w.building("110005", Base::village, Ownner::Friendly, {1, 0, 0});
+        auto& gm = w.start();
+        Player* p = gm.getPlayer(Ownner::Friendly);
+        u->setCurrentHp(10);
+        p->setGold(7);
+        EXPECT_LE(village->getRestoryActorGold(u, p), 7);
+        village->restoryActorHp(u, p, false);
+        EXPECT_GE(p->Gold(), 0);
     }
 }
 

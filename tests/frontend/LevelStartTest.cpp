@@ -5,11 +5,10 @@
 #include <filesystem>
 
 #include "battle/GameManager.h"
-#include "common/Utils.h"
 #include "frontend/LevelStart.h"
 #include "platform/Resources.h"
-#include "platform/Scheduler.h"
 #include "scripting/TaskManager.h"
+#include "tests/ProcessState.h"
 
 namespace gw {
 namespace {
@@ -18,24 +17,17 @@ namespace fs = std::filesystem;
 
 class LevelStartTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        Resources::setDataDir(GRIDWAR_DATA_DIR);
-        auto err = BattleSession::loadConfiguration();
-        configError = err ? err->message() : "";
-    }
     void SetUp() override {
-        ASSERT_EQ(configError, "");
-        Resources::setDataDir(GRIDWAR_DATA_DIR);
-        GameManager::resetInstance();
-        Scheduler::Instance().reset();
+        test::resetProcessState();
+        auto err = BattleSession::loadConfiguration();
+        ASSERT_FALSE(err) << err->message();
     }
-    void TearDown() override { Resources::setDataDir(GRIDWAR_DATA_DIR); }
+    void TearDown() override { test::resetProcessState(); }  // one test reads another data folder
     // The number of triggers level lv brings.
     static size_t triggersOf(int lv) {
         EXPECT_EQ(TaskManager::Instance().levelTrigger(lv), std::nullopt);
         return TaskManager::Instance()._triggerList.size();
     }
-    static inline std::string configError;
 };
 
 TEST_F(LevelStartTest, EachLevelLoadsItsOwnTemplateElseTheLevel14One) {

@@ -15,6 +15,7 @@
 #include "platform/Scheduler.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "scripting/TaskManager.h"
+#include "tests/ProcessState.h"
 #include "units/WarBuilding.h"
 
 namespace gw::test {
@@ -26,10 +27,10 @@ namespace fs = std::filesystem;
 // at a wide and a tall phone size (skipped without built art). GRIDWAR_PANEL_SHOTS=DIR keeps
 // the pictures (shop_WxH.png) for a look.
 TEST(PanelScreens, TheShopDrawsOverTheBattle) {
+    resetProcessState();
     if (Atlas::get("Animation").empty()) GTEST_SKIP() << "no built art";
     const char* keep = std::getenv("GRIDWAR_PANEL_SHOTS");
     const fs::path dir = keep ? fs::path(keep) : fs::path(testing::TempDir());
-    Resources::setDataDir(GRIDWAR_DATA_DIR);
     ASSERT_FALSE(BattleSession::loadConfiguration());
     Log::setQuiet(true);
     for (auto [width, height] : {std::pair{1280, 720}, std::pair{1080, 2400}}) {

@@ -14,14 +14,11 @@ using B = BuildingModel::Base;
 // A battle on the game's own unit configuration: a Friendly arsenal, dock and village, and
 // an interface without a renderer.
 struct ShopWorld : RulesWorld {
-    ConfigSandbox templates;
     WarBuilding* arsenal;
     WarBuilding* village;
     Player* friendly = nullptr;
     std::unique_ptr<BattleUi> ui;
-    ShopWorld() : RulesWorld(6) {
-        EXPECT_FALSE(GameConfigManager::Instance().load(GRIDWAR_DATA_DIR));
-        EXPECT_FALSE(ActorTemplates::Instance().load(GRIDWAR_DATA_DIR));
+    ShopWorld() : RulesWorld(6, Config::GameData) {
         arsenal = building("110002", B::arsenal, Ownner::Friendly, {0, 0, 0});
         village = building("110005", B::village, Ownner::Friendly, {3, 3, 0});
         map->_arsenalIds = {"100004", "100011", "100013"};
@@ -214,6 +211,37 @@ TEST(TextMetrics, WrapsAtSpacesAndCutsWordsLongerThanALine) {
     EXPECT_EQ(ui::TextMetrics::wrap("abcdefghijklmnop", 20, 100), (std::vector<std::string>{"abcdefghij", "klmnop"}));
     EXPECT_EQ(ui::TextMetrics::wrap("", 20, 100), std::vector<std::string>{});
     ui::TextMetrics::setMeasure({});
+}
+
+}  // namespace
+}  // namespace gw::test
+
+namespace gw::test {
+namespace {
+
+TEST(PanelShop, HintsAtEntriesBelowTheListAndNamesTheStrongAndWeakIcons) {
+    ShopWorld w;
+    w.map->_arsenalIds = GameConfigManager::Instance().getIdsByTag("arsenal");
+    PanelShop* shop = w.open(w.arsenal);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_GT(shop->items().size(), 5u);
+    w.ui->update();
+    ui::Widget* hint = shop->_scrollHint->parent();
+    EXPECT_TRUE(hint->visible);
+    EXPECT_NE(shop->_scrollHint->text.find("more below"), std::string::npos) << shop->_scrollHint->text;
+    shop->scrollView->setScrollY(1e6f);  // at the end of the list
+    w.ui->update();
+    EXPECT_FALSE(hint->visible);
+    // The icon rows carry the names of the types they show.
+    ASSERT_TRUE(w.ui->pressButton("shopItem0"));
+    const std::string id = shop->items().at(0)->model()->_id;
+    const auto* strong = GameConfigManager::Instance().getEffectives(id);
+    ASSERT_TRUE(strong && !strong->empty());
+    const WarActorModel* first = GameConfigManager::Instance().getModelById(strong->front());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(shop->_effectiveNames->text.rfind(first->_name, 0), 0u) << shop->_effectiveNames->text;
+    EXPECT_EQ(shop->_vulnerableNames->text,
+              PanelShop::unitNames(GameConfigManager::Instance().getVulnerables(id), shop->Vulnerables.size()));
 }
 
 }  // namespace

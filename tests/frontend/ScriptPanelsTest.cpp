@@ -6,15 +6,14 @@
 #include "frontend/panels/BattleUi.h"
 #include "frontend/panels/PanelHero.h"
 #include "scripting/TaskManager.h"
+#include "tests/ProcessState.h"
 #include "tests/battle/BattleWorld.h"
-#include "tests/units/ConfigSandbox.h"
 
 namespace gw::test {
 namespace {
 
 TEST(PanelHero, OkSetsTheHeroListAndStartsTheLevel) {
-    GameManager::resetInstance();
-    ConfigSandbox sandbox;
+    resetProcessState();
     ASSERT_FALSE(GameConfigManager::Instance().load(GRIDWAR_DATA_DIR));
     PanelHero panel;
     EXPECT_EQ(panel.showText,
@@ -64,7 +63,6 @@ TEST(PanelHero, RejectsABrokenHeroFile) {
 struct DialogueWorld : BattleWorld {
     std::unique_ptr<BattleUi> ui;
     DialogueWorld() {
-        TaskManager::resetInstance();
         TaskManager& tm = TaskManager::Instance();
         tm.autoAdvance = false;
         unit("100004", Ownner::Friendly, {0, 0, 0});
@@ -104,10 +102,17 @@ TEST(DialogueView, ShowsTheRevealedLineAndATapMovesOn) {
     w.ui->update();
     EXPECT_EQ(tm.dialogues().back()->_textId, 2);
     EXPECT_EQ(v._text->visibleChars, 0u);
-    ASSERT_TRUE(w.ui->pressButton("_btnNext"));  // cut short while typing: on to the next line
+    // A tap while the line is typed shows it whole; the next tap goes on.
+    ASSERT_TRUE(w.ui->pressButton("_btnNext"));
+    w.ui->update();
+    EXPECT_EQ(tm.dialogues().back()->_textId, 2);
+    EXPECT_EQ(v._text->visibleChars, ui::TextMetrics::characters(v._text->text).size());
+    EXPECT_TRUE(v._continue->visible);
+    ASSERT_TRUE(w.ui->pressButton("_btnNext"));
     w.ui->update();
     EXPECT_TRUE(v._right->visible);
     EXPECT_EQ(v._rightName->text, "Enemy commander");
+    ASSERT_TRUE(w.ui->pressButton("_btnNext"));  // shown whole
     ASSERT_TRUE(w.ui->pressButton("_btnNext"));  // the last line: the panel closes
     EXPECT_TRUE(tm.dialogues().empty());
     EXPECT_EQ(tm._currentTextId, 3);
@@ -127,7 +132,9 @@ TEST(DialogueView, ATapOnThePanelIsTakenFromTheMap) {
     input.beginFrame();
     input.touchUp(1, {640, 600});
     EXPECT_TRUE(w.ui->handleInput(input));
-    EXPECT_EQ(TaskManager::Instance().dialogues().back()->_textId, 2);
+    // The line was being typed: the tap showed it whole.
+    EXPECT_EQ(TaskManager::Instance().dialogues().back()->_textId, 1);
+    EXPECT_TRUE(TaskManager::Instance().dialogues().back()->fullyShown());
 }
 
 TEST(TaskView, ShowsTheObjectiveAndGoesWithThePanel) {

@@ -12,6 +12,7 @@
 #include "frontend/LevelStart.h"
 #include "frontend/SwitchBlack.h"
 #include "platform/Scheduler.h"
+#include "tests/ProcessState.h"
 
 namespace gw {
 namespace {
@@ -19,14 +20,13 @@ namespace {
 class SwitchBlackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Scheduler::Instance().reset();
-        GameManager::resetInstance();
+        test::resetProcessState();
         black.timing.gameIn = {0.375f, 1.0f};
         black.timing.gameOverIn = {0.5f, 1.25f};
         // Count the game-start passes by what follows them.
         black.onGameStartPass = [this] { log.push_back("gameStart"); };
     }
-    void TearDown() override { Scheduler::Instance().reset(); }
+    void TearDown() override { test::resetProcessState(); }  // no call of the overlay is left on the clock
     // Advances the clock in steps of 1/8 s (exact in binary, so due times are met exactly).
     void run(float seconds) {
         for (float t = 0; t < seconds - 1e-4f; t += kStep) Scheduler::Instance().update(kStep);

@@ -1,6 +1,7 @@
 // A battle played through the screen for the interaction tests: a level file opened in a
 // battle session, the battle interface without a renderer, the camera framed for a 1280 x 720
-// screen as the game frames it, and the touch harness driving it frame by frame.
+// screen as the game frames it, and the touch harness driving it frame by frame. The world
+// starts from a fresh process state and leaves one behind.
 #pragma once
 
 #include <memory>
@@ -9,21 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "battle/GameManager.h"
-#include "common/EventManager.h"
-#include "session/BattleSession.h"
-#include "frontend/MainScene.h"
 #include "frontend/panels/BattleUi.h"
-#include "frontend/panels/HudConfig.h"
 #include "frontend/panels/PanelMsg.h"
 #include "frontend/panels/PanelOperator.h"
 #include "interaction/TouchDriver.h"
 #include "platform/Camera.h"
-#include "platform/Input.h"
-#include "platform/Resources.h"
-#include "platform/Scheduler.h"
-#include "platform/Tween.h"
-#include "scripting/ScriptHost.h"
-#include "scripting/TaskManager.h"
+#include "session/BattleSession.h"
+#include "tests/ProcessState.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
 
@@ -38,19 +31,8 @@ struct TouchWorld {
     LevelMap* map = nullptr;
 
     explicit TouchWorld(const std::string& path, int width = 1280, int height = 720, int level = -1) {
-        Resources::setDataDir(GRIDWAR_DATA_DIR);
+        resetProcessState();
         if (auto err = BattleSession::loadConfiguration()) ADD_FAILURE() << err->message();
-        GameManager::resetInstance();
-        TaskManager::resetInstance();
-        TaskManager::Instance().attach(GameManager::Instance());
-        TaskManager::Instance().host = ScriptHost::battleMap();
-        Scheduler::Instance().reset();
-        Tweens::Instance().reset();
-        EventManager::dispathcer().clear();
-        MainScene::resetInstance();
-        Input::Instance().reset();
-        HudConfig::Instance() = HudConfig{};
-        Camera::main() = Camera{};
         session = std::make_unique<BattleSession>();
         BattleSession::Options options;
         options.level = level;
@@ -60,16 +42,18 @@ struct TouchWorld {
         ui->install(GameManager::Instance());
         if (map) TouchDriver::setUpCamera(*map, Camera::main(), width, height);
         driver = std::make_unique<TouchDriver>(*session, *ui);
+        // What a person is offered is always legal.
+        LevelMap::onCommandRefused = [](const std::string& why) { ADD_FAILURE() << "a person's " << why; };
         GameManager::Instance().gameStartTrigger();
         driver->settle(5);
     }
     ~TouchWorld() {
+        LevelMap::onCommandRefused = nullptr;
         driver.reset();
         if (GameManager::Instance()._levelMap == map) GameManager::Instance().endGame();
         ui.reset();
         session.reset();
-        MainScene::resetInstance();
-        Input::Instance().reset();
+        resetProcessState();
     }
     TouchWorld(const TouchWorld&) = delete;
     TouchWorld& operator=(const TouchWorld&) = delete;

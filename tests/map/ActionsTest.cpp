@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Log.h"
 #include "tests/units/RulesWorld.h"
 
 namespace gw::test {
@@ -16,6 +17,14 @@ using B = BuildingModel::Base;
 using Path = std::vector<Vector3Int>;
 
 double now() { return Scheduler::Instance().now(); }
+
+// A unit on foot with the movement points its walk needs (commands must be legal).
+template <typename T>
+T* onFoot(T* u, int mp = 8) {
+    u->_warActorModel._mp = mp;
+    u->_warActorModel._movement = WarActorModel::Movement::Shoes;
+    return u;
+}
 
 // Seconds the walk from one tile to the next takes at a speed.
 double stepTime(RulesWorld& w, Vector3Int a, Vector3Int b, float speed) {
@@ -38,7 +47,7 @@ struct EndLog {
 
 TEST(Actions, AStrikeHitsAfterTheWalkAndEndsTheCommandWhenTheTargetLives) {
     RulesWorld w;
-    auto* a = w.unit("100004", Ownner::Friendly, {0, 0, 0});
+    auto* a = onFoot(w.unit("100004", Ownner::Friendly, {0, 0, 0}));
     auto* t = w.unit<HpProbe>("100004", Ownner::Enemy, {2, 0, 0});
     auto& gm = w.start();
     w.run(0.5);
@@ -113,7 +122,7 @@ TEST(Actions, ADestroyedTargetEndsTheCommandAfterItsDeathHasBeenShown) {
 
 TEST(Actions, AnAttackerDestroyedByTheCounterattackLeavesOnlyAfterItsDeathPresentation) {
     RulesWorld w;
-    auto* a = w.unit("100004", Ownner::Friendly, {0, 0, 0});
+    auto* a = onFoot(w.unit("100004", Ownner::Friendly, {0, 0, 0}));
     auto* t = w.unit("100004", Ownner::Enemy, {2, 0, 0});
     auto& gm = w.start();
     a->setCurrentHp(10);
@@ -147,7 +156,7 @@ TEST(Actions, AnAttackerDestroyedByTheCounterattackLeavesOnlyAfterItsDeathPresen
 
 TEST(Actions, ASeventhStepIsWalkedAtTheSecondSpeed) {
     RulesWorld w;
-    auto* u = w.unit("100004", Ownner::Friendly, {0, 0, 0});
+    auto* u = onFoot(w.unit("100004", Ownner::Friendly, {0, 0, 0}));
     w.start();
     Path path;
     for (int x = 7; x >= 0; --x) path.push_back({x, 0, 0});
@@ -180,9 +189,9 @@ TEST(Actions, WaitOnTheUnitsOwnTile) {
 
 TEST(Actions, LoadAndUnload) {
     RulesWorld w;
-    auto* inf = w.unit("100004", Ownner::Friendly, {0, 0, 0});
+    auto* inf = onFoot(w.unit("100004", Ownner::Friendly, {0, 0, 0}));
     inf->_warActorModel._capture = true;
-    auto* truck = w.unit("100002", Ownner::Friendly, {2, 0, 0});
+    auto* truck = onFoot(w.unit("100002", Ownner::Friendly, {2, 0, 0}));
     truck->_warActorModel._load = true;
     auto& gm = w.start();
 
@@ -218,11 +227,12 @@ TEST(Actions, LoadAndUnload) {
 
 TEST(Actions, WithFogTheWalkStopsBeforeAHiddenEnemyAndTheAttackStillResolves) {
     RulesWorld w;
-    auto* a = w.unit("100004", Ownner::Friendly, {0, 0, 0});
+    auto* a = onFoot(w.unit("100004", Ownner::Friendly, {0, 0, 0}));
     auto* blocker = w.unit("100004", Ownner::Enemy, {2, 0, 0});
     auto* t = w.unit("100004", Ownner::Enemy, {3, 1, 0});
     auto& gm = w.start();
     w.map->setUseFog(true);
+    blocker->_inFog = true;  // the side cannot see it: its tile looks free
     EndLog end;
     w.map->moveActorFromNet(MessageType::Attack, a, t, Path{{3, 0, 0}, {2, 0, 0}, {1, 0, 0}, {0, 0, 0}}, {3, 0, 0},
                             end.cb());
@@ -238,11 +248,35 @@ TEST(Actions, WithFogTheWalkStopsBeforeAHiddenEnemyAndTheAttackStillResolves) {
     EXPECT_EQ(end.calls, 1);
 }
 
+// With fog each side is offered routes by what it sees, so a route may run into an actor of
+// another side (its peer may not have seen it): the walk stops before it. Without fog the same
+// route is refused.
+TEST(Actions, WithFogARouteMayRunIntoAnActorOfAnotherSide) {
+    for (bool fog : {true, false}) {
+        RulesWorld w;
+        auto* a = onFoot(w.unit("100004", Ownner::Friendly, {0, 0, 0}));
+        w.unit("100004", Ownner::Enemy, {2, 0, 0});  // in plain view
+        auto& gm = w.start();
+        w.map->setUseFog(fog);
+        EndLog end;
+        Log::setQuiet(true);
+        auto refused =
+            w.map->moveActorFromNet(MessageType::Wait, a, nullptr,
+                                    Path{{3, 0, 0}, {2, 0, 0}, {1, 0, 0}, {0, 0, 0}}, {3, 0, 0}, end.cb());
+        Log::setQuiet(false);
+        w.run(2.0);
+        EXPECT_EQ(end.calls, 1) << fog;
+        EXPECT_EQ(refused.has_value(), !fog) << fog;
+        EXPECT_EQ(a->TilePos(), (fog ? Vector3Int{1, 0, 0} : Vector3Int{0, 0, 0})) << fog;
+        EXPECT_EQ(gm._actorsDict.get(a->TilePos()), a) << fog;
+    }
+}
+
 TEST(Actions, CaptureAndRepairFromANeighbouringTile) {
     RulesWorld w;
-    auto* inf = w.unit("100004", Ownner::Friendly, {0, 0, 0});
+    auto* inf = onFoot(w.unit("100004", Ownner::Friendly, {0, 0, 0}));
     inf->_warActorModel._capture = true;
-    auto* medic = w.unit("100006", Ownner::Friendly, {0, 3, 0});
+    auto* medic = onFoot(w.unit("100006", Ownner::Friendly, {0, 3, 0}));
     auto* neutral = w.building("110005", B::village, Ownner::None, {2, 0, 0});
     auto* village = w.building("110005", B::village, Ownner::Friendly, {2, 3, 0});
     auto& gm = w.start();
@@ -290,20 +324,21 @@ TEST(Actions, AnExchangeWithABuildingEndsAtTheStrikeEvenWhenTheBuildingFalls) {
     EXPECT_EQ(gm._actorsDict.get({1, 0, 0}), castle);
 }
 
-TEST(Actions, ATargetOfTheWrongKindLeavesTheCommandWithoutItsAction) {
+// A target of the wrong kind makes the command illegal: it is refused whole, the unit neither
+// walks nor spends its action, and the callback still runs.
+TEST(Actions, ATargetOfTheWrongKindIsRefusedWhole) {
     struct Case {
         const char* name;
         MessageType type;
         bool buildingTarget;
-        int operatorCnt;
     };
     const Case cases[] = {
-        {"board a building", MessageType::Load, true, 0},
-        {"capture a unit", MessageType::Capture, false, 1},
+        {"board a building", MessageType::Load, true},
+        {"capture a unit", MessageType::Capture, false},
     };
     for (const Case& c : cases) {
         RulesWorld w;
-        auto* u = w.unit("100004", Ownner::Friendly, {0, 0, 0});
+        auto* u = onFoot(w.unit("100004", Ownner::Friendly, {0, 0, 0}));
         u->_warActorModel._capture = true;
         auto* unitTarget = w.unit("100002", Ownner::None, {2, 0, 0});
         unitTarget->_warActorModel._load = true;
@@ -311,11 +346,15 @@ TEST(Actions, ATargetOfTheWrongKindLeavesTheCommandWithoutItsAction) {
         auto& gm = w.start();
         Actor* target = c.buildingTarget ? static_cast<Actor*>(buildingTarget) : unitTarget;
         EndLog end;
-        w.map->moveActorFromNet(c.type, u, target, Path{{1, 0, 0}, {0, 0, 0}}, {1, 0, 0}, end.cb());
+        Log::setQuiet(true);
+        auto refused =
+            w.map->moveActorFromNet(c.type, u, target, Path{{1, 0, 0}, {0, 0, 0}}, {1, 0, 0}, end.cb());
+        Log::setQuiet(false);
         w.run(1.0);
+        EXPECT_TRUE(refused) << c.name;
         EXPECT_EQ(end.calls, 1) << c.name;
-        EXPECT_EQ(u->OperatorCnt(), c.operatorCnt) << c.name;
-        EXPECT_EQ(gm._actorsDict.get({1, 0, 0}), u) << c.name;
+        EXPECT_EQ(u->OperatorCnt(), 1) << c.name;
+        EXPECT_EQ(gm._actorsDict.get({0, 0, 0}), u) << c.name;
         EXPECT_TRUE(u->activeSelf()) << c.name;
         EXPECT_EQ(unitTarget->_loadWarActor, nullptr) << c.name;
         EXPECT_EQ(buildingTarget->OOwnner(), Ownner::None) << c.name;

@@ -32,7 +32,6 @@ struct CameraMap : MapBuilder {
         cam.fieldOfView = 40;
         cam.position = {3, 3, -10};
         cam.orthographicSize = 3;
-        Tweens::Instance().reset();
     }
     // The point of the ground at the centre of the view.
     static Vector3 viewCentre() {

@@ -72,6 +72,8 @@ TEST(CommandPrep, RepairLooksOnlyAtTheFirstBuildingBelowAboveLeftRight) {
 TEST(CommandPrep, LocalCommandWalksActsAndHandsInputBack) {
     RulesWorld w;
     auto* inf = w.unit("100004", Ownner::Friendly, {0, 0, 0});
+    inf->_warActorModel._mp = 3;  // the walk must be within its movement
+    inf->_warActorModel._movement = WarActorModel::Movement::Shoes;
     auto* village = w.building("110005", B::village, Ownner::Friendly, {2, 1, 0});
     auto& gm = w.start();
     inf->setCurrentHp(40);

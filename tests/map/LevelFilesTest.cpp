@@ -7,11 +7,10 @@
 #include <string>
 
 #include "battle/GameManager.h"
-#include "common/Utils.h"
-#include "session/BattleSession.h"
 #include "map/LevelMap.h"
 #include "map/TmxLoader.h"
-#include "platform/Resources.h"
+#include "session/BattleSession.h"
+#include "tests/ProcessState.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
 
@@ -20,22 +19,16 @@ namespace {
 
 class LevelFiles : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        Resources::setDataDir(GRIDWAR_DATA_DIR);
-        auto err = BattleSession::loadConfiguration();
-        configError = err ? err->message() : "";
-    }
     void SetUp() override {
-        ASSERT_EQ(configError, "");
-        GameManager::resetInstance();
-        Utils::resetUUID();
+        test::resetProcessState();
+        auto err = BattleSession::loadConfiguration();
+        ASSERT_FALSE(err) << err->message();
     }
     static std::unique_ptr<LevelMap> load(int level) {
         auto loaded = loadLevelMap(BattleSession::levelPath(level));
         EXPECT_TRUE(loaded.ok()) << loaded.error().message();
         return loaded.ok() ? std::move(loaded.value()) : nullptr;
     }
-    static inline std::string configError;
 };
 
 TEST_F(LevelFiles, EveryLevelLoadsAndStarts) {
@@ -122,6 +115,39 @@ TEST_F(LevelFiles, ActorOutsideTheMapIsRejected) {
     auto loaded = loadLevelMap(file);
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.error().message(), file + ":41: layer \"Actors\", object 1: lies outside the map");
+}
+
+TEST_F(LevelFiles, ActorPlacementFaultsAreAllFoundAndTheFirstStopsTheLoad) {
+    const std::string dir = std::string(GRIDWAR_FIXTURES_DIR) + "/maps/";
+    struct Case {
+        const char* file;
+        std::vector<std::string> faults;  // after the path
+    } cases[] = {
+        {"stacked.tmx",
+         {":55: layer \"Actors\", object 3: stands on tile 0,1 with object 1 (line 41); a tile holds one "
+          "actor",
+          ":62: layer \"Actors\", object 4: lies outside the map",
+          ":73: layer \"Actors\", object 5: unknown owner \"Enemies\" (None, Friendly or Enemy)"}},
+        {"no_actors.tmx", {":40: layer \"Actors\": holds no objects; every actor of the level is one"}},
+        {"far_marker.tmx",
+         {":50: layer \"Markers\", object 2: bound0 lies more than one cell outside the map"}},
+    };
+    for (const Case& c : cases) {
+        const std::string file = dir + c.file;
+        std::vector<std::string> found;
+        for (const LoadError& e : checkLevelMap(file)) found.push_back(e.message());
+        std::vector<std::string> want;
+        for (const std::string& f : c.faults) want.push_back(file + f);
+        EXPECT_EQ(found, want) << c.file;
+        auto loaded = loadLevelMap(file);
+        ASSERT_FALSE(loaded.ok()) << c.file;
+        EXPECT_EQ(loaded.error().message(), want.front());
+    }
+    for (int level : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14}) {
+        const std::string file =
+            std::string(GRIDWAR_DATA_DIR) + "/maps/level" + std::to_string(level) + ".tmx";
+        for (const LoadError& e : checkLevelMap(file)) ADD_FAILURE() << e.message();
+    }
 }
 
 TEST_F(LevelFiles, LevelFourteenHoldsEveryTerrainAndBuilding) {

@@ -1,6 +1,7 @@
 // Small battle maps built in code for the marking and path tests and the benchmarks: a
 // rectangle of cells with a terrain per cell, units and buildings taken from the game's
-// configuration, and the battle manager started on them.
+// configuration, and the battle manager started on them. Each builder starts from a fresh
+// process state with the game's own configuration loaded.
 #pragma once
 
 #include <map>
@@ -9,11 +10,9 @@
 #include <vector>
 
 #include "battle/GameManager.h"
-#include "tests/battle/BattleWorld.h"
-#include "common/EventManager.h"
-#include "common/Utils.h"
 #include "map/LevelMap.h"
-#include "platform/Scheduler.h"
+#include "tests/ProcessState.h"
+#include "tests/battle/BattleWorld.h"
 #include "units/GameConfigManager.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
@@ -68,11 +67,7 @@ struct MapBuilder {
     // A width x height rectangle of land with its lower-left cell at (x0, y0); the corner
     // markers sit one cell outside it, so every cell is playable.
     MapBuilder(int w, int h, int left = 0, int bottom = 0) : x0(left), y0(bottom), width(w), height(h) {
-        GameManager::Instance().endGame();
-        GameManager::resetInstance();
-        Scheduler::Instance().reset();
-        EventManager::dispathcer().clear();
-        Utils::resetUUID();
+        resetProcessState();
         ensureGameConfig();
         map = std::make_unique<LevelMap>();
         map->_tilemapBase = map->createChild<TileLayer>("Base");

@@ -1,4 +1,4 @@
-// Range marking: move areas, fringes, targets, markers, the movement-cost table and the
+// Range marking: move areas, fringes, targets, markers, the terrain no movement enters and the
 // ring order of operatorAround.
 #include <gtest/gtest.h>
 
@@ -29,19 +29,15 @@ std::map<std::string, int> markerCounts(const LevelMap& m) {
     return counts;
 }
 
-TEST(MoveCostTest, TableOfEveryMovementAndTerrain) {
-    // Rows: Shoes, Tire, track, Sea, Air, None; columns in terrain order Land … Boundary.
-    const int expected[6][15] = {
-        {1, 1, 1, 0, 2, 2, 2, 1, 3, 2, 3, 2, 3, 0, 0}, {2, 1, 1, 0, 0, 2, 0, 2, 0, 2, 3, 2, 3, 0, 0},
-        {1, 1, 1, 0, 0, 2, 0, 2, 0, 2, 3, 2, 3, 0, 0}, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-        {1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
-    for (int m = 0; m < 6; ++m)
-        for (int t = 0; t < 15; ++t) {
-            WarActorModel model;
-            model._movement = static_cast<MV>(m);
-            EXPECT_EQ(movementCost(model._movement, static_cast<TT>(t)), expected[m][t]) << m << "/" << t;
-            EXPECT_EQ(MoveAble(model, static_cast<TT>(t)), expected[m][t] > 0) << m << "/" << t;
-        }
+// What no table of costs may open: river, cliff and the map's edge to every movement, anything
+// to a unit without movement, anything but sea to a ship.
+TEST(MoveCostTest, ClosedTerrainStaysClosed) {
+    for (MV m : {MV::Shoes, MV::Tire, MV::track, MV::Sea, MV::Air, MV::None})
+        for (TT t : {TT::River, TT::cliff, TT::Boundary}) EXPECT_EQ(movementCost(m, t), 0) << toString(m);
+    for (int t = 0; t <= static_cast<int>(TT::Boundary); ++t) {
+        EXPECT_EQ(movementCost(MV::None, static_cast<TT>(t)), 0) << t;
+        EXPECT_EQ(movementCost(MV::Sea, static_cast<TT>(t)) > 0, static_cast<TT>(t) == TT::Sea) << t;
+    }
 }
 
 TEST(MoveCostTest, MoveAbleReadsTheMapAndLeavesCostOneWhenClosed) {

@@ -2,6 +2,7 @@
 // whole-map-scan version on many random maps.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 
 #include "platform/Log.h"
@@ -97,6 +98,12 @@ TEST(PathTest, NoRouteWithoutAUnitOrASearch) {
     EXPECT_FALSE(m.initAndFindFullMapPath(nullptr, {0, 0, 0}, {3, 3, 0}, 0, false));
     EXPECT_TRUE(m.getFullMapPath({3, 3, 0}, inf).empty());
     EXPECT_FALSE(m.initAndFindFullMapPath(inf, {40, 40, 0}, {3, 3, 0}, 0, false));  // start off the grids
+    // Tiles at the ends of the number range convert without wrapping round and find nothing.
+    EXPECT_FALSE(m.initAndFindFullMapPath(inf, {0, 0, 0}, {INT_MAX, 0, 0}, 0, false));
+    EXPECT_FALSE(m.initAndFindFullMapPath(inf, {INT_MIN, INT_MIN, 0}, {3, 3, 0}, 0, false));
+    EXPECT_TRUE(m.getFullMapPath({INT_MIN, INT_MAX, 0}, inf).empty());
+    EXPECT_EQ(m.convertTilePos2Cor({INT_MAX, INT_MIN, 0}).x, INT_MAX);
+    EXPECT_EQ(m.convertCor2TilePos({INT_MIN, INT_MAX, 0}).x, INT_MIN);
 }
 
 // The heap-driven search returns what the whole-map scan returns: result, route and grids.

@@ -11,11 +11,7 @@ using B = BuildingModel::Base;
 
 // A battle whose units come from the game's own templates (production needs them).
 struct ProductionWorld : RulesWorld {
-    ConfigSandbox templates;
-    explicit ProductionWorld(int half = 8) : RulesWorld(half) {
-        EXPECT_FALSE(GameConfigManager::Instance().load(GRIDWAR_DATA_DIR));
-        EXPECT_FALSE(ActorTemplates::Instance().load(GRIDWAR_DATA_DIR));
-    }
+    explicit ProductionWorld(int half = 8) : RulesWorld(half, Config::GameData) {}
     const WarActorModel& model(const std::string& id) { return *GameConfigManager::Instance().getModelById(id); }
 };
 

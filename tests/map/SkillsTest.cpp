@@ -93,10 +93,7 @@ TEST(Skills, RefreshLetsCollectedUnitsActAgainButNotTheHero) {
 }
 
 TEST(Skills, GemAreasOfTwoSidesAndWhoTheyShelter) {
-    RulesWorld w;
-    ConfigSandbox templates;  // the gem comes from its template
-    ASSERT_FALSE(GameConfigManager::Instance().load(GRIDWAR_DATA_DIR));
-    ASSERT_FALSE(ActorTemplates::Instance().load(GRIDWAR_DATA_DIR));
+    RulesWorld w(8, RulesWorld::Config::GameData);  // the gem comes from its template
     auto* red = hero(w, HT::Hero2, Ownner::Friendly, {-3, 0, 0}, 2, 1);
     auto* blue = hero(w, HT::Hero2, Ownner::Enemy, {3, 0, 0}, 2, 1);
     auto& gm = w.start();

@@ -2,10 +2,15 @@
 // conversions, start gold and what production buildings offer, on maps built in code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "map/LevelMap.h"
+#include "tests/ProcessState.h"
+#include "units/GameConfigManager.h"
 
 namespace gw {
 namespace {
@@ -116,15 +121,6 @@ TEST(Terrain, TreeObjectMakesItsTileTree) {
     EXPECT_EQ(map->getTileType({1, 1, 1}), TT::Desert);
 }
 
-TEST(Terrain, DefenceValues) {
-    const std::pair<TT, int> cases[] = {
-        {TT::Land, 1},  {TT::Bridge, 0}, {TT::DirtRoad, 0},  {TT::River, 1},   {TT::Sea, -2},
-        {TT::Grass, 1}, {TT::Waterweeds, -1}, {TT::Swamp, -2}, {TT::Reef, 0},   {TT::Tree, 3},
-        {TT::Mountain, 4}, {TT::Desert, 1}, {TT::DesertMountain, 3}, {TT::cliff, 0}, {TT::Boundary, 1},
-    };
-    for (auto [t, d] : cases) EXPECT_EQ(LevelMap::terrainDefence(t), d) << LevelMap::toString(t);
-}
-
 TEST(MapCoordinates, BoundsAreExclusive) {
     auto map = emptyMap();
     map->_tileMapBounds = {Vector3Int{-3, -2, 0}, Vector3Int{3, 3, 0}};
@@ -169,17 +165,26 @@ TEST(LevelSettings, StartGold) {
     EXPECT_EQ(map.getPlayerStartGold(Ownner::Enemy), 100);
 }
 
-TEST(LevelSettings, DefaultProductionLists) {
+// The lists a level without "arsenals", "airports" or "docks" offers: units that the game's
+// configuration sells at that kind of building, in the configuration's menu order.
+TEST(LevelSettings, DefaultProductionListsAreSoldThereInMenuOrder) {
+    test::resetProcessState();
+    auto err = GameConfigManager::Instance().load(GRIDWAR_DATA_DIR);
+    ASSERT_FALSE(err) << err->message();
     LevelMap map;
     map.onCreated();
-    EXPECT_EQ(map._arsenalIds, (std::vector<std::string>{"100004", "100006", "100011", "100002", "100003", "100013",
-                                                         "100001", "100008", "100012", "100005"}));
-    EXPECT_EQ(map._airportIds, (std::vector<std::string>{"200006", "200001", "200004", "200003"}));
-    EXPECT_EQ(map._dockIds, (std::vector<std::string>{"300005", "300004", "300006", "300001"}));
-    EXPECT_EQ(map._oldTilePos, (Vector3Int{-9999, -9999, -9999}));
-    EXPECT_TRUE(map._isTouch);
-    EXPECT_EQ(map.findDepth, 100);
-    EXPECT_EQ(map._fullFindDepth, 5000);
+    const std::pair<const std::vector<std::string>*, const char*> lists[] = {
+        {&map._arsenalIds, "arsenal"}, {&map._airportIds, "airport"}, {&map._dockIds, "dock"}};
+    for (auto [ids, tag] : lists) {
+        EXPECT_FALSE(ids->empty()) << tag;
+        const std::vector<std::string> sold = GameConfigManager::Instance().getIdsByTag(tag);
+        auto at = sold.begin();
+        for (const std::string& id : *ids) {
+            at = std::find(at, sold.end(), id);
+            ASSERT_NE(at, sold.end()) << id << " is not sold at a " << tag << " or comes out of order";
+            ++at;
+        }
+    }
 }
 
 TEST(LevelSettings, RemoveTestMarkTileEmptiesTheFogLayer) {

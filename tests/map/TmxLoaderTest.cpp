@@ -7,6 +7,7 @@
 #include "battle/GameManager.h"
 #include "map/LevelMap.h"
 #include "map/TmxLoader.h"
+#include "tests/ProcessState.h"
 
 namespace gw {
 namespace {
@@ -85,13 +86,15 @@ TEST(TmxLoader, ReadsLayersTilesetsAndObjects) {
     EXPECT_EQ(map.getPlayerStartGold(Ownner::Friendly), 4200);
     EXPECT_EQ(map.getPlayerStartGold(Ownner::Enemy), 3000);
     EXPECT_EQ(map._dockIds, (std::vector<std::string>{"300001", "300005"}));
-    EXPECT_EQ(map._arsenalIds.size(), 10u);  // absent: the default list
-    EXPECT_EQ(map._airportIds, (std::vector<std::string>{"200006", "200001", "200004", "200003"}));
+    LevelMap defaults;  // absent: the default lists
+    defaults.onCreated();
+    EXPECT_EQ(map._arsenalIds, defaults._arsenalIds);
+    EXPECT_EQ(map._airportIds, defaults._airportIds);
     EXPECT_EQ(map._sourceFile, fixture("small.tmx"));
 }
 
 TEST(TmxLoader, MarkersDefaultToOneCellOutsideTheMap) {
-    GameManager::resetInstance();
+    test::resetProcessState();
     auto loaded = loadLevelMap(fixture("tiny.tmx"));
     ASSERT_TRUE(loaded.ok()) << loaded.error().message();
     LevelMap& map = **loaded;
@@ -118,18 +121,27 @@ TEST(TmxLoader, BadFilesGiveOneClearMessage) {
         {"missing_layer.tmx", "missing_layer.tmx:2: map: missing tile layer \"Mountain\""},
         {"bad_width.tmx", "bad_width.tmx:2: map: attribute \"width\" is not a whole number: \"2x\""},
         {"bad_tile_data.tmx", "bad_tile_data.tmx:22: layer \"Land\": tile data \"7a\" is not a tile number"},
-        {"bad_gid.tmx", "bad_gid.tmx:41: layer \"Trees\", object 3: attribute \"gid\" is not a tile number: \"x1\""},
+        // A cell whose value runs over a line break is quoted on one line.
+        {"multiline_cell.tmx",
+         "multiline_cell.tmx:22: layer \"Land\": tile data \"1\\n7\" is not a tile number"},
+        {"bad_gid.tmx",
+         "bad_gid.tmx:41: layer \"Trees\", object 3: attribute \"gid\" is not a tile number: \"x1\""},
         {"unknown_owner.tmx",
-         "unknown_owner.tmx:45: layer \"Actors\", object 1: unknown owner \"Enemies\" (None, Friendly or Enemy)"},
-        {"unknown_kind.tmx", "unknown_kind.tmx:43: layer \"Actors\", object 1: unknown kind \"Tank\" (WarActor or WarBuilding)"},
+         "unknown_owner.tmx:45: layer \"Actors\", object 1: unknown owner \"Enemies\" (None, Friendly or "
+         "Enemy)"},
+        {"unknown_kind.tmx",
+         "unknown_kind.tmx:43: layer \"Actors\", object 1: unknown kind \"Tank\" (WarActor or WarBuilding)"},
         {"unknown_arsenal.tmx",
-         "unknown_arsenal.tmx:4: map property \"arsenals\": unknown unit type \"Tank\" (one of BuBing, ZhenChaChe, "
+         "unknown_arsenal.tmx:4: map property \"arsenals\": unknown unit type \"Tank\" (one of BuBing, "
+         "ZhenChaChe, "
          "PaoBing, YunShuChe, FangKongChe, GaoShePao, TanKe, FangKongDaoDan, HuoJian, XieErMan)"},
         {"bad_start_gold.tmx",
          "bad_start_gold.tmx:4: map property \"startGold\": gold \"lots\" of Friendly is not a whole number"},
-        {"no_name.tmx", "no_name.tmx:22: layer \"Land\": tile 3 has no \"name\" property (tileset \"t\", tile id 2)"},
+        {"no_name.tmx",
+         "no_name.tmx:22: layer \"Land\": tile 3 has no \"name\" property (tileset \"t\", tile id 2)"},
         {"unknown_tileset.tmx", "unknown_tileset.tmx:3: tileset: unknown tileset file \"nothere.tsx\""},
-        {"no_template.tmx", "no_template.tmx:44: layer \"Actors\", object 1: no unit template for id \"999999\""},
+        {"no_template.tmx",
+         "no_template.tmx:44: layer \"Actors\", object 1: no unit template for id \"999999\""},
         {"not_xml.tmx", "not_xml.tmx:24: not well-formed XML: Error parsing start element tag"},
         {"does_not_exist.tmx", "does_not_exist.tmx: cannot read the file"},
     };

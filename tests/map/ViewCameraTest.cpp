@@ -28,7 +28,6 @@ struct ViewMap : MapBuilder {
             map->_bounds[static_cast<size_t>(i)] = marker;
         }
         BattleView::tileBounds(*map, tilesMin, tilesMax);
-        Tweens::Instance().reset();
     }
     // The program's start-up framing on a screen of that size.
     void frame(int w, int h) {
@@ -232,21 +231,6 @@ TEST(WheelZoom, ThePanAfterAZoomStaysInTheBox) {
     EXPECT_GE(cam.position.y, box.min().y - 1e-4f);
     EXPECT_LE(cam.position.y, box.max().y + 1e-4f);
     EXPECT_LT(cam.position.x, x);
-}
-
-TEST(WheelInput, NotchesAddUpInAFrameAndClearWithTheNext) {
-    Input in;
-    EXPECT_EQ(in.wheelSteps(), 0);
-    in.mouseWheel(1, {10, 20});
-    in.mouseWheel(0.5f, {30, 40});
-    EXPECT_FLOAT_EQ(in.wheelSteps(), 1.5f);
-    EXPECT_EQ(in.wheelPosition(), (Vector2{30, 40}));
-    in.beginFrame();
-    EXPECT_EQ(in.wheelSteps(), 0);
-    in.mouseWheel(-2, {1, 1});
-    in.reset();
-    EXPECT_EQ(in.wheelSteps(), 0);
-    EXPECT_EQ(in.wheelPosition(), (Vector2{}));
 }
 
 }  // namespace

@@ -100,15 +100,19 @@ TEST_F(MalformedControllerTest, OneLineNamesFileKeyAndFault) {
     const std::vector<Case> cases = {
         {"root", [](json& j) { j = json::array(); }, "expected an object, found array"},
         {"name", [](json& j) { j.erase("name"); }, "name: is missing"},
-        {"count", [](json& j) { j["clips"].erase(7); }, "clips: has 7 clips; expected 8 (land) or 11 (with water)"},
+        {"count", [](json& j) { j["clips"].erase(7); },
+         "clips: has 7 clips; expected 8 (land) or 11 (with water)"},
         {"clip", [](json& j) { j["clips"][5] = 3; }, "clips[5]: expected an object, found 3"},
+        {"long clip", [](json& j) { j["clips"][5] = std::string(1 << 20, 'x') + "\n"; },
+         "clips[5]: expected an object, found \"" + std::string(79, 'x') + "..."},
         {"length", [](json& j) { j["clips"][2]["length"] = 0; }, "clips[2].length: must be above 0, found 0"},
         {"loop", [](json& j) { j["clips"][0]["loop"] = "yes"; },
          "clips[0].loop: expected true or false, found \"yes\""},
         {"frames", [](json& j) { j["clips"][1].erase("frames"); }, "clips[1].frames: is missing"},
         {"time", [](json& j) { j["clips"][0]["frames"][1]["time"] = 2.0; },
          "clips[0].frames[1].time: time 2.0 lies outside the clip (0 to its length)"},
-        {"sprite", [](json& j) { j["clips"][3]["frames"][0].erase("sprite"); }, "clips[3].frames[0].sprite: is missing"},
+        {"sprite", [](json& j) { j["clips"][3]["frames"][0].erase("sprite"); },
+         "clips[3].frames[0].sprite: is missing"},
         {"events", [](json& j) { j["clips"][4]["events"] = "shot"; },
          "clips[4].events: expected a list, found \"shot\""},
         {"duplicate", [](json& j) { j["clips"][2]["name"] = "loop"; },
@@ -133,6 +137,12 @@ TEST_F(MalformedControllerTest, OneLineNamesFileKeyAndFault) {
     auto broken = loadAnimationController(file);
     ASSERT_FALSE(broken.ok());
     EXPECT_EQ(broken.error().message().rfind(file + ":4: invalid JSON: ", 0), 0u) << broken.error().message();
+    // A clip nested 100,000 deep once overflowed the stack while the error line printed it.
+    file = write("{\n  \"name\": \"t\",\n  \"clips\": [" + std::string(100000, '[') +
+                 std::string(100000, ']') + "]}");
+    auto deep = loadAnimationController(file);
+    ASSERT_FALSE(deep.ok());
+    EXPECT_EQ(deep.error().message(), file + ":3: arrays and objects nested deeper than 64 levels");
     auto missing = loadAnimationController((dir_ / "none.json").string());
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().message(), (dir_ / "none.json").string() + ": cannot read the file");

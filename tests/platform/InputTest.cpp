@@ -44,5 +44,20 @@ TEST(InputTest, TouchPhasesAndMouseEdgesLastOneFrame) {
     EXPECT_EQ(in.touchCount(), 0);
 }
 
+TEST(InputTest, WheelNotchesAddUpInAFrameAndClearWithTheNext) {
+    Input in;
+    EXPECT_EQ(in.wheelSteps(), 0);
+    in.mouseWheel(1, {10, 20});
+    in.mouseWheel(0.5f, {30, 40});
+    EXPECT_FLOAT_EQ(in.wheelSteps(), 1.5f);
+    EXPECT_EQ(in.wheelPosition(), (Vector2{30, 40}));
+    in.beginFrame();
+    EXPECT_EQ(in.wheelSteps(), 0);
+    in.mouseWheel(-2, {1, 1});
+    in.reset();
+    EXPECT_EQ(in.wheelSteps(), 0);
+    EXPECT_EQ(in.wheelPosition(), (Vector2{}));
+}
+
 }  // namespace
 }  // namespace gw

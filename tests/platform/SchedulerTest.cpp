@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "platform/Scheduler.h"
+#include "tests/ProcessState.h"
 
 namespace gw {
 namespace {
 
 class SchedulerTest : public ::testing::Test {
 protected:
-    void SetUp() override { s.reset(); }
+    void SetUp() override { test::resetProcessState(); }
     Scheduler& s = Scheduler::Instance();
     std::vector<std::string> log;
     std::function<void()> note(const std::string& what) {

@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
+#include "tests/ProcessState.h"
 
 namespace fs = std::filesystem;
 
@@ -19,12 +20,11 @@ protected:
         dir = fs::temp_directory_path() / ("gridwar-settings-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
-        s.reset();
+        test::resetProcessState();
     }
     void TearDown() override {
-        s.reset();
+        test::resetProcessState();  // the store no longer points into the folder removed next
         fs::remove_all(dir);
-        Log::setQuiet(false);
     }
     void writeFile(const std::string& text) {
         fs::create_directories(dir);
@@ -62,13 +62,19 @@ TEST_F(SettingsTest, EveryChangeIsOnDiskAtOnceAndReadsBack) {
 
 TEST_F(SettingsTest, ADamagedFileIsSetAsideWithOneWarningAndDefaultsApply) {
     struct Case {
-        const char* text;
-        const char* problem;
+        std::string text;
+        std::string problem;
     };
     const Case cases[] = {
-        {"{\"_goldNum\": 12", "not valid JSON"},
+        {"{\"_goldNum\": 12",
+         "line 1: invalid JSON: syntax error while parsing object - unexpected end of input; expected '}'"},
         {"[1, 2]", "not a JSON object"},
         {"{\"_goldNum\": 1.5}", "key \"_goldNum\" is neither a whole number nor a text"},
+        {"{\"a\":\n" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "line 2: arrays and objects nested deeper than 64 levels"},
+        {"{\"a\": \"" + std::string(1 << 20, 'x') + "\"}", "the file is larger than 1 MiB"},
+        {"{\"" + std::string(200, 'k') + "\\nk\": 1.5}",
+         "key \"" + std::string(80, 'k') + "...\" is neither a whole number nor a text"},
     };
     int n = 0;
     for (const auto& c : cases) {

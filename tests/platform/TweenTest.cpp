@@ -5,14 +5,15 @@
 #include "platform/Scheduler.h"
 #include "platform/SceneObject.h"
 #include "platform/Tween.h"
+#include "tests/ProcessState.h"
 
 namespace gw {
 namespace {
 
 class TweenTest : public ::testing::Test {
 protected:
-    void SetUp() override { Scheduler::Instance().reset(); }
-    void TearDown() override { Scheduler::Instance().reset(); }
+    void SetUp() override { test::resetProcessState(); }
+    void TearDown() override { test::resetProcessState(); }  // no tween is left pointing at a test's objects
     Tweens& t = Tweens::Instance();
     void run(float seconds, float step = 1.0f / 60) {
         for (float done = 0; done < seconds - 1e-6f; done += step) Scheduler::Instance().update(step);

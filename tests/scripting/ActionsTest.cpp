@@ -12,7 +12,7 @@ using json = nlohmann::json;
 const json kAlways = {{"type", "当前回合"}, {"round", "1"}};
 
 struct Battle : ScriptWorld {
-    Battle() {
+    explicit Battle(const std::string& dataDir = "") : ScriptWorld(dataDir) {
         building("110001", BuildingModel::Base::castle, Ownner::Friendly, {-3, 0, 0});
         building("110001", BuildingModel::Base::castle, Ownner::Enemy, {3, 0, 0});
     }
@@ -28,9 +28,9 @@ TEST(TriggerActions, VictoryAndDefeat) {
         {"消灭军团", "军团1", Ownner::Enemy},    {"消灭军团", "目前军团", Ownner::Enemy},
         {"军团胜利", "中立", std::nullopt},
     };
-    Log::setQuiet(true);
     for (const Case& c : cases) {
         Battle w;
+        Log::setQuiet(true);
         w.trigger(TT::One, {kAlways}, {{{"type", c.type}, {"legion", c.legion}}});
         GameManager& gm = w.startBattle();
         gm.updateTrigger();
@@ -151,8 +151,7 @@ TEST(ObjectivePanel, AnEmptyObjectiveClearsItAndOpensNothing) {
 }
 
 struct DialogueBattle : testing::Test {
-    ScopedTaskData data{scriptingFixture()};
-    Battle w;
+    Battle w{scriptingFixture()};
     TaskManager& tm = TaskManager::Instance();
     void SetUp() override {
         ASSERT_FALSE(tm.loadStatus());

@@ -36,7 +36,7 @@ bool wins(const Trigger& t) { return hasAction(t, AT::LegionWin, "军团1") || h
 bool loses(const Trigger& t) { return hasAction(t, AT::LegionKillAll, "军团1") || hasAction(t, AT::LegionWin, "军团2"); }
 
 TEST(CampaignCoverage, EveryLevelHasBriefingObjectiveVictoryDefeatAndARoundLimit) {
-    ScopedTaskData data(GRIDWAR_DATA_DIR);
+    resetProcessState();
     TaskManager& tm = TaskManager::Instance();
     ASSERT_FALSE(tm.loadStatus()) << tm.loadStatus()->message();
     for (int level = kFirstLevel; level <= kLastLevel; ++level) {
@@ -64,7 +64,7 @@ TEST(CampaignCoverage, EveryLevelHasBriefingObjectiveVictoryDefeatAndARoundLimit
 }
 
 TEST(CampaignCoverage, TheChapterUsesEveryConditionAndEveryNamedAction) {
-    ScopedTaskData data(GRIDWAR_DATA_DIR);
+    resetProcessState();
     TaskManager& tm = TaskManager::Instance();
     std::set<CT> conditions;
     std::set<AT> actions;
@@ -84,7 +84,7 @@ TEST(CampaignCoverage, TheChapterUsesEveryConditionAndEveryNamedAction) {
 }
 
 TEST(CampaignCoverage, EveryLevelMapLoads) {
-    ScopedTaskData data(GRIDWAR_DATA_DIR);
+    resetProcessState();
     auto err = BattleSession::loadConfiguration();
     ASSERT_FALSE(err) << err->message();
     for (int level = kFirstLevel; level <= kLastLevel; ++level) {

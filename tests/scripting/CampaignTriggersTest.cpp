@@ -17,22 +17,16 @@ WarBuilding* castleOf(Ownner owner) {
 }
 
 TEST(CampaignTriggers, BriefingObjectiveVictoryAndDefeat) {
-    ScopedTaskData data(GRIDWAR_DATA_DIR);
-    auto err = BattleSession::loadConfiguration();
-    ASSERT_FALSE(err) << err->message();
     for (int level : {0, 1, 2, 14}) {
         for (Ownner loser : {Ownner::Enemy, Ownner::Friendly}) {
-            GameManager::resetInstance();
-            TaskManager::resetInstance();
-            TaskManager& tm = TaskManager::Instance();
-            GameManager& gm = GameManager::Instance();
-            tm.attach(gm);
-            tm.autoAdvance = true;
-            ASSERT_FALSE(tm.levelTrigger(level));
+            resetProcessState();
             BattleSession session;
             BattleSession::Options options;
             options.level = level;
-            ASSERT_FALSE(session.open(BattleSession::levelPath(level), options));
+            auto err = session.open(BattleSession::levelPath(level), options);
+            ASSERT_FALSE(err) << err->message();
+            TaskManager& tm = TaskManager::Instance();
+            GameManager& gm = GameManager::Instance();
             gm._computerPlays = false;
             gm.gameStartTrigger();
             ASSERT_EQ(tm.dialogues().size(), 1u) << level;
@@ -55,20 +49,13 @@ TEST(CampaignTriggers, BriefingObjectiveVictoryAndDefeat) {
 }
 
 TEST(CampaignTriggers, LevelTwoSendsEnemyReinforcementsInRoundEight) {
-    ScopedTaskData data(GRIDWAR_DATA_DIR);
-    ASSERT_FALSE(BattleSession::loadConfiguration());
-    GameManager::resetInstance();
-    TaskManager::resetInstance();
-    TaskManager& tm = TaskManager::Instance();
-    GameManager& gm = GameManager::Instance();
-    tm.attach(gm);
-    tm.host = ScriptHost::battleMap();
-    tm.autoAdvance = true;
-    ASSERT_FALSE(tm.levelTrigger(2));
+    resetProcessState();
     BattleSession session;
     BattleSession::Options options;
     options.level = 2;
     ASSERT_FALSE(session.open(BattleSession::levelPath(2), options));
+    TaskManager& tm = TaskManager::Instance();
+    GameManager& gm = GameManager::Instance();
     gm._computerPlays = false;
     Player* enemy = gm.getPlayer(Ownner::Enemy);
     while (gm._round < 8) {

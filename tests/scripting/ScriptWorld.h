@@ -11,17 +11,19 @@
 
 #include <gtest/gtest.h>
 
-#include "../battle/BattleWorld.h"
 #include "platform/Resources.h"
 #include "scripting/TaskManager.h"
+#include "tests/ProcessState.h"
+#include "tests/battle/BattleWorld.h"
 
 namespace gw::test {
 
-// Reads the scripting files from another data folder for the length of a test.
+// Starts a test from a fresh process state that reads its data (the scripting files) from
+// another folder; at the end the state is fresh again, with the game's own data folder.
 struct ScopedTaskData {
-    explicit ScopedTaskData(const std::string& dir) : old(Resources::dataDir()) {
+    explicit ScopedTaskData(const std::string& dir) {
+        resetProcessState();
         Resources::setDataDir(dir);
-        TaskManager::resetInstance();
     }
     // Writes the given files (name -> text) under a fresh folder's task/ and reads from there.
     static std::string write(const std::vector<std::pair<std::string, std::string>>& files) {
@@ -33,11 +35,9 @@ struct ScopedTaskData {
         for (const auto& [name, text] : files) std::ofstream(dir / "task" / (name + ".json")) << text;
         return dir.string();
     }
-    ~ScopedTaskData() {
-        Resources::setDataDir(old);
-        TaskManager::resetInstance();
-    }
-    std::string old;
+    ~ScopedTaskData() { resetProcessState(); }
+    ScopedTaskData(const ScopedTaskData&) = delete;
+    ScopedTaskData& operator=(const ScopedTaskData&) = delete;
 };
 
 inline std::string scriptingFixture(const std::string& sub = "") {
@@ -53,12 +53,13 @@ struct BuildCall {
 };
 
 // A battle with triggers made in code. Conditions and actions are records as the task file
-// writes them; their "type" texts are mapped through the manager's tables.
+// writes them; their "type" texts are mapped through the manager's tables. The scripting files
+// (dialogue, task models) are the game's own, or those of the data folder given.
 struct ScriptWorld : BattleWorld {
     std::vector<BuildCall> builds;
 
-    ScriptWorld() {
-        TaskManager::resetInstance();
+    explicit ScriptWorld(const std::string& dataDir = "") {
+        if (!dataDir.empty()) Resources::setDataDir(dataDir);
         TaskManager& tm = TaskManager::Instance();
         tm.attach(GameManager::Instance());
         tm.host.doBuild = [this](const std::string& id, Vector3Int pos, Player* p, int q) {

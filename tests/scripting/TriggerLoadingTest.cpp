@@ -66,16 +66,16 @@ TEST(LevelTrigger, BuildsTheLevelsTriggersFromTheFixture) {
     EXPECT_EQ(t1._conditions[1]._conditionsType, CT::GameStart);
     ASSERT_EQ(t1._actions.size(), 2u);
     EXPECT_EQ(t1._actions[0]._actionType, AT::InterfaceDialogue);
-    EXPECT_EQ(t1._actions[1]._actionType, AT::AISetting);  // unknown action text
-    EXPECT_TRUE(t1._actions[1]._jsonData.is_null());
+    EXPECT_EQ(t1._actions[1]._actionType, AT::AISetting);
+    EXPECT_EQ(t1._actions[1]._jsonData["AILimit"], "不可移动");
 
     const Trigger& t2 = *tm._triggerList[1];
-    EXPECT_EQ(t2._name, "新触发器2");
-    EXPECT_EQ(t2._triggerType, TT::None);
+    EXPECT_EQ(t2._name, "Nope");
+    EXPECT_EQ(t2._triggerType, TT::GameEnd);
     const Trigger& t3 = *tm._triggerList[2];
     EXPECT_EQ(t3._id, "100003");
     EXPECT_EQ(t3._triggerType, TT::Repeat);
-    EXPECT_EQ(t3._conditions[0]._conditionsType, CT::None);
+    EXPECT_EQ(t3._conditions[0]._conditionsType, CT::RoundStart);
     EXPECT_TRUE(t3._actions.empty());  // action id 0 is skipped
     EXPECT_EQ(t3._legion, (std::map<Ownner, bool>{{Ownner::Friendly, true}, {Ownner::Enemy, false}}));
 
@@ -162,44 +162,84 @@ TEST(TypeTables, MatchWholeTextsOnly) {
 
 const std::string kBroken = "task.json";
 
-TEST(LevelTrigger, BrokenTriggersAreLeftOutWithOneLineEach) {
+TEST(LevelTrigger, ABrokenRecordStopsTheLevelWithEveryFaultKept) {
     ScopedTaskData data(scriptingFixture("broken"));
     TaskManager& tm = TaskManager::Instance();
     const std::string file = Resources::textPath("task");
     Log::setQuiet(true);
     Log::startCapture();
     auto fatal = tm.levelTrigger(1);
-    auto lines1 = Log::stopCapture();
     ASSERT_TRUE(fatal);
     EXPECT_EQ(fatal->message(),
               file + ": Trigger[0]: level 1: trigger id \"x\" is not a positive decimal integer");
-    EXPECT_TRUE(lines1.empty());
     EXPECT_TRUE(tm._triggerList.empty());
 
-    Log::startCapture();
-    auto ok = tm.levelTrigger(2);
+    // A trigger list naming a trigger that is not there, among other faults: the level does not
+    // start, and every fault is kept for the caller.
+    auto stopped = tm.levelTrigger(2);
     auto lines = Log::stopCapture();
     Log::setQuiet(false);
-    EXPECT_FALSE(ok);
-    ASSERT_EQ(tm._triggerList.size(), 1u);
-    EXPECT_EQ(tm._triggerList[0]->_id, "5");
+    EXPECT_TRUE(lines.empty());
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->message(), file + ": Condition: trigger 2: condition id 1 appears twice");
+    EXPECT_TRUE(tm._triggerList.empty());
     std::vector<std::string> texts;
-    for (auto& l : lines) {
-        EXPECT_EQ(l.level, Log::Level::Error);
-        texts.push_back(l.text);
-    }
-    const std::string out = " (the trigger is left out)";
+    for (const LoadError& e : tm.levelErrors()) texts.push_back(e.message());
     EXPECT_EQ(
         texts,
         (std::vector<std::string>{
-            file + ": Condition: trigger 2: condition id 1 appears twice" + out,
-            file +
-                ": ActionRefine: action 99 of trigger 3: no element at slot 99 (the array has 3 elements)" +
-                out,
-            file + ": Condition: trigger 4: condition id \"abc\" is not a positive decimal integer" + out,
-            file + ": Content: trigger 9: no element at slot 9 (the array has 6 elements)" + out,
+            file + ": Condition: trigger 2: condition id 1 appears twice",
+            file + ": ActionRefine: action 99 of trigger 3: no element at slot 99 (the array has 3 elements)",
+            file + ": Condition: trigger 4: condition id \"abc\" is not a positive decimal integer",
+            file + ": ActionRefine: action 1: 2 units but only 1 tiles",
+            Resources::textPath("dialogue") +
+                ": text: line 5 (shown by action 2): no element at slot 5 (the array has 2 elements)",
+            file + ": Content: trigger 9: no element at slot 9 (the array has 6 elements)",
         }));
-    EXPECT_EQ(tm.levelErrors().size(), 4u);
+}
+
+TEST(LevelTrigger, TypesMembersAndSidesOutsideTheirTablesAreFaults) {
+    ScopedTaskData data(scriptingFixture("semantic"));
+    TaskManager& tm = TaskManager::Instance();
+    const std::string file = Resources::textPath("task");
+    const std::vector<std::string> level1 = {
+        // a trigger without a type, or with a number for one, never fires
+        ": Content: trigger 1: \"type\" \"\" is not a trigger type",
+        ": Content: trigger 2: \"type\" \"1\" is not a trigger type",
+        ": Legion: trigger 2: \"legion1\" \"yes\" is not 0 or 1",
+        ": ConditionRefine: condition 2 of trigger 2: \"type\" \"未知条件\" is not a condition type",
+        // a victory action of type 1 or "" would leave the battle without an end
+        ": ActionRefine: action 1 of trigger 3: \"type\" \"1\" is not an action type",
+        ": ActionRefine: action 2 of trigger 3: \"type\" \"\" is not an action type",
+        ": ConditionRefine: condition 3: \"logic\" \"=>\" is not a comparison (<, <=, >, >=, =, !=)",
+        ": ConditionRefine: condition 3: \"unitNum\" \"many\" is not a whole number",
+        ": ConditionRefine: condition 4: \"round\" \"x\" is not a whole number",
+        ": ConditionRefine: condition 5: \"round\" 0 is below 1",
+        ": ConditionRefine: condition 6: \"forceTotal\" -1 is below 0",
+        ": ActionRefine: action 3: \"queueIdx\" \"a\" is not a whole number",
+        ": ConditionRefine: condition 7: \"torf\" \"yes\" is not \"0\" or \"1\"",
+        ": ConditionRefine: condition 8: \"legion\" \"军团3\" is not a side",
+        ": ConditionRefine: condition 9: \"dialogueText\" \"abc\" is not a whole number",
+        ": ActionRefine: action 4: \"AILimit\" \"不可飞\" is not a limit of the computer opponent",
+    };
+    auto err = tm.levelTrigger(1);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->message(), file + level1.front());
+    std::vector<std::string> got;
+    for (const LoadError& e : tm.levelErrors()) got.push_back(e.message());
+    std::vector<std::string> want;
+    for (const std::string& w : level1) want.push_back(file + w);
+    EXPECT_EQ(got, want);
+
+    err = tm.levelTrigger(2);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->message(),
+              file + ": Content: trigger 77: no element at slot 77 (the array has 7 elements)");
+
+    std::vector<std::string> all;
+    for (const LoadError& e : tm.checkAll()) all.push_back(e.message());
+    want.push_back(file + ": Content: trigger 77: no element at slot 77 (the array has 7 elements)");
+    EXPECT_EQ(all, want);
 }
 
 TEST(CheckAll, ListsEveryError) {
@@ -235,6 +275,7 @@ TEST(CheckAll, TheShippedTaskFilesAreClean) {
 
 TEST(JsonRead, UnusableFilesGiveOneError) {
     const std::string good = R"({"Trigger": []})";
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     struct Case {
         std::vector<std::pair<std::string, std::string>> files;
         std::string file, message;
@@ -250,6 +291,9 @@ TEST(JsonRead, UnusableFilesGiveOneError) {
         {{{"task", good}, {"taskModel", "{}"}, {"dialogue", "{\n\"text\": [\n}"}},
          "dialogue",
          ":3: invalid JSON"},
+        {{{"task", good}, {"taskModel", "{}"}, {"dialogue", "{\"text\":\n" + deep + "}"}},
+         "dialogue",
+         ":2: arrays and objects nested deeper than 64 levels"},
         {{{"task", good}, {"taskModel", "{}"}, {"dialogue", "{}"}, {"panels", R"({"charTime": 0})"}},
          "panels",
          ": charTime: must be a positive number of seconds"},

@@ -114,3 +114,73 @@ TEST(CheckData, TriggersNamingWhatTheirMapsLackAreAllReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// Replaces the first occurrence of a text in a file of the data copy.
+void edit(const std::filesystem::path& file, const std::string& from, const std::string& to) {
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(file) << text;
+}
+
+TEST(CheckData, EveryFaultOfTheConfigurationAndTheCoTableIsReported) {
+    namespace fs = std::filesystem;
+    fs::path data = gw::test::simTempPath("config_faults");
+    fs::remove_all(data);
+    fs::copy(GRIDWAR_DATA_DIR, data, fs::copy_options::recursive);
+    const fs::path config = data / "config" / "config.xml", co = data / "config" / "co.json";
+    edit(config, R"(price="1000")", R"(price="-1000")");
+    edit(config, R"(Crit="1.3")", R"(Crit="NaN")");
+    edit(config, "100004|55,", "NaN,");
+    edit(co, R"("UpperLimit": 30)", R"("UpperLimit": 130)");
+    edit(co, R"("Round": 5, )", "");
+
+    gw::test::SimResult r = runSim("check-data --data " + data.string());
+    EXPECT_EQ(r.status, 2) << r.out;
+    const std::string cfg = "gridwar-sim: " + config.string(), c = "gridwar-sim: " + co.string();
+    for (const std::string& line : {
+             cfg + ":10: actor id=100004: attribute \"price\": -1000 is not from 0 to 999999",
+             cfg + ":10: actor id=100004: attribute \"Crit\": \"NaN\" is not a decimal number above 0 and at "
+                   "most 10",
+             cfg + ":13: actor id=100004: attribute \"damage\": item \"NaN\" is not TARGET|PERCENT",
+             c + ":5: data[2].UpperLimit: value 130 is not from 0 to 100",
+             c + ":7: data[4]: member \"Round\" is missing",
+         })
+        EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 5) << r.out;
+}
+
+TEST(CheckData, EveryFaultOfTheMapsAndTheTriggersIsReported) {
+    namespace fs = std::filesystem;
+    fs::path data = gw::test::simTempPath("map_faults");
+    fs::remove_all(data);
+    fs::copy(GRIDWAR_DATA_DIR, data, fs::copy_options::recursive);
+    for (const char* name : {"stacked.tmx", "no_actors.tmx"})
+        fs::copy_file(fs::path(GRIDWAR_FIXTURES_DIR) / "maps" / name, data / "maps" / name);
+    // A victory record with a number for its type: no battle that uses it could be won. Four
+    // triggers use it, each is reported.
+    edit(data / "task" / "task.json", R"({"id": 3, "type": "军团胜利")", R"({"id": 3, "type": 1)");
+
+    gw::test::SimResult r = runSim("check-data --data " + data.string());
+    EXPECT_EQ(r.status, 2) << r.out;
+    const std::string maps = "gridwar-sim: " + (data / "maps").string() + "/";
+    for (const std::string& line : {
+             "gridwar-sim: " + (data / "task" / "task.json").string() +
+                 ": ActionRefine: action 3 of trigger 3: \"type\" \"1\" is not an action type",
+             maps + "no_actors.tmx:40: layer \"Actors\": holds no objects; every actor of the level is one",
+             maps + "stacked.tmx:55: layer \"Actors\", object 3: stands on tile 0,1 with object 1 (line 41); "
+                    "a tile "
+                    "holds one actor",
+             maps + "stacked.tmx:62: layer \"Actors\", object 4: lies outside the map",
+             maps + "stacked.tmx:73: layer \"Actors\", object 5: unknown owner \"Enemies\" (None, Friendly "
+                    "or Enemy)",
+         })
+        EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
+    EXPECT_NE(r.out.find("14 maps, 8 faults"), std::string::npos) << r.out;
+}
+
+}  // namespace

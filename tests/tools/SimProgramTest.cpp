@@ -3,6 +3,7 @@
 
 #include "tests/tools/SimRunner.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -68,17 +69,21 @@ TEST(SimProgram, SameLevelAndSeedGiveTheSameBytes) {
 }
 
 TEST(SimProgram, AttackCommandMatchesTheFormulaAndLeavesTheAttackerSpent) {
-    // Level 1: the recon car drives along the road and strikes the infantry at (4, 0).
+    // Level 1: the recon car drives along the road as far as its movement takes it (7 tiles),
+    // waits out a round, then strikes the infantry at (4, 0) from the road at (4, 1).
     std::string path = "[";
-    for (int x = 4; x >= -4; --x) path += std::string(x == 4 ? "" : ",") + "\"" + std::to_string(x) + ",1,0\"";
+    for (int x = 3; x >= -4; --x)
+        path += std::string(x == 3 ? "" : ",") + "\"" + std::to_string(x) + ",1,0\"";
     path += "]";
-    std::string cmds = writeTemp("attack.json", R"([{"type":"Attack","warActor":"100011:4","target":"100004:12","path":)" +
-                                                     path + R"(,"pos":"4,0,0"}])");
+    std::string cmds =
+        writeTemp("attack.json", R"([{"type":"Wait","warActor":"100011:4","path":)" + path +
+                                     R"(,"pos":"3,1,0"},{"type":"RoundEnd"},{"type":"RoundEnd"},
+        {"type":"Attack","warActor":"100011:4","target":"100004:12","path":["4,1,0","3,1,0"],"pos":"4,0,0"}])");
     std::string dir = tempPath("attack_dumps");
     std::filesystem::remove_all(dir);
     Result r = runSim("run --level 1 --check --commands " + cmds + " --dump-each " + dir);
     ASSERT_EQ(r.status, 0) << r.out;
-    auto d = readJson(dir + "/000.json");
+    auto d = readJson(dir + "/003.json");
     const nlohmann::json *recon = nullptr, *inf = nullptr;
     for (const auto& a : d["actors"]) {
         if (a["uuid"] == "100011:4") recon = &a;
@@ -101,11 +106,31 @@ TEST(SimProgram, UnusableInputGivesOneLineAndStatusTwo) {
     } cases[] = {
         {"run --map " GRIDWAR_FIXTURES_DIR "/maps/no_name.tmx", "has no \"name\" property"},
         {"run --level 99", "no such level"},
-        {"run --level 1 --commands " + writeTemp("bad.json", "[{\"type\":\"Attack\""), "is not valid JSON"},
+        {"run --level 1 --commands " + writeTemp("bad.json", "[{\"type\":\"Attack\""),
+         "bad.json:1: invalid JSON: syntax error while parsing object"},
+        // A tile nested 100,000 deep once overflowed the stack while the error line printed it.
+        {"run --level 1 --commands " +
+             writeTemp(
+                 "deep.json",
+                 "[{\"type\":\"Wait\",\"warActor\":\"100004:2\",\"path\":[\"0,0,0\",\"0,0,0\"],\n\"pos\":" +
+                     std::string(100000, '[') + std::string(100000, ']') + "}]"),
+         "deep.json:2: arrays and objects nested deeper than 64 levels"},
+        {"run --level 1 --commands " +
+             writeTemp(
+                 "long.json",
+                 "[{\"type\":\"Wait\",\"warActor\":\"100004:2\",\"path\":[\"0,0,0\",\"0,0,0\"],\"pos\":\"" +
+                     std::string(100000, '7') + "\"}]"),
+         "command 0: malformed tile in \"pos\": \"" + std::string(79, '7') + "..."},
+        {"run --level 1 --commands " +
+             writeTemp("name.json", "[{\"type\":\"Wait\",\"warActor\":\"100004:2\\n" + std::string(100, 'x') +
+                                        "\",\"path\":[\"0,0,0\",\"0,0,0\"]}]"),
+         "command 0: \"warActor\" \"100004:2\\n" + std::string(71, 'x') + "...\" is not an identity"},
         {"run --level 1 --commands " + writeTemp("kind.json", R"([{"type":"Teleport"}])"),
          "command 0: unknown type \"Teleport\""},
         {"run --level 1 --commands " +
-             writeTemp("tile.json", R"([{"type":"RoundEnd"},{"type":"Wait","warActor":"100004:2","path":["1,x,0","0,0,0"]}])"),
+             writeTemp(
+                 "tile.json",
+                 R"([{"type":"RoundEnd"},{"type":"Wait","warActor":"100004:2","path":["1,x,0","0,0,0"]}])"),
          "command 1: malformed tile in \"path\"[0]"},
     };
     for (const auto& c : cases) {
@@ -237,6 +262,87 @@ TEST(SimProgram, TheGamesOwnDataChecksClean) {
     Result r = runSim("check-data");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find(" 0 faults"), std::string::npos) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// Tiles far off the map, from the options and from command files, are refused before anything
+// is worked out with them (a path tile near 2^31 and --to 2147483647,0 used to overflow).
+TEST(SimProgram, TilesFarOffTheMapAreRefusedBeforeAnyArithmetic) {
+    struct Case {
+        std::string args;
+        int status;
+        std::string expect;
+    } cases[] = {
+        {"path --level 1 --from -4,1 --to 2147483647,0", 2,
+         "--to: tile (2147483647, 0, 0) is not on the map"},
+        {"path --level 1 --from -2147483648,1 --to 3,1", 2,
+         "--from: tile (-2147483648, 1, 0) is not on the map"},
+        {"path --level 1 --from -4,1 --to 99999999999,0", 2, "--to: \"99999999999,0\" is not a tile X,Y"},
+        {"marks --level 1 --unit 2147483647,2147483647", 2,
+         "--unit: tile (2147483647, 2147483647, 0) is not on the map"},
+        {"run --level 1 --commands " +
+             writeTemp("far.json",
+                       R"([{"type":"Wait","warActor":"100004:2","path":["2147483647,0,0","0,0,0"]}])"),
+         1, "command 0: the path leaves the map"},
+        {"run --level 1 --commands " +
+             writeTemp("far2.json", R"([{"type":"Wait","warActor":"100004:3","path":["-5,1,0","-5,0,0"]},
+                 {"type":"Wait","warActor":"100004:2","path":["-2147483648,-2147483648,0","2147483647,2147483647,0"]}])"),
+         1, "command 1: the path leaves the map"},
+        {"run --level 1 --commands " +
+             writeTemp(
+                 "farbuy.json",
+                 R"([{"type":"BuildActor","warActor":"110002:1","target":"100004","pos":"2147483647,0,0"}])"),
+         1, "command 0: (2147483647, 0, 0) is not a free tile next to the building"},
+    };
+    for (const auto& c : cases) {
+        Result r = runSim(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.expect), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+}
+
+// Illegal commands in a command file stop the run with status 1, naming the command, and the
+// commands before it stand.
+TEST(SimProgram, AnIllegalCommandStopsTheRunNamingIt) {
+    std::string cmds = writeTemp("illegal.json", R"([
+        {"type":"Attack","warActor":"100013:2","target":"110005:5","path":["1,0,0","0,0,0"],"pos":"2,0,0"},
+        {"type":"Attack","warActor":"100013:2","target":"110005:5","path":["1,0,0","1,0,0"],"pos":"2,0,0"}])");
+    std::string dir = tempPath("illegal_dumps");
+    std::filesystem::remove_all(dir);
+    Result r = runSim("run --map " GRIDWAR_FIXTURES_DIR "/maps/actions.tmx --check --commands " + cmds +
+                      " --dump-each " + dir);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("command 1: 100013:2 has already acted this turn"), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/000.json"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/001.json"));
+}
+
+// A start gold near 2^31 stays at the limit through the rounds' income (it used to wrap to
+// about -2^31).
+TEST(SimProgram, StartGoldNearTheLimitStaysThereThroughTheIncome) {
+    namespace fs = std::filesystem;
+    const fs::path dir = tempPath("rich");
+    fs::create_directories(dir);
+    std::ifstream in(GRIDWAR_FIXTURES_DIR "/maps/actions.tmx");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string tmx = ss.str();
+    const std::string gold = "Friendly:20000,Enemy:5000";
+    ASSERT_NE(tmx.find(gold), std::string::npos);
+    tmx.replace(tmx.find(gold), gold.size(), "Friendly:2147483000,Enemy:2147483000");
+    std::ofstream(dir / "rich.tmx") << tmx;
+    fs::copy_file(GRIDWAR_FIXTURES_DIR "/maps/small.tsx", dir / "small.tsx",
+                  fs::copy_options::overwrite_existing);
+    const std::string dump = (dir / "dump.json").string();
+    Result r = runSim("run --map " + (dir / "rich.tmx").string() + " --max-rounds 2 --check --dump " + dump);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto d = readJson(dump);
+    EXPECT_EQ(d["round"], 3);
+    for (const auto& side : d["sides"]) EXPECT_EQ(side["gold"], 2147483647) << side["owner"];
 }
 
 }  // namespace

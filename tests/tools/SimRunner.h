@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace gw::test {
 
@@ -29,9 +31,20 @@ inline SimResult runSim(const std::string& args) {
     return r;
 }
 
-// A path in the test's temporary folder.
+// A path in a temporary folder of this test process alone (suites running side by side on one
+// machine share the temporary folder); the folder goes when the process ends.
 inline std::string simTempPath(const std::string& name) {
-    return (std::filesystem::path(testing::TempDir()) / ("gridwar_sim_" + name)).string();
+    struct Folder {
+        std::filesystem::path path =
+            std::filesystem::path(testing::TempDir()) / ("gridwar_sim_" + std::to_string(::getpid()));
+        Folder() { std::filesystem::create_directories(path); }
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static Folder folder;
+    return (folder.path / name).string();
 }
 
 }  // namespace gw::test

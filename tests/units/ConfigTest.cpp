@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "ConfigSandbox.h"
+#include "tests/ProcessState.h"
 #include "units/ActorTemplates.h"
 #include "units/GameConfigManager.h"
 #include "units/WarActor.h"
@@ -22,8 +23,8 @@ using Strings = std::vector<std::string>;
 
 class ConfigTest : public ::testing::Test {
 protected:
+    void SetUp() override { test::resetProcessState(); }
     GameConfigManager& cfg() { return GameConfigManager::Instance(); }
-    ConfigSandbox sandbox_;
 };
 
 TEST(ConfigRange, ParsesOneOrTwoNumbers) {
@@ -168,7 +169,17 @@ TEST_F(ConfigTest, MalformedConfigurationGivesOneLine) {
         {"bad_range.xml",
          ":6: actor id=100006: attribute \"range\": \"3-\" is not a range (\"a-b\" or \"a\", a <= b)"},
         {"bad_crit.xml",
-         ":6: actor id=100006: attribute \"Crit\": \"high\" is not a positive decimal number"},
+         ":6: actor id=100006: attribute \"Crit\": \"high\" is not a decimal number above 0 and at most 10"},
+        {"damage_nan.xml", ":7: actor id=100006: attribute \"damage\": item \"NaN\" is not TARGET|PERCENT"},
+        {"damage_out_of_range.xml",
+         ":7: actor id=100006: attribute \"damage\": item \"100006|-20\": -20 is not from 0 to 100"},
+        {"negative_price.xml", ":6: actor id=100006: attribute \"price\": -3000 is not from 0 to 999999"},
+        {"missing_movement.xml",
+         ":5: actor id=100006: attribute \"movement\": is missing (every unit type listed under <arsenal> "
+         "needs "
+         "its model)"},
+        {"zero_range.xml", ":6: actor id=100006: attribute \"range\": 0 is not within 1 to 99"},
+        {"far_reach.xml", ":6: actor id=100006: attribute \"mp\": 1000 is not from 0 to 99"},
         {"missing_vision.xml", ":5: actor id=100006: attribute \"vision\": is missing"},
         {"bad_damage.xml",
          ":3: actor id=110005: attribute \"damage\": item \"100006|ten\": \"ten\" is not an integer"},
@@ -189,38 +200,92 @@ TEST_F(ConfigTest, MalformedConfigurationGivesOneLine) {
     }
 }
 
-TEST_F(ConfigTest, CoTableMissingMembersReadZero) {
+TEST_F(ConfigTest, ConfigurationCheckListsEveryFault) {
+    const std::string path = kFixtures + "bad/many_faults.xml";
+    std::vector<std::string> lines;
+    for (const LoadError& e : GameConfigManager::checkFile(path)) lines.push_back(e.message());
+    EXPECT_EQ(
+        lines,
+        (Strings{
+            path + ":3: actor id=100004: attribute \"mp\": -1 is not from 0 to 99",
+            path +
+                ":4: actor id=100004: attribute \"damage\": item \"100004|NaN\": \"NaN\" is not an integer",
+            path + ":5: actor id=100006: attribute \"movement\": is missing (every unit type listed "
+                   "under <arsenal> needs its model)",
+            path + ":9: actor id=400001: attribute \"damage\": item \"100004|250\": 250 is not from 0 to 100",
+            path + ":9: actor id=400001: attribute \"damage\": item \"100006\" is not TARGET|PERCENT",
+        }));
+    EXPECT_EQ(cfg().getModelById("100004"), nullptr);  // checking keeps nothing
+    ASSERT_EQ(cfg().loadFile(path)->message(), lines.front());
+    EXPECT_TRUE(GameConfigManager::checkFile(kData + "/config/config.xml").empty());
+}
+
+TEST_F(ConfigTest, AnAttributeOfAMegabyteIsQuotedShortOnOneLine) {
+    const std::string path = testing::TempDir() + "long_attribute.xml";
+    std::ofstream(path)
+        << "<actors><arsenal><actor id=\"100004\" name=\"Infantry\" mp=\"3" << std::string(1 << 20, '7')
+        << "\n7\" aimo=\"9\" gas=\"99\" vision=\"2\" price=\"1000\" range=\"1\" base=\"arsenal\" "
+           "movement=\"Shoes\"/></arsenal></actors>";
+    LoadStatus err = cfg().loadFile(path);
+    ASSERT_TRUE(err);
+    // pugixml turns the line break of an attribute into a space.
+    EXPECT_EQ(err->message(), path + ":1: actor id=100004: attribute \"mp\": \"3" + std::string(79, '7') +
+                                  "...\" is not an integer");
+}
+
+TEST_F(ConfigTest, CoTableReadsEveryEntry) {
     CoTable co;
     ASSERT_FALSE(co.loadFile(kFixtures + "co/co.json"));
     using C = WarActorModel::COType;
     EXPECT_EQ(co.getCo(C::VeryFast, ActionType::Round), 20);
     EXPECT_EQ(co.getCo(C::VeryFast, ActionType::UpperLimit), 40);
-    EXPECT_EQ(co.getCo(C::VeryFast, ActionType::Counterattack), 0);
-    EXPECT_EQ(co.getCo(C::Fast, ActionType::Round), 0);  // the row has no "Round"
+    EXPECT_EQ(co.getCo(C::VeryFast, ActionType::Counterattack), 1);
+    EXPECT_EQ(co.getCo(C::Fast, ActionType::Round), 0);
     EXPECT_EQ(co.getCo(C::Fast, ActionType::AttackDie), 15);
-    EXPECT_EQ(co.getCo(C::Medium, ActionType::Attack), 0);  // no such row
+    EXPECT_EQ(co.getCo(C::VerySlow, ActionType::CounterattackDie), 10);
+    EXPECT_EQ(co.getCo(C::VerySlow, ActionType::UpperLimit), 100);
     EXPECT_EQ(co.getCo(C::VeryFast, ActionType::None), 0);
+    EXPECT_EQ(CoTable().getCo(C::Medium, ActionType::Attack), 0);  // nothing loaded
 }
 
 TEST_F(ConfigTest, MalformedCoTableGivesOneLine) {
     struct Case {
-        const char* file;
+        std::string file;
         std::string message;
     };
+    // The crash this guards against: a value nested 100,000 deep overflowed the stack while the
+    // error line printed it.
+    const std::string deep = testing::TempDir() + "co_deep.json";
+    std::ofstream(deep) << "{\"data\": [\n" << std::string(100000, '[') << std::string(100000, ']') << "]}";
+    const std::string huge = testing::TempDir() + "co_huge.json";
+    std::ofstream(huge) << "{\"data\": [], \"pad\": \"" << std::string(5 << 20, ' ') << "\"}";
     const Case cases[] = {
-        {"co_invalid.json",
+        {kFixtures + "bad/co_invalid.json",
          ":3: invalid JSON: syntax error while parsing object key - unexpected '}'; expected string literal"},
-        {"co_not_integer.json", ":5: data[1].Attack: value 2.5 is not an integer"},
-        {"co_data_not_array.json", ":3: data: expected an array of CO rows, found object"},
+        {kFixtures + "bad/co_not_integer.json", ":5: data[1].Attack: value 2.5 is not an integer"},
+        {kFixtures + "bad/co_data_not_array.json", ":3: data: expected an array of CO rows, found object"},
+        {kFixtures + "bad/co_missing_row.json",
+         ":2: data: has 4 rows; the table needs 5 (VeryFast, Fast, Medium, Slow, VerySlow)"},
+        {kFixtures + "bad/co_missing_column.json", ":5: data[2]: member \"UpperLimit\" is missing"},
+        {kFixtures + "bad/co_out_of_range.json", ":6: data[3].Round: value -8 is not from 0 to 100"},
+        {deep, ":2: arrays and objects nested deeper than 64 levels"},
+        {huge, ": the file is larger than 4 MiB"},
     };
     for (const Case& c : cases) {
-        std::string path = kFixtures + "bad/" + c.file;
         CoTable co;
-        LoadStatus err = co.loadFile(path);
+        LoadStatus err = co.loadFile(c.file);
         ASSERT_TRUE(err) << c.file;
-        EXPECT_EQ(err->message(), path + c.message);
+        EXPECT_EQ(err->message(), c.file + c.message);
         EXPECT_FALSE(co.loaded());
     }
+    std::vector<std::string> all;
+    for (const LoadError& e : CoTable::checkFile(kFixtures + "bad/co_out_of_range.json"))
+        all.push_back(e.message());
+    EXPECT_EQ(
+        all, (Strings{kFixtures + "bad/co_out_of_range.json:6: data[3].Round: value -8 is not from 0 to 100",
+                      kFixtures +
+                          "bad/co_out_of_range.json:7: data[4].UpperLimit: value 200 is not from 0 to 100"}));
+    EXPECT_TRUE(CoTable::checkFile(kData + "/config/co.json").empty());
 }
 
 TEST(ConfigSprites, BuildingPictureNames) {
@@ -259,10 +324,11 @@ TEST(ConfigSprites, BuildingPictureNames) {
 
 // --- the game's own data ---
 
+// The suite's tests read the game's configuration, loaded once for all of them.
 class GameDataTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        sandbox_ = std::make_unique<ConfigSandbox>();
+        test::resetProcessState();
         LoadStatus err = GameConfigManager::Instance().load(kData);
         ASSERT_FALSE(err) << err->message();
         err = GameConfigManager::Instance().loadCo(kData);
@@ -270,9 +336,8 @@ protected:
         err = ActorTemplates::Instance().load(kData);
         ASSERT_FALSE(err) << err->message();
     }
-    static void TearDownTestSuite() { sandbox_.reset(); }
+    static void TearDownTestSuite() { test::resetProcessState(); }
     const GameConfigManager& cfg() { return GameConfigManager::Instance(); }
-    static inline std::unique_ptr<ConfigSandbox> sandbox_;
 };
 
 TEST_F(GameDataTest, ProductionListsInMenuOrder) {

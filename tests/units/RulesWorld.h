@@ -1,6 +1,7 @@
 // A small battle for the rules tests: a land map built in code with named terrain tiles, units
-// with ranges and walking speeds, buildings, the damage table of a fixture file, and frame
-// steps fine enough to read moments on the game clock to the millisecond.
+// with ranges and walking speeds, buildings, the damage table of a fixture file (or the game's
+// own configuration and templates), and frame steps fine enough to read moments on the game
+// clock to the millisecond.
 #pragma once
 
 #include <memory>
@@ -10,7 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/battle/BattleWorld.h"
-#include "tests/units/ConfigSandbox.h"
+#include "units/ActorTemplates.h"
+#include "units/GameConfigManager.h"
 
 namespace gw::test {
 
@@ -26,11 +28,22 @@ struct HpProbe : WarActor {
 };
 
 struct RulesWorld : BattleWorld {
-    ConfigSandbox sandbox;
+    // Where the unit configuration comes from.
+    enum class Config {
+        RulesFixture,  // the damage table of tests/fixtures/rules/combat.xml, no templates
+        GameData,      // the game's own configuration and actor templates
+    };
 
-    explicit RulesWorld(int half = 8) : BattleWorld(half) {
-        auto err = GameConfigManager::Instance().loadFile(kRulesFixtures + "combat.xml");
-        EXPECT_FALSE(err) << err->message();
+    explicit RulesWorld(int half = 8, Config config = Config::RulesFixture) : BattleWorld(half) {
+        if (config == Config::GameData) {
+            auto err = GameConfigManager::Instance().load(GRIDWAR_DATA_DIR);
+            EXPECT_FALSE(err) << err->message();
+            err = ActorTemplates::Instance().load(GRIDWAR_DATA_DIR);
+            EXPECT_FALSE(err) << err->message();
+        } else {
+            auto err = GameConfigManager::Instance().loadFile(kRulesFixtures + "combat.xml");
+            EXPECT_FALSE(err) << err->message();
+        }
     }
 
     // Gives a tile the terrain of a tile name ("Hills", "water", "Shu", "dirtRoad", "grass0" ...).

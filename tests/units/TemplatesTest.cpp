@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "ConfigSandbox.h"
 #include "platform/Resources.h"
+#include "tests/ProcessState.h"
 #include "units/ActorTemplates.h"
 #include "units/GameConfigManager.h"
 
@@ -27,7 +27,7 @@ protected:
                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::copy(kTemplates, dir_, fs::copy_options::recursive);
-        ConfigSandbox::clear();
+        test::resetProcessState();
     }
     void TearDown() override { fs::remove_all(dir_); }
     std::string path(const std::string& rel) const { return (dir_ / rel).string(); }
@@ -43,7 +43,6 @@ protected:
         return ActorTemplates::Instance().load(dir_.string());
     }
     fs::path dir_;
-    ConfigSandbox sandbox_;
 };
 
 TEST_F(TemplatesTest, LoadsAndKeepsTemplateOnlyValues) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "ConfigSandbox.h"
 #include "platform/AnimationController.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
+#include "tests/ProcessState.h"
 #include "units/ActorTemplates.h"
 #include "units/GameConfigManager.h"
 #include "units/WarActor.h"
@@ -31,6 +31,7 @@ std::shared_ptr<const AnimationController> fixture(const std::string& name) {
 class WarActorAniTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        test::resetProcessState();
         unit._currentHp = 100;
         unit._ownner = Ownner::Friendly;
         unit._playerColor = PlayerColor::HongSe;
@@ -287,7 +288,7 @@ TEST_F(WarActorAniTest, LoadsAnimationSetsByName) {
 }
 
 TEST(WarActorAniData, EveryUnitTypeHasAnAnimationSetWithItsWaterVariants) {
-    ConfigSandbox sandbox;
+    test::resetProcessState();
     const std::string data = Resources::dataDir();
     ASSERT_FALSE(GameConfigManager::Instance().load(data));
     LoadStatus err = ActorTemplates::Instance().load(data);

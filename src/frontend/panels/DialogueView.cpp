@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/panels/PanelHero.h"
 #include "platform/Atlas.h"
 #include "platform/Scheduler.h"
 #include "scripting/Panels.h"
@@ -76,7 +77,13 @@ void DialogueView::setPanel(std::shared_ptr<PanelDialogue> panel) {
 }
 
 void DialogueView::onBtnClick() {
-    if (auto p = panel_) p->onBtnClick();
+    // A tap on a line still being typed shows it whole; the next tap goes on.
+    if (auto p = panel_) {
+        if (p->fullyShown())
+            p->onBtnClick();
+        else
+            p->showWholeLine();
+    }
     refresh();
 }
 
@@ -88,16 +95,29 @@ std::string DialogueView::speakerName(int textId) {
     return it != line->end() && it->is_string() ? it->get<std::string>() : "";
 }
 
+DialogueView::Speaker DialogueView::speakerOf(int textId, const std::string& portrait) {
+    Speaker s{speakerName(textId), portrait};
+    const auto& [placed, chosen] = TaskManager::Instance()._heroStandIn;
+    if (placed.empty() || chosen.empty()) return s;
+    const HeroEntry* from = PanelHero::heroById(placed);
+    const bool placedSpeaks = (!s.name.empty() && s.name == PanelHero::heroName(placed)) ||
+                              (from && !from->portrait.empty() && portrait == from->portrait);
+    if (!placedSpeaks) return s;
+    s.name = PanelHero::heroName(chosen);
+    if (const HeroEntry* to = PanelHero::heroById(chosen)) s.portrait = to->portrait;
+    return s;
+}
+
 void DialogueView::refresh() {
     if (!panel_) return;
     const PanelDialogue& p = *panel_;
     _left->visible = p._left;
     _right->visible = p._right;
-    const std::string speakerText = speakerName(p._textId);
-    _leftName->text = _rightName->text = speakerText;
-    _leftName->parent()->visible = _rightName->parent()->visible = !speakerText.empty();
-    _leftImage->setPicture("Animation", p._leftImage);
-    _rightImage->setPicture("Animation", p._rightImage);
+    const Speaker who = speakerOf(p._textId, p._left ? p._leftImage : p._rightImage);
+    _leftName->text = _rightName->text = who.name;
+    _leftName->parent()->visible = _rightName->parent()->visible = !who.name.empty();
+    _leftImage->setPicture("Animation", p._left ? who.portrait : p._leftImage);
+    _rightImage->setPicture("Animation", p._left ? p._rightImage : who.portrait);
     for (ui::Image* img : {_leftImage, _rightImage}) img->color = img->picturePath.empty() ? kWell : kWhite;
     // The whole line is laid out at once and revealed character by character, so a word
     // never jumps to the next line while it is typed.

@@ -4,7 +4,8 @@
 //
 // - "Popups/PanelDialogue" (DialogueView): the speaker's portrait and name on their side,
 //   the line as far as it is revealed, and a "tap to continue" cue once it is whole. A tap
-//   anywhere on it (its button "_btnNext") is the panel's click; the map never sees it.
+//   anywhere on it (its button "_btnNext") shows a line still being typed whole, and on a
+//   whole line is the panel's click; the map never sees it.
 // - "Popups/PanelTask" (TaskView): the objective banner, sliding in and fading out over the
 //   panel's animation time.
 //
@@ -36,6 +37,12 @@ public:
     void onBtnClick();
     // The name of the speaker of a dialogue line ("" when the line names none).
     static std::string speakerName(int textId);
+    // Who speaks a line as shown: its name and portrait, the player's chosen hero standing in
+    // for the hero the level placed (portrait: the line's picture name, "" for none).
+    struct Speaker {
+        std::string name, portrait;
+    };
+    static Speaker speakerOf(int textId, const std::string& portrait);
     // Copies the panel's state into the widgets (every frame; tests call it directly).
     void refresh();
 

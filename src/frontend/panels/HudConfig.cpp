@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "platform/JsonFile.h"
 
@@ -46,12 +47,14 @@ Loaded<HudConfig> HudConfig::load(const std::string& path) {
     if (auto e = number(d, "weatherTurnSeconds", c.weatherTurnSeconds, 0, 10, "")) return *e;
     if (auto e = number(d, "tipsSeconds", c.tipsSeconds, 0, 60, "")) return *e;
     if (auto e = number(d, "roundBannerSeconds", c.roundBannerSeconds, 0, 60, "")) return *e;
-    if (d.contains("terrainPictures")) {
-        const auto& list = d["terrainPictures"];
-        if (!list.is_array()) return bad("terrainPictures", "expected a list of picture paths");
+    for (auto [key, out, what] : {std::tuple{"terrainPictures", &c.terrainPictures, "a path"},
+                                  std::tuple{"terrainNames", &c.terrainNames, "a text"}}) {
+        if (!d.contains(key)) continue;
+        const auto& list = d[key];
+        if (!list.is_array()) return bad(key, std::string("expected a list, each ") + what);
         for (size_t i = 0; i < list.size(); ++i) {
-            if (!list[i].is_string()) return bad("terrainPictures[" + std::to_string(i) + "]", "expected a path");
-            c.terrainPictures.push_back(list[i].get<std::string>());
+            if (!list[i].is_string()) return bad(std::string(key) + "[" + std::to_string(i) + "]", std::string("expected ") + what);
+            out->push_back(list[i].get<std::string>());
         }
     }
     return c;

@@ -21,6 +21,7 @@ struct HudConfig {
     float tipsSeconds = 2.0f;
     float roundBannerSeconds = 2.0f;
     std::vector<std::string> terrainPictures;  // data-relative paths by terrain number
+    std::vector<std::string> terrainNames;     // the tile card's names by terrain number
 
     // The loaded settings (defaults until load() succeeds).
     static HudConfig& Instance();

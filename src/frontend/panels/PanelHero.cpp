@@ -27,13 +27,19 @@ std::vector<HeroEntry> plainHeroes() {
     return out;
 }
 
-// A hero's name from its configuration entry, else its type id.
-std::string heroName(const std::string& id) {
+}  // namespace
+
+std::string PanelHero::heroName(const std::string& id) {
     for (const pugi::xml_node& e : GameConfigManager::Instance().getConfigById(id))
         if (const char* n = e.attribute("name").as_string(); n && *n) return n;
     return id;
 }
-}  // namespace
+
+const HeroEntry* PanelHero::heroById(const std::string& id) {
+    for (const HeroEntry& h : heroes())
+        if (h.id == id) return &h;
+    return nullptr;
+}
 
 Loaded<std::vector<HeroEntry>> PanelHero::loadHeroes(const std::string& path) {
     auto file = readJsonFile(path);

@@ -34,9 +34,16 @@ public:
     // The heroes of the data folder's file (read once; a broken file logs one error and
     // gives the four heroes without portraits or lines).
     static const std::vector<HeroEntry>& heroes();
+    // The panel's entry of a hero unit type, or none.
+    static const HeroEntry* heroById(const std::string& id);
+    // A hero's name from its configuration entry, else its type id.
+    static std::string heroName(const std::string& id);
 
     // The level the panel starts.
-    void setMapIdx(int mapIdx) { _mapIdx = mapIdx; }
+    void setMapIdx(int mapIdx) {
+        _mapIdx = mapIdx;
+        showChoice();
+    }
     void onBtnOK();
     void onBtnCancel();
     // The drop-down's choice changed.

@@ -9,6 +9,7 @@
 #include "frontend/BattleView.h"
 #include "frontend/panels/HudConfig.h"
 #include "map/LevelMap.h"
+#include "map/MoveCost.h"
 #include "platform/Atlas.h"
 #include "platform/Resources.h"
 #include "platform/Tween.h"
@@ -25,6 +26,7 @@ constexpr Color kFriendly{1.0f, 0.55f, 0.45f, 1};
 constexpr Color kEnemy{0.55f, 0.75f, 1.0f, 1};
 constexpr float kSlotDegrees = 60;
 constexpr float kWheelSize = 116, kWheelIcon = 34, kWheelRadius = 40;
+constexpr float kTerrainCardW = 132;
 enum Method { OnUpdate = 1, OnCO = 2, OnWeather = 3 };
 
 std::string dataPicture(const std::string& rel) {
@@ -48,9 +50,15 @@ PanelMapData::PanelMapData() {
     imageSize = _imageMap->size();
     _mapData = &add<ui::Widget>();
     _mapData->stretch();
-    _mapData->add<ui::Text>("DEF", 20, Color{0.7f, 0.75f, 0.85f, 1}).place({0, 1}, {0, 1}, {10, -4}, {50, 30});
-    _textMap2 = &_mapData->add<ui::Text>("", 24, kPale, ui::Text::Align::Right);
-    _textMap2->place({1, 1}, {1, 1}, {-10, -4}, {40, 30});
+    const Color caption{0.7f, 0.75f, 0.85f, 1};
+    _terrainName = &_mapData->add<ui::Text>("", 19, kPale, ui::Text::Align::Center);
+    _terrainName->place({0.5f, 0}, {0.5f, 0}, {0, 2}, {kTerrainCardW - 8, 26});
+    _mapData->add<ui::Text>("DEF", 19, caption).place({0, 1}, {0, 1}, {10, -30}, {60, 28});
+    _textMap2 = &_mapData->add<ui::Text>("", 22, kPale, ui::Text::Align::Right);
+    _textMap2->place({1, 1}, {1, 1}, {-10, -30}, {50, 28});
+    _mapData->add<ui::Text>("MOVE", 19, caption).place({0, 1}, {0, 1}, {10, -3}, {70, 28});
+    _textMove = &_mapData->add<ui::Text>("", 22, kPale, ui::Text::Align::Right);
+    _textMove->place({1, 1}, {1, 1}, {-10, -3}, {50, 28});
     _textMap = &add<ui::Text>("", 24, kPale, ui::Text::Align::Center);
     _textMap->place({0.5f, 1}, {0.5f, 1}, {0, -4}, {96, 30});
     _textCO = &add<ui::Text>("", 20, kGold, ui::Text::Align::Center);
@@ -94,15 +102,22 @@ void PanelMapData::updateMapData(Vector3Int tilePos, Ownner ownner, WarActor* wa
     _imageWar->visible = false;
     _mapData->visible = true;
     _imageMap->visible = true;
+    // The terrain card: its name over the picture, the defence and the selected unit's step cost.
+    setSize({kTerrainCardW, 150});
+    _imageMap->place({0.5f, 0}, {0.5f, 0}, {0, 30}, {62, 62});
     LevelMap* map = GameManager::Instance()._levelMap;
     if (!map) return;
     auto t = map->getTileType(tilePos);
     const auto& sprites = HudConfig::Instance().terrainPictures;
     if (static_cast<size_t>(t) >= sprites.size()) return;
     _imageMap->setPicturePath(dataPicture(sprites[static_cast<size_t>(t)]));
+    const auto& names = HudConfig::Instance().terrainNames;
+    _terrainName->text = static_cast<size_t>(t) < names.size() ? names[static_cast<size_t>(t)] : "";
     int defence = LevelMap::terrainDefence(t);
     if (defence < 3 && map->isHero2BaoShi(tilePos, ownner)) defence = 3;
     _textMap2->text = std::to_string(defence);
+    int cost = 1;
+    _textMove->text = !mover ? "" : moveAble(tilePos, cost, *map, mover->ActorModel()) ? std::to_string(cost) : "-";
 }
 
 // ---------------------------------------------------------------- main panel
@@ -121,6 +136,7 @@ PanelMain::PanelMain() {
     icon.color = {1, 1, 1, 1};
     _buttonEnd->add<ui::Text>("End Round", 28, Color{1, 1, 1, 1}).place({0, 0}, {0, 0}, {66, 0}, {150, 76});
     _buttonEnd->onClick = [this] { onEndRoundClick(); };
+    buildEndConfirm();
     _mapDataParent = &add<ui::Layout>(ui::Layout::Direction::Horizontal, 8);
     _mapDataParent->name = "mapData";
     _mapDataParent->place({0, 1}, {0, 1}, {16, -16}, {400, 150});
@@ -142,7 +158,7 @@ PanelMain::~PanelMain() {
 
 PanelMain::SideSet PanelMain::buildSet(bool friendly) {
     SideSet s;
-    const float w = 300 + kWheelSize + 16, h = 132;
+    const float w = 300 + kWheelSize + 16, h = 150;
     s.root = &add<ui::Image>(kPlate);
     s.root->name = friendly ? "player0" : "player1";
     if (friendly)
@@ -169,6 +185,12 @@ PanelMain::SideSet PanelMain::buildSet(bool friendly) {
     s.scrollbarCO1->place({0, 0}, {0, 0}, {x0 + 38, 96}, {118, 18});
     s.scrollbarCO2 = &s.root->add<ui::Scrollbar>(Color{0.1f, 0.1f, 0.12f, 0.8f}, Color{1.0f, 0.45f, 0.2f, 1});
     s.scrollbarCO2->place({0, 0}, {0, 0}, {x0 + 164, 96}, {118, 18});
+    // What the gauges and the wheel are: the hero's power toward each skill, the weather to come.
+    const Color caption{0.7f, 0.75f, 0.85f, 1};
+    s.coCaption1 = &s.root->add<ui::Text>("CO: skill 1", 17, caption);
+    s.coCaption1->place({0, 0}, {0, 0}, {x0 + 38, 116}, {118, 24});
+    s.coCaption2 = &s.root->add<ui::Text>("skill 2", 17, caption);
+    s.coCaption2->place({0, 0}, {0, 0}, {x0 + 164, 116}, {118, 24});
 
     float wx = friendly ? w - kWheelSize - 8 : 8;
     auto& dial = s.root->add<ui::Image>(Color{0.02f, 0.03f, 0.05f, 0.6f});
@@ -186,6 +208,8 @@ PanelMain::SideSet PanelMain::buildSet(bool friendly) {
     }
     auto& marker = dial.add<ui::Image>(Color{1, 0.85f, 0.3f, 1});
     marker.place({0.5f, 0}, {0.5f, 0}, {0, -4}, {10, 8});
+    s.root->add<ui::Text>("Weather", 17, caption, ui::Text::Align::Center)
+        .place({0, 0}, {0, 0}, {wx, 8 + kWheelSize + 1}, {kWheelSize, 24});
     return s;
 }
 
@@ -211,6 +235,7 @@ void PanelMain::updateUI() {
     _player0.root->visible = friendly;
     _player1.root->visible = !friendly;
     _buttonEnd->visible = gm.isMyTurn() && !gm.IsOver();
+    if (!_buttonEnd->visible) _endConfirm->visible = false;
 }
 
 void PanelMapData::refreshCO() {
@@ -227,6 +252,7 @@ void PanelMain::updateCO() {
     SideSet& s = p->OOwnner() == Ownner::Friendly ? _player0 : _player1;
     WarActor* hero = p->getHero();
     s.scrollbarCO1->visible = s.scrollbarCO2->visible = hero != nullptr;
+    s.coCaption1->visible = s.coCaption2->visible = hero != nullptr;
     if (!hero) return;
     s.scrollbarCO1->setSize(firstGauge(hero->CO()));
     s.scrollbarCO2->setSize(secondGauge(hero->CO()));
@@ -284,7 +310,61 @@ void PanelMain::tick() {
     setWheelAngle(turnFrom_ + (turnTo_ - turnFrom_) * easeValue(Ease::InOutSine, k));
 }
 
+void PanelMain::buildEndConfirm() {
+    // Over the whole panel, so that the map under it takes no tap while it asks.
+    _endConfirm = &add<ui::Image>(Color{0, 0, 0, 0.45f});
+    _endConfirm->name = "endConfirm";
+    _endConfirm->stretch();
+    _endConfirm->raycastTarget = true;
+    _endConfirm->visible = false;
+    auto& box = _endConfirm->add<ui::Image>(Color{0.09f, 0.11f, 0.16f, 0.97f});
+    box.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {620, 250});
+    box.raycastTarget = true;
+    _endConfirmText = &box.add<ui::Text>("", 30, kPale, ui::Text::Align::Center);
+    _endConfirmText->place({0.5f, 0}, {0.5f, 0}, {0, 30}, {580, 50});
+    box.add<ui::Text>("End the round anyway?", 30, kGold, ui::Text::Align::Center).place({0.5f, 0}, {0.5f, 0}, {0, 82}, {580, 50});
+    auto button = [&box](const char* fieldName, const char* label, Color c, float x) -> ui::Button& {
+        auto& b = box.add<ui::Button>(c);
+        b.name = fieldName;
+        b.place({0.5f, 1}, {0.5f, 1}, {x, -24}, {250, 76});
+        b.add<ui::Text>(label, 30, Color{1, 1, 1, 1}, ui::Text::Align::Center).stretch();
+        return b;
+    };
+    button("_buttonEndCancel", "Keep playing", Color{0.32f, 0.35f, 0.42f, 1}, -140).onClick = [this] { cancelEndRound(); };
+    button("_buttonEndConfirm", "End Round", Color{0.16f, 0.45f, 0.28f, 1}, 140).onClick = [this] { confirmEndRound(); };
+}
+
+int PanelMain::unitsThatCanAct() {
+    GameManager& gm = GameManager::Instance();
+    Player* me = gm.getMyPlayer();
+    if (!me) return 0;
+    int n = 0;
+    for (Actor* a : gm._actorsDict.actors())
+        if (a->isWarActor() && a->OOwnner() == me->OOwnner() && a->CurrentHp() > 0 && a->OperatorCnt() > 0) ++n;
+    return n;
+}
+
 void PanelMain::onEndRoundClick() {
+    GameManager& gm = GameManager::Instance();
+    if (!gm.isMyTurn() || gm.turnChanging() || gm.IsOver()) return;
+    if (askBeforeEndRound) {
+        if (int n = unitsThatCanAct(); n > 0) {
+            _endConfirmText->text = n == 1 ? "1 unit can still act." : std::to_string(n) + " units can still act.";
+            _endConfirm->visible = true;
+            return;
+        }
+    }
+    endRound();
+}
+
+void PanelMain::confirmEndRound() {
+    _endConfirm->visible = false;
+    endRound();
+}
+
+void PanelMain::cancelEndRound() { _endConfirm->visible = false; }
+
+void PanelMain::endRound() {
     GameManager& gm = GameManager::Instance();
     // A late second click (the banner already showing, the computer moving) does nothing.
     if (!gm.isMyTurn() || gm.turnChanging() || gm.IsOver()) return;
@@ -292,10 +372,20 @@ void PanelMain::onEndRoundClick() {
     // Online play sends RoundEnd with the new round and turn here; single play has no connection.
 }
 
+WarActor* PanelMain::selectedUnit() const {
+    if (lastUnit_.empty()) return nullptr;
+    Actor* a = GameManager::Instance().getActorByUUID(lastUnit_);
+    return a && a->isWarActor() && a->CurrentHp() > 0 ? static_cast<WarActor*>(a) : nullptr;
+}
+
 void PanelMain::addPanelMapData(Vector3Int tilePos, WarActor* warActor, WarBuilding* warBuilding) {
     clearMapData();
-    auto card = [this](Vector3Int pos, Ownner o, WarActor* a, WarBuilding* b) {
-        _mapDataParent->add<PanelMapData>().updateMapData(pos, o, a, b);
+    if (warActor) lastUnit_ = warActor->_uuidKey;
+    WarActor* mover = selectedUnit();
+    auto card = [this, mover](Vector3Int pos, Ownner o, WarActor* a, WarBuilding* b) {
+        auto& c = _mapDataParent->add<PanelMapData>();
+        c.mover = mover;
+        c.updateMapData(pos, o, a, b);
     };
     if (warBuilding) {
         card(tilePos, Ownner::None, nullptr, warBuilding);

@@ -7,6 +7,7 @@
 // turn of the wheel ends.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "common/PlayerTypes.h"
@@ -28,6 +29,9 @@ public:
 
     ui::Text* _textMap;   // health
     ui::Text* _textMap2;  // terrain defence
+    ui::Text* _terrainName;
+    ui::Text* _textMove;  // what a step onto the tile costs the selected unit ("-": it cannot enter)
+    WarActor* mover = nullptr;  // the unit whose move cost a terrain card shows (none: no cost)
     ui::Text* _textCO;    // hero CO
     ui::Image* _imageMap;
     ui::Image* _imageWar;
@@ -53,6 +57,8 @@ public:
         ui::Text* textRound = nullptr;
         ui::Scrollbar* scrollbarCO1 = nullptr;
         ui::Scrollbar* scrollbarCO2 = nullptr;
+        ui::Text* coCaption1 = nullptr;  // what the gauges are (shown with them)
+        ui::Text* coCaption2 = nullptr;
         ui::Text* textIncome = nullptr;
         ui::Widget* roulette = nullptr;
         std::vector<ui::Image*> weatherIcons;
@@ -66,7 +72,15 @@ public:
     void updateUI();
     void updateCO();
     void updateWeather();
+    // The end-round button: ends the round, or first asks when askBeforeEndRound is set and
+    // units of the local side can still act.
     void onEndRoundClick();
+    // The confirmation's buttons: end the round after all, or keep playing.
+    void confirmEndRound();
+    void cancelEndRound();
+    // The local side's units on the map that may still act this round.
+    static int unitsThatCanAct();
+    bool askBeforeEndRound = false;  // the game's setting; off in tests and scripted runs
     void onNextRoundClick() {}
     void addPanelMapData(Vector3Int tilePos, WarActor* warActor, WarBuilding* warBuilding);
     void clearMapData();
@@ -74,9 +88,14 @@ public:
     // Gauge values from a hero's CO points.
     static float firstGauge(int co);
     static float secondGauge(int co);
+    // The unit the terrain card counts move costs for: the unit last shown in a card, while it
+    // is still on the map.
+    WarActor* selectedUnit() const;
 
     SideSet _player0, _player1;  // Friendly's set, the other side's set
     ui::Button* _buttonEnd;
+    ui::Image* _endConfirm;  // the question before ending a round with units left to act
+    ui::Text* _endConfirmText;
     ui::Layout* _mapDataParent;
     int _rIdx = 0;
     // The wheels' angles, counter-clockwise degrees (the Friendly wheel goes negative).
@@ -90,8 +109,11 @@ protected:
 private:
     int shownCO_ = -2;  // the current side's hero's points the gauges last showed
     SideSet buildSet(bool friendly);
+    void buildEndConfirm();
+    void endRound();
     void setWheelAngle(float a);
 
+    std::string lastUnit_;  // identity of the unit last shown in a card
     float angle_ = 0, turnFrom_ = 0, turnTo_ = 0;
     double turnStart_ = 0;
     Scheduler::Handle turnHandle_ = 0;

@@ -28,7 +28,8 @@ constexpr Color kStrong{0.45f, 0.85f, 0.5f, 1};
 constexpr Color kWeak{1.0f, 0.5f, 0.42f, 1};
 constexpr float kEntryHeight = 96, kEntrySpacing = 8;
 constexpr float kHeader = 64, kPad = 16;
-constexpr float kInfoHeight = 420;
+constexpr float kInfoHeight = 450;
+constexpr float kHintHeight = 30;
 constexpr float kTitleSize = 30, kNameSize = 42;
 constexpr int kSlots = 4;
 
@@ -149,6 +150,11 @@ PanelShop::PanelShop() {
     scrollViewContent->name = "scrollViewContent";
     scrollViewContent->stretch();
     scrollViewContent->padding = 4;
+    auto& hintBand = box_->add<ui::Image>(Color{0.05f, 0.06f, 0.09f, 0.85f});
+    hintBand.name = "scrollHint";
+    _scrollHint = &hintBand.add<ui::Text>("", 19, Color{1.0f, 0.84f, 0.35f, 1}, ui::Text::Align::Center);
+    _scrollHint->stretch();
+    hintBand.visible = false;
 
     header_ = &box_->add<ui::Image>(kBand);
     titleText = &header_->add<ui::Text>("Arsenal", 36, kGold);
@@ -194,7 +200,11 @@ PanelShop::PanelShop() {
         (*stats[i].value)->place({1, 0.5f}, {1, 0.5f}, {-10, 0}, {90, 44});
     }
     Effectives = slotRow(*_info, 196, "Strong against", kStrong);
-    Vulnerables = slotRow(*_info, 318, "Weak against", kWeak);
+    Vulnerables = slotRow(*_info, 326, "Weak against", kWeak);
+    for (auto [label, y] : {std::pair{&_effectiveNames, 196.0f}, std::pair{&_vulnerableNames, 326.0f}}) {
+        *label = &_info->add<ui::Text>("", 18, Color{0.78f, 0.83f, 0.93f, 1});
+        (*label)->place({0, 0}, {0, 0}, {0, y + 106}, {kSlots * 76.0f + 60, 24});
+    }
 
     buyBtn = &_info->add<ui::Button>(Color{0.18f, 0.55f, 0.3f, 1});
     buyBtn->name = "buyBtn";
@@ -335,6 +345,8 @@ void PanelShop::updateUI() {
     const GameConfigManager& config = GameConfigManager::Instance();
     ev(config.getEffectives(m._id), Effectives);
     ev(config.getVulnerables(m._id), Vulnerables);
+    _effectiveNames->text = unitNames(config.getEffectives(m._id), Effectives.size());
+    _vulnerableNames->text = unitNames(config.getVulnerables(m._id), Vulnerables.size());
 }
 
 void PanelShop::ev(const std::vector<std::string>* evList, const std::vector<ui::Widget*>& images) {
@@ -348,6 +360,26 @@ void PanelShop::ev(const std::vector<std::string>* evList, const std::vector<ui:
         pic->color = pic->picturePath.empty() ? Color{0.35f, 0.38f, 0.45f, 1} : kWhite;
     }
     for (size_t i = 0; i < images.size(); ++i) images[i]->visible = i < shown;
+}
+
+std::string PanelShop::unitNames(const std::vector<std::string>* ids, size_t most) {
+    std::string out;
+    if (!ids) return out;
+    for (size_t k = 0; k < ids->size() && k < most; ++k) {
+        const WarActorModel* m = GameConfigManager::Instance().getModelById((*ids)[k]);
+        if (!out.empty()) out += ", ";
+        out += m ? m->_name : (*ids)[k];
+    }
+    return out;
+}
+
+void PanelShop::tick() {
+    // The hint stays while entries lie below what the list shows; it tells how many.
+    const float viewH = scrollView->size().y, contentH = scrollView->content().size().y;
+    const float below = contentH - viewH - scrollView->scrollY();
+    const int hidden = static_cast<int>(std::ceil(below / (kEntryHeight + kEntrySpacing) - 0.05f));
+    _scrollHint->parent()->visible = hidden > 0;
+    if (hidden > 0) _scrollHint->text = std::to_string(hidden) + " more below - drag the list to scroll";
 }
 
 void PanelShop::onBuyClick() {
@@ -389,14 +421,14 @@ void PanelShop::arrange(bool tall) {
         boxW = std::min(area.w - 24, 720.0f);
         listW = boxW - 2 * kPad;
         listH = 4 * (kEntryHeight + kEntrySpacing) + 8;
-        boxH = kHeader + kPad + listH + kPad + kInfoHeight + kPad;
+        boxH = kHeader + kPad + listH + kHintHeight + kPad + kInfoHeight + kPad;
         listAt = {kPad, kHeader + kPad};
-        infoAt = {kPad, kHeader + kPad + listH + kPad};
+        infoAt = {kPad, kHeader + kPad + listH + kHintHeight + kPad};
     } else {
         boxW = std::min(area.w - 40, 1120.0f);
         boxH = std::min(area.h - 32, 640.0f);
         listW = std::clamp(boxW * 0.38f, 300.0f, 430.0f);
-        listH = boxH - kHeader - 2 * kPad;
+        listH = boxH - kHeader - 2 * kPad - kHintHeight;
         listAt = {kPad, kHeader + kPad};
         infoAt = {kPad * 2 + listW, kHeader + kPad};
     }
@@ -405,6 +437,8 @@ void PanelShop::arrange(bool tall) {
     box_->place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {boxW, boxH});
     header_->place({0, 0}, {0, 0}, {0, 0}, {boxW, kHeader});
     scrollView->place({0, 0}, {0, 0}, listAt, {listW, listH});
+    // The hint's line lies under the list, so that it covers no entry.
+    _scrollHint->parent()->place({0, 0}, {0, 0}, {listAt.x, listAt.y + listH}, {listW, kHintHeight});
     _info->place({0, 0}, {0, 0}, infoAt, {infoW, infoH});
     hint_->place({0, 0}, {0, 0}, infoAt, {infoW, infoH});
     nameText->setSize({std::max(100.0f, infoW - 196), 56});

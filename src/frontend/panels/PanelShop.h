@@ -104,6 +104,9 @@ public:
     // Unit pictures (files) by their index in _unitDict: land units, ships, aircraft.
     std::vector<std::string> BingSprites, ChuanSprites, FeiJiSprites;
     std::vector<ui::Widget*> Effectives, Vulnerables;
+    ui::Text* _effectiveNames;   // the names of the strong-against icons, in their order
+    ui::Text* _vulnerableNames;  // the same for the weak-against icons
+    ui::Text* _scrollHint;       // shown while entries lie below the visible part of the list
     std::string m_runtimeAnimatorController;  // the animation set the preview plays
     LevelMap* _levelMap = nullptr;
     ShopItem* _currentSelectItem = nullptr;
@@ -113,8 +116,12 @@ public:
     // The picture of a unit type for the current side's colour ("" without art).
     std::string spriteOf(const std::string& id) const;
 
+    // The names of a row of unit types, as the icon rows' labels read ("" for none).
+    static std::string unitNames(const std::vector<std::string>* ids, size_t most);
+
 protected:
     void layout(const ui::Rect& parentRect) override;
+    void tick() override;
 
 private:
     void arrange(bool tall);

@@ -11,9 +11,10 @@
 #include "ai/AIPlayer.h"
 #include "battle/GameManager.h"
 #include "battle/StateDump.h"
-#include "session/BattleSession.h"
 #include "frontend/panels/BattleUi.h"
+#include "map/LevelMap.h"
 #include "platform/Log.h"
+#include "session/BattleSession.h"
 #include "tools/sim/Invariants.h"
 #include "units/Actor.h"
 
@@ -68,7 +69,10 @@ int unusable(const std::string& message) {
 
 // Restores the hooks and the computer's switch whatever way the run ends.
 struct HookGuard {
-    ~HookGuard() { AIPlayer::onCommandDone = nullptr; }
+    ~HookGuard() {
+        AIPlayer::onCommandDone = nullptr;
+        LevelMap::onCommandRefused = nullptr;
+    }
 };
 
 }  // namespace
@@ -84,11 +88,17 @@ ComputerPlay playComputerBattle(BattleSession& session, int maxRounds, bool chec
     gm._computerPlays = true;
     HookGuard guard;
     ComputerPlay out;
+    InvariantChecker invariants;
     auto check = [&](const std::string& when) {
         if (!checking || out.broken) return;
-        if (auto bad = checkInvariants()) out.broken = "check failed " + when + ": " + *bad;
+        if (auto bad = invariants.check()) out.broken = "check failed " + when + ": " + *bad;
     };
     int commands = 0;
+    // The computer's commands are always legal: a refused one is a broken check.
+    if (checking)
+        LevelMap::onCommandRefused = [&](const std::string& why) {
+            if (!out.broken) out.broken = "check failed at command " + std::to_string(commands) + ": " + why;
+        };
     AIPlayer::onCommandDone = [&] { check("after command " + std::to_string(commands++)); };
 
     gm.gameStartTrigger();

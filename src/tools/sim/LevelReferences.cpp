@@ -104,10 +104,7 @@ struct SideUnits {
 };
 
 std::string inQuotes(const std::string& text) {
-    std::string q(1, '"');
-    q += text;
-    q += '"';
-    return q;
+    return quotedValue(text);
 }
 
 std::string tileText(Vector3Int t) {
@@ -176,7 +173,8 @@ private:
         const json& d = c._jsonData;
         std::string text = taskdata::textOf(d, "unit");
         if (kFilters.count(text)) {
-            if (buildingOnly) fault(array, kind, c._id, "\"unit\" \"" + text + "\" is not a building type");
+            if (buildingOnly)
+                fault(array, kind, c._id, "\"unit\" " + inQuotes(text) + " is not a building type");
             return;
         }
         std::string id = tm_.getSelectUnit(d);
@@ -185,22 +183,22 @@ private:
                                    [&](const PlacedActor& a) { return a.uuid == id; });
             fault(array, kind, c._id,
                   it == map_.actors.end()
-                      ? "\"unit\" \"" + text + "\" names no actor"
-                      : "\"unit\" \"" + text +
-                            "\" names an actor by its identity; triggers match unit types (\"" + it->type +
-                            "\")");
+                      ? "\"unit\" " + inQuotes(text) + " names no actor"
+                      : "\"unit\" " + inQuotes(text) +
+                            " names an actor by its identity; triggers match unit types (" +
+                            inQuotes(it->type) + ")");
             return;
         }
         if (!knownType(id)) {
-            fault(array, kind, c._id, "\"unit\" \"" + text + "\" is not a unit or building type");
+            fault(array, kind, c._id, "\"unit\" " + inQuotes(text) + " is not a unit or building type");
             return;
         }
         if (buildingOnly) {
             if (!isBuildingId(id)) {
-                fault(array, kind, c._id, "\"unit\" \"" + text + "\" is not a building type");
+                fault(array, kind, c._id, "\"unit\" " + inQuotes(text) + " is not a building type");
             } else if (std::none_of(map_.actors.begin(), map_.actors.end(),
                                     [&](const PlacedActor& a) { return a.type == id; })) {
-                fault(array, kind, c._id, "no building of type \"" + text + "\"");
+                fault(array, kind, c._id, "no building of type " + inQuotes(text));
             }
             return;
         }
@@ -208,7 +206,7 @@ private:
         bool any = std::any_of(sides.begin(), sides.end(), [&](Ownner o) { return units_.has(o, id); });
         if (!any)
             fault(array, kind, c._id,
-                  "no actor of type \"" + text + "\" for " + toString(sides.front()) +
+                  "no actor of type " + inQuotes(text) + " for " + toString(sides.front()) +
                       " (placed, produced, generated or handed over)");
     }
 
@@ -284,8 +282,8 @@ private:
                     const PlacedActor* p = map_.at(t);
                     if (!p || p->building || p->owner != from)
                         fault(A, K, a._id,
-                              "tile " + tileText(t) + " holds no unit of " + toString(from) + " (\"" +
-                                  fromText + "\")");
+                              "tile " + tileText(t) + " holds no unit of " + toString(from) + " (" +
+                                  inQuotes(fromText) + ")");
                 }
                 break;
             }

@@ -1,11 +1,14 @@
 #include "tools/sim/MarksAndPaths.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -28,12 +31,41 @@ void print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+// One whole number of a tile, spaces allowed around it; none when it is not one or does not
+// fit an int.
+std::optional<int> parseCoordinate(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    int v = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+    return v;
+}
+
 // "X,Y" (spaces allowed around the numbers) as a tile.
 std::optional<Vector3Int> parseTile(const std::string& text) {
-    int x = 0, y = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), " %d , %d %c", &x, &y, &rest) != 2) return std::nullopt;
-    return Vector3Int{x, y, 0};
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    auto x = parseCoordinate(std::string_view(text).substr(0, comma));
+    auto y = parseCoordinate(std::string_view(text).substr(comma + 1));
+    if (!x || !y) return std::nullopt;
+    return Vector3Int{*x, *y, 0};
+}
+
+// The tile an option names, checked against the map before anything is worked out with it.
+std::optional<Vector3Int> tileOption(const std::string& option, const std::string& text, const LevelMap& map,
+                                     std::string& error) {
+    auto tile = parseTile(text);
+    if (!tile) {
+        error = option + ": \"" + text + "\" is not a tile X,Y";
+        return std::nullopt;
+    }
+    if (!map.tileOnMap(*tile)) {
+        error = option + ": tile " + tile->toString() + " is not on the map";
+        return std::nullopt;
+    }
+    return tile;
 }
 
 // Opens the level the options name; an error message when it cannot be used.
@@ -52,12 +84,10 @@ std::optional<std::string> openLevel(const InspectOptions& o, BattleSession& ses
 }
 
 // The unit on a tile given as option text, or an error message.
-WarActor* unitOn(const std::string& option, const std::string& text, std::string& error) {
-    auto tile = parseTile(text);
-    if (!tile) {
-        error = option + ": \"" + text + "\" is not a tile X,Y";
-        return nullptr;
-    }
+WarActor* unitOn(const std::string& option, const std::string& text, const LevelMap& map,
+                 std::string& error) {
+    auto tile = tileOption(option, text, map, error);
+    if (!tile) return nullptr;
     Actor* a = GameManager::Instance().getActorByTile(*tile, false);
     if (!a || !a->isWarActor()) {
         error = "no unit on tile " + tile->toString();
@@ -105,9 +135,9 @@ int runMarks(const InspectOptions& o) {
     BattleSession session;
     if (auto err = openLevel(o, session)) return unusable(*err);
     std::string error;
-    WarActor* unit = unitOn("--unit", o.unit, error);
-    if (!unit) return unusable(error);
     LevelMap& map = *session.map();
+    WarActor* unit = unitOn("--unit", o.unit, map, error);
+    if (!unit) return unusable(error);
     std::vector<Actor*> found = map.showMoveTiles(unit, o.ai);
     const int s = unit->ActorModel().getSearchMp();
     const Vector3Int origin{unit->TilePos().x - s, unit->TilePos().y - s, 0};
@@ -143,11 +173,11 @@ int runPath(const InspectOptions& o) {
     BattleSession session;
     if (auto err = openLevel(o, session)) return unusable(*err);
     std::string error;
-    WarActor* unit = unitOn("--from", o.from, error);
-    if (!unit) return unusable(error);
-    auto target = parseTile(o.to);
-    if (!target) return unusable("--to: \"" + o.to + "\" is not a tile X,Y");
     LevelMap& map = *session.map();
+    WarActor* unit = unitOn("--from", o.from, map, error);
+    if (!unit) return unusable(error);
+    auto target = tileOption("--to", o.to, map, error);
+    if (!target) return unusable(error);
     const bool found = map.initAndFindFullMapPath(unit, unit->TilePos(), *target, 0, false);
     std::vector<Vector3Int> route;
     for (const Vector3Int& c : map.getFullMapPath(*target, unit)) route.push_back(map.convertCor2TilePos(c));

@@ -83,38 +83,37 @@ int applyCommand(BattleSession& session, const CommandMessage& c, const std::str
     }
     Actor* actor = gm.getActorByUUID(c.warActor);
     if (!actor) return rejected(where + ": no actor \"" + c.warActor + "\" on the map");
+    LevelMap& map = *session.map();
+    if (c.type == MessageType::BuildActor) {
+        // A purchase: the building produces the unit on the tile and its side pays.
+        const WarActorModel* model = GameConfigManager::Instance().getModelById(c.target);
+        if (!model) return rejected(where + ": no unit type \"" + c.target + "\"");
+        if (auto why = map.purchaseRefusal(actor, *model, c.pos)) return rejected(where + ": " + *why);
+        if (!map.buildWarActorByPos(*model, c.pos, actor))
+            return rejected(where + ": " + c.pos.toString() + " is not a free tile next to the building");
+        actor->setOperatorCnt(0);
+        actor->MyPlayer()->buildActor(*model);
+        return settle(session, 60) ? 0 : rejected(where + ": the purchase did not finish");
+    }
     Player* current = gm.getCurrentPlayer();
     if (!current || actor->OOwnner() != current->OOwnner())
         return rejected(where + ": \"" + c.warActor + "\" does not belong to the side whose turn it is");
-    if (c.type == MessageType::BuildActor) {
-        // A purchase: the building produces the unit on the tile and its side pays.
-        if (!actor->isWarBuilding()) return rejected(where + ": \"" + c.warActor + "\" is not a building");
-        const WarActorModel* model = GameConfigManager::Instance().getModelById(c.target);
-        if (!model) return rejected(where + ": no unit type \"" + c.target + "\"");
-        auto list = static_cast<WarBuilding*>(actor)->getBuildingList();
-        if (std::find(list.begin(), list.end(), c.target) == list.end())
-            return rejected(where + ": \"" + c.warActor + "\" does not produce \"" + c.target + "\" on this level");
-        if (actor->OperatorCnt() == 0) return rejected(where + ": \"" + c.warActor + "\" has already produced this turn");
-        Player* side = actor->MyPlayer();
-        if (!side || side->Gold() < side->priceFor(*model))
-            return rejected(where + ": not enough gold for \"" + c.target + "\"");
-        if (actor->getDistance(c.pos) != 1 || !session.map()->buildWarActorByPos(*model, c.pos, actor))
-            return rejected(where + ": " + c.pos.toString() + " is not a free tile next to the building");
-        actor->setOperatorCnt(0);
-        side->buildActor(*model);
-        return settle(session, 60) ? 0 : rejected(where + ": the purchase did not finish");
-    }
     if (!actor->isWarActor()) return rejected(where + ": \"" + c.warActor + "\" is not a unit");
     Actor* target = nullptr;
     if (!c.target.empty()) {
         target = gm.getActorByUUID(c.target);
         if (!target) return rejected(where + ": no target \"" + c.target + "\" on the map");
     }
-    if (c.type == MessageType::Skill)
-        session.map()->_skillType = c.skill == "Skill1" ? LevelMap::SkillType::Skill1 : LevelMap::SkillType::Skill2;
+    auto* unit = static_cast<WarActor*>(actor);
+    const LevelMap::SkillType skill = c.type != MessageType::Skill ? map._skillType
+                                      : c.skill == "Skill1"        ? LevelMap::SkillType::Skill1
+                                                                   : LevelMap::SkillType::Skill2;
+    // An illegal command changes nothing and ends the run.
+    if (auto why = map.commandRefusal(c.type, unit, target, c.path, c.pos, skill))
+        return rejected(where + ": " + *why);
+    map._skillType = skill;
     bool done = false;
-    session.map()->moveActorFromNet(c.type, static_cast<WarActor*>(actor), target, c.path, c.pos,
-                                    [&done] { done = true; });
+    map.moveActorFromNet(c.type, unit, target, c.path, c.pos, [&done] { done = true; });
     for (double t = 0; t < 120 && !(done && session.settled()); t += kStep) session.frame(kStep);
     if (!done || !session.settled()) return rejected(where + ": the command did not finish");
     return 0;
@@ -127,6 +126,11 @@ int checkData() {
         std::fprintf(stderr, "gridwar-sim: %s\n", line.c_str());
         ++faults;
     };
+    // The configuration and the CO table first, every fault of both: the rest is read through them.
+    for (const LoadError& e : GameConfigManager::checkFile(Resources::textPath("config")))
+        report(e.message());
+    for (const LoadError& e : CoTable::checkFile(Resources::textPath("co"))) report(e.message());
+    if (faults) return 2;
     if (auto err = BattleSession::loadConfiguration()) {
         report(err->message());
         return 2;
@@ -138,10 +142,8 @@ int checkData() {
     for (const auto& entry : fs::directory_iterator(fs::path(Resources::dataDir()) / "maps"))
         if (entry.path().extension() == ".tmx") maps.push_back(entry.path());
     std::sort(maps.begin(), maps.end());
-    for (const auto& m : maps) {
-        auto loaded = loadLevelMap(m.string());
-        if (!loaded) report(loaded.error().message());
-    }
+    for (const auto& m : maps)
+        for (const LoadError& e : checkLevelMap(m.string())) report(e.message());
     // What the triggers name must be on the maps they play on.
     for (const LoadError& e : checkLevelReferences()) report(e.message());
     std::printf("%zu maps, %d faults\n", maps.size(), faults);
@@ -154,9 +156,7 @@ int run(const RunOptions& o) {
         return unusable(path + ": no such level (" + std::to_string(o.level) + ")");
     std::vector<CommandMessage> commands;
     if (!o.commands.empty()) {
-        auto text = Resources::readFile(o.commands);
-        if (!text) return unusable(o.commands + ": cannot be read");
-        auto parsed = parseCommandFile(*text, o.commands);
+        auto parsed = readCommandFile(o.commands);
         if (!parsed) return unusable(parsed.error().message());
         commands = std::move(parsed.value());
     }
@@ -177,9 +177,20 @@ int run(const RunOptions& o) {
     gm._computerPlays = false;  // commands drive both sides
     gm.gameStartTrigger();
 
+    InvariantChecker invariants;
+    // Under --check the computer's commands must all be legal (the file's are checked one by one).
+    std::optional<std::string> refused;
+    struct HookReset {
+        ~HookReset() { LevelMap::onCommandRefused = nullptr; }
+    } hookReset;
+    if (o.check)
+        LevelMap::onCommandRefused = [&refused](const std::string& why) {
+            if (!refused) refused = why;
+        };
     auto check = [&](const std::string& when) -> int {
         if (!o.check) return 0;
-        if (auto bad = checkInvariants()) return rejected("check failed " + when + ": " + *bad);
+        if (refused) return rejected("check failed " + when + ": " + *refused);
+        if (auto bad = invariants.check()) return rejected("check failed " + when + ": " + *bad);
         return 0;
     };
     if (int rc = check("at start")) return rc;
@@ -210,6 +221,7 @@ int run(const RunOptions& o) {
         if (current && !o.aiVsAi && !gm.turnChanging()) gm.endCurrentRound();
         session.frame(kStep);
         elapsed += kStep;
+        if (refused) return check("in round " + std::to_string(gm._round));
         if (gm._round != lastCheckedRound && !gm.turnChanging()) {
             lastCheckedRound = gm._round;
             if (int rc = check("in round " + std::to_string(gm._round))) return rc;

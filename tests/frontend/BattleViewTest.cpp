@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/TileLayer.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "tests/ProcessState.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
 
@@ -65,6 +66,7 @@ struct TestMap {
 class BattleViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        test::resetProcessState();
         Atlas::setArtDir("");  // the drawn plates: no pictures
         DisplayOptions o;
         o.width = 640;
@@ -74,7 +76,7 @@ protected:
         display = createSdlDisplay(o, &err);
         ASSERT_TRUE(display) << err;
     }
-    void TearDown() override { Atlas::setArtDir(Atlas::locateArtDir("", "")); }
+    void TearDown() override { test::resetProcessState(); }  // the art folder back
     Vector2 pixelOf(const Camera& cam, Vector3 world) {
         return display->renderer().toPixel(cam.worldToScreenPoint(world));
     }

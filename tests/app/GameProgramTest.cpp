@@ -56,15 +56,23 @@ TEST_F(GameProgramTest, HeadlessRunWritesTheScriptedAndTheFinalScreenshots) {
 TEST_F(GameProgramTest, UnusableInputIsOneErrorLineAndStatusTwo) {
     write("bad.json", "[{\"frame\": 3, \"tapTile\": [1]}]");
     write("notjson.json", "[{");
+    // A script nested 100,000 deep is refused before it is built.
+    write("deep.json",
+          "[{\"frame\": 3,\n\"tapTile\": " + std::string(100000, '[') + std::string(100000, ']') + "}]");
     struct Case {
         std::string args;
         std::string message;
     };
     const Case cases[] = {
         {"--input '" + (dir / "bad.json").string() + "'",
-         "gridwar: " + (dir / "bad.json").string() + ": event 0: \"tapTile\" must be [x, y] in whole tiles\n"},
+         "gridwar: " + (dir / "bad.json").string() +
+             ": event 0: \"tapTile\" must be [x, y] in whole tiles\n"},
         {"--input '" + (dir / "notjson.json").string() + "'",
-         "gridwar: " + (dir / "notjson.json").string() + ": not valid JSON\n"},
+         "gridwar: " + (dir / "notjson.json").string() +
+             ":1: invalid JSON: syntax error while parsing object key"},
+        {"--input '" + (dir / "deep.json").string() + "'",
+         "gridwar: " + (dir / "deep.json").string() +
+             ":2: arrays and objects nested deeper than 64 levels\n"},
         {"--size 640", "gridwar: --size: expected WxH, e.g. 1280x720, not \"640\"\n"},
         {"--map '" + (dir / "none.tmx").string() + "'", "gridwar: " + (dir / "none.tmx").string() + ": "},
         {"--data '" + (dir / "nodata").string() + "'", "gridwar: " + (dir / "nodata").string() + "/config/"},
@@ -90,18 +98,23 @@ TEST_F(GameProgramTest, AMissingFontIsOneWarningLineAndTheRunGoesOn) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+// A whole battle played through the program: some 16,000 frames drawn in software. The
+// suite name ends in SlowTest, which labels it "slow" in CTest (tests/CMakeLists.txt).
+class GameProgramSlowTest : public GameProgramTest {};
+
 // Level 1 from the first briefing to the result, played only by taps on tiles and buttons;
-// the taps written down replay as an input script to the same battle and the same win.
-TEST_F(GameProgramTest, APersonWinsLevelOneByTapsAndTheTapsReplayTheWin) {
+// the taps written down replay as an input script to the same battle and the same win. The
+// screen is small to keep the drawing cheap: taps name tiles and buttons, not pixels.
+TEST_F(GameProgramSlowTest, APersonWinsLevelOneByTapsAndTheTapsReplayTheWin) {
     const std::string taps = (dir / "taps.json").string(), replay = (dir / "replay.json").string();
-    ASSERT_EQ(run("--level 1 --size 480x270 --play-by-taps '" + taps + "'"), 0) << err;
+    ASSERT_EQ(run("--level 1 --size 160x90 --play-by-taps '" + taps + "'"), 0) << err;
     auto recorded = nlohmann::json::parse(Resources::readFile(taps).value_or("[]"));
     ASSERT_GT(recorded.size(), 10u);
     EXPECT_EQ(recorded[0]["tapButton"], "_btnNext");  // the briefing comes first
     const int last = recorded.back()["frame"].get<int>();
     recorded.push_back({{"frame", last + 200}, {"dump", (dir / "dump.json").string()}});
     write("replay.json", recorded.dump());
-    ASSERT_EQ(run("--level 1 --size 480x270 --input '" + replay + "'"), 0) << err;
+    ASSERT_EQ(run("--level 1 --size 160x90 --input '" + replay + "'"), 0) << err;
     auto dump = nlohmann::json::parse(Resources::readFile((dir / "dump.json").string()).value_or("{}"));
     EXPECT_EQ(dump["isOver"], true);
     EXPECT_EQ(dump["winner"], "Friendly");

@@ -1,12 +1,11 @@
+// The battle view's pictures: the body poses of the presentation states, the frame picture a
+// unit or building shows for its side, and every state drawn with the built art.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
 #include <memory>
 #include <vector>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 #include "frontend/BattleView.h"
 #include "platform/Atlas.h"
@@ -14,54 +13,13 @@
 #include "platform/Scheduler.h"
 #include "platform/TileLayer.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "tests/platform/TempArt.h"
 #include "units/WarActor.h"
 #include "units/WarActorAni.h"
 #include "units/WarBuilding.h"
 
-namespace gw {
+namespace gw::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-// An art folder in a temporary place: atlases of empty files named by a manifest.
-struct TempArt {
-    fs::path dir = fs::temp_directory_path() / ("gridwar-art-" + std::to_string(::getpid()));
-    TempArt() { fs::remove_all(dir); }
-    ~TempArt() {
-        fs::remove_all(dir);
-        Atlas::setArtDir(Atlas::locateArtDir("", ""));
-    }
-    void atlas(const std::string& name, const std::string& manifest, std::initializer_list<const char*> files) {
-        fs::create_directories(dir / name);
-        std::ofstream(dir / name / "manifest.txt") << manifest;
-        for (const char* f : files) std::ofstream(dir / name / f) << "";
-    }
-};
-
-TEST(Atlas, FindsPicturesByManifestAndByFileNameAndSkipsBadLines) {
-    TempArt art;
-    art.atlas("Animation",
-              "# picture name, file\n"
-              "Color1_BuBing_loop_0\tColor1_BuBing.png\n"
-              "Color1_BuBing_go_3\tColor1_BuBing.png\r\n"
-              "no tab here\n"
-              "Sneaky\t../outside.png\n",
-              {"Color1_BuBing.png", "Flash_infantry.png"});
-    Log::startCapture();
-    Atlas a = Atlas::load((art.dir / "Animation").string());
-    auto lines = Log::stopCapture();
-    EXPECT_EQ(a.size(), 4u);  // two files by name, two frame names
-    EXPECT_TRUE(a.has("Color1_BuBing_go_3"));
-    EXPECT_TRUE(a.has("Flash_infantry"));
-    EXPECT_FALSE(a.has("Sneaky"));
-    EXPECT_EQ(a.path("Color1_BuBing_loop_0"), (art.dir / "Animation" / "Color1_BuBing.png").string());
-    EXPECT_EQ(a.path("missing"), "");
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].text.find("manifest.txt:4: expected \"name<TAB>file\""), std::string::npos);
-    EXPECT_NE(lines[1].text.find("manifest.txt:5:"), std::string::npos);
-    // A missing folder is an empty atlas.
-    EXPECT_TRUE(Atlas::load((art.dir / "nothing").string()).empty());
-}
 
 TEST(BattleViewPose, StatesMoveTheBodyAsTheyShould) {
     using P = BattleView::Pose;
@@ -153,15 +111,10 @@ TEST(BattleViewPictures, UnitsShowTheirFrameForTheirSideAndBuildingsFallBackToNe
     EXPECT_EQ(BattleView::buildingPicture(castle), "");
 }
 
-}  // namespace
-}  // namespace gw
-
-namespace gw {
-namespace {
-
 // One unit per presentation state on a strip of grass, drawn with the built art (skipped
 // without it). GRIDWAR_VIEW_SHOT=FILE.png keeps the picture for a look.
 TEST(BattleViewArt, DrawsEveryStateWithTheBuiltPictures) {
+    resetProcessState();
     if (Atlas::get("Animation").empty()) GTEST_SKIP() << "no built art";
     DisplayOptions o;
     o.width = 960;
@@ -241,4 +194,4 @@ TEST(BattleViewArt, DrawsEveryStateWithTheBuiltPictures) {
 }
 
 }  // namespace
-}  // namespace gw
+}  // namespace gw::test
