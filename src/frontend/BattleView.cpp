@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/AppConst.h"
+#include "frontend/Effects.h"
 #include "frontend/FogView.h"
 #include "map/LevelMap.h"
 #include "platform/Log.h"
@@ -88,6 +89,7 @@ BattleView::BattleView(Renderer& renderer, Camera& camera) : renderer_(&renderer
 
 BattleView::~BattleView() {
     FogView::release(this);
+    Effects::release(this);
     for (TextureId t : {tileTex_, discTex_, plateTex_, whiteTex_}) renderer_->destroyTexture(t);
     for (TextureId t : treeTex_) renderer_->destroyTexture(t);
     for (auto& [k, t] : pictures_) renderer_->destroyTexture(t);
@@ -285,6 +287,7 @@ void BattleView::draw(LevelMap& map) {
     // Fog and clouds go over the actors (FogView); the fog layer is not drawn as plain tiles.
     draw(map, map._tilemapFog, false, &map);
     FogView::of(this, *renderer_, *camera_).draw(map);
+    Effects::of(this, *renderer_, *camera_).drawPrompt(map);
 }
 
 void BattleView::draw(SceneObject& root, const SceneObject* fogLayer, bool drawFog) {

@@ -80,6 +80,10 @@ public:
     // neutral; "" when the atlas has none.
     static std::string buildingPicture(WarBuilding& building);
 
+    // How far an owned building has been worn toward changing hands: 0 at full hit points
+    // (or for a neutral one), up to 1 just before it falls.
+    static float captureShare(WarBuilding& building);
+
     // Trees: the cells of the "Tree" tile layer and the tree objects, standing on their tiles.
     static constexpr int kTreeLooks = 10;
     static constexpr int kTreePixelsW = 96, kTreePixelsH = 128;
@@ -123,6 +127,8 @@ private:
     TextureId atlasPicture(const std::string& atlas, const std::string& name);
     // Draws one actor's plate, label and hit points the way a missing picture is shown.
     void drawPlate(Actor& a, Vector2 centre, float ppu);
+    // Draws the bar of how far a building is worn toward changing hands above its top centre.
+    void drawCaptureBar(WarBuilding& b, Vector2 top, float ppu);
     // Draws a number in a small dark box centred at a pixel position.
     void drawNumber(const std::string& number, Vector2 centre, float ppu);
     // The credit line of the art, small in a corner.

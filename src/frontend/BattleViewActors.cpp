@@ -7,6 +7,7 @@
 
 #include "common/AppConst.h"
 #include "frontend/BattleView.h"
+#include "frontend/Effects.h"
 #include "platform/AnimationController.h"
 #include "platform/Atlas.h"
 #include "platform/Scheduler.h"
@@ -264,6 +265,7 @@ void BattleView::drawActors(SceneObject& root) {
             }
             if (b->_hpTextVisible && !b->_hpText.empty())
                 drawNumber(b->_hpText, toPx(standing(centre, tilt, 0.3f, -0.36f)), it.ppu);
+            drawCaptureBar(*b, toPx(standing(centre, tilt, 0, kBuildingSize / 2 + 0.04f)), it.ppu);
             continue;
         }
         auto* u = static_cast<WarActor*>(a);
@@ -298,6 +300,30 @@ void BattleView::drawActors(SceneObject& root) {
         if (u->_textHpVisible && !u->_textHp.empty())
             drawNumber(u->_textHp, toPx(standing(centre, tilt, 0.3f, -0.34f)), it.ppu);
     }
+    // Hits, deaths, numbers and marks over the actors (under the fog).
+    Effects& effects = Effects::of(this, *renderer_, *camera_);
+    effects.update(root);
+    effects.draw();
+}
+
+float BattleView::captureShare(WarBuilding& b) {
+    const float hp = b.CurrentHp();
+    if (b.OOwnner() == Ownner::None || hp <= 0 || hp >= 100) return 0;
+    return std::clamp(1.0f - hp / 100.0f, 0.0f, 1.0f);
+}
+
+void BattleView::drawCaptureBar(WarBuilding& b, Vector2 top, float ppu) {
+    const float share = captureShare(b);
+    if (share <= 0) return;
+    // How far the building is worn toward changing hands: its side's colour shrinking, the
+    // taken part in warm orange, in a dark frame.
+    const float w = ppu * 0.72f, h = std::max(5.0f, ppu * 0.09f);
+    const float x = top.x - w / 2, y = top.y - h;
+    renderer_->drawRect(whiteTex_, x - 2, y - 2, w + 4, h + 4, {0.05f, 0.05f, 0.07f, 0.85f});
+    const float kept = w * (1 - share);
+    Color side = sideColor(static_cast<int>(b.OOwnner()));
+    renderer_->drawRect(whiteTex_, x, y, kept, h, {side.r, side.g, side.b, 1});
+    renderer_->drawRect(whiteTex_, x + kept, y, w - kept, h, {1.0f, 0.62f, 0.15f, 1});
 }
 
 void BattleView::drawCredits() {

@@ -39,6 +39,11 @@ struct Look {
 };
 }  // namespace
 
+std::string MarkerView::targetFrame(bool friendly, double clock) {
+    const int frame = static_cast<int>(std::floor(std::max(0.0, clock) * kTargetFps)) % kTargetFrames;
+    return (friendly ? "jiantou" : "texiao_Ui_attack__") + std::to_string(frame);
+}
+
 MarkerView::MarkerView(Renderer& renderer, Camera& camera) : renderer_(&renderer), camera_(&camera) {
     auto fill = tileShape(64, false), frame = tileShape(64, true);
     fillTex_ = renderer.createTexture(64, 64, fill.data());
@@ -62,7 +67,9 @@ TextureId MarkerView::picture(const std::string& atlas, const std::string& name)
 void MarkerView::draw(LevelMap& map) {
     std::vector<LevelMap::MarkTile*> marks;
     map.collect(marks);
-    const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(Scheduler::Instance().now()) * 5.0f);
+    const double clock = Scheduler::Instance().now();
+    const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(clock) * 5.0f);
+    const bool choosingSkill = map._mapState == LevelMap::MapState::Skill;
     auto kindOf = [&map](const LevelMap::MarkTile& m) {
         const std::string& n = m.name;
         if (n == map._moveTile || n == map._enemyMoveTile || n == map._buildSprite) return Kind::Move;
@@ -108,7 +115,10 @@ void MarkerView::draw(LevelMap& map) {
             tex = picture("player0", m->_picture);
             if (!tex) continue;
         } else if (kind == Kind::Target || kind == Kind::Chosen) {
-            if (TextureId t = picture("UI", "texiao_Ui_attack__0")) {
+            // The marker's frames cycle (a missing frame keeps the first, else the drawn rim).
+            TextureId t = picture("UI", targetFrame(m->_ownner == Ownner::Friendly, clock));
+            if (!t) t = picture("UI", "texiao_Ui_attack__0");
+            if (t) {
                 tex = t;
                 look.color = {1, 1, 1, look.color.a};
             }
@@ -131,6 +141,25 @@ void MarkerView::draw(LevelMap& map) {
         }
         if (off || maxX < 0 || minX > w || maxY < 0 || minY > h) continue;
         renderer_->drawQuad(tex, px, look.color);
+        // Rims that make a choice readable: a ring round each target, a bright edge on skill
+        // tiles and on the skill area, a shimmering edge round a gem area.
+        auto rim = [&](float grow, Color col) {
+            const float g = s * grow;
+            const Vector3 big[4] = {{c.x - g, c.y + g, 0}, {c.x + g, c.y + g, 0}, {c.x + g, c.y - g, 0}, {c.x - g, c.y - g, 0}};
+            Vector2 q[4];
+            for (int i = 0; i < 4; ++i) q[i] = renderer_->toPixel(camera_->worldToScreenPoint(big[i]));
+            renderer_->drawQuad(frameTex_, q, col);
+        };
+        if (kind == Kind::Target) {
+            rim(1.02f + 0.06f * pulse, {1.0f, 0.25f, 0.15f, 0.95f});
+            rim(0.82f + 0.05f * pulse, {1.0f, 0.85f, 0.3f, 0.7f});
+        } else if (kind == Kind::Skill && m->name == map._skillTile) {
+            rim(1.0f, {0.6f, 1.0f, 0.6f, 0.7f + 0.3f * pulse});
+        } else if (kind == Kind::Skill) {
+            rim(1.0f, {look.color.r, look.color.g, look.color.b, 0.55f + 0.35f * pulse});
+        } else if (kind == Kind::Fringe && choosingSkill) {
+            rim(1.0f, {0.85f, 1.0f, 0.5f, 1.0f});
+        }
     }
 }
 

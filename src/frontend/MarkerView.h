@@ -24,6 +24,13 @@ public:
     // Draws every marker under the map, the move area first and the arrow last.
     void draw(LevelMap& map);
 
+    // Frames a target marker cycles through, and how many it shows a second.
+    static constexpr int kTargetFrames = 4;
+    static constexpr float kTargetFps = 8;
+    // The "UI" picture a target marker shows at a clock time: "jiantou" + frame for a marker of
+    // the Friendly side, "texiao_Ui_attack__" + frame otherwise.
+    static std::string targetFrame(bool friendly, double clock);
+
 private:
     TextureId picture(const std::string& atlas, const std::string& name);
     Renderer* renderer_;

@@ -70,6 +70,8 @@ void BattleUi::showForecast(LevelMap& map, WarActor* warActor, Actor* targetActo
                                  BattleView::sideColor(static_cast<int>(targetActor->OOwnner()))};
             panel.updateMsgUI(isLeft, map.damage0, map.damage1, map.dixing0, map.dixing1, picture0, picture1,
                               map.isCrit0, map.isCrit1);
+            panel.showDestroyed(isLeft, PanelMsg::forecastDeaths(targetActor->CurrentHp(), map.damage0,
+                                                                 warActor->CurrentHp(), map.damage1));
             panel.setBodyPosition({anchor.x, anchor.y + kForecastLift, 0}, scene.uiSize());
         },
         true);

@@ -74,6 +74,7 @@ std::string PanelMapData::hpText(float hp) {
 void PanelMapData::updateMapData(Vector3Int tilePos, Ownner ownner, WarActor* warActor, WarBuilding* warBuilding) {
     _mapData->visible = false;
     _textCO->visible = false;
+    heroOwner_ = Ownner::None;
     if (warActor || warBuilding) {
         _textMap->visible = true;
         _imageWar->visible = true;
@@ -84,6 +85,8 @@ void PanelMapData::updateMapData(Vector3Int tilePos, Ownner ownner, WarActor* wa
                 setSize({114.3f, 150});
                 _textCO->visible = true;
                 _textCO->text = "CO " + std::to_string(warActor->CO()) + "%";
+                if (Player* side = GameManager::Instance().getPlayer(warActor->OOwnner()); side && side->getHero() == warActor)
+                    heroOwner_ = warActor->OOwnner();
             }
             _imageWar->setPicture("Animation", BattleView::unitPicture(*warActor));
         } else {
@@ -235,7 +238,15 @@ void PanelMain::updateUI() {
     if (!_buttonEnd->visible) _endConfirm->visible = false;
 }
 
+void PanelMapData::refreshCO() {
+    if (heroOwner_ == Ownner::None) return;
+    Player* side = GameManager::Instance().getPlayer(heroOwner_);
+    if (WarActor* hero = side ? side->getHero() : nullptr) _textCO->text = "CO " + std::to_string(hero->CO()) + "%";
+}
+
 void PanelMain::updateCO() {
+    // The tapped hero's card was filled at the tap; the gauge may have moved since.
+    for (PanelMapData* card : cards()) card->refreshCO();
     Player* p = GameManager::Instance().getCurrentPlayer();
     if (!p) return;
     SideSet& s = p->OOwnner() == Ownner::Friendly ? _player0 : _player1;
@@ -284,6 +295,15 @@ void PanelMain::setWheelAngle(float a) {
 }
 
 void PanelMain::tick() {
+    // The gauge also grows in fights, which send no gauge event: follow the hero's points.
+    if (Player* p = GameManager::Instance().getCurrentPlayer()) {
+        WarActor* hero = p->getHero();
+        const int shown = hero ? hero->CO() : -1;
+        if (shown != shownCO_) {
+            shownCO_ = shown;
+            updateCO();
+        }
+    }
     if (!wheelTurning()) return;
     float len = std::max(1e-3f, HudConfig::Instance().weatherTurnSeconds);
     float k = std::clamp(static_cast<float>(Scheduler::Instance().now() - turnStart_) / len, 0.0f, 1.0f);

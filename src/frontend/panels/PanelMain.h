@@ -39,8 +39,11 @@ public:
     Vector2 imageSize;
     // The health text of an actor's hit points ("1%" for anything strictly between 0 and 1).
     static std::string hpText(float hp);
+    // A hero's card shows its side's hero's gauge as it is now (the gauge changes after the tap).
+    void refreshCO();
 
 private:
+    Ownner heroOwner_ = Ownner::None;  // the side whose hero the card shows; None: no hero
     ui::Image* background_;
     ui::Text* label_;
 };
@@ -104,6 +107,7 @@ protected:
     void tick() override;
 
 private:
+    int shownCO_ = -2;  // the current side's hero's points the gauges last showed
     SideSet buildSet(bool friendly);
     void buildEndConfirm();
     void endRound();

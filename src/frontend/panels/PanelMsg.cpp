@@ -134,6 +134,19 @@ PanelMsg::PanelMsg() {
     };
     _leftGritText = crit(0, -8);
     _rightGritText = crit(1, 8);
+    // "Destroyed" across a picture whose unit the blows will finish, on a red band.
+    auto destroyed = [this](ui::Image* mask) {
+        auto& band = mask->add<ui::Image>(Color{0.55f, 0.04f, 0.04f, 0.88f});
+        band.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kPicture + 8, 30});
+        auto& t = band.add<OutlinedText>("DESTROYED", 17, Color{1.0f, 0.92f, 0.85f, 1}, ui::Text::Align::Center);
+        t.shadow = false;
+        t.outline = {0.2f, 0, 0, 1};
+        t.stretch();
+        band.visible = false;
+        return &t;
+    };
+    _leftDestroyedText = destroyed(_imageMask0);
+    _rightDestroyedText = destroyed(_imageMask1);
     _two->visible = _right->visible = _left->visible = false;
 }
 
@@ -217,6 +230,21 @@ void PanelMsg::updateMsgUI(bool isLeft, float damage0, float damage1, int dixing
     dunText1->text = std::to_string(isLeft ? dixing1 : dixing0);
     _imageMask0->color = _maskColors[isLeft ? 0 : 1];
     _imageMask1->color = _maskColors[isLeft ? 1 : 0];
+}
+
+PanelMsg::Deaths PanelMsg::forecastDeaths(float targetHp, float damage0, float attackerHp, float damage1) {
+    Deaths d;
+    d.target = damage0 > 0 && targetHp - damage0 <= 0;
+    d.attacker = !d.target && damage1 > 0 && attackerHp - damage1 <= 0;
+    return d;
+}
+
+void PanelMsg::showDestroyed(bool isLeft, Deaths deaths) {
+    // The attacker's picture is on the left when isLeft.
+    const bool leftDies = isLeft ? deaths.attacker : deaths.target;
+    const bool rightDies = isLeft ? deaths.target : deaths.attacker;
+    _leftDestroyedText->parent()->visible = leftDies;
+    _rightDestroyedText->parent()->visible = rightDies;
 }
 
 void PanelMsg::setBodyPosition(Vector3 uiPos, Vector2 area) {

@@ -48,6 +48,17 @@ public:
     // Fills the panel: isLeft = the attacker stands on the left; pictures are picture files.
     void updateMsgUI(bool isLeft, float damage0, float damage1, int dixing0, int dixing1, const std::string& loopSprite0,
                      const std::string& loopSprite1, bool isCrit0, bool isCrit1);
+    // Which blows of a forecast destroy: the attacker's when the target's hit points minus it
+    // reach 0, the answer's when there is one and the attacker's hit points minus it reach 0.
+    struct Deaths {
+        bool target = false, attacker = false;
+    };
+    static Deaths forecastDeaths(float targetHp, float damage0, float attackerHp, float damage1);
+    // Shows "DESTROYED" over the picture of each unit the forecast's blows destroy.
+    void showDestroyed(bool isLeft, Deaths deaths);
+    // The "destroyed" labels over the left and right pictures.
+    OutlinedText *_leftDestroyedText, *_rightDestroyedText;
+
     // Sets a text's colour and the colour of its outline.
     static void updateTextColor(ui::Text* text, Color textColor, Color outLingColor);
     // Puts the body's bottom centre at a UI point, kept inside an area of that size.

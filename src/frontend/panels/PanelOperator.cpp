@@ -1,6 +1,10 @@
 #include "frontend/panels/PanelOperator.h"
 
+#include <algorithm>
+
+#include "frontend/panels/SkillTexts.h"
 #include "map/LevelMap.h"
+#include "units/WarActor.h"
 #include "online/MessageType.h"
 
 namespace gw {
@@ -10,6 +14,8 @@ constexpr Color kBody{0.07f, 0.09f, 0.13f, 0.92f};
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kGold{1.0f, 0.84f, 0.35f, 1};
 constexpr float kButtonW = 210, kButtonH = 58, kGap = 6, kPad = 8, kIcon = 42;
+// A skill button is wider and taller: its name and cost, and the effect under them.
+constexpr float kSkillW = 340, kSkillH = 92;
 
 struct ButtonLook {
     const char* field;
@@ -70,6 +76,24 @@ PanelOperator::PanelOperator() {
     _restoreHpBtn = made["_restoreHpBtn"];
     Skill1Btn = made["_Skill1Btn"];
     Skill2Btn = made["_Skill2Btn"];
+    // The skill buttons: name and gauge cost on top, the effect in small lines under them.
+    for (int k = 0; k < 2; ++k) {
+        ui::Button* b = k == 0 ? Skill1Btn : Skill2Btn;
+        b->setSize({kSkillW, kSkillH});
+        for (auto& c : b->children())
+            if (auto* t = dynamic_cast<ui::Text*>(c.get())) t->visible = false;
+        auto& name = b->add<ui::Text>("", 24, kWhite);
+        name.place({0, 0}, {0, 0}, {kIcon + 22, 6}, {kSkillW - kIcon - 110, 32});
+        auto& cost = b->add<ui::Text>("", 20, kGold, ui::Text::Align::Right);
+        cost.place({1, 0}, {1, 0}, {-10, 6}, {90, 32});
+        auto& effect = b->add<ui::Paragraph>("", 16, Color{0.92f, 0.94f, 1.0f, 1});
+        effect.lineSpacing = 1.15f;
+        effect.place({0, 0}, {0, 0}, {kIcon + 22, 42}, {kSkillW - kIcon - 32, kSkillH - 44});
+        skillNames_[static_cast<size_t>(k)] = &name;
+        skillCosts_[static_cast<size_t>(k)] = &cost;
+        skillEffects_[static_cast<size_t>(k)] = &effect;
+    }
+    setHeroType(-1);
     // The repair price sits at the right of its button, after a coin.
     auto& coin = _restoreHpBtn->add<ui::Image>();
     coin.place({1, 0.5f}, {1, 0.5f}, {-62, 0}, {24, 24});
@@ -98,7 +122,26 @@ PanelOperator::PanelOperator() {
     fitBody();
 }
 
+void PanelOperator::setHeroType(int heroType) {
+    const SkillTexts& texts = SkillTexts::Instance();
+    for (int k = 0; k < 2; ++k) {
+        const SkillText t = texts.skill(heroType, k);
+        skillNames_[static_cast<size_t>(k)]->text = t.name;
+        skillCosts_[static_cast<size_t>(k)]->text = std::to_string(SkillTexts::cost(k)) + " CO";
+        skillEffects_[static_cast<size_t>(k)]->text = t.effect;
+    }
+}
+
+std::array<std::string, 3> PanelOperator::skillEntry(int index) const {
+    const size_t k = index == 0 ? 0 : 1;
+    return {skillNames_[k]->text, skillCosts_[k]->text, skillEffects_[k]->text};
+}
+
 void PanelOperator::show(ShowType showType) {
+    if ((showType == ShowType::Skill1 || showType == ShowType::Skill2) && _levelMap) {
+        Actor* a = _levelMap->CurrentSelectActor();
+        if (a && a->isWarActor()) setHeroType(static_cast<int>(static_cast<WarActor*>(a)->ActorModel()._heroType));
+    }
     auto it = _typeButtons.find(showType);
     if (it == _typeButtons.end()) {
         _waitBtn->visible = true;
@@ -126,9 +169,17 @@ void PanelOperator::fitBody() {
     int shown = 0;
     for (const auto& c : column_->children())
         if (c->visible) ++shown;
-    const float h = 2 * kPad + shown * kButtonH + (shown > 0 ? (shown - 1) * kGap : 0);
+    // Every button showing takes the width of the widest (a skill button widens the menu).
+    float w = kButtonW, h = 2 * kPad + (shown > 0 ? (shown - 1) * kGap : 0);
+    for (const auto& c : column_->children())
+        if (c->visible && (c.get() == Skill1Btn || c.get() == Skill2Btn)) w = std::max(w, kSkillW);
+    for (const auto& c : column_->children()) {
+        if (!c->visible) continue;
+        c->setSize({w, c->size().y});
+        h += c->size().y;
+    }
     const Vector2 centre = (_oprator->offsetMin + _oprator->offsetMax) * 0.5f;
-    const Vector2 size{kButtonW + 2 * kPad, h};
+    const Vector2 size{w + 2 * kPad, h};
     _oprator->offsetMin = centre - size * 0.5f;
     _oprator->offsetMax = centre + size * 0.5f;
 }

@@ -12,6 +12,7 @@
 #include "map/OperatorShowType.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Popups.h"
+#include "platform/ui/TextFit.h"
 
 namespace gw {
 
@@ -52,6 +53,11 @@ public:
     void onSkill2Click();
     void onRecoveryHpClick();
 
+    // The skill buttons show the hero type's skills: name, gauge cost and effect (data/ui/skills.json).
+    void setHeroType(int heroType);
+    // What a skill button (0 or 1) says now: name, cost text and effect.
+    std::array<std::string, 3> skillEntry(int index) const;
+
     // Sizes the body to the buttons now showing.
     void fitBody();
     Vector2 bodySize() const { return _oprator->size(); }
@@ -62,6 +68,8 @@ public:
 
 private:
     ui::Layout* column_;
+    std::array<ui::Text*, 2> skillNames_{}, skillCosts_{};
+    std::array<ui::Paragraph*, 2> skillEffects_{};
 };
 
 }  // namespace gw
