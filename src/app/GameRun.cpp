@@ -114,16 +114,8 @@ std::optional<int> GameRun::setUpScreen() {
     Camera& camera = *camera_;
     LevelMap& map = *session_->map();
     view_.emplace(display_->renderer(), camera);
-    // The battle lens and a height that shows the map's ground (the fog layer reaches past it);
-    // then the map's own camera rules take over: the view size as the camera box sees it, the
-    // start over the map centre, the box.
     BattleView::setBattleLens(camera);
     camera.setScreenSize(display_->renderer().width(), display_->renderer().height());
-    if (Vector2 lo, hi; map._tilemapBase && BattleView::tileBounds(*map._tilemapBase, lo, hi)) {
-        BattleView::frameBounds(camera, lo, hi);
-        BattleView::fitInside(camera, lo, hi);
-    }
-    LevelMap::matchOrthographicSize(camera);
     // The battle interface over the map: the panel of the side to move and the popups (the
     // round banner keeps its time on the scheduler; the result shows when the battle ends).
     {
@@ -134,9 +126,11 @@ std::optional<int> GameRun::setUpScreen() {
     BattleUi& ui =
         ui_.emplace(&display_->renderer(), display_->renderer().width(), display_->renderer().height());
     ui.install(GameManager::Instance());
+    // The map's camera rules with the box from the view, in the part of the screen the panels
+    // leave free: the local side's units and as much of the map as fits at a readable size.
     map._cameraBoxFromView = true;
     map.cameraMoveSize();
-    map.updateCameraSize();
+    fitScreen();
     pinch_ = &LevelMap::scaleByTwoFinger();
     pinch_->updateCameraScale(false);
     // The computer's turn keeps the unit or building that acts in view.

@@ -14,6 +14,7 @@
 #include "frontend/panels/BattlePopups.h"
 #include "frontend/panels/DialogueView.h"
 #include "frontend/panels/PanelMain.h"
+#include "map/LevelMap.h"
 #include "map/OperatorShowType.h"
 
 namespace gw {
@@ -58,6 +59,13 @@ public:
     // The attack forecasts open now (a closed one stays listed until it is freed, unless the
     // map closed it).
     const std::vector<PanelMsg*>& forecasts() const { return forecasts_; }
+
+    // The part of the screen the panels leave to the map, in fractions of the view (y up): the
+    // safe area less the band the side panels take at the top and the band of the end-round
+    // button and tile cards at the bottom; while a dialogue shows, above its box too.
+    LevelMap::ViewArea freeView(bool withDialogue = false);
+    // The screen changed size: the canvas and its safe area follow.
+    void resize(int width, int height);
 
     ui::Canvas& canvas() { return canvas_; }
     ui::Popups& popups() { return popups_; }

@@ -7,6 +7,7 @@
 #include "frontend/BattleView.h"
 #include "frontend/MainScene.h"
 #include "frontend/panels/BattleUi.h"
+#include "frontend/panels/HudConfig.h"
 #include "frontend/panels/PanelMsg.h"
 #include "frontend/panels/PanelOperator.h"
 #include "map/LevelMap.h"
@@ -18,6 +19,8 @@ namespace gw {
 
 namespace {
 constexpr float kForecastLift = 60;  // canvas units the forecast sits above its anchor
+constexpr float kFreeGap = 8;        // canvas units kept between a panel and the map's free area
+constexpr float kCardHeight = 150;   // canvas units of the tallest tile card
 
 // The file of the picture an actor shows ("" when the art has none).
 std::string pictureOf(Actor* a) {
@@ -27,6 +30,47 @@ std::string pictureOf(Actor* a) {
     return "";
 }
 }  // namespace
+
+LevelMap::ViewArea BattleUi::freeView(bool withDialogue) {
+    canvas_.update();
+    const ui::Rect all = canvas_.bounds(), safe = canvas_.safeArea();
+    float top = safe.y, bottom = safe.y + safe.h;
+    // A panel in the upper half pushes the top edge down, one in the lower half the bottom edge up.
+    auto take = [&](const ui::Rect& r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        if (r.center().y < all.h * 0.5f)
+            top = std::max(top, r.y + r.h + kFreeGap);
+        else
+            bottom = std::min(bottom, r.y - kFreeGap);
+    };
+    // Both sides' panels count, so the map does not jump when the turn passes.
+    take(panelMain_->_player0.root->rect());
+    take(panelMain_->_player1.root->rect());
+    take(panelMain_->_buttonEnd->rect());
+    // The tile cards' row: as high as a hero's card.
+    const ui::Rect cards = panelMain_->_mapDataParent->rect();
+    take({cards.x, cards.y, cards.w, std::max(cards.h, kCardHeight)});
+    if (withDialogue)
+        if (DialogueView* d = scriptPanels_.dialogue(); d && d->activeInHierarchy())
+            if (ui::Widget* box = d->find("box")) take(box->rect());
+    if (bottom - top < all.h * 0.25f) {
+        // The panels leave too little: the map keeps the safe area's middle half.
+        top = safe.y + safe.h * 0.25f;
+        bottom = safe.y + safe.h * 0.75f;
+    }
+    LevelMap::ViewArea v;
+    v.x0 = safe.x / all.w;
+    v.x1 = (safe.x + safe.w) / all.w;
+    v.y0 = 1 - bottom / all.h;
+    v.y1 = 1 - top / all.h;
+    return v;
+}
+
+void BattleUi::resize(int width, int height) {
+    canvas_.resize(width, height);
+    canvas_.setSafeArea(HudConfig::Instance().safeArea(width, height));
+    canvas_.update();
+}
 
 void BattleUi::attachMap(LevelMap& map) {
     map_ = &map;
