@@ -126,6 +126,7 @@ std::optional<int> GameRun::setUpScreen() {
     BattleUi& ui =
         ui_.emplace(&display_->renderer(), display_->renderer().width(), display_->renderer().height());
     ui.install(GameManager::Instance());
+    ui.bannerWaitsForDialogue = true;
     // The map's camera rules with the box from the view, in the part of the screen the panels
     // leave free: the local side's units and as much of the map as fits at a readable size.
     map._cameraBoxFromView = true;

@@ -135,7 +135,10 @@ void GameRun::writeMoments(int frame) {
                                {"striking", striking},
                                {"popup", ui_->popups().currentPath()},
                                {"fade", switchBlack_->alpha()},
-                               {"round", GameManager::Instance()._round}}
+                               {"round", GameManager::Instance()._round},
+                               {"turn", GameManager::Instance().getCurrentPlayer()
+                                            ? toString(GameManager::Instance().getCurrentPlayer()->OOwnner())
+                                            : ""}}
                     .dump()
              << "\n";
 }

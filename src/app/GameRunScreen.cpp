@@ -7,7 +7,6 @@
 #include "app/GameRun.h"
 #include "battle/GameManager.h"
 #include "battle/Player.h"
-#include "frontend/panels/HudConfig.h"
 #include "platform/Log.h"
 #include "units/WarActor.h"
 
@@ -21,27 +20,11 @@ constexpr float kFollowMargin = 0.06f;
 }  // namespace
 
 std::vector<Vector3> GameRun::localUnitPoints() const {
-    std::vector<Vector3> points;
-    GameManager& gm = GameManager::Instance();
     LevelMap* map = session_ ? session_->map() : nullptr;
-    Player* side = gm.getMyPlayer() ? gm.getMyPlayer() : gm.getPlayer(Ownner::Friendly);
-    if (!map || !side) return points;
-    for (const auto& [id, actors] : side->Actors())
-        for (Actor* a : actors)
-            if (a && a->isWarActor() && gm._actorsDict.keyOf(a)) points.push_back(map->getWorldPosByTile(a->TilePos()));
-    return points;
+    return map ? BattleUi::localUnitPoints(*map) : std::vector<Vector3>{};
 }
 
-void GameRun::fitScreen() {
-    LevelMap& map = *session_->map();
-    Camera& camera = *camera_;
-    map._freeView = ui_->freeView();
-    map._cameraBoxFromView = true;
-    const HudConfig& hud = HudConfig::Instance();
-    const float scale = ui_->canvas().scale();
-    BattleView::fitFree(camera, map, hud.minTile * scale, hud.maxTile * scale, localUnitPoints());
-    LevelMap::matchOrthographicSize(camera);
-}
+void GameRun::fitScreen() { ui_->fitCamera(*session_->map(), *camera_); }
 
 void GameRun::relayout(int width, int height) {
     LevelMap* map = session_->map();
@@ -68,8 +51,9 @@ void GameRun::followAction() {
         return;
     }
     Player* turn = gm.getCurrentPlayer();
-    if (!turn || (gm.getMyPlayer() && turn == gm.getMyPlayer())) return;
-    // The other side's turn: its unit that walks or strikes, and what it strikes, stay in view.
+    if (!turn || (!turn->isAI() && !turn->_viaNet)) return;
+    // The computer's (or the peer's) turn: its unit that walks or strikes, and what it strikes,
+    // stay in view.
     std::vector<Vector3> points;
     std::vector<WarActor*> units;
     session_->root().collect(units);

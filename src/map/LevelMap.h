@@ -450,7 +450,7 @@ public:
     bool freeViewBox(const Camera& camera, CameraBox& box) const;
     // The ground a viewport point shows, relative to the camera's x and y (none above the horizon).
     static std::optional<Vector2> groundOffset(const Camera& camera, Vector2 viewport);
-    // The rectangle of the base layer's tiles; false when it has none.
+    // The rectangle of the ground layers' tiles; false when they have none.
     bool tileArea(Vector2& min, Vector2& max) const;
     // The camera position (at the camera's height) from which target shows in the middle of the
     // free area, clamped into the box.

@@ -50,17 +50,21 @@ std::optional<Vector2> LevelMap::groundOffset(const Camera& camera, Vector2 view
 }
 
 bool LevelMap::tileArea(Vector2& min, Vector2& max) const {
-    if (!_tilemapBase || _tilemapBase->cells().empty()) return false;
     bool any = false;
-    for (const auto& [cell, tile] : _tilemapBase->cells()) {
-        const Vector3 a = _tilemapBase->cellToWorld(cell), b = _tilemapBase->cellToWorld({cell.x + 1, cell.y + 1, 0});
-        if (!any) {
-            min = {a.x, a.y};
-            max = {b.x, b.y};
-            any = true;
+    // The ground layers (the fog layer reaches past them).
+    for (const TileLayer* layer : {_tilemapBase, _tilemap1_Land, _tilemap2_Water, _tilemap3_surface,
+                                   _tilemap4_Mountain}) {
+        if (!layer) continue;
+        for (const auto& [cell, tile] : layer->cells()) {
+            const Vector3 a = layer->cellToWorld(cell), b = layer->cellToWorld({cell.x + 1, cell.y + 1, 0});
+            if (!any) {
+                min = {a.x, a.y};
+                max = {b.x, b.y};
+                any = true;
+            }
+            min = {std::min(min.x, a.x), std::min(min.y, a.y)};
+            max = {std::max(max.x, b.x), std::max(max.y, b.y)};
         }
-        min = {std::min(min.x, a.x), std::min(min.y, a.y)};
-        max = {std::max(max.x, b.x), std::max(max.y, b.y)};
     }
     return any;
 }
