@@ -84,7 +84,7 @@ script() {
 last() { echo "$@" | tr ' ' '\n' | awk 'NR % 2 == 0' | sort -n | tail -1; }
 
 # The small level: the banner and the result.
-"$GW" --level 0 --ai-vs-ai --seed $SEED --headless --size 320x180 --frames 2400 --moments "$TMP/level0.jsonl"
+"$GW" --level 0 --ai-vs-ai --seed $SEED --headless --size 320x180 --frames 4000 --moments "$TMP/level0.jsonl"
 L0=$(pick "$TMP/level0.jsonl" banner result | tr '\n' ' ')
 # A level with fog, seen by Friendly: its battle once the briefing has been read, a unit
 # walking and a strike.

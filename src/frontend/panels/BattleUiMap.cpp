@@ -271,8 +271,11 @@ void BattleUi::closeForecasts() {
 void BattleUi::showActionMenu(LevelMap& map, WarActor* warActor, Vector3Int tilePos, const OperatorShowTypes& showTypes,
                               bool isShow) {
     MainScene& scene = MainScene::instance();
+    // From a target the unit's TargetActor is that target (the map has just set it); from a
+    // move tile it may name an actor of an earlier order, so the tile alone counts.
+    Actor* target = isShow ? nullptr : warActor->TargetActor;
     std::vector<Vector3Int> shown{warActor->TilePos(), tilePos};
-    if (warActor->TargetActor) shown.push_back(warActor->TargetActor->TilePos());
+    if (target) shown.push_back(target->TilePos());
     bringIntoView(map, shown);
     popups_.open("Popups/PanelOprator", [&](ui::Popup& p) {
         auto& panel = static_cast<PanelOperator&>(p);
@@ -296,7 +299,7 @@ void BattleUi::showActionMenu(LevelMap& map, WarActor* warActor, Vector3Int tile
         // target, the forecast or a panel, the other side, or above or below the tile.
         const Box tile = tileBox(scene, map, tilePos), unit = tileBox(scene, map, warActor->TilePos());
         std::vector<Obstacle> obstacles{{tile, 10}, {unit, 10}};
-        if (warActor->TargetActor) obstacles.push_back({tileBox(scene, map, warActor->TargetActor->TilePos()), 10});
+        if (target) obstacles.push_back({tileBox(scene, map, target->TilePos()), 10});
         for (PanelMsg* f : forecasts_)
             if (f) {
                 const ui::Rect r = f->body().rect();
