@@ -120,16 +120,8 @@ std::optional<int> GameRun::setUpScreen() {
     Camera& camera = *camera_;
     LevelMap& map = *session_->map();
     view_.emplace(display_->renderer(), camera);
-    // The battle lens and a height that shows the map's ground (the fog layer reaches past it);
-    // then the map's own camera rules take over: the view size as the camera box sees it, the
-    // start over the map centre, the box.
     BattleView::setBattleLens(camera);
     camera.setScreenSize(display_->renderer().width(), display_->renderer().height());
-    if (Vector2 lo, hi; map._tilemapBase && BattleView::tileBounds(*map._tilemapBase, lo, hi)) {
-        BattleView::frameBounds(camera, lo, hi);
-        BattleView::fitInside(camera, lo, hi);
-    }
-    LevelMap::matchOrthographicSize(camera);
     // The battle interface over the map: the panel of the side to move and the popups (the
     // round banner keeps its time on the scheduler; the result shows when the battle ends).
     {
@@ -145,9 +137,12 @@ std::optional<int> GameRun::setUpScreen() {
     // by taps is not (its taps of "_buttonEnd" end the round as before).
     const bool scripted = script_.has_value() || !o_.tapsFile.empty();
     ui.panelMain().askBeforeEndRound = Settings::Instance().getInt("confirmEndRound", scripted ? 0 : 1) != 0;
+    ui.bannerWaitsForDialogue = true;
+    // The map's camera rules with the box from the view, in the part of the screen the panels
+    // leave free: the local side's units and as much of the map as fits at a readable size.
     map._cameraBoxFromView = true;
     map.cameraMoveSize();
-    map.updateCameraSize();
+    fitScreen();
     pinch_ = &LevelMap::scaleByTwoFinger();
     pinch_->updateCameraScale(false);
     // The computer does not play on behind an open dialogue: its turn waits for the reader.

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -66,6 +67,13 @@ private:
     void drawOverlays();
     void writeFrameFiles(int frame);
     void writeMoments(int frame);
+    // The battle screen's framing (GameRunScreen.cpp): the free area the panels leave, the
+    // camera fitted into it, a new screen size, and the camera following the computer's units.
+    void fitScreen();
+    void relayout(int width, int height);
+    void followAction();
+    // The tile centres of the local side's units (Friendly's when no side is local).
+    std::vector<Vector3> localUnitPoints() const;
     // After the last frame: the screenshot, the taps and the frame times; the exit status.
     int finish();
 

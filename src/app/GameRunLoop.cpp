@@ -28,6 +28,7 @@ int GameRun::play() {
         const double cpu0 = PerfLog::threadCpuMs(), work0 = PerfLog::nowMs();
         if (!takeInput(frame)) break;
         session_->frame(stepSeconds(frame));
+        followAction();
         // The battle camera keeps only its pitch.
         camera_->eulerAngles.y = camera_->eulerAngles.z = 0;
         drawMap();
@@ -47,7 +48,11 @@ int GameRun::play() {
 bool GameRun::takeInput(int frame) {
     Input& input = Input::Instance();
     input.beginFrame();
+    if (player_)
+        if (auto size = player_->resize(frame); size && !display_->requestSize(size->first, size->second))
+            Log::warning("input script: frame " + std::to_string(frame) + ": this screen cannot change size");
     if (!display_->pumpEvents(input)) return false;
+    if (auto size = display_->takeResize()) relayout(size->first, size->second);
     if (player_ && !player_->start(frame, *driver_, *ui_)) status_ = 1;
     if (tapper_ && !switchBlack_->active() && !takeTaps(frame)) return false;
     routePointer();
@@ -132,7 +137,10 @@ void GameRun::writeMoments(int frame) {
                                {"striking", striking},
                                {"popup", ui_->popups().currentPath()},
                                {"fade", switchBlack_->alpha()},
-                               {"round", GameManager::Instance()._round}}
+                               {"round", GameManager::Instance()._round},
+                               {"turn", GameManager::Instance().getCurrentPlayer()
+                                            ? toString(GameManager::Instance().getCurrentPlayer()->OOwnner())
+                                            : ""}}
                     .dump()
              << "\n";
 }

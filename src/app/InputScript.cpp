@@ -73,6 +73,14 @@ Loaded<InputScript> parseInputScript(const std::string& text, const std::string&
                 if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > 100000)
                     return err(where, "\"tapLevel\" must be a level number from 1");
                 e.level = v.get<int>();
+            } else if (k == "resize") {
+                e.kind = InputEvent::Kind::Resize;
+                if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
+                    v[0].get<long long>() < 1 || v[1].get<long long>() < 1 || v[0].get<long long>() > 16384 ||
+                    v[1].get<long long>() > 16384)
+                    return err(where, "\"resize\" must be [width, height] in pixels, from 1 to 16384");
+                e.tileX = v[0].get<int>();
+                e.tileY = v[1].get<int>();
             } else if (k == "tapScreen") {
                 e.kind = InputEvent::Kind::TapScreen;
                 if (!readPoint(v, e.point)) return err(where, "\"tapScreen\" must be [x, y] in pixels");

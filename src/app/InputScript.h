@@ -1,6 +1,7 @@
 // A script of timed input events for the game program (--input FILE.json): taps on tiles and
 // screen points, drags, pinches, button presses, screenshots and state dumps, each at a frame
-// number. The program replays them through the same input path as real touches.
+// number. The program replays them through the same input path as real touches; a resize
+// asks the window for a new size, as a person dragging its edge or turning the phone would.
 #pragma once
 
 #include <string>
@@ -12,10 +13,10 @@
 namespace gw {
 
 struct InputEvent {
-    enum class Kind { TapTile, TapScreen, Drag, Pinch, TapButton, Screenshot, Dump, TapLevel };
+    enum class Kind { TapTile, TapScreen, Drag, Pinch, TapButton, Screenshot, Dump, TapLevel, Resize };
     int frame = 0;
     Kind kind = Kind::TapScreen;
-    int tileX = 0, tileY = 0;   // TapTile
+    int tileX = 0, tileY = 0;   // TapTile; Resize: the new width and height in pixels
     int level = 0;              // TapLevel: the level whose world map marker is tapped
     Vector2 point;              // TapScreen; Pinch centre
     Vector2 from, to;           // Drag

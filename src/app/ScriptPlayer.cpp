@@ -45,10 +45,18 @@ bool ScriptPlayer::start(int frame, TouchDriver& driver, BattleUi& ui) {
                 Log::warning("input script: frame " + std::to_string(e.frame) + ": tapLevel needs the world map");
                 break;
             case InputEvent::Kind::Screenshot:
+            case InputEvent::Kind::Resize:
                 break;
         }
     }
     return ok;
+}
+
+std::optional<std::pair<int, int>> ScriptPlayer::resize(int frame) const {
+    std::optional<std::pair<int, int>> size;
+    for (const auto& e : script_.events)
+        if (e.kind == InputEvent::Kind::Resize && e.frame == frame) size = {e.tileX, e.tileY};
+    return size;
 }
 
 std::vector<std::string> ScriptPlayer::screenshots(int frame) const {

@@ -3,7 +3,9 @@
 // dumps happen at once; screenshots are taken once their frame is drawn.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/InputScript.h"
@@ -20,6 +22,10 @@ public:
 
     // Starts the events of frame `frame`; false when a dump could not be written.
     bool start(int frame, TouchDriver& driver, BattleUi& ui);
+    // The window size the script asks for in that frame (none: no resize).
+    std::optional<std::pair<int, int>> resize(int frame) const;
+    // The screen's height changed (script points count from its upper left).
+    void setScreenHeight(int height) { height_ = height; }
     // Files to write once frame `frame` is drawn.
     std::vector<std::string> screenshots(int frame) const;
 

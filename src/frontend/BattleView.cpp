@@ -176,6 +176,45 @@ void BattleView::frameBounds(Camera& cam, Vector2 min, Vector2 max, float maxVis
     centre(h);
 }
 
+void BattleView::fitFree(Camera& cam, LevelMap& map, float minTile, float maxTile, const std::vector<Vector3>& focus) {
+    Vector2 lo, hi;
+    if (!map.tileArea(lo, hi) || !map._tilemapBase) return;
+    const float cell = map._tilemapBase->cellSize();
+    const LevelMap::ViewArea& f = map._freeView;
+    if (cam.position.z > -1e-3f) cam.position.z = -10;
+    // What the free area takes in at the present height; everything seen scales with the height.
+    const auto bl = LevelMap::groundOffset(cam, {f.x0, f.y0}), br = LevelMap::groundOffset(cam, {f.x1, f.y0});
+    const auto tl = LevelMap::groundOffset(cam, {f.x0, f.y1}), mid = LevelMap::groundOffset(cam, f.center());
+    if (!bl || !br || !tl || !mid) return;
+    const float across = br->x - bl->x, deep = tl->y - bl->y;
+    if (across <= 0 || deep <= 0) return;
+    const Vector3 at{cam.position.x + mid->x, cam.position.y + mid->y, 0};
+    const Vector3 s0 = cam.worldToScreenPoint(at), s1 = cam.worldToScreenPoint(at + Vector3{cell, 0, 0});
+    const float tile = std::fabs(s1.x - s0.x);  // pixels of a cell at the free area's middle
+    if (tile <= 0) return;
+    // k: the height as a multiple of the present one.
+    const float whole = std::max((hi.x - lo.x) / across, (hi.y - lo.y) / deep);
+    float k = std::clamp(whole, tile / maxTile, std::max(tile / maxTile, tile / minTile));
+    Vector2 fLo, fHi;
+    for (size_t i = 0; i < focus.size(); ++i) {
+        const Vector2 p{focus[i].x, focus[i].y};
+        fLo = i == 0 ? p : Vector2{std::min(fLo.x, p.x), std::min(fLo.y, p.y)};
+        fHi = i == 0 ? p : Vector2{std::max(fHi.x, p.x), std::max(fHi.y, p.y)};
+    }
+    if (!focus.empty()) {
+        // A cell around each focus point's centre stays in view.
+        const float pad = 1.4f * cell;
+        k = std::max(k, std::max((fHi.x - fLo.x + 2 * pad) / across, (fHi.y - fLo.y + 2 * pad) / deep));
+    }
+    // Past the height that shows the whole map nothing more comes into view.
+    k = std::min(k, std::max(whole, tile / maxTile));
+    cam.position.z *= k;
+    map.updateCameraSize();
+    Vector2 target = (lo + hi) * 0.5f;
+    if (k < whole - 1e-4f && !focus.empty()) target = (fLo + fHi) * 0.5f;
+    cam.position = map.cameraPosLookingAt({target.x, target.y, 0});
+}
+
 bool BattleView::tileBounds(SceneObject& root, Vector2& min, Vector2& max) {
     std::vector<TileLayer*> layers;
     root.collect(layers);

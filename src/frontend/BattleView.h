@@ -54,6 +54,14 @@ public:
     // screen starts all map and the rest is reached by panning. The ground seen across the view's
     // middle stays at least minWidth world units wide (or the map's width when it is narrower).
     static void fitInside(Camera& camera, Vector2 min, Vector2 max, Vector2 lookAt = {0, 0}, float minWidth = 6);
+    // Frames a battle in the free area of the map's camera (LevelMap::_freeView, with the box
+    // from the view): the camera's height shows as much of the map as fits there with tiles
+    // between minTile and maxTile pixels wide at the free area's middle, higher still when the
+    // focus points (the local side's units) would not all show; then the whole map sits in the
+    // middle of the free area when it fits, else the middle of the focus points does (as far
+    // as the camera box allows). Sets the map's camera box for the new height.
+    static void fitFree(Camera& camera, LevelMap& map, float minTile, float maxTile,
+                        const std::vector<Vector3>& focus);
     // The rectangle covered by every tile layer under root; false when there is no tile.
     static bool tileBounds(SceneObject& root, Vector2& min, Vector2& max);
     // Battle lens, screen size of the renderer, and framing of the map's tiles.

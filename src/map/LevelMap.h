@@ -458,6 +458,7 @@ public:
     Vector3 _cameraSize;
     CameraBox _cameraBounds;
     std::uint64_t _cameraGlide = 0;  // the running camera glide, 0 = none
+    Vector3 _glideTo;                // where the last kept-in-view glide goes
     // Camera sizing at map start: centre, then placed there.
     void cameraMoveSize();
     // The camera box from the corner markers and the view size; brings the camera into it.
@@ -488,6 +489,29 @@ public:
     // The ground rectangle seen at the screen's corners and edge middles, relative to the
     // camera's x and y; false when part of the screen looks above the horizon.
     static bool viewFootprint(const Camera& camera, Vector2& min, Vector2& max);
+    // The part of the screen the battle interface leaves to the map, in fractions of the view
+    // (x to the right, y up). The whole view unless the interface says otherwise; with the box
+    // from the view, the box lets every tile be brought into this part and a map smaller than it
+    // sits in its middle on screen, and the camera's glides centre points in it.
+    struct ViewArea {
+        float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+        Vector2 center() const { return {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f}; }
+        bool contains(Vector2 v) const { return v.x >= x0 && v.x <= x1 && v.y >= y0 && v.y <= y1; }
+    };
+    ViewArea _freeView;
+    // The box of the free area (false without tiles or when the free area looks past the horizon).
+    bool freeViewBox(const Camera& camera, CameraBox& box) const;
+    // The ground a viewport point shows, relative to the camera's x and y (none above the horizon).
+    static std::optional<Vector2> groundOffset(const Camera& camera, Vector2 viewport);
+    // The rectangle of the ground layers' tiles; false when they have none.
+    bool tileArea(Vector2& min, Vector2& max) const;
+    // The camera position (at the camera's height) from which target shows in the middle of the
+    // free area, clamped into the box.
+    Vector3 cameraPosLookingAt(Vector3 target) const;
+    // When a point lies outside the free area shrunk by `margin` (a fraction of the view), the
+    // camera glides so that the middle of the points' rectangle shows in the middle of the free area.
+    // `area` (none: the free area) is where the points should show.
+    void cameraKeepInView(const std::vector<Vector3>& points, float margin, const ViewArea* area = nullptr);
     // The pinch zoom of the battle scene: two fingers change the field of view.
     struct ScaleByTwoFinger {
         float _minValue = 40, _maxValue = 50;

@@ -35,7 +35,106 @@ void glide(std::uint64_t& handle, Camera& camera, Vector3 to) {
     handle = tweens.value3(camera.position, to, kGlideSeconds, [cam](Vector3 p) { cam->position = p; });
 }
 
+void logCameraBox(const LevelMap::CameraBox& box) {
+    Log::info("camera bounas:" + text(box.center) + " " + text(box.size));
+    Log::info("camera bounas1:" + text(box.max()));
+    Log::info("camera bounas2:" + text(box.min()));
+}
+
 }  // namespace
+
+std::optional<Vector2> LevelMap::groundOffset(const Camera& camera, Vector2 viewport) {
+    const std::optional<Vector3> g = camera.viewportPointToRay({viewport.x, viewport.y, 0}).hitPlaneZ(0);
+    if (!g) return std::nullopt;
+    return Vector2{g->x - camera.position.x, g->y - camera.position.y};
+}
+
+bool LevelMap::tileArea(Vector2& min, Vector2& max) const {
+    bool any = false;
+    // The ground layers (the fog layer reaches past them).
+    for (const TileLayer* layer : {_tilemapBase, _tilemap1_Land, _tilemap2_Water, _tilemap3_surface,
+                                   _tilemap4_Mountain}) {
+        if (!layer) continue;
+        for (const auto& [cell, tile] : layer->cells()) {
+            const Vector3 a = layer->cellToWorld(cell), b = layer->cellToWorld({cell.x + 1, cell.y + 1, 0});
+            if (!any) {
+                min = {a.x, a.y};
+                max = {b.x, b.y};
+                any = true;
+            }
+            min = {std::min(min.x, a.x), std::min(min.y, a.y)};
+            max = {std::max(max.x, b.x), std::max(max.y, b.y)};
+        }
+    }
+    return any;
+}
+
+// The box of the camera's x and y within which the free area's edges stay on the tiles: at its
+// ends a corner tile shows at the free area's corner (the narrow near edge of the view decides
+// across, so every tile of the near row can be reached too). Along an axis where the tiles are
+// smaller than the free area the camera is held where they sit in its middle on screen.
+bool LevelMap::freeViewBox(const Camera& cam, CameraBox& box) const {
+    Vector2 lo, hi;
+    if (!tileArea(lo, hi)) return false;
+    const ViewArea& f = _freeView;
+    const auto bl = groundOffset(cam, {f.x0, f.y0}), br = groundOffset(cam, {f.x1, f.y0});
+    const auto tl = groundOffset(cam, {f.x0, f.y1});
+    if (!bl || !br || !tl) return false;
+    float xMin = lo.x - bl->x, xMax = hi.x - br->x;
+    if (xMin > xMax) xMin = xMax = (lo.x + hi.x) * 0.5f - (bl->x + br->x) * 0.5f;
+    float yMin = lo.y - bl->y, yMax = hi.y - tl->y;
+    if (yMin > yMax) {
+        // The near rows show larger than the far ones: the middle on screen is found by trying.
+        Camera probe = cam;
+        const float mx = (lo.x + hi.x) * 0.5f, want = f.y0 + f.y1;
+        float below = yMax, above = yMin;  // the tiles show high from below, low from above
+        for (int i = 0; i < 50; ++i) {
+            const float mid = (below + above) * 0.5f;
+            probe.position.y = mid;
+            const float sum =
+                probe.worldToViewportPoint({mx, lo.y, 0}).y + probe.worldToViewportPoint({mx, hi.y, 0}).y;
+            (sum > want ? below : above) = mid;
+        }
+        yMin = yMax = (below + above) * 0.5f;
+    }
+    box.center = {(xMin + xMax) * 0.5f, (yMin + yMax) * 0.5f, 0};
+    box.size = {xMax - xMin, yMax - yMin, 0};
+    return true;
+}
+
+Vector3 LevelMap::cameraPosLookingAt(Vector3 target) const {
+    const Camera& cam = _camera ? *_camera : Camera::main();
+    const std::optional<Vector2> g = groundOffset(cam, _freeView.center());
+    if (!g) return cam.position;
+    return inBounds({target.x - g->x, target.y - g->y, cam.position.z}, _cameraBounds);
+}
+
+void LevelMap::cameraKeepInView(const std::vector<Vector3>& points, float margin, const ViewArea* area) {
+    if (points.empty()) return;
+    Camera& cam = _camera ? *_camera : Camera::main();
+    const ViewArea& f = area ? *area : _freeView;
+    const ViewArea inner{f.x0 + margin, f.y0 + margin, f.x1 - margin, f.y1 - margin};
+    Vector3 lo = points[0], hi = points[0];
+    bool inside = true;
+    for (const Vector3& p : points) {
+        const Vector3 v = cam.worldToViewportPoint(p);
+        if (v.z <= 0 || !inner.contains({v.x, v.y})) inside = false;
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), 0};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), 0};
+    }
+    if (inside) return;
+    Vector3 to = cameraPosLookingAt((lo + hi) * 0.5f);
+    if (area) {
+        // The middle of that area rather than of the free area.
+        const std::optional<Vector2> a = groundOffset(cam, area->center()), b = groundOffset(cam, _freeView.center());
+        if (a && b) to = inBounds(to + Vector3{b->x - a->x, b->y - a->y, 0}, _cameraBounds);
+    }
+    // A glide already under way to the same place goes on.
+    if (_cameraGlide && Tweens::Instance().running(_cameraGlide) && (to - _glideTo).length() < 1e-3f) return;
+    if ((to - cam.position).length() < 1e-3f) return;
+    _glideTo = to;
+    glide(_cameraGlide, cam, to);
+}
 
 void LevelMap::updateCameraCenter() {
     Camera& cam = _camera ? *_camera : Camera::main();
@@ -68,38 +167,17 @@ void LevelMap::updateCameraSize() {
     Vector3 c = (b0 + b1) * 0.5f;
     const Vector3 size = b1 - b0;
     if (_tilemapBase) _tileMapBounds = {_tilemapBase->worldToCell(b0), _tilemapBase->worldToCell(b1)};
-    Vector2 lo, hi;
-    const bool fromView = _cameraBoxFromView && viewFootprint(cam, lo, hi);
-    if (fromView) _cameraSize = {(hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f, 0};
+    if (_cameraBoxFromView && freeViewBox(cam, _cameraBounds)) {
+        logCameraBox(_cameraBounds);
+        cameraMove({0, 0, 0});
+        return;
+    }
     Vector3 e = size - _cameraSize * 2.0f;
     e.x = std::max(e.x, 0.0f);
     e.y = std::max(e.y, 0.0f);
-    if (fromView)
-        c = c - Vector3{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, 0};
-    if (fromView && size.y < hi.y - lo.y) {
-        // The view reaches past both ends of the area: the area sits in the middle of the screen.
-        // A pitched view magnifies the near ground, so that is not the middle of the ground seen.
-        Camera probe = cam;
-        // The middle of the ground seen is near: the answer lies within a view's reach of it.
-        const float mx = (b0.x + b1.x) * 0.5f, reach = hi.y - lo.y;
-        float yLo = c.y - reach, yHi = c.y + reach;
-        for (int i = 0; i < 50; ++i) {
-            const float mid = (yLo + yHi) * 0.5f;
-            probe.position.y = mid;
-            const float sum = probe.worldToViewportPoint({mx, b0.y, b0.z}).y + probe.worldToViewportPoint({mx, b1.y, b1.z}).y;
-            if (sum > 1)
-                yLo = mid;  // the area shows high: the camera goes further up the map
-            else
-                yHi = mid;
-        }
-        c.y = (yLo + yHi) * 0.5f;
-    }
-    else if (is3D)
-        c = c - Vector3{0, std::fabs(_cameraCenter.y), 0};
+    if (is3D) c = c - Vector3{0, std::fabs(_cameraCenter.y), 0};
     _cameraBounds = {c, e};
-    Log::info("camera bounas:" + text(_cameraBounds.center) + " " + text(_cameraBounds.size));
-    Log::info("camera bounas1:" + text(_cameraBounds.max()));
-    Log::info("camera bounas2:" + text(_cameraBounds.min()));
+    logCameraBox(_cameraBounds);
     cameraMove({0, 0, 0});
 }
 
@@ -124,12 +202,20 @@ void LevelMap::cameraMoveWithPointer(Vector2 from, Vector2 to, Camera& camera) {
 
 void LevelMap::cameraMoveCenter() {
     Camera& cam = _camera ? *_camera : Camera::main();
+    // With the box from the view the map's middle is shown in the free area's middle.
+    Vector2 lo, hi;
+    if (_cameraBoxFromView && tileArea(lo, hi)) {
+        const Vector2 m = (lo + hi) * 0.5f;
+        glide(_cameraGlide, cam, cameraPosLookingAt({m.x, m.y, 0}));
+        return;
+    }
     glide(_cameraGlide, cam, _cameraCenter);
 }
 
 void LevelMap::calCameraOffset(Vector3 target, const std::function<void()>& endCB) {
     Camera& cam = Camera::main();
-    const Ray ray = cam.viewportPointToRay({0.5f, 0.5f, 0});
+    const Vector2 middle = _freeView.center();
+    const Ray ray = cam.viewportPointToRay({middle.x, middle.y, 0});
     if (std::fabs(ray.direction.z) < 1e-8f) return;
     const Vector3 g = ray.origin + ray.direction * (-ray.origin.z / ray.direction.z);
     const Vector3 d = target - g;
@@ -155,6 +241,19 @@ void LevelMap::cameraLookAt(Vector3 target, Actor* actor, const std::function<vo
     if (!ground) return;
     const Vector3Int C = _tilemapBase->worldToCell(*ground);
     const Vector3Int T = actor->TilePos();
+    if (_cameraBoxFromView) {
+        // The actor stays where it is while its tile shows in the free area, a cell from its edges.
+        const float cell = _tilemapBase->cellSize();
+        const ViewArea& f = _freeView;
+        bool inside = true;
+        for (Vector3 corner : {Vector3{-1.5f, -1.5f, 0}, Vector3{1.5f, 1.5f, 0}}) {
+            const Vector3 v = cam.worldToViewportPoint(getWorldPosByTile(T) + corner * cell);
+            if (v.z <= 0 || !f.contains({v.x, v.y})) inside = false;
+        }
+        if (inside) return;
+        calCameraOffset(target, std::move(endCB));
+        return;
+    }
     if (T.x >= C.x - 4 && T.x <= C.x + 4 && T.y >= C.y - 3 && T.y <= C.y + 3) return;
     const float w = _tilemapBase->cellSize(), h = _tilemapBase->cellSize();
     const Vector3 offset{T.x <= C.x ? 2 * w : -2 * w, T.y <= C.y ? h : -h, 0};

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "platform/Input.h"
@@ -26,6 +28,12 @@ public:
     virtual bool pumpEvents(Input& input) = 0;
     // Seconds since some fixed moment, from the system's clock (frame times of the window).
     virtual double realSeconds() const = 0;
+    // Asks for a new size (a window only; the change arrives as the window's own resize); false
+    // when this screen cannot change size.
+    virtual bool requestSize(int width, int height) = 0;
+    // The new size when the screen changed size since the last call (the renderer already draws
+    // at it); none otherwise.
+    virtual std::optional<std::pair<int, int>> takeResize() = 0;
 };
 
 }  // namespace gw

@@ -1,6 +1,6 @@
 // The battle camera as the program sets it up on real screens: the lens that keeps a tall
 // phone's view from stretching, the start height that fills a tall screen with map, the box
-// taken from what the view really covers (so no pan shows what lies past the playable area),
+// taken from what the view really covers (pans reach every edge of the tiles and stop there),
 // and the mouse wheel, which zooms within the pinch's limits about the pointer.
 #include <gtest/gtest.h>
 
@@ -66,48 +66,40 @@ TEST(ViewCamera, ATallScreenKeepsTheFieldOfViewAndAWideOneTheSensorWidth) {
     EXPECT_FLOAT_EQ(cam.halfViewTangents().y, horizontal.halfViewTangents().y);
 }
 
-TEST(ViewCamera, NoPanShowsWhatLiesPastThePlayableArea) {
-    struct Case {
-        int w, h;
-        bool wholeMapAtStart;  // the screen takes in every tile
+// The ground at the corners of the view's part the map has (the whole view here).
+struct Edges {
+    Vector2 nearLeft, nearRight, farLeft;
+};
+Edges edges(const LevelMap& map) {
+    const LevelMap::ViewArea& f = map._freeView;
+    const Vector3 p = Camera::main().position;
+    auto at = [&](Vector2 v) {
+        const auto g = LevelMap::groundOffset(Camera::main(), v);
+        EXPECT_TRUE(g);
+        return g ? Vector2{g->x + p.x, g->y + p.y} : Vector2{};
     };
-    const Case cases[] = {{1280, 720, true}, {1080, 2400, false}, {720, 1280, false}, {2400, 1080, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        ViewMap m;
-        m.frame(c.w, c.h);
-        const Vector3 b0 = m.map->_bounds[0]->position(), b1 = m.map->_bounds[1]->position();
-        const LevelMap::CameraBox box = m.map->_cameraBounds;
-        Vector2 lo, hi;
-        ViewMap::seen(lo, hi);
-        if (c.wholeMapAtStart) {
-            EXPECT_LE(lo.x, m.tilesMin.x);
-            EXPECT_GE(hi.x, m.tilesMax.x);
-            EXPECT_LE(lo.y, m.tilesMin.y);
-            EXPECT_GE(hi.y, m.tilesMax.y);
-            // The whole map in view: the camera moves at most within the half cell of margin
-            // the markers leave around the map.
-            EXPECT_LT(box.size.x, 1);
-            EXPECT_LT(box.size.y, 1);
-            continue;
+    return {at({f.x0, f.y0}), at({f.x1, f.y0}), at({f.x0, f.y1})};
+}
+
+TEST(ViewCamera, PansReachEveryEdgeOfTheTilesAndStopThere) {
+    // The free area as the battle screen leaves it, and the whole view.
+    const LevelMap::ViewArea areas[] = {{0, 0.2f, 1, 0.8f}, {}};
+    for (Vector2 size : {Vector2{1080, 2400}, Vector2{720, 1280}, Vector2{1280, 720}})
+        for (const LevelMap::ViewArea& area : areas) {
+            SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y) + " area " + std::to_string(area.y0));
+            ViewMap m;
+            m.map->_freeView = area;
+            m.frame(static_cast<int>(size.x), static_cast<int>(size.y));
+            const LevelMap::CameraBox box = m.map->_cameraBounds;
+            for (Vector3 pan : {Vector3{-100, -100, 0}, Vector3{100, 100, 0}}) {
+                m.map->cameraMove(pan);
+                const Edges e = edges(*m.map);
+                // Pushed against a side, the near edge's corner lies on the tiles' edge across,
+                // and the near or far edge on the tiles' edge along the map.
+                if (box.size.x > 0) EXPECT_NEAR(pan.x < 0 ? e.nearLeft.x : e.nearRight.x, pan.x < 0 ? m.tilesMin.x : m.tilesMax.x, 1e-3f);
+                if (box.size.y > 0) EXPECT_NEAR(pan.y < 0 ? e.nearLeft.y : e.farLeft.y, pan.y < 0 ? m.tilesMin.y : m.tilesMax.y, 1e-3f);
+            }
         }
-        // A tall screen starts on map only, and panning reaches every edge of the area.
-        EXPECT_GE(lo.x, m.tilesMin.x - 1e-3f);
-        EXPECT_LE(hi.x, m.tilesMax.x + 1e-3f);
-        EXPECT_GE(lo.y, m.tilesMin.y - 1e-3f);
-        EXPECT_LE(hi.y, m.tilesMax.y + 1e-3f);
-        EXPECT_GT(box.size.x, 0);
-        for (Vector3 pan : {Vector3{-100, -100, 0}, Vector3{100, 100, 0}, Vector3{-100, 100, 0}, Vector3{100, -100, 0}}) {
-            m.map->cameraMove(pan);
-            ViewMap::seen(lo, hi);
-            EXPECT_GE(lo.x, b0.x - 1e-3f);
-            EXPECT_LE(hi.x, b1.x + 1e-3f);
-            EXPECT_GE(lo.y, std::min(b0.y, (b0.y + b1.y) / 2 - (hi.y - lo.y) / 2) - 1e-3f);
-            EXPECT_LE(hi.y, std::max(b1.y, (b0.y + b1.y) / 2 + (hi.y - lo.y) / 2) + 1e-3f);
-            // Pushed against a side, the view's edge lies on it.
-            EXPECT_NEAR(pan.x < 0 ? lo.x : hi.x, pan.x < 0 ? b0.x : b1.x, 1e-3f);
-        }
-    }
 }
 
 // A map too short for the screen: the view keeps a playable width, and the map sits in the
@@ -124,26 +116,26 @@ TEST(ViewCamera, AShortMapSitsInTheMiddleOfTheScreen) {
         Vector2 lo, hi;
         ViewMap::seen(lo, hi);
         EXPECT_GE(hi.x - lo.x, 6 - 1e-3f);
-        ASSERT_GT(hi.y - lo.y, m.tilesMax.y - m.tilesMin.y + 1);  // past the markers too
+        ASSERT_GT(hi.y - lo.y, m.tilesMax.y - m.tilesMin.y);
         const Camera& cam = Camera::main();
-        const Vector3 b0 = m.map->_bounds[0]->position(), b1 = m.map->_bounds[1]->position();
-        const float mx = (b0.x + b1.x) / 2;
-        EXPECT_NEAR(cam.worldToViewportPoint({mx, b0.y, 0}).y + cam.worldToViewportPoint({mx, b1.y, 0}).y, 1, 1e-3f);
+        const float mx = (m.tilesMin.x + m.tilesMax.x) / 2;
+        EXPECT_NEAR(cam.worldToViewportPoint({mx, m.tilesMin.y, 0}).y + cam.worldToViewportPoint({mx, m.tilesMax.y, 0}).y,
+                    1, 1e-3f);
+        EXPECT_NEAR(m.map->_cameraBounds.size.y, 0, 1e-5f);
     }
 }
 
-TEST(ViewCamera, TheBoxIsTheAreaLessWhatTheViewCovers) {
+TEST(ViewCamera, TheBoxIsTheTilesLessWhatTheNearEdgeAndTheDepthOfTheViewCover) {
     ViewMap m;
     m.frame(1080, 2400);
-    Vector2 lo, hi;
-    ASSERT_TRUE(LevelMap::viewFootprint(Camera::main(), lo, hi));
-    const Vector3 b0 = m.map->_bounds[0]->position(), b1 = m.map->_bounds[1]->position();
-    EXPECT_NEAR(m.map->_cameraSize.x, (hi.x - lo.x) / 2, 1e-4f);
-    EXPECT_NEAR(m.map->_cameraSize.y, (hi.y - lo.y) / 2, 1e-4f);
-    EXPECT_NEAR(m.map->_cameraBounds.size.x, (b1.x - b0.x) - (hi.x - lo.x), 1e-3f);
-    EXPECT_NEAR(m.map->_cameraBounds.center.y, (b0.y + b1.y) / 2 - (lo.y + hi.y) / 2, 1e-3f);
-    // The far edge of a pitched view is the wider one, and it reaches further than the near one.
-    EXPECT_GT(hi.y, -lo.y);
+    const Vector3 p = Camera::main().position;
+    const Edges e = edges(*m.map);
+    const Vector2 nl = e.nearLeft - Vector2{p.x, p.y}, nr = e.nearRight - Vector2{p.x, p.y}, fl = e.farLeft - Vector2{p.x, p.y};
+    const LevelMap::CameraBox box = m.map->_cameraBounds;
+    EXPECT_NEAR(box.min().x, m.tilesMin.x - nl.x, 1e-3f);
+    EXPECT_NEAR(box.max().x, m.tilesMax.x - nr.x, 1e-3f);
+    EXPECT_NEAR(box.min().y, m.tilesMin.y - nl.y, 1e-3f);
+    EXPECT_NEAR(box.max().y, m.tilesMax.y - fl.y, 1e-3f);
     // Off, the box follows the orthographic size as before.
     m.map->_cameraBoxFromView = false;
     m.map->updateCameraSize();

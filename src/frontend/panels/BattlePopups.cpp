@@ -19,7 +19,10 @@ PanelRound::PanelRound() {
     _textRound->stretch();
 }
 
-PanelRound::~PanelRound() { Scheduler::Instance().cancel(handle_); }
+PanelRound::~PanelRound() {
+    Scheduler::Instance().cancel(handle_);
+    if (onGone) onGone();
+}
 
 void PanelRound::playAni(std::function<void()> cb) {
     handle_ = Scheduler::Instance().delayCall(HudConfig::Instance().roundBannerSeconds, [this, cb = std::move(cb)] {

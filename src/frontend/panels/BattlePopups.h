@@ -18,6 +18,8 @@ public:
     // After the banner's time: cb, or without one a trigger pass of the round start; then closes.
     void playAni(std::function<void()> cb);
     ui::Text* _textRound;
+    // Runs when the banner is freed.
+    std::function<void()> onGone;
 
 private:
     Scheduler::Handle handle_ = 0;

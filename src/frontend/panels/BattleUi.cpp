@@ -6,6 +6,7 @@
 #include "frontend/panels/PanelHero.h"
 #include "frontend/panels/PanelShop.h"
 #include "map/LevelMap.h"
+#include "scripting/TaskManager.h"
 #include "frontend/panels/PanelMsg.h"
 #include "frontend/panels/PanelOperator.h"
 #include "platform/Camera.h"
@@ -31,6 +32,7 @@ BattleUi::BattleUi(Renderer* renderer, int width, int height)
 }
 
 BattleUi::~BattleUi() {
+    if (banner_) banner_->onGone = nullptr;
     MainScene& scene = MainScene::instance();
     if (scene.canvas == &canvas_) {
         scene.canvas = nullptr;
@@ -68,9 +70,32 @@ void BattleUi::install(GameManager& gm) {
 bool BattleUi::handleInput(const Input& input) { return canvas_.handleInput(input); }
 
 void BattleUi::update() {
+    GameManager& gm = GameManager::Instance();
     // A battle that is over takes no more rounds.
-    if (GameManager::Instance().IsOver() && panelMain_->_buttonEnd) panelMain_->_buttonEnd->visible = false;
+    if (gm.IsOver() && panelMain_->_buttonEnd) panelMain_->_buttonEnd->visible = false;
     scriptPanels_.sync(popups_);
+    // While a dialogue shows: no end-round button, and the round banner waits (or hides).
+    const bool talking = dialogueShowing();
+    if (ui::Button* end = panelMain_->_buttonEnd) {
+        if (talking && end->visible) {
+            end->visible = false;
+            endHidden_ = true;
+        } else if (!talking && endHidden_) {
+            end->visible = gm.isMyTurn() && !gm.IsOver();
+            endHidden_ = false;
+        }
+    }
+    if (!talking && bannerWaiting_) {
+        bannerWaiting_ = false;
+        nextRoundAni(std::move(bannerDone_));
+    }
+    if (banner_ && talking && banner_->visible) {
+        banner_->visible = false;
+        bannerHidden_ = true;
+    } else if (banner_ && !talking && bannerHidden_) {
+        banner_->visible = true;
+        bannerHidden_ = false;
+    }
     popups_.update();
     canvas_.update();
 }
@@ -97,10 +122,28 @@ bool BattleUi::pressButton(const std::string& fieldName) {
     return true;
 }
 
+bool BattleUi::dialogueShowing() const {
+    return !TaskManager::Instance().dialogues().empty() ||
+           (scriptPanels_.dialogue() && scriptPanels_.dialogue()->activeInHierarchy());
+}
+
 void BattleUi::nextRoundAni(std::function<void()> cb) {
-    popups_.open("Popups/PanelRound", [cb = std::move(cb)](ui::Popup& p) mutable {
+    // The banner is never drawn over a dialogue: it starts once the dialogue has gone, and the
+    // steps after it (the new turn's start) wait with it, in the same order.
+    if (bannerWaitsForDialogue && dialogueShowing()) {
+        bannerWaiting_ = true;
+        bannerDone_ = std::move(cb);
+        return;
+    }
+    ui::Popup* opened = popups_.open("Popups/PanelRound", [cb = std::move(cb)](ui::Popup& p) mutable {
         static_cast<PanelRound&>(p).playAni(std::move(cb));
     });
+    if (auto* banner = dynamic_cast<PanelRound*>(opened)) {
+        banner_ = banner;
+        banner->onGone = [this, banner] {
+            if (banner_ == banner) banner_ = nullptr;
+        };
+    }
 }
 
 void BattleUi::showTips(const std::string& str) {

@@ -47,6 +47,13 @@ Loaded<HudConfig> HudConfig::load(const std::string& path) {
     if (auto e = number(d, "weatherTurnSeconds", c.weatherTurnSeconds, 0, 10, "")) return *e;
     if (auto e = number(d, "tipsSeconds", c.tipsSeconds, 0, 60, "")) return *e;
     if (auto e = number(d, "roundBannerSeconds", c.roundBannerSeconds, 0, 60, "")) return *e;
+    if (d.contains("mapTile")) {
+        const auto& t = d["mapTile"];
+        if (!t.is_object()) return bad("mapTile", "expected an object");
+        if (auto e = number(t, "min", c.minTile, 8, 400, "mapTile.")) return *e;
+        if (auto e = number(t, "max", c.maxTile, 8, 400, "mapTile.")) return *e;
+        if (c.maxTile < c.minTile) return bad("mapTile.max", "expected at least mapTile.min");
+    }
     for (auto [key, out, what] : {std::tuple{"terrainPictures", &c.terrainPictures, "a path"},
                                   std::tuple{"terrainNames", &c.terrainNames, "a text"}}) {
         if (!d.contains(key)) continue;

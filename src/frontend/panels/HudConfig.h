@@ -20,6 +20,9 @@ struct HudConfig {
     float weatherTurnSeconds = 0.7f;
     float tipsSeconds = 2.0f;
     float roundBannerSeconds = 2.0f;
+    // A map tile's width on screen at the opening, in canvas units: at least minTile (readable),
+    // at most maxTile (a small map on a big screen).
+    float minTile = 44, maxTile = 110;
     std::vector<std::string> terrainPictures;  // data-relative paths by terrain number
     std::vector<std::string> terrainNames;     // the tile card's names by terrain number
 

@@ -36,7 +36,7 @@ public:
             sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
         } else {
             window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
-                                       SDL_WINDOW_SHOWN);
+                                       SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
             if (!window_) return fail(error, "window: ");
             sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -52,12 +52,33 @@ public:
         return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
     }
 
+    bool requestSize(int width, int height) override {
+        if (!window_ || width <= 0 || height <= 0) return false;
+        SDL_SetWindowSize(window_, width, height);
+        return true;
+    }
+
+    std::optional<std::pair<int, int>> takeResize() override {
+        if (!resized_) return std::nullopt;
+        resized_ = false;
+        return std::pair{width_, height_};
+    }
+
     bool pumpEvents(Input& input) override {
         bool running = true;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
                 case SDL_QUIT: running = false; break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_ && e.window.data1 > 0 &&
+                        e.window.data2 > 0 && (e.window.data1 != width_ || e.window.data2 != height_)) {
+                        width_ = e.window.data1;
+                        height_ = e.window.data2;
+                        renderer_->setOutputSize(width_, height_);
+                        resized_ = true;
+                    }
+                    break;
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
                     break;
@@ -105,6 +126,7 @@ private:
     }
 
     int width_ = 0, height_ = 0;
+    bool resized_ = false;  // the window changed size since takeResize
     bool ttf_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;

@@ -20,6 +20,11 @@ public:
     ~SdlRenderer() override;
 
     int width() const override { return width_; }
+    // The window was resized: draws at the new size from now on.
+    void setOutputSize(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
     int height() const override { return height_; }
     TextureId createTexture(int width, int height, const std::uint8_t* rgba) override;
     TextureId loadTexture(const std::string& path) override;
