@@ -27,11 +27,14 @@ inline const std::string& fixturesDir() {
     return dir;
 }
 
-// This process's scratch folder under $TMPDIR (or /tmp).
+// This process's scratch folder: in memory (/dev/shm) where there is one, since every input is
+// written to a file and a disk would make that the slow part; else under $TMPDIR or /tmp.
 inline const fs::path& scratch() {
     static const fs::path dir = [] {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/gridwar-fuzz-XXXXXX";
+        std::string base = tmp && *tmp ? tmp : "/tmp";
+        if (::access("/dev/shm", W_OK | X_OK) == 0) base = "/dev/shm";
+        std::string pattern = base + "/gridwar-fuzz-XXXXXX";
         if (!::mkdtemp(pattern.data())) std::abort();
         std::atexit([] {
             std::error_code ec;

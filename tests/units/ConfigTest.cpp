@@ -212,6 +212,7 @@ TEST_F(ConfigTest, MalformedCoTableGivesOneLine) {
          ":3: invalid JSON: syntax error while parsing object key - unexpected '}'; expected string literal"},
         {"co_not_integer.json", ":5: data[1].Attack: value 2.5 is not an integer"},
         {"co_data_not_array.json", ":3: data: expected an array of CO rows, found object"},
+        {"co_number_overflow.json", ":3: invalid JSON: a number is too large"},
     };
     for (const Case& c : cases) {
         std::string path = kFixtures + "bad/" + c.file;
