@@ -2,6 +2,7 @@
 // sends (an array of messages, or one message) and each is applied through the map's command
 // executor on a small loaded map, the clock stepped until the command has played out.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -57,10 +58,11 @@ void apply(BattleSession& session, const CommandMessage& c) {
     if (!c.target.empty() && !target) return;
     if (c.type == MessageType::Skill)
         session.map()->_skillType = c.skill == "Skill1" ? LevelMap::SkillType::Skill1 : LevelMap::SkillType::Skill2;
-    bool done = false;
+    // A command still going when the time is up may end during a later one.
+    auto done = std::make_shared<bool>(false);
     session.map()->moveActorFromNet(c.type, static_cast<WarActor*>(actor), target, c.path, c.pos,
-                                    [&done] { done = true; });
-    for (double t = 0; t < kSecondsPerCommand && !(done && session.settled()); t += kStep) session.frame(kStep);
+                                    [done] { *done = true; });
+    for (double t = 0; t < kSecondsPerCommand && !(*done && session.settled()); t += kStep) session.frame(kStep);
 }
 
 }  // namespace
