@@ -26,6 +26,13 @@ max_len() {
     esac
 }
 
+# libFuzzer options of a target beyond the common ones: the words a peer's commands are made of.
+target_options() {
+    case $1 in
+        commands|battle) echo "-dict=$root/fuzz/commands.dict" ;;
+    esac
+}
+
 # The seed files of a target, from the data folder and the test fixtures.
 seed_files() {
     local f=tests/fixtures
@@ -77,7 +84,7 @@ run_one() {
     local log=$build/logs/$t.log rc=0
     ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
         "$bin" "$build/corpus/$t" "$build/seeds/$t" -max_total_time="$seconds" -max_len="$(max_len "$t")" \
-        -timeout=30 -print_final_stats=1 -artifact_prefix="$build/crashes/$t-" "${extra[@]}" >"$log" 2>&1 || rc=$?
+        -timeout=30 -print_final_stats=1 -artifact_prefix="$build/crashes/$t-" $(target_options "$t") "${extra[@]}" >"$log" 2>&1 || rc=$?
     local execs secs result=ok
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | awk '{s+=$1} END {print s+0}')
     secs=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
