@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Runs a fuzz target of fuzz/ for a number of seconds:  scripts/fuzz.sh TARGET SECONDS [libFuzzer options]
+#   e.g. scripts/fuzz.sh battle 900 -fork=4   (four workers),  scripts/fuzz.sh task 3600 -runs=1000000
 #   TARGET: tmx config co task dialogue animation commands input settings battle, or "all" (each in turn).
 # Builds build-fuzz with clang first when needed (the core library instrumented too). The seed corpus
 # is made afresh from data/ and tests/fixtures/ in build-fuzz/seeds/TARGET; what the fuzzer finds
@@ -87,7 +88,9 @@ run_one() {
         -timeout=30 -print_final_stats=1 -artifact_prefix="$build/crashes/$t-" $(target_options "$t") "${extra[@]}" >"$log" 2>&1 || rc=$?
     local execs secs result=ok
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | awk '{s+=$1} END {print s+0}')
-    secs=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
+    # With -fork=N the workers' executions are summed on the parent's "#N: cov: ..." lines.
+    if grep -q '^#[0-9]*: cov:' "$log"; then execs=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1); fi
+    secs=$(sed -n -e 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' -e 's/^INFO: exiting: .* time: \([0-9]*\)s.*/\1/p' "$log" | tail -1)
     [ -n "$secs" ] || secs=$seconds
     if [ $rc -ne 0 ]; then
         result="CRASH ($(grep -m1 -o 'Test unit written to .*' "$log" | sed 's/Test unit written to //'))"
