@@ -28,7 +28,7 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 constexpr size_t kMaxCommands = 16;
-constexpr double kSecondsPerCommand = 60;
+constexpr double kSecondsPerCommand = 15;  // a walk across this map and a strike take a few
 
 std::string g_map;
 
