@@ -179,8 +179,13 @@ private:
         std::array<Vector3Int, 2> corners{low, high};
         if (const TmxObjectGroup* g = tmx_.objectGroup("Markers")) {
             for (const TmxObject& o : g->objects) {
-                if (o.name == "bound0") corners[0] = tileOf(o);
-                else if (o.name == "bound1") corners[1] = tileOf(o);
+                if (o.name != "bound0" && o.name != "bound1") continue;
+                // A corner a cell outside an edge leaves that edge playable; one farther out
+                // would make ground of cells the map does not have.
+                if (o.column < -1 || o.column > tmx_.width || o.row < -1 || o.row > tmx_.height)
+                    return error(o.line, "layer \"Markers\", object " + inQuotes(o.name),
+                                 "lies more than one cell outside the map");
+                corners[o.name == "bound0" ? 0 : 1] = tileOf(o);
             }
         }
         for (int i = 0; i < 2; ++i) {

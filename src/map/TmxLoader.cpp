@@ -362,8 +362,14 @@ LoadStatus readObjectGroup(const XmlFile& f, const pugi::xml_node& group, TmxMap
         // shapes from their top-left corner.
         float cx = obj.x + obj.width * 0.5f;
         float cy = obj.gid ? obj.y - obj.height * 0.5f : obj.y + obj.height * 0.5f;
-        obj.column = static_cast<int>(std::floor(cx / static_cast<float>(map.tileWidth)));
-        obj.row = static_cast<int>(std::floor(cy / static_cast<float>(map.tileHeight)));
+        const float column = std::floor(cx / static_cast<float>(map.tileWidth));
+        const float row = std::floor(cy / static_cast<float>(map.tileHeight));
+        // Far enough out that no cell number (nor the arithmetic on it) can hold it.
+        constexpr float kFarthest = 1 << 24;
+        if (!(std::fabs(column) <= kFarthest && std::fabs(row) <= kFarthest))
+            return f.error(o, where, "lies too far outside the map");
+        obj.column = static_cast<int>(column);
+        obj.row = static_cast<int>(row);
         obj.properties = readProperties(f, o);
         out.objects.push_back(std::move(obj));
     }

@@ -131,6 +131,8 @@ TEST(TmxLoader, BadFilesGiveOneClearMessage) {
         {"unknown_tileset.tmx", "unknown_tileset.tmx:3: tileset: unknown tileset file \"nothere.tsx\""},
         {"no_template.tmx", "no_template.tmx:44: layer \"Actors\", object 1: no unit template for id \"999999\""},
         {"not_xml.tmx", "not_xml.tmx:24: not well-formed XML: Error parsing start element tag"},
+        {"far_marker.tmx", "far_marker.tmx:42: layer \"Markers\", object \"bound1\": lies more than one cell outside the map"},
+        {"huge_position.tmx", "huge_position.tmx:41: layer \"Trees\", object 4: lies too far outside the map"},
         {"does_not_exist.tmx", "does_not_exist.tmx: cannot read the file"},
     };
     for (const BadFile& c : cases) {
