@@ -4,7 +4,7 @@
 #   TARGET: tmx config co task dialogue animation commands input settings battle, or "all" (each in turn).
 # Builds build-fuzz with clang first when needed (the core library instrumented too). The seed corpus
 # is made afresh from data/ and tests/fixtures/ in build-fuzz/seeds/TARGET; what the fuzzer finds
-# new is kept in build-fuzz/corpus/TARGET for the next run, crashes in build-fuzz/crashes/, and
+# new is kept in build-fuzz/corpus/TARGET for the next run (not with GRIDWAR_FUZZ_FRESH=1), crashes in build-fuzz/crashes/, and
 # every run adds a line (executions, seconds, result) to build-fuzz/fuzz-runs.log.
 # Exit status: 0 when no target crashed, 1 when one did, 2 on a usage or build error.
 set -euo pipefail
@@ -81,10 +81,14 @@ build_targets() {
 run_one() {
     local t=$1 bin=$build/fuzz/fuzz_$1
     make_seeds "$t"
-    mkdir -p "$build/corpus/$t" "$build/crashes" "$build/logs"
+    # A brief run (GRIDWAR_FUZZ_FRESH=1, as the test command does) starts from the seeds alone:
+    # a corpus grown by long runs would take longer to read than the run lasts.
+    local corpus=$build/corpus/$t
+    if [ "${GRIDWAR_FUZZ_FRESH:-0}" = 1 ]; then corpus=$build/corpus-brief/$t; rm -rf "$corpus"; fi
+    mkdir -p "$corpus" "$build/crashes" "$build/logs"
     local log=$build/logs/$t.log rc=0
     ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
-        "$bin" "$build/corpus/$t" "$build/seeds/$t" -max_total_time="$seconds" -max_len="$(max_len "$t")" \
+        "$bin" "$corpus" "$build/seeds/$t" -max_total_time="$seconds" -max_len="$(max_len "$t")" \
         -timeout=30 -print_final_stats=1 -artifact_prefix="$build/crashes/$t-" $(target_options "$t") "${extra[@]}" >"$log" 2>&1 || rc=$?
     local execs secs result=ok
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | awk '{s+=$1} END {print s+0}')

@@ -13,5 +13,5 @@ ctest --test-dir build-test --output-on-failure -j"$(nproc)"
 # Every reader of outside input, fuzzed for a few seconds from the data files and fixtures.
 fuzz_seconds=${GRIDWAR_FUZZ_SECONDS:-3}
 if [ "$fuzz_seconds" -gt 0 ]; then
-    scripts/fuzz.sh all "$fuzz_seconds"
+    GRIDWAR_FUZZ_FRESH=1 scripts/fuzz.sh all "$fuzz_seconds"
 fi
