@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-wqy-microhei
   nlohmann-json3-dev libpugixml-dev libtweeny-dev libcli11-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   imagemagick librsvg2-bin xvfb xauth
   python3 nodejs $(command -v npm >/dev/null 2>&1 || echo npm)
 )

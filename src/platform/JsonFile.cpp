@@ -69,6 +69,14 @@ Loaded<JsonFile> parseJsonText(std::string text, const std::string& path, std::s
         if (colon != std::string::npos) what = what.substr(colon + 2);
         return LoadError{path, lineAt(text, e.byte > 0 ? e.byte - 1 : 0), "",
                          "invalid JSON: " + shortened(what)};
+    } catch (const nlohmann::json::out_of_range& e) {
+        // A number too large for any number type: "... number overflow parsing 'TEXT'"; the
+        // line is where that text stands.
+        std::string what = e.what();
+        size_t open = what.find('\'');
+        size_t close = open == std::string::npos ? std::string::npos : what.rfind('\'');
+        size_t at = close > open ? text.find(what.substr(open + 1, close - open - 1)) : std::string::npos;
+        return LoadError{path, at == std::string::npos ? 0 : lineAt(text, at), "", "invalid JSON: a number is too large"};
     }
     f.text = std::move(text);
     return f;

@@ -108,8 +108,8 @@ Tweens::Handle Tweens::fade(Color& color, float to, float duration, Ease ease, C
 }
 
 Tweens::Handle Tweens::value(float from, float to, float duration, std::function<void(float)> onUpdate, Ease ease,
-                             Callback onComplete) {
-    return add(nullptr, duration,
+                             Callback onComplete, const SceneObject* owner) {
+    return add(owner, duration,
                [from, to, ease, f = std::move(onUpdate)](float p) {
                    if (f) f(from + (to - from) * easeValue(ease, p));
                },

@@ -48,9 +48,10 @@ public:
                   Callback onComplete = {});
     // Fades a colour's alpha to `to`; the colour must outlive the tween (or kill it first).
     Handle fade(Color& color, float to, float duration, Ease ease = kDefaultEase, Callback onComplete = {});
-    // Any float from `from` to `to`, handed to onUpdate at each step.
+    // Any float from `from` to `to`, handed to onUpdate at each step; an owner that onUpdate
+    // touches stops the tween when it is destroyed.
     Handle value(float from, float to, float duration, std::function<void(float)> onUpdate, Ease ease = kDefaultEase,
-                 Callback onComplete = {});
+                 Callback onComplete = {}, const SceneObject* owner = nullptr);
     // Any point from `from` to `to`, handed to onUpdate at each step.
     Handle value3(Vector3 from, Vector3 to, float duration, std::function<void(Vector3)> onUpdate,
                   Ease ease = kDefaultEase, Callback onComplete = {});

@@ -123,6 +123,7 @@ void WarActor::moveTo(int pathCount, const std::vector<Vector3Int>& tileVec3s,
         return;
     }
     // One clock for the whole walk: position j is reached at ends[j], whatever the frame steps.
+    // The walk belongs to the unit: a unit taken off the map mid-walk takes its walk with it.
     Tweens::Instance().value(
         0, t, t,
         [this, points, ends](float now) {
@@ -137,7 +138,7 @@ void WarActor::moveTo(int pathCount, const std::vector<Vector3Int>& tileVec3s,
             if (std::fabs(dx) > AppConst::Epsilon) _flipX = dx < 0;
             playState(dy > AppConst::Epsilon ? "up" : (onWater() ? "water" : "go"));
         },
-        Ease::Linear, std::move(finish));
+        Ease::Linear, std::move(finish), this);
 }
 
 // ---------------------------------------------------------------- strike

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/Tween.h"
 #include "tests/units/RulesWorld.h"
 
 namespace gw::test {
@@ -171,6 +172,24 @@ TEST(Actions, ASeventhStepIsWalkedAtTheSecondSpeed) {
     EXPECT_EQ(u->TilePos(), (Vector3Int{7, 0, 0}));
     EXPECT_EQ(u->OperatorCnt(), 0);
     EXPECT_EQ(u->_sightedCount, 0);
+}
+
+TEST(Actions, AUnitTakenOffTheMapMidWalkTakesItsWalkWithIt) {
+    // A battle left while a unit walks (a long path from a peer): the clock goes on without it.
+    RulesWorld w;
+    auto* u = onFoot(w.unit("100004", Ownner::Friendly, {0, 0, 0}));
+    w.start();
+    Path path;
+    for (int x = 7; x >= 0; --x) path.push_back({x, 0, 0});
+    EndLog end;
+    w.map->moveActorFromNet(MessageType::Wait, u, nullptr, path, {7, 0, 0}, end.cb());
+    w.run(0.2);
+    ASSERT_EQ(end.calls, 0);
+    GameManager::Instance().endGame();
+    SceneObject::RemoveAllChildren(*w.map, true);
+    EXPECT_EQ(Tweens::Instance().runningCount(), 0u);
+    for (int i = 0; i < 300; ++i) Scheduler::Instance().update(1.0f / 60);
+    EXPECT_EQ(end.calls, 0);
 }
 
 TEST(Actions, WaitOnTheUnitsOwnTile) {

@@ -143,6 +143,7 @@ TEST(TmxLoader, BadFilesGiveOneClearMessage) {
         {"no_template.tmx",
          "no_template.tmx:44: layer \"Actors\", object 1: no unit template for id \"999999\""},
         {"not_xml.tmx", "not_xml.tmx:24: not well-formed XML: Error parsing start element tag"},
+        {"huge_position.tmx", "huge_position.tmx:41: layer \"Trees\", object 4: lies outside the map"},
         {"does_not_exist.tmx", "does_not_exist.tmx: cannot read the file"},
     };
     for (const BadFile& c : cases) {

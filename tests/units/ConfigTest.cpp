@@ -268,6 +268,7 @@ TEST_F(ConfigTest, MalformedCoTableGivesOneLine) {
          ":2: data: has 4 rows; the table needs 5 (VeryFast, Fast, Medium, Slow, VerySlow)"},
         {kFixtures + "bad/co_missing_column.json", ":5: data[2]: member \"UpperLimit\" is missing"},
         {kFixtures + "bad/co_out_of_range.json", ":6: data[3].Round: value -8 is not from 0 to 100"},
+        {kFixtures + "bad/co_number_overflow.json", ":3: invalid JSON: a number is too large"},
         {deep, ":2: arrays and objects nested deeper than 64 levels"},
         {huge, ": the file is larger than 4 MiB"},
     };
