@@ -32,7 +32,8 @@ struct BigBattle {
             b.unit(mix[(i + 3) % 6], Ownner::Friendly, {x + 1, -28 + row * 2, 0});
         }
         // Distant targets: neutral villages across the middle, the enemy's castle and arsenal.
-        for (int i = 0; i < 6; ++i) b.building("110005", Base::village, Ownner::None, {-25 + i * 10, (i % 2) * 4 - 2, 0});
+        for (int i = 0; i < 6; ++i)
+            b.building("110005", Base::village, Ownner::None, {-25 + i * 10, (i % 2) * 4 - 2, 0});
         b.building("110001", Base::castle, Ownner::Friendly, {0, -31, 0});
         b.building("110002", Base::arsenal, Ownner::Friendly, {4, -31, 0});
         b.building("110001", Base::castle, Ownner::Enemy, {0, 31, 0});

@@ -18,8 +18,7 @@ void BM_Marking(benchmark::State& state, const char* id) {
     MapBuilder b(64, 64, -32, -32);
     const TT pattern[] = {TT::Land, TT::Grass, TT::Tree, TT::Land, TT::Swamp, TT::Mountain, TT::DirtRoad};
     for (int x = -32; x < 32; ++x)
-        for (int y = -32; y < 32; ++y)
-            b.terrain({x, y, 0}, pattern[static_cast<size_t>((x * 7 + y * 3) & 0xff) % 7]);
+        for (int y = -32; y < 32; ++y) b.terrain({x, y, 0}, pattern[static_cast<size_t>((x * 7 + y * 3) & 0xff) % 7]);
     gw::WarActor* unit = b.unit(id, Ownner::Friendly, {0, 0, 0});
     b.unit("100004", Ownner::Friendly, {1, 1, 0});
     b.unit("100004", Ownner::Enemy, {3, 0, 0});
@@ -56,8 +55,7 @@ void BM_FullMapSearch(benchmark::State& state) {
     gw::Log::setQuiet(true);
     Serpentine s(static_cast<int>(state.range(0)));
     bool found = false;
-    for (auto _ : state)
-        found = s.b.map->initAndFindFullMapPath(s.unit, s.unit->TilePos(), s.target, 0, false);
+    for (auto _ : state) found = s.b.map->initAndFindFullMapPath(s.unit, s.unit->TilePos(), s.target, 0, false);
     state.counters["found"] = found;
     state.counters["expansions"] = 5000 - s.b.map->_fullFindDepth;
 }

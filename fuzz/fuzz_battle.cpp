@@ -122,14 +122,15 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     auto pick = [&rng](size_t n) { return static_cast<size_t>(rng() % n); };
     json doc = json::parse(data, data + size, nullptr, false);
     if (doc.is_object()) doc = json::array({doc});
-    if (doc.is_discarded() || !doc.is_array() || doc.empty() || pick(4) == 0) return LLVMFuzzerMutate(data, size, maxSize);
+    if (doc.is_discarded() || !doc.is_array() || doc.empty() || pick(4) == 0)
+        return LLVMFuzzerMutate(data, size, maxSize);
 
     static const char* kTypes[] = {"Attack", "BuildActor", "Capture", "Load", "RestoreHp", "RoundEnd",
-                                   "Skill", "UnLoad", "Wait", "None", "JoinRoom"};
-    static const char* kActors[] = {"100004:0", "100002:1", "100013:2", "100013:3", "100013:4",
-                                    "110005:5", "110002:6", "400001:7", "400002:8", "400003:9",
+                                   "Skill",  "UnLoad",     "Wait",    "None", "JoinRoom"};
+    static const char* kActors[] = {"100004:0",  "100002:1",  "100013:2",  "100013:3",  "100013:4",
+                                    "110005:5",  "110002:6",  "400001:7",  "400002:8",  "400003:9",
                                     "400004:10", "100004:11", "100004:12", "110001:13", "110001:14",
-                                    "100004", "100002", "200001", "300001", ""};
+                                    "100004",    "100002",    "200001",    "300001",    ""};
     auto tile = [&]() -> json {
         int x = static_cast<int>(pick(13)) - 6, y = static_cast<int>(pick(11)) - 5;
         if (pick(2)) return json::array({x, y});
@@ -154,7 +155,8 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     if (!m.is_object()) m = json::object();
     switch (pick(9)) {
         case 0:  // a copy of a command placed elsewhere
-            if (doc.size() < kMaxCommands) doc.insert(doc.begin() + static_cast<std::ptrdiff_t>(pick(doc.size() + 1)), json(m));
+            if (doc.size() < kMaxCommands)
+                doc.insert(doc.begin() + static_cast<std::ptrdiff_t>(pick(doc.size() + 1)), json(m));
             break;
         case 1:
             if (doc.size() > 1) doc.erase(doc.begin() + static_cast<std::ptrdiff_t>(pick(doc.size())));
@@ -164,8 +166,10 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
         case 4: m[pick(2) ? "warActor" : "target"] = kActors[pick(std::size(kActors))]; break;
         case 5: m["skill"] = pick(2) ? "Skill1" : "Skill2"; break;
         case 6:
-            if (m.contains("pos") && pick(2)) nudge(m["pos"]);
-            else m["pos"] = tile();
+            if (m.contains("pos") && pick(2))
+                nudge(m["pos"]);
+            else
+                m["pos"] = tile();
             break;
         default: {  // the path
             json& path = m["path"];
@@ -176,7 +180,8 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
                     if (at < path.size()) nudge(path[at]);
                     break;
                 case 1:
-                    path.insert(path.begin() + static_cast<std::ptrdiff_t>(at), at < path.size() ? json(path[at]) : tile());
+                    path.insert(path.begin() + static_cast<std::ptrdiff_t>(at),
+                                at < path.size() ? json(path[at]) : tile());
                     break;
                 default:
                     if (path.size() > 2 && at < path.size()) path.erase(path.begin() + static_cast<std::ptrdiff_t>(at));

@@ -8,7 +8,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     auto script = gw::parseInputScript(text, "fuzz.json");
-    if (script) (void)script->lastFrame();
-    else (void)script.error().message();
+    if (script)
+        (void)script->lastFrame();
+    else
+        (void)script.error().message();
     return 0;
 }

@@ -164,8 +164,8 @@ void AIPlayer::noteUnansweredType(const std::string& id) {
     const auto& disadvantage = GameConfigManager::Instance().DisadvantageDict();
     auto dis = disadvantage.find(id);
     if (dis == disadvantage.end()) return;
-    const bool answered = std::any_of(dis->second.begin(), dis->second.end(),
-                                      [this](const std::string& c) { return haveActor(c); });
+    const bool answered =
+        std::any_of(dis->second.begin(), dis->second.end(), [this](const std::string& c) { return haveActor(c); });
     if (answered) return;
     auto it = std::find_if(_needBuild.begin(), _needBuild.end(), [&](const auto& e) { return e.first == id; });
     if (it == _needBuild.end())
@@ -387,8 +387,7 @@ MessageType AIPlayer::chooseAction(WarActor* u, Actor* target, Vector3Int tile, 
     }
     // An action the rules refuse from the target tile (a target out of reach of every tile the
     // unit can stop on leaves it at its own tile) ends with waiting there instead.
-    if (type != MessageType::Wait &&
-        _levelMap->commandRefusal(type, u, target, path, tile, LevelMap::SkillType::None))
+    if (type != MessageType::Wait && _levelMap->commandRefusal(type, u, target, path, tile, LevelMap::SkillType::None))
         type = MessageType::Wait;
     return type;
 }

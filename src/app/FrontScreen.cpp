@@ -114,7 +114,8 @@ std::optional<int> showFrontScreen(int level, const FrontScreenRun& run) {
                     if (e.kind == InputEvent::Kind::TapScreen && e.frame == frame) input.touchDown(kFingerTap, at);
                     if (e.kind == InputEvent::Kind::TapScreen && e.frame + 1 == frame) input.touchUp(kFingerTap, at);
                     if (e.kind == InputEvent::Kind::TapButton && e.frame == frame && !pressButton(canvas, e.text))
-                        Log::warning("input script: frame " + std::to_string(frame) + ": no button \"" + e.text + "\" to press");
+                        Log::warning("input script: frame " + std::to_string(frame) + ": no button \"" + e.text +
+                                     "\" to press");
                     if (e.kind == InputEvent::Kind::Screenshot && e.frame == frame) shots.push_back(e.text);
                 }
             canvas.handleInput(input);

@@ -35,8 +35,8 @@ std::optional<int> GameRun::open(const char* programPath) {
         return showWorldScreen(o_.currentLevel, {o_.width, o_.height, o_.headless, &o_.frames, o_.screenshotFile,
                                                  &script_, display_.get()});
     if (o_.wantsFrontScreen())
-        if (auto quit = showFrontScreen(1, {o_.width, o_.height, o_.headless, &o_.frames, o_.screenshotFile,
-                                            &script_, display_.get()}))
+        if (auto quit = showFrontScreen(
+                1, {o_.width, o_.height, o_.headless, &o_.frames, o_.screenshotFile, &script_, display_.get()}))
             return quit;
     if (auto quit = openBattle()) return quit;
     if (auto quit = setUpScreen()) return quit;
@@ -129,8 +129,7 @@ std::optional<int> GameRun::setUpScreen() {
         if (!hud) return failRun(hud.error().message());
         HudConfig::Instance() = hud.value();
     }
-    BattleUi& ui =
-        ui_.emplace(&display_->renderer(), display_->renderer().width(), display_->renderer().height());
+    BattleUi& ui = ui_.emplace(&display_->renderer(), display_->renderer().width(), display_->renderer().height());
     ui.install(GameManager::Instance());
     // End Round asks first while units can still act: the stored setting "confirmEndRound"
     // (1 or 0) decides; without it a person is asked, and a run played by an input script or
@@ -164,8 +163,7 @@ std::optional<int> GameRun::setUpPlayers() {
     if (!o_.tapsFile.empty() && frameLimit_ == 0) frameLimit_ = kMostTapFrames;
     if (frameLimit_ == 0 && o_.headless) frameLimit_ = std::max(1, script_ ? script_->lastFrame() + 1 : 1);
     if (script_ && frameLimit_ > 0 && script_->lastFrame() >= frameLimit_)
-        Log::warning("input script: events after frame " + std::to_string(frameLimit_ - 1) +
-                     " are not played");
+        Log::warning("input script: events after frame " + std::to_string(frameLimit_ - 1) + " are not played");
 
     // What happens in each frame, for picking the frames of screenshots.
     if (!o_.momentsFile.empty()) {

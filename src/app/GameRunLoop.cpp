@@ -34,8 +34,7 @@ int GameRun::play() {
         drawMap();
         ui_->update();
         // A watched battle is the computer's on both sides: no end-round button.
-        if (!o_.watchSide.empty() && ui_->panelMain()._buttonEnd)
-            ui_->panelMain()._buttonEnd->visible = false;
+        if (!o_.watchSide.empty() && ui_->panelMain()._buttonEnd) ui_->panelMain()._buttonEnd->visible = false;
         drawOverlays();
         writeFrameFiles(frame);
         const double work = PerfLog::nowMs() - work0;
@@ -97,8 +96,7 @@ float GameRun::stepSeconds(int frame) {
     float dt = kFixedStep;
     if (!o_.headless && !script_ && !tapper_) {
         double now = display_->realSeconds();
-        dt = frame == 0 ? kFixedStep
-                        : static_cast<float>(std::clamp(now - lastSeconds_, 0.0, double{kLongestStep}));
+        dt = frame == 0 ? kFixedStep : static_cast<float>(std::clamp(now - lastSeconds_, 0.0, double{kLongestStep}));
         lastSeconds_ = now;
     }
     return dt;
@@ -159,16 +157,12 @@ int GameRun::finish() {
             out << "  " << taps_[i].dump() << (i + 1 < taps_.size() ? ",\n" : "\n");
         out << "]\n";
         if (!out) return failRun(o_.tapsFile + ": cannot write the taps", 1);
-        Log::info(
-            o_.tapsFile + ": " + std::to_string(taps_.size()) + " taps, the battle " +
-            (overFrame_ >= 0 ? "over at frame " + std::to_string(overFrame_) : std::string("not over")));
+        Log::info(o_.tapsFile + ": " + std::to_string(taps_.size()) + " taps, the battle " +
+                  (overFrame_ >= 0 ? "over at frame " + std::to_string(overFrame_) : std::string("not over")));
     }
     if (!o_.perfFile.empty()) {
-        nlohmann::json about{{"map", path_},
-                             {"size", o_.sizeText},
-                             {"headless", o_.headless},
-                             {"aiVsAi", o_.aiVsAi},
-                             {"seed", o_.seed}};
+        nlohmann::json about{
+            {"map", path_}, {"size", o_.sizeText}, {"headless", o_.headless}, {"aiVsAi", o_.aiVsAi}, {"seed", o_.seed}};
         if (!perf_.write(o_.perfFile, about)) return failRun(o_.perfFile + ": cannot write the figures", 1);
     }
     return status_;

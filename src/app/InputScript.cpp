@@ -42,9 +42,7 @@ Loaded<InputScript> parseInputScript(const std::string& text, const std::string&
     auto parsed = parseJsonText(text, fileName);
     if (!parsed) return parsed.error();
     const json& doc = parsed->doc;
-    auto err = [&](const std::string& where, const std::string& what) {
-        return LoadError{fileName, 0, where, what};
-    };
+    auto err = [&](const std::string& where, const std::string& what) { return LoadError{fileName, 0, where, what}; };
     if (!doc.is_array()) return err("", "expected an array of events");
     InputScript script;
     for (size_t i = 0; i < doc.size(); ++i) {
@@ -92,8 +90,8 @@ Loaded<InputScript> parseInputScript(const std::string& text, const std::string&
                 if (!readFrames(v, e.frames)) return err(where, "\"frames\" must be a whole number from 1");
             } else if (k == "pinch") {
                 e.kind = InputEvent::Kind::Pinch;
-                if (!v.is_object() || !v.contains("center") || !readPoint(v["center"], e.point) || !v.contains("from") ||
-                    !v["from"].is_number() || !v.contains("to") || !v["to"].is_number())
+                if (!v.is_object() || !v.contains("center") || !readPoint(v["center"], e.point) ||
+                    !v.contains("from") || !v["from"].is_number() || !v.contains("to") || !v["to"].is_number())
                     return err(where, "\"pinch\" needs \"center\" [x, y] and the distances \"from\" and \"to\"");
                 e.fromDistance = v["from"].get<float>();
                 e.toDistance = v["to"].get<float>();

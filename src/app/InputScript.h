@@ -16,13 +16,13 @@ struct InputEvent {
     enum class Kind { TapTile, TapScreen, Drag, Pinch, TapButton, Screenshot, Dump, TapLevel, Resize };
     int frame = 0;
     Kind kind = Kind::TapScreen;
-    int tileX = 0, tileY = 0;   // TapTile; Resize: the new width and height in pixels
-    int level = 0;              // TapLevel: the level whose world map marker is tapped
-    Vector2 point;              // TapScreen; Pinch centre
-    Vector2 from, to;           // Drag
+    int tileX = 0, tileY = 0;                // TapTile; Resize: the new width and height in pixels
+    int level = 0;                           // TapLevel: the level whose world map marker is tapped
+    Vector2 point;                           // TapScreen; Pinch centre
+    Vector2 from, to;                        // Drag
     float fromDistance = 0, toDistance = 0;  // Pinch
-    int frames = 1;             // Drag, Pinch: how many frames the gesture takes
-    std::string text;           // TapButton: the control's field name; Screenshot, Dump: the file
+    int frames = 1;                          // Drag, Pinch: how many frames the gesture takes
+    std::string text;                        // TapButton: the control's field name; Screenshot, Dump: the file
 };
 
 struct InputScript {

@@ -11,8 +11,7 @@ namespace {
 // Reads "WxH" (digits, 'x', digits).
 bool parseSize(const std::string& text, int& w, int& h) {
     auto x = text.find('x');
-    if (x == std::string::npos || x == 0 || x + 1 >= text.size() || x > 5 || text.size() - x - 1 > 5)
-        return false;
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size() || x > 5 || text.size() - x - 1 > 5) return false;
     for (size_t i = 0; i < text.size(); ++i)
         if (i != x && (text[i] < '0' || text[i] > '9')) return false;
     w = std::stoi(text.substr(0, x));
@@ -29,8 +28,7 @@ int failRun(const std::string& message, int status) {
 
 std::optional<int> readOptions(int argc, char** argv, Options& o) {
     CLI::App app{"gridwar: a turn-based tactical war game"};
-    auto* levelOpt =
-        app.add_option("--level", o.level, "level number to play")->check(CLI::NonNegativeNumber);
+    auto* levelOpt = app.add_option("--level", o.level, "level number to play")->check(CLI::NonNegativeNumber);
     auto* mapOpt = app.add_option("--map", o.mapFile, "map file (TMX) to play, without level scripting");
     levelOpt->excludes(mapOpt);
     app.add_flag("--ai-vs-ai", o.aiVsAi, "the computer plays both sides");

@@ -42,7 +42,9 @@ bool PerfLog::write(const std::string& path, nlohmann::json about) const {
 nlohmann::json PerfLog::stats(std::vector<double> v) {
     if (v.empty()) return nlohmann::json::object();
     std::sort(v.begin(), v.end());
-    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))]; };
+    auto at = [&](double q) {
+        return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+    };
     double sum = 0;
     for (double x : v) sum += x;
     return {{"median", at(0.5)}, {"p99", at(0.99)}, {"max", v.back()}, {"mean", sum / static_cast<double>(v.size())}};

@@ -15,22 +15,16 @@ bool ScriptPlayer::start(int frame, TouchDriver& driver, BattleUi& ui) {
     for (const auto& e : script_.events) {
         if (e.frame != frame) continue;
         switch (e.kind) {
-            case InputEvent::Kind::TapTile:
-                driver.queueTap(driver.tileToScreen({e.tileX, e.tileY, 0}));
-                break;
-            case InputEvent::Kind::TapScreen:
-                driver.queueTap(screen(e.point));
-                break;
-            case InputEvent::Kind::Drag:
-                driver.queueDrag(screen(e.from), screen(e.to), e.frames);
-                break;
+            case InputEvent::Kind::TapTile: driver.queueTap(driver.tileToScreen({e.tileX, e.tileY, 0})); break;
+            case InputEvent::Kind::TapScreen: driver.queueTap(screen(e.point)); break;
+            case InputEvent::Kind::Drag: driver.queueDrag(screen(e.from), screen(e.to), e.frames); break;
             case InputEvent::Kind::Pinch:
                 driver.queuePinch(screen(e.point), e.fromDistance, e.toDistance, e.frames);
                 break;
             case InputEvent::Kind::TapButton:
                 if (!ui.pressButton(e.text))
-                    Log::warning("input script: frame " + std::to_string(e.frame) + ": no active button \"" +
-                                 e.text + "\"");
+                    Log::warning("input script: frame " + std::to_string(e.frame) + ": no active button \"" + e.text +
+                                 "\"");
                 break;
             case InputEvent::Kind::Dump: {
                 std::ofstream out(e.text, std::ios::binary);
@@ -45,8 +39,7 @@ bool ScriptPlayer::start(int frame, TouchDriver& driver, BattleUi& ui) {
                 Log::warning("input script: frame " + std::to_string(e.frame) + ": tapLevel needs the world map");
                 break;
             case InputEvent::Kind::Screenshot:
-            case InputEvent::Kind::Resize:
-                break;
+            case InputEvent::Kind::Resize: break;
         }
     }
     return ok;

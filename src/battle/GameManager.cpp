@@ -153,8 +153,7 @@ bool GameManager::isMyActor(const Actor* actor) const {
 Player* GameManager::getCurrentPlayer() const { return getPlayer(_currentTurnIdx); }
 
 bool GameManager::isMyTurn() const {
-    if (!_myPlayer || _currentTurnIdx < 0 || static_cast<size_t>(_currentTurnIdx) >= _playersOrder.size())
-        return false;
+    if (!_myPlayer || _currentTurnIdx < 0 || static_cast<size_t>(_currentTurnIdx) >= _playersOrder.size()) return false;
     return getPlayer(_currentTurnIdx) == _myPlayer;
 }
 
@@ -482,7 +481,7 @@ void GameManager::updateWeather() {
 }
 
 const char* GameManager::toString(WeatherType w) {
-    static const char* names[] = {"Sunlight", "Hot",  "Rain",  "Cloud",  "Thunder",
+    static const char* names[] = {"Sunlight",  "Hot",  "Rain",  "Cloud",  "Thunder",
                                   "Sandstorm", "Gale", "Night", "Snowing"};
     return names[static_cast<int>(w)];
 }

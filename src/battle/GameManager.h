@@ -30,7 +30,15 @@ struct Trigger;
 class GameManager {
 public:
     enum class WeatherType {
-        Sunlight = 0, Hot = 1, Rain = 2, Cloud = 3, Thunder = 4, Sandstorm = 5, Gale = 6, Night = 7, Snowing = 8
+        Sunlight = 0,
+        Hot = 1,
+        Rain = 2,
+        Cloud = 3,
+        Thunder = 4,
+        Sandstorm = 5,
+        Gale = 6,
+        Night = 7,
+        Snowing = 8
     };
     enum class WeatherEffectType { None = 0, Favorable = 1, Harmful = 2 };
 
@@ -56,8 +64,7 @@ public:
     int _killsNum = 0;
     int _deathNum = 0;
     std::vector<std::pair<Ownner, std::vector<Trigger*>>> _playerTriggerDict;
-    bool isRoundStart = false, isRoundEnd = false, isGameStart = false, isTaskTargetEnd = false,
-         isDialogueEnd = false;
+    bool isRoundStart = false, isRoundEnd = false, isGameStart = false, isTaskTargetEnd = false, isDialogueEnd = false;
     Actor* _triggerActor = nullptr;
     std::optional<Ownner> _winner;  // the side gameWin declared, if any
     // Every unit that has left play in this battle, by identity: fallen (with the cargo of a

@@ -27,8 +27,7 @@ bool isHeroUnit(Actor* a) { return a->isWarActor() && static_cast<WarActor*>(a)-
 }  // namespace
 
 Player::Player(Ownner ownner, PlayerColor color, Hero hero, int gold, int round, std::string heroName)
-    : _gold(gold), _round(round), _heroName(std::move(heroName)), _ownner(ownner), _playerColor(color),
-      _hero(hero) {}
+    : _gold(gold), _round(round), _heroName(std::move(heroName)), _ownner(ownner), _playerColor(color), _hero(hero) {}
 
 Player::~Player() = default;
 
@@ -185,9 +184,7 @@ void Player::removeRescue(WarActor* warActor) {
     _rescue.erase(it);
 }
 
-int Player::getRescueLength() const {
-    return _rescueNum == -1 ? -1 : static_cast<int>(_rescue.size());
-}
+int Player::getRescueLength() const { return _rescueNum == -1 ? -1 : static_cast<int>(_rescue.size()); }
 
 void Player::addAttackUnit(WarActor* actor, int queueIdx) {
     _attackUnits[queueIdx].push_back(actor);

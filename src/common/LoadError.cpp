@@ -26,9 +26,7 @@ void appendEscaped(std::string& out, char c) {
 }
 
 // Bytes 10xxxxxx continue a UTF-8 character.
-bool continues(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+bool continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -49,8 +47,6 @@ std::string excerpt(std::string_view value) {
     return out;
 }
 
-std::string quotedValue(std::string_view value) {
-    return "\"" + excerpt(value) + "\"";
-}
+std::string quotedValue(std::string_view value) { return "\"" + excerpt(value) + "\""; }
 
 }  // namespace gw

@@ -21,8 +21,8 @@ std::string oneLine(std::string_view text);
 
 struct LoadError {
     std::string file;
-    int line = 0;           // 0 when the place is not a line
-    std::string where;      // element, key or layer name; may be empty
+    int line = 0;       // 0 when the place is not a line
+    std::string where;  // element, key or layer name; may be empty
     std::string what;
 
     // "FILE:LINE: where: what" with the empty parts left out, always on one line.

@@ -8,9 +8,7 @@
 namespace gw {
 
 // v held within the range of int.
-inline int clampToInt(long long v) {
-    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
-}
+inline int clampToInt(long long v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v); }
 
 // a + b, stopping at the limits of int.
 inline int saturatingAdd(int a, long long b) {

@@ -55,7 +55,6 @@ float plateShade(float edgeDistance, float v) {
     return 1.0f - 0.18f * v;
 }
 
-
 bool isFogLayer(const SceneObject* layer, const SceneObject* fogLayer) {
     return fogLayer ? layer == fogLayer : layer->name == "Fog";
 }
@@ -109,8 +108,7 @@ void BattleView::fitInside(Camera& cam, Vector2 min, Vector2 max, Vector2 lookAt
     if (!LevelMap::viewFootprint(cam, lo, hi) || hi.x <= lo.x || hi.y <= lo.y) return;
     const Vector2 at{cam.position.x, cam.position.y};
     if (at.x + lo.x <= min.x && at.x + hi.x >= max.x && at.y + lo.y <= min.y && at.y + hi.y >= max.y) return;
-    if (lookAt.x <= min.x || lookAt.x >= max.x || lookAt.y <= min.y || lookAt.y >= max.y)
-        lookAt = (min + max) * 0.5f;
+    if (lookAt.x <= min.x || lookAt.x >= max.x || lookAt.y <= min.y || lookAt.y >= max.y) lookAt = (min + max) * 0.5f;
     // The view's ground around the point it looks at, and the room the rectangle leaves there.
     const std::optional<Vector3> g = cam.viewportPointToRay({0.5f, 0.5f, 0}).hitPlaneZ(0);
     if (!g) return;
@@ -118,8 +116,8 @@ void BattleView::fitInside(Camera& cam, Vector2 min, Vector2 max, Vector2 lookAt
     const float left = c.x - lo.x, right = hi.x - c.x, down = c.y - lo.y, up = hi.y - c.y;
     if (left <= 0 || right <= 0 || down <= 0 || up <= 0) return;
     // The ground seen grows with the camera's height, in every direction alike.
-    float k = std::min({(lookAt.x - min.x) / left, (max.x - lookAt.x) / right, (lookAt.y - min.y) / down,
-                        (max.y - lookAt.y) / up});
+    float k = std::min(
+        {(lookAt.x - min.x) / left, (max.x - lookAt.x) / right, (lookAt.y - min.y) / down, (max.y - lookAt.y) / up});
     // A map short for the screen still shows a playable width across it (a little ground past
     // its top and bottom edges is the price).
     k = std::max(k, std::min(minWidth, max.x - min.x) / (left + right));
@@ -250,16 +248,16 @@ Color BattleView::tileColor(const std::string& tileName) {
     };
     // First match wins: the more particular names come first.
     static const Entry table[] = {
-        {"shuicao", {0.45f, 0.70f, 0.62f, 1}}, {"shitou", {0.56f, 0.70f, 0.68f, 1}},  // shallows
-        {"bridge", {0.62f, 0.47f, 0.30f, 1}},  {"water", {0.22f, 0.47f, 0.80f, 1}},
-        {"sea", {0.16f, 0.36f, 0.72f, 1}},     {"river", {0.26f, 0.52f, 0.84f, 1}},
+        {"shuicao", {0.45f, 0.70f, 0.62f, 1}},  {"shitou", {0.56f, 0.70f, 0.68f, 1}},  // shallows
+        {"bridge", {0.62f, 0.47f, 0.30f, 1}},   {"water", {0.22f, 0.47f, 0.80f, 1}},
+        {"sea", {0.16f, 0.36f, 0.72f, 1}},      {"river", {0.26f, 0.52f, 0.84f, 1}},
         {"building", {0.62f, 0.62f, 0.60f, 1}}, {"dirtroad", {0.76f, 0.63f, 0.42f, 1}},
-        {"way", {0.80f, 0.72f, 0.52f, 1}},     {"road", {0.76f, 0.63f, 0.42f, 1}},
-        {"grass", {0.42f, 0.70f, 0.30f, 1}},   {"swamp", {0.36f, 0.45f, 0.30f, 1}},
-        {"desert", {0.90f, 0.80f, 0.52f, 1}},  {"hill", {0.58f, 0.47f, 0.34f, 1}},
+        {"way", {0.80f, 0.72f, 0.52f, 1}},      {"road", {0.76f, 0.63f, 0.42f, 1}},
+        {"grass", {0.42f, 0.70f, 0.30f, 1}},    {"swamp", {0.36f, 0.45f, 0.30f, 1}},
+        {"desert", {0.90f, 0.80f, 0.52f, 1}},   {"hill", {0.58f, 0.47f, 0.34f, 1}},
         {"mountain", {0.52f, 0.42f, 0.32f, 1}}, {"cliff", {0.42f, 0.39f, 0.37f, 1}},
-        {"shu", {0.16f, 0.46f, 0.22f, 1}},     {"tree", {0.16f, 0.46f, 0.22f, 1}},
-        {"fog", {0.05f, 0.06f, 0.10f, 0.55f}}, {"floor", {0.58f, 0.76f, 0.42f, 1}},
+        {"shu", {0.16f, 0.46f, 0.22f, 1}},      {"tree", {0.16f, 0.46f, 0.22f, 1}},
+        {"fog", {0.05f, 0.06f, 0.10f, 0.55f}},  {"floor", {0.58f, 0.76f, 0.42f, 1}},
     };
     for (const auto& e : table)
         if (n.find(e.key) != std::string::npos) return e.color;
@@ -360,8 +358,8 @@ void BattleView::drawTiles(SceneObject& root, const SceneObject* fogLayer, bool 
             TileLayer* layer = layers[i];
             if (!drawn(layer)) continue;
             if (!grid) grid = layer;
-            const bool sameGrid = layer->cellSize() == grid->cellSize() &&
-                                  layer->cellToWorld({0, 0, 0}) == grid->cellToWorld({0, 0, 0});
+            const bool sameGrid =
+                layer->cellSize() == grid->cellSize() && layer->cellToWorld({0, 0, 0}) == grid->cellToWorld({0, 0, 0});
             if (!sameGrid) continue;
             hidden[i] = covered;
             for (const auto& [cell, tile] : layer->cells())

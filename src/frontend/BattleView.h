@@ -60,8 +60,7 @@ public:
     // focus points (the local side's units) would not all show; then the whole map sits in the
     // middle of the free area when it fits, else the middle of the focus points does (as far
     // as the camera box allows). Sets the map's camera box for the new height.
-    static void fitFree(Camera& camera, LevelMap& map, float minTile, float maxTile,
-                        const std::vector<Vector3>& focus);
+    static void fitFree(Camera& camera, LevelMap& map, float minTile, float maxTile, const std::vector<Vector3>& focus);
     // The rectangle covered by every tile layer under root; false when there is no tile.
     static bool tileBounds(SceneObject& root, Vector2& min, Vector2& max);
     // Battle lens, screen size of the renderer, and framing of the map's tiles.
@@ -114,12 +113,12 @@ public:
 
     // How a unit's body moves in its current state, in tile units and 0 ... 1 factors.
     struct Pose {
-        Vector2 offset;     // from the tile centre, along the map
-        float lift = 0;     // above the map, toward the camera
+        Vector2 offset;  // from the tile centre, along the map
+        float lift = 0;  // above the map, toward the camera
         float scale = 1;
-        float alpha = 1;    // fades out in a death
-        float flash = 0;    // white flash of a strike or a hit
-        float shake = 0;    // sideways shake of a hit reaction
+        float alpha = 1;  // fades out in a death
+        float flash = 0;  // white flash of a strike or a hit
+        float shake = 0;  // sideways shake of a hit reaction
     };
     // The pose of a state: clip seconds t into the clip of that length; phase (seconds of the game
     // clock) drives the idle bob; flying units bob higher.

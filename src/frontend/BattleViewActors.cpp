@@ -20,9 +20,9 @@ namespace gw {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kUnitSize = 0.94f;     // of a tile
+constexpr float kUnitSize = 0.94f;  // of a tile
 constexpr float kBuildingSize = 0.96f;
-constexpr float kTreeWidth = 0.9f;    // of a tile
+constexpr float kTreeWidth = 0.9f;  // of a tile
 
 Color scaled(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -119,7 +119,8 @@ std::string BattleView::unitPicture(WarActor& unit) {
         }
         if (atlas.has(ani->_loopSprite)) return ani->_loopSprite;
     }
-    std::string kind = unit._warActorModel._animaionCtl.empty() ? unit._warActorModel._img : unit._warActorModel._animaionCtl;
+    std::string kind =
+        unit._warActorModel._animaionCtl.empty() ? unit._warActorModel._img : unit._warActorModel._animaionCtl;
     std::string prefix = colourPrefix(unit);
     if (kind.empty() || prefix.empty()) return "";
     const bool water = unit._stateName.find("water") != std::string::npos;
@@ -245,7 +246,8 @@ void BattleView::drawActors(SceneObject& root) {
             drawShadow(t.base + Vector3{0.05f, -0.30f, 0}, 0.8f, 0.3f);
             const float w = kTreeWidth, h = kTreeWidth * static_cast<float>(kTreePixelsH) / kTreePixelsW;
             const float foot = -0.40f;
-            Vector2 q[4] = {toPx(standing(t.base, t.tilt, -w / 2, foot + h)), toPx(standing(t.base, t.tilt, w / 2, foot + h)),
+            Vector2 q[4] = {toPx(standing(t.base, t.tilt, -w / 2, foot + h)),
+                            toPx(standing(t.base, t.tilt, w / 2, foot + h)),
                             toPx(standing(t.base, t.tilt, w / 2, foot)), toPx(standing(t.base, t.tilt, -w / 2, foot))};
             renderer_->drawQuad(treeTexture(t.look), q);
             continue;
@@ -288,8 +290,7 @@ void BattleView::drawActors(SceneObject& root) {
             Vector2 c = toPx(centre);
             drawPlate(*a, c, it.ppu);
         } else {
-            drawShadow(base + Vector3{0.03f, flying ? -0.42f : -0.34f, 0}, flying ? 0.56f : 0.72f,
-                       0.3f * pose.alpha);
+            drawShadow(base + Vector3{0.03f, flying ? -0.42f : -0.34f, 0}, flying ? 0.56f : 0.72f, 0.3f * pose.alpha);
             const float size = kUnitSize * pose.scale;
             drawStanding(tex, centre, tilt, size, u->_flipX, tint);
             if (pose.flash > 0) {

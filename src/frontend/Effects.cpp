@@ -34,7 +34,8 @@ std::vector<std::uint8_t> disc(int size, bool ring) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float d = std::hypot(x + 0.5f - r, y + 0.5f - r) / r;
-            float a = ring ? std::clamp(1.0f - std::fabs(d - 0.85f) / 0.12f, 0.0f, 1.0f) : std::clamp((1.0f - d) * 3, 0.0f, 1.0f);
+            float a = ring ? std::clamp(1.0f - std::fabs(d - 0.85f) / 0.12f, 0.0f, 1.0f)
+                           : std::clamp((1.0f - d) * 3, 0.0f, 1.0f);
             px[static_cast<size_t>(y * size + x) * 4 + 3] = static_cast<std::uint8_t>(a * 255);
         }
     return px;
@@ -176,8 +177,12 @@ void Effects::start(const std::vector<EffectEvent>& events) {
         const Vector3 body = e.at + Vector3{0, 0.1f, -0.25f};
         switch (e.kind) {
             case K::Damage: {
-                Floater f{effectNumber(-e.value), e.at, 0, e.critical ? 1.8f : 1.4f,
-                          e.critical ? Color{1.0f, 0.85f, 0.2f, 1} : Color{1.0f, 0.32f, 0.28f, 1}, e.critical};
+                Floater f{effectNumber(-e.value),
+                          e.at,
+                          0,
+                          e.critical ? 1.8f : 1.4f,
+                          e.critical ? Color{1.0f, 0.85f, 0.2f, 1} : Color{1.0f, 0.32f, 0.28f, 1},
+                          e.critical};
                 floaters_.push_back(f);
                 // The spark of the hit.
                 Burst sparks;
@@ -386,8 +391,8 @@ void Effects::draw() {
         if (m.kind != Mark::Kind::Scorch) continue;
         const float t = m.age / m.life;
         const float hw = 0.42f, hh = 0.3f;
-        Vector2 q[4] = {pixel(m.at + Vector3{-hw, hh, 0}), pixel(m.at + Vector3{hw, hh, 0}), pixel(m.at + Vector3{hw, -hh, 0}),
-                        pixel(m.at + Vector3{-hw, -hh, 0})};
+        Vector2 q[4] = {pixel(m.at + Vector3{-hw, hh, 0}), pixel(m.at + Vector3{hw, hh, 0}),
+                        pixel(m.at + Vector3{hw, -hh, 0}), pixel(m.at + Vector3{-hw, -hh, 0})};
         Color c = m.color;
         c.a *= 1.0f - t * t;
         renderer_->drawQuad(disc_, q, c);
@@ -457,7 +462,7 @@ void Effects::draw() {
         const float tw = static_cast<float>(sz->first), th = static_cast<float>(sz->second);
         const float d = std::max(2.0f, size / 11.0f);
         for (Vector2 o : {Vector2{-d, 0}, Vector2{d, 0}, Vector2{0, -d}, Vector2{0, d}, Vector2{d, d}, Vector2{-d, -d},
-                           Vector2{d, -d}, Vector2{-d, d}})
+                          Vector2{d, -d}, Vector2{-d, d}})
             renderer_->drawRect(rim, p.x - tw / 2 + o.x, p.y - th / 2 + o.y, tw, th, {1, 1, 1, alpha});
         renderer_->drawRect(tx, p.x - tw / 2, p.y - th / 2, tw, th, {1, 1, 1, alpha});
         if (f.critical) {
@@ -557,7 +562,8 @@ void Effects::drawPrompt(LevelMap& map) {
         const Vector2 q = renderer_->toPixel(proj.worldToScreenPoint(c + Vector3{1, 0.04f, -0.2f}));
         const float r = std::hypot(q.x - p.x, q.y - p.y) * (0.5f + 0.05f * pulse);
         renderer_->drawRect(ring_, p.x - r, p.y - r, 2 * r, 2 * r, {1.0f, 0.3f, 0.2f, 0.75f + 0.25f * pulse});
-        renderer_->drawRect(ring_, p.x - r * 1.08f, p.y - r * 1.08f, 2.16f * r, 2.16f * r, {1.0f, 0.9f, 0.4f, 0.5f * pulse});
+        renderer_->drawRect(ring_, p.x - r * 1.08f, p.y - r * 1.08f, 2.16f * r, 2.16f * r,
+                            {1.0f, 0.9f, 0.4f, 0.5f * pulse});
     }
 }
 

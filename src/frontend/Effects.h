@@ -28,13 +28,13 @@ class SceneObject;
 struct EffectEvent {
     enum class Kind { Damage, Heal, Death, Strike, Sighted, Refreshed, SkillUsed, Gem, Critical };
     Kind kind = Kind::Damage;
-    Vector3 at;          // world point of the actor (on the ground)
-    float value = 0;     // hit points lost (Damage) or gained (Heal)
-    Vector2 direction;   // of a strike, along the map
+    Vector3 at;             // world point of the actor (on the ground)
+    float value = 0;        // hit points lost (Damage) or gained (Heal)
+    Vector2 direction;      // of a strike, along the map
     bool critical = false;  // a damage dealt by a critical blow
     const Actor* actor = nullptr;
-    float delay = 0;     // seconds before it shows (the answer of an exchange comes after the blow)
-    Vector3 from;        // where an answer comes from (the target of the blow)
+    float delay = 0;  // seconds before it shows (the answer of an exchange comes after the blow)
+    Vector3 from;     // where an answer comes from (the target of the blow)
 };
 
 // Compares the actors of a battle with what they were at the last look.

@@ -168,8 +168,9 @@ void FogView::drawWorldQuad(TextureId tex, const Vector3 (&corners)[4], Color co
         maxY = std::max(maxY, px[i].y);
     }
     if (maxX < 0 || minX > w || maxY < 0 || minY > h) return;
-    renderer_->drawTriangles(tex, {{px[0], color, uv[0]}, {px[1], color, uv[1]}, {px[2], color, uv[2]}, {px[3], color, uv[3]}},
-                             {0, 1, 2, 0, 2, 3});
+    renderer_->drawTriangles(
+        tex, {{px[0], color, uv[0]}, {px[1], color, uv[1]}, {px[2], color, uv[2]}, {px[3], color, uv[3]}},
+        {0, 1, 2, 0, 2, 3});
 }
 
 void FogView::drawFog(LevelMap& map) {

@@ -33,9 +33,9 @@ std::vector<std::uint8_t> tileShape(int size, bool frameOnly) {
 enum class Kind { Move, Fringe, Target, Chosen, Select, Prohibit, Skill, Arrow, Other };
 
 struct Look {
-    int order;     // drawing order: lower first
-    Color color;   // tint unless the marker has its own
-    bool frame;    // rim only
+    int order;    // drawing order: lower first
+    Color color;  // tint unless the marker has its own
+    bool frame;   // rim only
 };
 }  // namespace
 
@@ -126,7 +126,8 @@ void MarkerView::draw(LevelMap& map) {
         const float cell = map._tilemapBuilding ? map._tilemapBuilding->cellSize() : 1.0f;
         const Vector3 c = map.getWorldPosByTile(m->_tilePos);
         const float s = cell / 2;
-        const Vector3 corners[4] = {{c.x - s, c.y + s, 0}, {c.x + s, c.y + s, 0}, {c.x + s, c.y - s, 0}, {c.x - s, c.y - s, 0}};
+        const Vector3 corners[4] = {
+            {c.x - s, c.y + s, 0}, {c.x + s, c.y + s, 0}, {c.x + s, c.y - s, 0}, {c.x - s, c.y - s, 0}};
         Vector2 px[4];
         bool off = false;
         float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
@@ -145,7 +146,8 @@ void MarkerView::draw(LevelMap& map) {
         // tiles and on the skill area, a shimmering edge round a gem area.
         auto rim = [&](float grow, Color col) {
             const float g = s * grow;
-            const Vector3 big[4] = {{c.x - g, c.y + g, 0}, {c.x + g, c.y + g, 0}, {c.x + g, c.y - g, 0}, {c.x - g, c.y - g, 0}};
+            const Vector3 big[4] = {
+                {c.x - g, c.y + g, 0}, {c.x + g, c.y + g, 0}, {c.x + g, c.y - g, 0}, {c.x - g, c.y - g, 0}};
             Vector2 q[4];
             for (int i = 0; i < 4; ++i) q[i] = renderer_->toPixel(camera_->worldToScreenPoint(big[i]));
             renderer_->drawQuad(frameTex_, q, col);

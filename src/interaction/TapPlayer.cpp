@@ -44,7 +44,8 @@ std::vector<WarActor*> TapPlayer::enemies() const {
         Player* p = gm.getPlayer(side);
         if (!p || p == me) continue;
         for (Actor* a : p->allActors())
-            if (a && a->isWarActor() && !a->isDestroyed() && a->CurrentHp() > 0) out.push_back(static_cast<WarActor*>(a));
+            if (a && a->isWarActor() && !a->isDestroyed() && a->CurrentHp() > 0)
+                out.push_back(static_cast<WarActor*>(a));
     }
     return out;
 }

@@ -57,8 +57,8 @@ private:
     Step step_ = Step::Free;
     WarActor* unit_ = nullptr;
     WarBuilding* building_ = nullptr;
-    std::unordered_set<const void*> done_;              // units and buildings done with this round
-    std::unordered_map<const void*, int> tries_;        // selections this round
+    std::unordered_set<const void*> done_;        // units and buildings done with this round
+    std::unordered_map<const void*, int> tries_;  // selections this round
     int stuck_ = 0;
 };
 

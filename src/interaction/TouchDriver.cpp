@@ -25,8 +25,7 @@ bool TouchDriver::routeFrame(Input& input, BattleUi& ui, LevelMap* map, Camera& 
 void TouchDriver::setUpCamera(LevelMap& map, Camera& camera, int width, int height) {
     BattleView::setBattleLens(camera);
     camera.setScreenSize(width, height);
-    if (Vector2 lo, hi; map._tilemapBase && BattleView::tileBounds(*map._tilemapBase, lo, hi))
-    {
+    if (Vector2 lo, hi; map._tilemapBase && BattleView::tileBounds(*map._tilemapBase, lo, hi)) {
         BattleView::frameBounds(camera, lo, hi);
         BattleView::fitInside(camera, lo, hi);
     }

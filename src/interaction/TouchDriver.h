@@ -70,7 +70,7 @@ public:
 private:
     struct Gesture {
         int t = 0;
-        int last = 0;                                // the step after which it is done
+        int last = 0;  // the step after which it is done
         std::function<void(Input&, int t)> play;
     };
     BattleSession& session_;

@@ -8,8 +8,8 @@ namespace gw {
 
 LevelMap::LevelMap() : SceneObject("LevelMap"), _oldTilePos(AppConst::V3INTDefault) {
     // What the production buildings offer when the level file does not say.
-    _arsenals = {WarActorType::BuBing,    WarActorType::PaoBing,     WarActorType::ZhenChaChe,
-                 WarActorType::YunShuChe, WarActorType::GaoShePao,   WarActorType::TanKe,
+    _arsenals = {WarActorType::BuBing,      WarActorType::PaoBing,        WarActorType::ZhenChaChe,
+                 WarActorType::YunShuChe,   WarActorType::GaoShePao,      WarActorType::TanKe,
                  WarActorType::FangKongChe, WarActorType::FangKongDaoDan, WarActorType::HuoJian,
                  WarActorType::XieErMan};
     _airports = {WarActorType2::YunShuJi, WarActorType2::ZhiShengJi, WarActorType2::ZhanDouJi,

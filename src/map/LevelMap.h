@@ -49,15 +49,31 @@ class LevelMap : public SceneObject {
 public:
     using TerrainType = gw::TerrainType;
     enum class WarActorType {
-        BuBing = 0, ZhenChaChe = 1, PaoBing = 2, YunShuChe = 3, FangKongChe = 4, GaoShePao = 5, TanKe = 6,
-        FangKongDaoDan = 7, HuoJian = 8, XieErMan = 9
+        BuBing = 0,
+        ZhenChaChe = 1,
+        PaoBing = 2,
+        YunShuChe = 3,
+        FangKongChe = 4,
+        GaoShePao = 5,
+        TanKe = 6,
+        FangKongDaoDan = 7,
+        HuoJian = 8,
+        XieErMan = 9
     };
     enum class WarActorType2 { YunShuJi = 0, ZhiShengJi = 1, ZhanDouJi = 2, HongZhaJi = 3 };
     enum class WarActorType3 { YunShu = 0, QianTing = 1, XunYangJian = 2, ZhanJian = 3 };
     // Interaction states of the map.
     enum class MapState {
-        Idle = 0, ShowMoveTiles = 1, ShowBuildTiles = 2, PlayerMomving = 3, Attack = 4, Capture = 5,
-        RestoreHp = 6, Load = 7, UnLoad = 8, Skill = 9
+        Idle = 0,
+        ShowMoveTiles = 1,
+        ShowBuildTiles = 2,
+        PlayerMomving = 3,
+        Attack = 4,
+        Capture = 5,
+        RestoreHp = 6,
+        Load = 7,
+        UnLoad = 8,
+        Skill = 9
     };
 
     struct PlayerGold {
@@ -85,7 +101,7 @@ public:
     std::vector<WarActorType> _arsenals;
     std::vector<WarActorType2> _airports;
     std::vector<WarActorType3> _docks;
-    std::string _sourceFile;  // the level file it was built from (messages)
+    std::string _sourceFile;                // the level file it was built from (messages)
     int _levelWidth = 0, _levelHeight = 0;  // in cells, as the level file gives them
 
     // --- derived and runtime values ---
@@ -137,7 +153,9 @@ public:
         std::vector<T> cells;
         bool empty() const { return cells.empty(); }
         bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-        T& at(int x, int y) { return cells[static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y)]; }
+        T& at(int x, int y) {
+            return cells[static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y)];
+        }
         const T& at(int x, int y) const {
             return cells[static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y)];
         }
@@ -168,8 +186,7 @@ public:
     // Marker templates, by the name their copies carry.
     std::string _moveTile = "moveTile", _enemyMoveTile = "enemyMoveTile", _prohibitTile = "prohibitTile",
                 _attackSprite = "attackSprite", _attackSprite2 = "attackSprite2", _kongSprite = "kongSprite",
-                _enemyKsongSprite = "enemyKsongSprite", _selectSprite = "selectSprite",
-                _baoshiSprite = "baoshiSprite";
+                _enemyKsongSprite = "enemyKsongSprite", _selectSprite = "selectSprite", _baoshiSprite = "baoshiSprite";
 
     Grid<int> _mapMarks, _mapAttackMarks, _mapTempMarks, _mapMarksRef, _mapCostValues;
     Grid<int> _mapCloseMarks, _mapScroeValues;  // window search grids, zeroed with the others
@@ -245,13 +262,13 @@ public:
         float value;
         int x, y;
     };
-    std::vector<FullMapOpenCell> _fullMapOpen;        // open cells as a heap, lowest value first
-    bool _fullMapOpenInSync = false;                  // the heap holds exactly the open cells
-    Grid<unsigned char> _fullMapTerrain;              // terrain per array cell
-    Grid<unsigned> _markSeenVersion;                  // marking version a window tile was last marked at
-    unsigned _markVersion = 0;                        // counts changes of the marking state
-    bool _markQuiet = false;                          // a marking that only notes where markers would go
-    bool _markOthersHidden = false;                   // a quiet marking that sees no actor of another side
+    std::vector<FullMapOpenCell> _fullMapOpen;  // open cells as a heap, lowest value first
+    bool _fullMapOpenInSync = false;            // the heap holds exactly the open cells
+    Grid<unsigned char> _fullMapTerrain;        // terrain per array cell
+    Grid<unsigned> _markSeenVersion;            // marking version a window tile was last marked at
+    unsigned _markVersion = 0;                  // counts changes of the marking state
+    bool _markQuiet = false;                    // a marking that only notes where markers would go
+    bool _markOthersHidden = false;             // a quiet marking that sees no actor of another side
 
     const Grid<int>& MapMarks() const { return _mapMarks; }
     Grid<int>& MapAttackMarks() { return _mapAttackMarks; }
@@ -266,8 +283,8 @@ public:
     // A command that is not legal now (commandRefusal) changes nothing: it is logged with the
     // reason and the reason returned; cb still runs, so whoever waits for the command goes on.
     std::optional<std::string> moveActorFromNet(MessageType type, WarActor* warActor, Actor* targetActor,
-                                                const std::vector<Vector3Int>& movePaths,
-                                                Vector3Int targetPos, std::function<void()> cb);
+                                                const std::vector<Vector3Int>& movePaths, Vector3Int targetPos,
+                                                std::function<void()> cb);
     // Preparing (isShow) marks the targets around the destination; running carries the command out.
     void attack(bool isShow);
     void capture(bool isShow);
@@ -306,8 +323,8 @@ public:
 
     // --- production and rescue (LevelMapProduction.cpp) ---
     const WarActorModel* _buildWarActorModel = nullptr;  // the type being placed after a purchase
-    ui::Popup* _panelShop = nullptr;  // the production shop while it is open (map releases are ignored then)
-    std::vector<SceneObject*> RescueTiles;                // goal markers
+    ui::Popup* _panelShop = nullptr;        // the production shop while it is open (map releases are ignored then)
+    std::vector<SceneObject*> RescueTiles;  // goal markers
     std::string _mapTips = "mapTips", _buildSprite = "buildSprite";
     // A tile a unit of the model may be placed on: no building ground, nobody registered there
     // (hidden units included) and terrain its movement can enter.
@@ -337,7 +354,7 @@ public:
     enum class SkillType { Skill1 = 0, Skill2 = 1, None = 2 };
     SkillType _skillType = SkillType::None;
     bool isUseSkill = false;
-    std::vector<SceneObject*> skillAreas;       // skill-area markers while a finger rests on a target
+    std::vector<SceneObject*> skillAreas;        // skill-area markers while a finger rests on a target
     std::vector<SceneObject*> hero2BaoShiAreas;  // gem-area markers
     Vector3Int beganVec{-9999, -9999, -9999};    // the pressed tile
     std::string _skillTile = "skillTile";
@@ -387,14 +404,14 @@ public:
     class Cloud : public SceneObject {
     public:
         Cloud() : SceneObject("Cloud") {}
-        int _sprite = 0;          // index of the picture shown, among kCloudSprites
-        float _speed = 1;         // world units per second
+        int _sprite = 0;   // index of the picture shown, among kCloudSprites
+        float _speed = 1;  // world units per second
         LevelMap* _map = nullptr;
         bool isLeft = false;
         float _moveDelay = 0;
         float _xMax = 9999;
-        int num = 1;              // direction along x: +1 right, -1 left
-        int _x = 0, _y = 0;       // slot and row in the cloud grid
+        int num = 1;         // direction along x: +1 right, -1 left
+        int _x = 0, _y = 0;  // slot and row in the cloud grid
         int X() const { return _x; }
         int Y() const { return _y; }
         static constexpr int kCloudSprites = 4;
@@ -541,14 +558,14 @@ public:
     MapViewHooks viewHooks;
 
     // --- touch input and map states (LevelMapTouch.cpp) ---
-    bool _isTouchBegan = false;    // a press was seen and its release not yet
-    bool _mapMoves = false;        // the current press became a camera drag (or a pinch)
-    float _moveDelay = 0;          // summed squared drag offsets of the current press
+    bool _isTouchBegan = false;                     // a press was seen and its release not yet
+    bool _mapMoves = false;                         // the current press became a camera drag (or a pinch)
+    float _moveDelay = 0;                           // summed squared drag offsets of the current press
     Vector3Int beganVecConst{-9999, -9999, -9999};  // beganVec when the press hit no tile
-    Vector3Int endVec{0, 0, 0};    // tile of the last release that hit the map
-    Vector3 _touchBeganPos, _touchBeganPos3D;        // screen and ground point of the last press
-    std::string _moveArrow = "moveArrow";            // marker template of one path arrow piece
-    Actor* _glideShopBuilding = nullptr;             // the building the camera glides to (shop after)
+    Vector3Int endVec{0, 0, 0};                     // tile of the last release that hit the map
+    Vector3 _touchBeganPos, _touchBeganPos3D;       // screen and ground point of the last press
+    std::string _moveArrow = "moveArrow";           // marker template of one path arrow piece
+    Actor* _glideShopBuilding = nullptr;            // the building the camera glides to (shop after)
     // The online message of a purchase placed by touch (set by online play).
     std::function<void(Actor* building, const std::string& unitId, Vector3Int pos)> sendBuildActor;
     // The per-frame input handler: press, drag or release of one finger or the left mouse

@@ -17,8 +17,7 @@ void LevelMap::setIsTouch(bool v) {
 
 namespace {
 // Entry i of a path re-based on the unit's tile, in wide numbers (a made-up path may hold any).
-std::pair<long long, long long> rebased(const std::vector<Vector3Int>& movePaths, size_t i,
-                                        Vector3Int unitTile) {
+std::pair<long long, long long> rebased(const std::vector<Vector3Int>& movePaths, size_t i, Vector3Int unitTile) {
     const Vector3Int start = movePaths.back();
     return {static_cast<long long>(movePaths[i].x) - start.x + unitTile.x,
             static_cast<long long>(movePaths[i].y) - start.y + unitTile.y};
@@ -45,10 +44,9 @@ std::optional<std::vector<Vector3Int>> LevelMap::walkOnMap(const std::vector<Vec
     return pathToTiles(movePaths, warActor);
 }
 
-std::optional<std::string> LevelMap::moveActorFromNet(MessageType type, WarActor* warActor,
-                                                      Actor* targetActor,
-                                                      const std::vector<Vector3Int>& movePaths,
-                                                      Vector3Int targetPos, std::function<void()> cb) {
+std::optional<std::string> LevelMap::moveActorFromNet(MessageType type, WarActor* warActor, Actor* targetActor,
+                                                      const std::vector<Vector3Int>& movePaths, Vector3Int targetPos,
+                                                      std::function<void()> cb) {
     if (auto why = commandRefusal(type, warActor, targetActor, movePaths, targetPos, _skillType)) {
         refuseCommand(type, warActor, *why);
         if (cb) cb();
@@ -107,7 +105,8 @@ std::optional<std::string> LevelMap::moveActorFromNet(MessageType type, WarActor
                 break;
             case MessageType::Capture:
                 // A target that is not a building leaves the command without its action.
-                if (targetActor && targetActor->isWarBuilding()) warActor->capture(static_cast<WarBuilding*>(targetActor));
+                if (targetActor && targetActor->isWarBuilding())
+                    warActor->capture(static_cast<WarBuilding*>(targetActor));
                 break;
             case MessageType::RestoreHp:
                 if (targetActor && targetActor->isWarBuilding() && warActor->MyPlayer()) {
@@ -172,8 +171,7 @@ void LevelMap::attack(bool isShow) {
         // A unit that cannot move and fire strikes from where it stands.
         if (Actor* target = unit->TargetActor) {
             const std::vector<Vector3Int> stay{unit->TilePos(), unit->TilePos()};
-            if (auto why =
-                    commandRefusal(MessageType::Attack, unit, target, stay, target->TilePos(), _skillType))
+            if (auto why = commandRefusal(MessageType::Attack, unit, target, stay, target->TilePos(), _skillType))
                 refuseCommand(MessageType::Attack, unit, *why);
             else
                 unit->attack(target, nullptr);

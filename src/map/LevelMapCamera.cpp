@@ -52,8 +52,8 @@ std::optional<Vector2> LevelMap::groundOffset(const Camera& camera, Vector2 view
 bool LevelMap::tileArea(Vector2& min, Vector2& max) const {
     bool any = false;
     // The ground layers (the fog layer reaches past them).
-    for (const TileLayer* layer : {_tilemapBase, _tilemap1_Land, _tilemap2_Water, _tilemap3_surface,
-                                   _tilemap4_Mountain}) {
+    for (const TileLayer* layer :
+         {_tilemapBase, _tilemap1_Land, _tilemap2_Water, _tilemap3_surface, _tilemap4_Mountain}) {
         if (!layer) continue;
         for (const auto& [cell, tile] : layer->cells()) {
             const Vector3 a = layer->cellToWorld(cell), b = layer->cellToWorld({cell.x + 1, cell.y + 1, 0});
@@ -91,8 +91,7 @@ bool LevelMap::freeViewBox(const Camera& cam, CameraBox& box) const {
         for (int i = 0; i < 50; ++i) {
             const float mid = (below + above) * 0.5f;
             probe.position.y = mid;
-            const float sum =
-                probe.worldToViewportPoint({mx, lo.y, 0}).y + probe.worldToViewportPoint({mx, hi.y, 0}).y;
+            const float sum = probe.worldToViewportPoint({mx, lo.y, 0}).y + probe.worldToViewportPoint({mx, hi.y, 0}).y;
             (sum > want ? below : above) = mid;
         }
         yMin = yMax = (below + above) * 0.5f;

@@ -20,8 +20,8 @@ namespace {
 constexpr int kFogHandlerMethod = 1;
 }  // namespace
 
-const std::array<Vector3Int, 4> LevelMap::CornerOffset{Vector3Int{0, 0, 0}, Vector3Int{1, 0, 0},
-                                                       Vector3Int{0, -1, 0}, Vector3Int{1, -1, 0}};
+const std::array<Vector3Int, 4> LevelMap::CornerOffset{Vector3Int{0, 0, 0}, Vector3Int{1, 0, 0}, Vector3Int{0, -1, 0},
+                                                       Vector3Int{1, -1, 0}};
 const std::array<int, 4> LevelMap::CornerOffsetV{4, 8, 1, 2};
 
 LevelMap::FogListener::~FogListener() {
@@ -86,7 +86,8 @@ void LevelMap::checkFog() {
             calFogIndex(c);
             _fogMapDict[c] = {c.x, c.y, v};
             for (int i = 1; i <= v; ++i)
-                operatorAround(c, [&](Vector3Int t) { return !findLight(c, t, i, v); }, i, false);
+                operatorAround(
+                    c, [&](Vector3Int t) { return !findLight(c, t, i, v); }, i, false);
         }
     }
     const Ownner mine = me->OOwnner();

@@ -29,26 +29,19 @@ bool isUnitCommand(MessageType t) {
         case MessageType::UnLoad:
         case MessageType::Capture:
         case MessageType::RestoreHp:
-        case MessageType::Skill:
-            return true;
-        default:
-            return false;
+        case MessageType::Skill: return true;
+        default: return false;
     }
 }
 
-std::string tileText(Vector3Int t) {
-    return t.flat().toString();
-}
+std::string tileText(Vector3Int t) { return t.flat().toString(); }
 
 std::string rangeText(const MyRangeInt& r) {
-    return r.start == r.end ? std::to_string(r.start)
-                            : std::to_string(r.start) + ".." + std::to_string(r.end);
+    return r.start == r.end ? std::to_string(r.start) : std::to_string(r.start) + ".." + std::to_string(r.end);
 }
 
 const char* skillName(LevelMap::SkillType s) {
-    return s == LevelMap::SkillType::Skill1   ? "Skill1"
-           : s == LevelMap::SkillType::Skill2 ? "Skill2"
-                                              : "no skill";
+    return s == LevelMap::SkillType::Skill1 ? "Skill1" : s == LevelMap::SkillType::Skill2 ? "Skill2" : "no skill";
 }
 
 // The actor stands on the map now: registered on its tile, and a unit still has hit points.
@@ -58,8 +51,7 @@ bool onMap(const Actor* a) {
 }
 
 // The route's own rules: where it ends, and that the marking lets the unit walk it.
-Refusal routeRefusal(const LevelMap::Reach& reach, LevelMap& map, WarActor* u,
-                     const std::vector<Vector3Int>& walk) {
+Refusal routeRefusal(const LevelMap::Reach& reach, LevelMap& map, WarActor* u, const std::vector<Vector3Int>& walk) {
     const int s = reach.searchMp;
     const Vector3Int home = u->TilePos();
     auto local = [&](Vector3Int t) { return Vector3Int{t.x - home.x + s, t.y - home.y + s, 0}; };
@@ -73,8 +65,7 @@ Refusal routeRefusal(const LevelMap::Reach& reach, LevelMap& map, WarActor* u,
     if (endMark < 1 || endMark > 99) {
         if (movementCost(model.MMovement(), map.terrainAt(end)) <= 0)
             return u->UUID() + " cannot enter the terrain of " + tileText(end);
-        if (endMark >= 100)
-            return u->UUID() + " cannot stop on " + tileText(end) + ": another actor holds it";
+        if (endMark >= 100) return u->UUID() + " cannot stop on " + tileText(end) + ": another actor holds it";
         return tileText(end) + " is not a tile " + u->UUID() + " can move to this turn";
     }
     // The route the marking leads along is the one a person's and the computer's commands take.
@@ -86,8 +77,8 @@ Refusal routeRefusal(const LevelMap::Reach& reach, LevelMap& map, WarActor* u,
     for (size_t i = 0; i < walk.size(); ++i) {
         const Vector3Int t = walk[i];
         if (from.distance(t) != 1)
-            return "step " + std::to_string(i + 1) + " of the path, from " + tileText(from) + " to " +
-                   tileText(t) + ", is not to a neighbouring tile";
+            return "step " + std::to_string(i + 1) + " of the path, from " + tileText(from) + " to " + tileText(t) +
+                   ", is not to a neighbouring tile";
         const int step = movementCost(model.MMovement(), map.terrainAt(t));
         if (step <= 0) return u->UUID() + " cannot enter the terrain of " + tileText(t);
         if (i + 1 < walk.size() && markOf(t) <= 0)
@@ -103,8 +94,8 @@ Refusal routeRefusal(const LevelMap::Reach& reach, LevelMap& map, WarActor* u,
 
 }  // namespace
 
-Refusal LevelMap::commandRefusal(MessageType type, WarActor* u, Actor* target,
-                                 const std::vector<Vector3Int>& movePaths, Vector3Int pos, SkillType skill) {
+Refusal LevelMap::commandRefusal(MessageType type, WarActor* u, Actor* target, const std::vector<Vector3Int>& movePaths,
+                                 Vector3Int pos, SkillType skill) {
     auto& gm = GameManager::Instance();
     if (!isUnitCommand(type)) return std::string("\"") + gw::toString(type) + "\" is not a unit command";
     if (!u) return std::string("no unit");
@@ -135,8 +126,7 @@ Refusal LevelMap::commandRefusal(MessageType type, WarActor* u, Actor* target,
         WarActor* cargo = model.Load() ? u->_loadWarActor : nullptr;
         if (!cargo) return u->UUID() + " carries nothing to unload";
         if (!tileOnMap(pos)) return "the unload tile " + tileText(pos) + " is not on the map";
-        if (end.distance(pos) != 1)
-            return "the unload tile " + tileText(pos) + " is not next to " + tileText(end);
+        if (end.distance(pos) != 1) return "the unload tile " + tileText(pos) + " is not next to " + tileText(end);
         if (gm._actorsDict.contains(pos.flat())) return "the unload tile " + tileText(pos) + " is taken";
         int cost = 0;
         if (!moveAble(pos.flat(), cost, *this, cargo->ActorModel()))
@@ -147,12 +137,12 @@ Refusal LevelMap::commandRefusal(MessageType type, WarActor* u, Actor* target,
         if (!model.isHero) return u->UUID() + " is not a hero";
         if (skill == SkillType::None) return std::string("no skill chosen");
         if (u->CO() < skillCost(skill))
-            return std::string(skillName(skill)) + " needs a gauge of " + std::to_string(skillCost(skill)) +
-                   ", " + u->UUID() + " has " + std::to_string(u->CO());
+            return std::string(skillName(skill)) + " needs a gauge of " + std::to_string(skillCost(skill)) + ", " +
+                   u->UUID() + " has " + std::to_string(u->CO());
         if (!tileOnMap(pos)) return "the skill tile " + tileText(pos) + " is not on the map";
         if (!isSkillTargetTile(model, skill, end, pos))
-            return tileText(pos) + " is not a tile " + skillName(skill) + " of " + u->UUID() +
-                   " can be cast on from " + tileText(end);
+            return tileText(pos) + " is not a tile " + skillName(skill) + " of " + u->UUID() + " can be cast on from " +
+                   tileText(end);
         return std::nullopt;
     }
 
@@ -164,8 +154,7 @@ Refusal LevelMap::commandRefusal(MessageType type, WarActor* u, Actor* target,
         case MessageType::Attack:
             if (!u->canAttack()) return u->UUID() + " cannot attack";
             if (!u->canAttack(target, AppConst::V3INTDefault, false, false, false))
-                return u->UUID() + " cannot attack " + target->UUID() +
-                       " (its own side, no side, or no damage)";
+                return u->UUID() + " cannot attack " + target->UUID() + " (its own side, no side, or no damage)";
             if (!range.inRange(distance))
                 return target->UUID() + " is " + std::to_string(distance) + " tiles from " + tileText(end) +
                        ", out of the range " + rangeText(range) + " of " + u->UUID();
@@ -181,8 +170,7 @@ Refusal LevelMap::commandRefusal(MessageType type, WarActor* u, Actor* target,
             return std::nullopt;
         case MessageType::Load:
             if (!target->isWarActor() || target->OOwnner() != u->OOwnner() || !target->canLoad(u))
-                return target->UUID() + " is not a transport of the side that can take " + u->UUID() +
-                       " aboard";
+                return target->UUID() + " is not a transport of the side that can take " + u->UUID() + " aboard";
             if (distance != 1) return target->UUID() + " is not next to " + tileText(end);
             return std::nullopt;
         case MessageType::RestoreHp: {
@@ -196,8 +184,7 @@ Refusal LevelMap::commandRefusal(MessageType type, WarActor* u, Actor* target,
                 return "the repair costs " + std::to_string(cost) + " gold, more than the side has";
             return std::nullopt;
         }
-        default:
-            return std::string("not a unit command");
+        default: return std::string("not a unit command");
     }
 }
 
@@ -208,8 +195,7 @@ Refusal LevelMap::purchaseRefusal(Actor* building, const WarActorModel& model, V
     Player* current = gm.getCurrentPlayer();
     if (!current || building->OOwnner() != current->OOwnner())
         return "\"" + building->UUID() + "\" does not belong to the side whose turn it is";
-    if (!building->isWarBuilding() || !onMap(building))
-        return "\"" + building->UUID() + "\" is not a building";
+    if (!building->isWarBuilding() || !onMap(building)) return "\"" + building->UUID() + "\" is not a building";
     auto list = static_cast<WarBuilding*>(building)->getBuildingList();
     if (std::find(list.begin(), list.end(), model._id) == list.end())
         return "\"" + building->UUID() + "\" does not produce \"" + model._id + "\" on this level";

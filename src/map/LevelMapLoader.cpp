@@ -17,12 +17,10 @@ namespace {
 constexpr float kActorTilt = -20;  // degrees about x: map objects lean toward the camera
 
 // Tile layers every level file has; the animated water is the only optional one.
-constexpr std::array<std::string_view, 8> kRequiredLayers{"Base", "Building", "Fog", "Land",
-                                                          "Water", "Surface", "Mountain", "Tree"};
+constexpr std::array<std::string_view, 8> kRequiredLayers{"Base",  "Building", "Fog",      "Land",
+                                                          "Water", "Surface",  "Mountain", "Tree"};
 
-std::string inQuotes(std::string_view s) {
-    return quotedValue(s);
-}
+std::string inQuotes(std::string_view s) { return quotedValue(s); }
 
 std::vector<std::string> splitList(const std::string& text) {
     std::vector<std::string> out;
@@ -46,8 +44,9 @@ bool parseEnum(const std::string& name, const std::array<const char*, N>& names,
     return false;
 }
 
-constexpr std::array<const char*, 10> kArsenalNames{"BuBing",      "ZhenChaChe", "PaoBing",        "YunShuChe", "FangKongChe",
-                                                    "GaoShePao",   "TanKe",      "FangKongDaoDan", "HuoJian",   "XieErMan"};
+constexpr std::array<const char*, 10> kArsenalNames{"BuBing",      "ZhenChaChe", "PaoBing", "YunShuChe",
+                                                    "FangKongChe", "GaoShePao",  "TanKe",   "FangKongDaoDan",
+                                                    "HuoJian",     "XieErMan"};
 constexpr std::array<const char*, 4> kAirportNames{"YunShuJi", "ZhiShengJi", "ZhanDouJi", "HongZhaJi"};
 constexpr std::array<const char*, 4> kDockNames{"YunShu", "QianTing", "XunYangJian", "ZhanJian"};
 
@@ -96,7 +95,8 @@ private:
         else if (p->value == "false")
             out = false;
         else
-            return error(p->line, std::string("map property ") + inQuotes(key), "expected true or false, not " + inQuotes(p->value));
+            return error(p->line, std::string("map property ") + inQuotes(key),
+                         "expected true or false, not " + inQuotes(p->value));
         return std::nullopt;
     }
 
@@ -167,15 +167,24 @@ private:
                 for (int c = 0; c < tmx_.width; ++c)
                     if (auto& t = l.cells[static_cast<size_t>(r) * tmx_.width + c])
                         layer->setTile(tmxCellToTile(c, r, tmx_.width, tmx_.height), t);
-            if (l.name == "Base") map_->_tilemapBase = layer;
-            else if (l.name == "Building") map_->_tilemapBuilding = layer;
-            else if (l.name == "Fog") map_->_tilemapFog = layer;
-            else if (l.name == "Land") map_->_tilemap1_Land = layer;
-            else if (l.name == "Water") map_->_tilemap2_Water = layer;
-            else if (l.name == "WaterAnimations") map_->_tilemap2_Animations = layer;
-            else if (l.name == "Surface") map_->_tilemap3_surface = layer;
-            else if (l.name == "Mountain") map_->_tilemap4_Mountain = layer;
-            else if (l.name == "Tree") map_->_tilemap5_Tree = layer;
+            if (l.name == "Base")
+                map_->_tilemapBase = layer;
+            else if (l.name == "Building")
+                map_->_tilemapBuilding = layer;
+            else if (l.name == "Fog")
+                map_->_tilemapFog = layer;
+            else if (l.name == "Land")
+                map_->_tilemap1_Land = layer;
+            else if (l.name == "Water")
+                map_->_tilemap2_Water = layer;
+            else if (l.name == "WaterAnimations")
+                map_->_tilemap2_Animations = layer;
+            else if (l.name == "Surface")
+                map_->_tilemap3_surface = layer;
+            else if (l.name == "Mountain")
+                map_->_tilemap4_Mountain = layer;
+            else if (l.name == "Tree")
+                map_->_tilemap5_Tree = layer;
         }
         return std::nullopt;
     }
@@ -223,8 +232,7 @@ private:
         const TmxObjectGroup* g = tmx_.objectGroup("Actors");
         if (!g) return;
         if (g->objects.empty())
-            faults_.push_back(
-                error(g->line, "layer \"Actors\"", "holds no objects; every actor of the level is one"));
+            faults_.push_back(error(g->line, "layer \"Actors\"", "holds no objects; every actor of the level is one"));
         std::map<std::pair<int, int>, const TmxObject*> byCell;
         for (const TmxObject& o : g->objects)
             if (auto e = placeActor(o, byCell)) faults_.push_back(*e);
@@ -255,30 +263,27 @@ private:
                                                        : PlayerColor::None;
         if (const TmxProperty* c = o.property("color")) {
             if (!parsePlayerColor(c->value.c_str(), color))
-                return error(
-                    c->line, where,
-                    "unknown color " + inQuotes(c->value) + " (None, HongSe, LanSe, LvSe, ZiSe or Enemy)");
+                return error(c->line, where,
+                             "unknown color " + inQuotes(c->value) + " (None, HongSe, LanSe, LvSe, ZiSe or Enemy)");
         }
         if (!onMap(o)) return error(o.line, where, "lies outside the map");
         auto [other, fresh] = byCell.try_emplace({o.column, o.row}, &o);
         if (!fresh) {
             Vector3Int t = tileOf(o);
             return error(o.line, where,
-                         "stands on tile " + std::to_string(t.x) + "," + std::to_string(t.y) +
-                             " with object " + std::to_string(other->second->id) + " (line " +
-                             std::to_string(other->second->line) + "); a tile holds one actor");
+                         "stands on tile " + std::to_string(t.x) + "," + std::to_string(t.y) + " with object " +
+                             std::to_string(other->second->id) + " (line " + std::to_string(other->second->line) +
+                             "); a tile holds one actor");
         }
 
         std::unique_ptr<Actor> actor;
         if (kind == "WarActor") {
             if (unitFor_) id = unitFor_(ownner, id);
             actor = ActorTemplates::Instance().createWarActor(id);
-            if (!actor)
-                return error(o.property("id")->line, where, "no unit template for id " + inQuotes(id));
+            if (!actor) return error(o.property("id")->line, where, "no unit template for id " + inQuotes(id));
         } else {
             actor = ActorTemplates::Instance().createWarBuilding(id);
-            if (!actor)
-                return error(o.property("id")->line, where, "no building template for id " + inQuotes(id));
+            if (!actor) return error(o.property("id")->line, where, "no building template for id " + inQuotes(id));
         }
         Actor* a = static_cast<Actor*>(map_->_tilemapBuilding->addChild(std::move(actor)));
         a->setPosition(map_->getWorldPosByTile(tileOf(o)));

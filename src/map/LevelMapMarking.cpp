@@ -37,8 +37,7 @@ constexpr Vector3Int kNoArrow{0, 0, 0};
 
 }  // namespace
 
-SceneObject* LevelMap::addMarkTile(const std::string& templateName, Vector3Int tilePos, Color color,
-                                   Ownner ownner) {
+SceneObject* LevelMap::addMarkTile(const std::string& templateName, Vector3Int tilePos, Color color, Ownner ownner) {
     SceneObject* parent = _tilemapFog ? static_cast<SceneObject*>(_tilemapFog) : _tilemapBuilding;
     if (!parent) parent = this;
     auto* mark = parent->createChild<MarkTile>(templateName);
@@ -48,15 +47,13 @@ SceneObject* LevelMap::addMarkTile(const std::string& templateName, Vector3Int t
         _baoShiTilesDict[tilePos] = mark;
     } else if (templateName == _attackSprite2) {
         auto found = _foundEnemysDict.find(tilePos);
-        mark->_ownner =
-            found != _foundEnemysDict.end() && found->second ? found->second->OOwnner() : Ownner::Friendly;
+        mark->_ownner = found != _foundEnemysDict.end() && found->second ? found->second->OOwnner() : Ownner::Friendly;
     } else if (templateName != _selectSprite && templateName != _kongSprite) {
         _moveTilesDict[tilePos] = mark;
     }
     const float cell = _tilemapBuilding ? _tilemapBuilding->cellSize() : 1.0f;
-    const Vector3 corner = _tilemapBuilding
-                               ? _tilemapBuilding->cellToWorld(tilePos.flat())
-                               : Vector3{static_cast<float>(tilePos.x), static_cast<float>(tilePos.y), 0};
+    const Vector3 corner = _tilemapBuilding ? _tilemapBuilding->cellToWorld(tilePos.flat())
+                                            : Vector3{static_cast<float>(tilePos.x), static_cast<float>(tilePos.y), 0};
     mark->setPosition({corner.x + cell / 2, corner.y + cell / 2, is3D ? 0.0f : cell / 2});
     if (!(color == kNoTint)) mark->_color = color;
     return mark;
@@ -69,9 +66,8 @@ void LevelMap::removeAllMoveTiles() {
     // still hanging under a layer are destroyed.
     if (!_moveTiles.empty()) {
         std::unordered_set<const SceneObject*> placed(_moveTiles.begin(), _moveTiles.end());
-        for (SceneObject* layer :
-             {static_cast<SceneObject*>(_tilemapFog), static_cast<SceneObject*>(_tilemapBuilding),
-              static_cast<SceneObject*>(this)}) {
+        for (SceneObject* layer : {static_cast<SceneObject*>(_tilemapFog), static_cast<SceneObject*>(_tilemapBuilding),
+                                   static_cast<SceneObject*>(this)}) {
             if (!layer) continue;
             for (const auto& child : layer->children())
                 if (placed.count(child.get())) child->destroy();
@@ -158,8 +154,7 @@ LevelMap::Reach LevelMap::quietReach(WarActor* warActor, bool othersHidden) {
     return reach;
 }
 
-std::vector<Actor*> LevelMap::findEnemysAndMarkMap(WarActor* originWaractor, int searchMp, int mp,
-                                                   bool isAi) {
+std::vector<Actor*> LevelMap::findEnemysAndMarkMap(WarActor* originWaractor, int searchMp, int mp, bool isAi) {
     if (!_markQuiet) removeAllMoveTiles();
     _foundEnemys.clear();
     _foundEnemysDict.clear();
@@ -192,8 +187,8 @@ std::vector<Actor*> LevelMap::findEnemysAndMarkMap(WarActor* originWaractor, int
     // Second pass over the queued tiles, including those queued while it runs. A tile whose
     // last look changed nothing is not looked at again until something has changed, since the
     // look would repeat exactly; the cap only guards against a marking that never settles.
-    const size_t cap = _markingUnguarded ? _markingUnguardedLimit
-                                         : static_cast<size_t>(p) * static_cast<size_t>(p) * 256u + 4096u;
+    const size_t cap =
+        _markingUnguarded ? _markingUnguardedLimit : static_cast<size_t>(p) * static_cast<size_t>(p) * 256u + 4096u;
     for (size_t i = 0; i < _sortedLaterVector3Ints.size(); ++i) {
         if (i >= cap) {
             _markingGaveUp = true;
@@ -273,8 +268,7 @@ void LevelMap::markOne(WarActor* unit, Vector3Int c, int searchMp, int mp, bool 
         ++_markVersion;
     };
 
-    const Vector3Int neighbours[4] = {
-        {c.x + 1, c.y, 0}, {c.x - 1, c.y, 0}, {c.x, c.y + 1, 0}, {c.x, c.y - 1, 0}};
+    const Vector3Int neighbours[4] = {{c.x + 1, c.y, 0}, {c.x - 1, c.y, 0}, {c.x, c.y + 1, 0}, {c.x, c.y - 1, 0}};
     for (const Vector3Int& n : neighbours) {
         if (!_mapMarks.contains(n.x, n.y)) continue;
         const int R = _mapMarks.at(n);
@@ -349,8 +343,7 @@ void LevelMap::markOne(WarActor* unit, Vector3Int c, int searchMp, int mp, bool 
                 queue(n);
             }
         } else if (terrain != TerrainType::Boundary &&
-                   (canStrike ||
-                    (((1 <= R && R <= 99) || X <= range.end) && (dist <= range.end || !onlyMove)))) {
+                   (canStrike || (((1 <= R && R <= 99) || X <= range.end) && (dist <= range.end || !onlyMove)))) {
             if (!_moveTilesDict.count(w)) {
                 set(_mapMarks, c, block);
                 set(_mapMarksRef, c, high);

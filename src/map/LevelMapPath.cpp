@@ -72,8 +72,7 @@ std::vector<Vector3Int> LevelMap::arrowRoute(const Grid<Vector3Int>& arrow, Vect
             path.push_back(c);
             break;
         } else {
-            const Vector3Int around[4] = {
-                {c.x + 1, c.y, 0}, {c.x - 1, c.y, 0}, {c.x, c.y + 1, 0}, {c.x, c.y - 1, 0}};
+            const Vector3Int around[4] = {{c.x + 1, c.y, 0}, {c.x - 1, c.y, 0}, {c.x, c.y + 1, 0}, {c.x, c.y - 1, 0}};
             for (const Vector3Int& n : around) {
                 if (arrowAt(n) != kNone && n.x + n.y < c.x + c.y) {
                     path.push_back(n);
@@ -118,8 +117,7 @@ void LevelMap::clearFullMapPathDat() {
     _fullMapOpenInSync = true;
 }
 
-bool LevelMap::initAndFindFullMapPath(WarActor* warActor, Vector3Int originCor, Vector3Int targetCor, int mp,
-                                      bool go) {
+bool LevelMap::initAndFindFullMapPath(WarActor* warActor, Vector3Int originCor, Vector3Int targetCor, int mp, bool go) {
     const int w = _tileMapBounds[1].x - _tileMapBounds[0].x;
     const int h = _tileMapBounds[1].y - _tileMapBounds[0].y;
     if (_fullMapCloseMarks.width != w || _fullMapCloseMarks.height != h || _fullMapTerrain.empty())
@@ -132,8 +130,7 @@ bool LevelMap::initAndFindFullMapPath(WarActor* warActor, Vector3Int originCor, 
 bool LevelMap::findFullMapPath(WarActor* warActor, Vector3Int o, Vector3Int t, int mp, bool go) {
     (void)go;
     if (!warActor || _fullMapCloseMarks.empty()) return false;
-    if (_fullMapTerrain.width != _fullMapCloseMarks.width ||
-        _fullMapTerrain.height != _fullMapCloseMarks.height)
+    if (_fullMapTerrain.width != _fullMapCloseMarks.width || _fullMapTerrain.height != _fullMapCloseMarks.height)
         _fullMapTerrain.reset(_fullMapCloseMarks.width, _fullMapCloseMarks.height, kUnknownTerrain);
     if (mp == 0) {
         o = convertTilePos2Cor(o);
@@ -151,8 +148,7 @@ bool LevelMap::findFullMapPath(WarActor* warActor, Vector3Int o, Vector3Int t, i
         for (int x = 0; x < _fullMapCloseMarks.width; ++x)
             for (int y = 0; y < _fullMapCloseMarks.height; ++y) {
                 const float score = _fullMapScroeValues.at(x, y);
-                if (score != 0 && _fullMapCloseMarks.at(x, y) != 1)
-                    open.push_back({openValue(score, x, y, t), x, y});
+                if (score != 0 && _fullMapCloseMarks.at(x, y) != 1) open.push_back({openValue(score, x, y, t), x, y});
             }
         std::make_heap(open.begin(), open.end(), expandsLater);
     }
@@ -177,8 +173,7 @@ bool LevelMap::findFullMapPath(WarActor* warActor, Vector3Int o, Vector3Int t, i
             break;
         }
         const float here = _fullMapScroeValues.at(o);
-        const Vector3Int around[4] = {
-            {o.x + 1, o.y, 0}, {o.x - 1, o.y, 0}, {o.x, o.y + 1, 0}, {o.x, o.y - 1, 0}};
+        const Vector3Int around[4] = {{o.x + 1, o.y, 0}, {o.x - 1, o.y, 0}, {o.x, o.y + 1, 0}, {o.x, o.y - 1, 0}};
         for (const Vector3Int& n : around) {
             if (!_fullMapCloseMarks.contains(n.x, n.y)) continue;
             const int cost = stepCost(n.x, n.y);

@@ -201,7 +201,8 @@ void LevelMap::addRescueEndTile() {
     for (SceneObject* m : RescueTiles)
         if (m) m->destroy();
     RescueTiles.clear();
-    for (const Vector3Int& t : _taskTilePos) RescueTiles.push_back(addMarkTile(_mapTips, t, {0, 0, 0, 0}, Ownner::None));
+    for (const Vector3Int& t : _taskTilePos)
+        RescueTiles.push_back(addMarkTile(_mapTips, t, {0, 0, 0, 0}, Ownner::None));
 }
 
 namespace {

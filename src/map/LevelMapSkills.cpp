@@ -105,8 +105,8 @@ void LevelMap::useSkill(SkillType skill, Vector3Int tilePos, WarActor* warActor)
     // A skill is paid from the gauge: without the points it is not used at all.
     if (h->CO() < skillCost(skill)) {
         refuseCommand(MessageType::Skill, h,
-                      "the skill needs a gauge of " + std::to_string(skillCost(skill)) + ", " + h->UUID() +
-                          " has " + std::to_string(h->CO()));
+                      "the skill needs a gauge of " + std::to_string(skillCost(skill)) + ", " + h->UUID() + " has " +
+                          std::to_string(h->CO()));
         return;
     }
     if (skill != SkillType::None) h->setCO(h->CO() - skillCost(skill));

@@ -67,9 +67,7 @@ bool LevelMap::tileInBounds(Vector3Int p) const {
            p.y < _tileMapBounds[1].y;
 }
 
-bool LevelMap::tileOnMap(Vector3Int p) const {
-    return tileOnMap(p.x, p.y);
-}
+bool LevelMap::tileOnMap(Vector3Int p) const { return tileOnMap(p.x, p.y); }
 
 bool LevelMap::tileOnMap(long long x, long long y) const {
     // Column c, row r of a level of W x H cells is tile (c - W/2, H/2 - r).
@@ -77,8 +75,7 @@ bool LevelMap::tileOnMap(long long x, long long y) const {
         const long long left = -(_levelWidth / 2), top = _levelHeight / 2;
         if (left <= x && x < left + _levelWidth && top - _levelHeight < y && y <= top) return true;
     }
-    return _tileMapBounds[0].x < x && x < _tileMapBounds[1].x && _tileMapBounds[0].y < y &&
-           y < _tileMapBounds[1].y;
+    return _tileMapBounds[0].x < x && x < _tileMapBounds[1].x && _tileMapBounds[0].y < y && y < _tileMapBounds[1].y;
 }
 
 const TileAsset* LevelMap::getBuildingTile(Vector3Int tilePos) const {

@@ -176,8 +176,8 @@ void LevelMap::drawArrow(WarActor* warActor) {
         const int k = arrowPiece(in, out, isStart, isEnd);
         if (!isStart && !isEnd && k >= 10) {
             const int e = (in * in + out * out) / 4;
-            Log::info("dir1:" + std::to_string(in) + " dir2:" + std::to_string(out) + " dd:" +
-                      std::to_string(in - out) + " dir:" + std::to_string(e));
+            Log::info("dir1:" + std::to_string(in) + " dir2:" + std::to_string(out) +
+                      " dd:" + std::to_string(in - out) + " dir:" + std::to_string(e));
         }
         SceneObject* piece = addMarkTile(_moveArrow, tile, kNoTint, Ownner::None);
         if (auto* mark = dynamic_cast<MarkTile*>(piece)) mark->_picture = "Player_direction" + std::to_string(k);

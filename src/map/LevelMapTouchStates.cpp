@@ -119,8 +119,8 @@ void LevelMap::glideToShop(Actor* building, Vector3Int c) {
         arrive();
     } else {
         Camera* camPtr = &cam;
-        Tweens::Instance().value3(cam.position, target, seconds, [camPtr](Vector3 p) { camPtr->position = p; },
-                                  Ease::OutQuad, arrive);
+        Tweens::Instance().value3(
+            cam.position, target, seconds, [camPtr](Vector3 p) { camPtr->position = p; }, Ease::OutQuad, arrive);
     }
 }
 

@@ -8,15 +8,15 @@
 namespace gw {
 
 enum class OperatorShowType {
-    Empty = 0,      // wait
+    Empty = 0,  // wait
     Attack = 1,
-    Load = 2,       // board a transport
+    Load = 2,  // board a transport
     UnLoad = 3,
     Capture = 4,
     RestoreHp = 5,  // repair at a building, with the gold price
     Skill1 = 6,
     Skill2 = 7,
-    None = 8,       // no kind of its own: wait and cancel
+    None = 8,  // no kind of its own: wait and cancel
 };
 
 using OperatorShowTypes = std::set<OperatorShowType>;

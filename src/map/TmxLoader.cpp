@@ -62,9 +62,7 @@ LoadStatus openXml(XmlFile& f, const std::string& path) {
     return std::nullopt;
 }
 
-std::string inQuotes(std::string_view s) {
-    return quotedValue(s);
-}
+std::string inQuotes(std::string_view s) { return quotedValue(s); }
 
 bool parseInt(std::string_view s, int& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -99,7 +97,8 @@ LoadStatus intAttr(const XmlFile& f, const pugi::xml_node& n, const char* attr, 
         return f.error(n, where, std::string("attribute \"") + attr + "\" is missing");
     }
     if (!parseInt(trim(a.value()), out))
-        return f.error(n, where, std::string("attribute \"") + attr + "\" is not a whole number: " + inQuotes(a.value()));
+        return f.error(n, where,
+                       std::string("attribute \"") + attr + "\" is not a whole number: " + inQuotes(a.value()));
     return std::nullopt;
 }
 
@@ -172,7 +171,8 @@ LoadStatus readTilesetBody(const XmlFile& f, const pugi::xml_node& ts, Tileset& 
     if (auto e = intAttr(f, ts, "tilewidth", where, tw)) return e;
     if (auto e = intAttr(f, ts, "tileheight", where, th)) return e;
     if (auto e = intAttr(f, ts, "tilecount", where, count, 0)) return e;
-    if (tw != th) return f.error(ts, where, "tiles must be square (" + std::to_string(tw) + " x " + std::to_string(th) + ")");
+    if (tw != th)
+        return f.error(ts, where, "tiles must be square (" + std::to_string(tw) + " x " + std::to_string(th) + ")");
     if (count < 0) return f.error(ts, where, "attribute \"tilecount\" is negative");
     out.tileCount = static_cast<unsigned>(count);
     pugi::xml_node sheet = ts.child("image");
@@ -188,14 +188,16 @@ LoadStatus readTilesetBody(const XmlFile& f, const pugi::xml_node& ts, Tileset& 
         if (auto e = intAttr(f, t, "id", where, id)) return e;
         if (id < 0) return f.error(t, where, "tile id " + std::to_string(id) + " is negative");
         if (!out.collection && static_cast<unsigned>(id) >= out.tileCount)
-            return f.error(t, where, "tile id " + std::to_string(id) + " is beyond the tile count " + std::to_string(count));
+            return f.error(t, where,
+                           "tile id " + std::to_string(id) + " is beyond the tile count " + std::to_string(count));
         auto props = readProperties(f, t);
         const TmxProperty* name = findProperty(props, "name");
         TilesetTile tile;
         if (name && !name->value.empty()) {
             auto asset = std::make_shared<TileAsset>();
             asset->name = name->value;
-            asset->picture = out.collection ? picturePath(f.path, t.child("image").attribute("source").value()) : sheetPicture;
+            asset->picture =
+                out.collection ? picturePath(f.path, t.child("image").attribute("source").value()) : sheetPicture;
             tile.asset = std::move(asset);
         }
         out.tiles[static_cast<unsigned>(id)] = std::move(tile);
@@ -310,9 +312,11 @@ LoadStatus readTileLayer(const XmlFile& f, const pugi::xml_node& layer, TmxMap& 
         if (!(token.empty() && last && !out.cells.empty())) {  // a trailing comma or spaces end the list
             unsigned gid = 0;
             if (!parseUnsigned(token, gid))
-                return LoadError{f.path, line, where, "tile data " + inQuotes(std::string(token)) + " is not a tile number"};
+                return LoadError{f.path, line, where,
+                                 "tile data " + inQuotes(std::string(token)) + " is not a tile number"};
             if (out.cells.size() >= expected)
-                return LoadError{f.path, line, where, "more than the " + std::to_string(expected) + " tiles of the map"};
+                return LoadError{f.path, line, where,
+                                 "more than the " + std::to_string(expected) + " tiles of the map"};
             if (gid == 0) {
                 out.cells.push_back(nullptr);
             } else {
@@ -423,11 +427,13 @@ Loaded<TmxMap> readTmx(const std::string& path) {
     if (auto e = intAttr(f, map, "tilewidth", "map", out.tileWidth)) return *e;
     if (auto e = intAttr(f, map, "tileheight", "map", out.tileHeight)) return *e;
     if (out.width <= 0 || out.height <= 0 || out.width > 4096 || out.height > 4096)
-        return f.error(map, "map", "size " + std::to_string(out.width) + " x " + std::to_string(out.height) +
-                                       " is not between 1 and 4096 cells");
-    if (out.tileWidth <= 0 || out.tileWidth != out.tileHeight)
         return f.error(map, "map",
-                       "tiles must be square (" + std::to_string(out.tileWidth) + " x " + std::to_string(out.tileHeight) + ")");
+                       "size " + std::to_string(out.width) + " x " + std::to_string(out.height) +
+                           " is not between 1 and 4096 cells");
+    if (out.tileWidth <= 0 || out.tileWidth != out.tileHeight)
+        return f.error(
+            map, "map",
+            "tiles must be square (" + std::to_string(out.tileWidth) + " x " + std::to_string(out.tileHeight) + ")");
     out.properties = readProperties(f, map);
 
     TilesetTable tilesets;

@@ -31,11 +31,11 @@ struct TmxProperty {
 struct TmxObject {
     int id = 0;
     std::string name;
-    std::string type;  // "class" in newer files
-    unsigned gid = 0;  // 0 for shapes; tile objects show a tile
-    std::shared_ptr<const TileAsset> tile;  // the tile of a tile object
+    std::string type;                           // "class" in newer files
+    unsigned gid = 0;                           // 0 for shapes; tile objects show a tile
+    std::shared_ptr<const TileAsset> tile;      // the tile of a tile object
     float x = 0, y = 0, width = 0, height = 0;  // pixels, y downward
-    int column = 0, row = 0;  // the cell the object sits on (may lie outside the map)
+    int column = 0, row = 0;                    // the cell the object sits on (may lie outside the map)
     int line = 0;
     std::vector<TmxProperty> properties;
 
@@ -59,11 +59,11 @@ struct TmxObjectGroup {
 
 struct TmxMap {
     std::string file;
-    int line = 0;  // line of the <map> element
-    int width = 0, height = 0;  // in cells
+    int line = 0;                       // line of the <map> element
+    int width = 0, height = 0;          // in cells
     int tileWidth = 0, tileHeight = 0;  // in pixels
     std::vector<TmxProperty> properties;
-    std::vector<TmxTileLayer> tileLayers;  // in file order
+    std::vector<TmxTileLayer> tileLayers;      // in file order
     std::vector<TmxObjectGroup> objectGroups;  // in file order
 
     const TmxProperty* property(const std::string& name) const;

@@ -64,8 +64,7 @@ bool isIdentityText(const std::string& s) {
 }
 
 // One command message; the first fault as a LoadError with the given file and place.
-Loaded<CommandMessage> readCommand(const nlohmann::json& m, const std::string& file,
-                                   const std::string& where) {
+Loaded<CommandMessage> readCommand(const nlohmann::json& m, const std::string& file, const std::string& where) {
     auto fail = [&](const std::string& what) { return LoadError{file, 0, where, what}; };
     if (!m.is_object()) return fail("must be an object");
     CommandMessage c;
@@ -82,10 +81,8 @@ Loaded<CommandMessage> readCommand(const nlohmann::json& m, const std::string& f
         case MessageType::RestoreHp:
         case MessageType::Skill:
         case MessageType::BuildActor:
-        case MessageType::RoundEnd:
-            break;
-        default:
-            return fail(quotedValue(typeName) + " is not a command");
+        case MessageType::RoundEnd: break;
+        default: return fail(quotedValue(typeName) + " is not a command");
     }
     for (const char* key : {"warActor", "target", "skill"}) {
         auto it = m.find(key);
@@ -93,8 +90,7 @@ Loaded<CommandMessage> readCommand(const nlohmann::json& m, const std::string& f
         if (!it->is_string()) return fail(std::string("\"") + key + "\" must be a text");
         if (!isIdentityText(it->get_ref<const std::string&>()))
             return fail(std::string("\"") + key + "\" " + quotedValue(it->get_ref<const std::string&>()) +
-                        " is not an identity (at most " + std::to_string(kMaxIdentityChars) +
-                        " printable characters)");
+                        " is not an identity (at most " + std::to_string(kMaxIdentityChars) + " printable characters)");
     }
     c.warActor = text(m, "warActor");
     c.target = text(m, "target");
@@ -103,8 +99,7 @@ Loaded<CommandMessage> readCommand(const nlohmann::json& m, const std::string& f
     if (c.warActor.empty()) return fail("has no \"warActor\"");
     if (auto p = m.find("pos"); p != m.end()) {
         if (!parseTile(*p, c.pos)) return fail("malformed tile in \"pos\": " + jsonExcerpt(*p));
-    } else if (c.type == MessageType::BuildActor || c.type == MessageType::UnLoad ||
-               c.type == MessageType::Skill) {
+    } else if (c.type == MessageType::BuildActor || c.type == MessageType::UnLoad || c.type == MessageType::Skill) {
         return fail("has no \"pos\"");
     }
     if (c.type != MessageType::BuildActor) {
@@ -116,8 +111,7 @@ Loaded<CommandMessage> readCommand(const nlohmann::json& m, const std::string& f
                 return fail("malformed tile in \"path\"[" + std::to_string(k) + "]: " + jsonExcerpt((*p)[k]));
             c.path.push_back(t);
         }
-        if (c.path.size() < 2)
-            return fail("\"path\" needs at least two tiles (destination first, start last)");
+        if (c.path.size() < 2) return fail("\"path\" needs at least two tiles (destination first, start last)");
         if (m.find("pos") == m.end()) c.pos = c.path.front();
     }
     if (c.type == MessageType::Skill && c.skill != "Skill1" && c.skill != "Skill2")
@@ -149,8 +143,7 @@ Loaded<std::vector<CommandMessage>> readCommandFile(const std::string& path) {
 
 Loaded<CommandMessage> parseCommandMessage(const std::string& text, const std::string& source) {
     if (text.size() > limits::kMessageBytes)
-        return LoadError{source, 0, "",
-                         "the message is larger than " + Resources::sizeText(limits::kMessageBytes)};
+        return LoadError{source, 0, "", "the message is larger than " + Resources::sizeText(limits::kMessageBytes)};
     auto parsed = parseJsonText(text, source, limits::kMessageBytes);
     if (!parsed) return parsed.error();
     return readCommand(parsed->doc, source, "message");

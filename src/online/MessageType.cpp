@@ -6,8 +6,8 @@
 namespace gw {
 
 namespace {
-const char* kNames[] = {"JoinRoom", "RoundBegin", "RoundEnd", "Wait",       "Attack",   "Load", "UnLoad",
-                        "Capture",  "RestoreHp",  "BuildActor", "GameOver", "Skill",    "None"};
+const char* kNames[] = {"JoinRoom", "RoundBegin", "RoundEnd",   "Wait",     "Attack", "Load", "UnLoad",
+                        "Capture",  "RestoreHp",  "BuildActor", "GameOver", "Skill",  "None"};
 }
 
 const char* toString(MessageType t) { return kNames[static_cast<int>(t)]; }

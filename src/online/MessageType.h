@@ -4,8 +4,19 @@
 namespace gw {
 
 enum class MessageType {
-    JoinRoom = 0, RoundBegin = 1, RoundEnd = 2, Wait = 3, Attack = 4, Load = 5, UnLoad = 6, Capture = 7,
-    RestoreHp = 8, BuildActor = 9, GameOver = 10, Skill = 11, None = 12
+    JoinRoom = 0,
+    RoundBegin = 1,
+    RoundEnd = 2,
+    Wait = 3,
+    Attack = 4,
+    Load = 5,
+    UnLoad = 6,
+    Capture = 7,
+    RestoreHp = 8,
+    BuildActor = 9,
+    GameOver = 10,
+    Skill = 11,
+    None = 12
 };
 
 const char* toString(MessageType t);

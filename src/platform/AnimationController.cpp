@@ -74,8 +74,8 @@ public:
 
     // A list of timed marks: every entry an object with "time" in 0 ... length and a text member.
     template <typename Mark>
-    LoadStatus marks(const json& clipObj, const std::string& at, const char* key, const char* textKey,
-                     bool required, float length, std::vector<Mark>& out) const {
+    LoadStatus marks(const json& clipObj, const std::string& at, const char* key, const char* textKey, bool required,
+                     float length, std::vector<Mark>& out) const {
         auto it = clipObj.find(key);
         if (it == clipObj.end()) {
             if (required) return error(at + key, "is missing");
@@ -110,8 +110,7 @@ public:
         at += ".";
         if (auto e = text(c, at, "name", out.name)) return e;
         if (auto e = number(c, at, "length", out.length)) return e;
-        if (out.length <= 0)
-            return error(at + "length", "must be above 0, found " + jsonExcerpt(c["length"]));
+        if (out.length <= 0) return error(at + "length", "must be above 0, found " + jsonExcerpt(c["length"]));
         if (auto e = flag(c, at, "loop", out.loop)) return e;
         if (auto e = marks(c, at, "frames", "sprite", true, out.length, out.frames)) return e;
         if (auto e = marks(c, at, "events", "name", false, out.length, out.events)) return e;
@@ -149,7 +148,6 @@ std::vector<StateRule> stateRules(const AnimationController& c) {
     return rules;
 }
 
-
 }  // namespace
 
 Loaded<std::shared_ptr<const AnimationController>> loadAnimationController(const std::string& filePath) {
@@ -168,7 +166,8 @@ Loaded<std::shared_ptr<const AnimationController>> loadAnimationController(const
     if (!clipsIt->is_array()) return r.error("clips", "expected a list, found " + std::string(clipsIt->type_name()));
     if (clipsIt->size() != AnimationController::kLandClipCount &&
         clipsIt->size() != AnimationController::kWaterClipCount)
-        return r.error("clips", "has " + std::to_string(clipsIt->size()) + " clips; expected 8 (land) or 11 (with water)");
+        return r.error("clips",
+                       "has " + std::to_string(clipsIt->size()) + " clips; expected 8 (land) or 11 (with water)");
     for (size_t i = 0; i < clipsIt->size(); ++i) {
         AnimationClip clip;
         if (auto e = r.clip((*clipsIt)[i], i, clip)) return *e;
@@ -182,7 +181,8 @@ Loaded<std::shared_ptr<const AnimationController>> loadAnimationController(const
     auto statesIt = doc.find("states");
     if (statesIt == doc.end()) return r.error("states", "is missing");
     if (!statesIt->is_object())
-        return r.error("states", "expected an object of state -> clip name, found " + std::string(statesIt->type_name()));
+        return r.error("states",
+                       "expected an object of state -> clip name, found " + std::string(statesIt->type_name()));
     for (auto it = statesIt->begin(); it != statesIt->end(); ++it) {
         std::string at = "states." + excerpt(it.key());
         if (!it->is_string()) return r.error(at, "expected a clip name, found " + jsonExcerpt(*it));
@@ -190,17 +190,16 @@ Loaded<std::shared_ptr<const AnimationController>> loadAnimationController(const
         int pos = -1;
         for (int i = 0; i < c->clipCount(); ++i)
             if (c->clips[static_cast<size_t>(i)].name == clipName) pos = i;
-        if (pos < 0)
-            return r.error(at, "names clip " + quotedValue(clipName) + ", which is not in the clip list");
+        if (pos < 0) return r.error(at, "names clip " + quotedValue(clipName) + ", which is not in the clip list");
         c->states[it.key()] = pos;
     }
     for (const StateRule& rule : stateRules(*c)) {
         int pos = c->stateClip(rule.state);
         if (pos < 0) return r.error("states", "has no state \"" + rule.state + "\" (" + rule.meaning + ")");
         if (rule.position >= 0 && pos != rule.position)
-            return r.error("states." + rule.state,
-                           "plays the clip at position " + std::to_string(pos) + "; " + rule.meaning +
-                               " must be the clip at position " + std::to_string(rule.position));
+            return r.error("states." + rule.state, "plays the clip at position " + std::to_string(pos) + "; " +
+                                                       rule.meaning + " must be the clip at position " +
+                                                       std::to_string(rule.position));
     }
     return std::shared_ptr<const AnimationController>(std::move(c));
 }

@@ -52,9 +52,9 @@ public:
     static constexpr int kWaterClipCount = 11;
     static constexpr int kInjuredClip = 1;
     static constexpr int kDieClip = 3;
-    static constexpr int kWaterClip = 4;          // with 11 clips
-    static constexpr int kWaterDieClip = 5;       // with 11 clips
-    static constexpr int kWaterInjuredClip = 6;   // with 11 clips
+    static constexpr int kWaterClip = 4;         // with 11 clips
+    static constexpr int kWaterDieClip = 5;      // with 11 clips
+    static constexpr int kWaterInjuredClip = 6;  // with 11 clips
 
     std::string name;
     std::string sourceFile;

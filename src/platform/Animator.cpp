@@ -24,9 +24,7 @@ void Animator::setController(std::shared_ptr<const AnimationController> controll
     controller_ = std::move(controller);
 }
 
-const AnimationClip* Animator::clip(int position) const {
-    return controller_ ? controller_->clip(position) : nullptr;
-}
+const AnimationClip* Animator::clip(int position) const { return controller_ ? controller_->clip(position) : nullptr; }
 
 void Animator::setSpeed(float speed) {
     if (!(speed > 0)) {

@@ -34,8 +34,7 @@ bool looksLikeArt(const fs::path& p) {
 
 // A manifest file name must name a file in the folder itself.
 bool plainFileName(const std::string& f) {
-    return !f.empty() && f.find('/') == std::string::npos && f.find('\\') == std::string::npos && f != "." &&
-           f != "..";
+    return !f.empty() && f.find('/') == std::string::npos && f.find('\\') == std::string::npos && f != "." && f != "..";
 }
 
 }  // namespace
@@ -78,7 +77,8 @@ Atlas Atlas::load(const std::string& folder) {
     std::error_code ec;
     if (folder.empty() || !fs::is_directory(folder, ec)) return a;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (entry.path().extension() == ".png") a.files_[entry.path().stem().string()] = entry.path().filename().string();
+        if (entry.path().extension() == ".png")
+            a.files_[entry.path().stem().string()] = entry.path().filename().string();
     }
     std::string manifest = (fs::path(folder) / "manifest.txt").string();
     std::ifstream in(manifest);
@@ -92,7 +92,8 @@ Atlas Atlas::load(const std::string& folder) {
         std::string name = tab == std::string::npos ? "" : line.substr(0, tab);
         std::string file = tab == std::string::npos ? "" : line.substr(tab + 1);
         if (name.empty() || !plainFileName(file)) {
-            Log::warning(manifest + ":" + std::to_string(lineNo) + ": expected \"name<TAB>file\" with a file of this folder");
+            Log::warning(manifest + ":" + std::to_string(lineNo) +
+                         ": expected \"name<TAB>file\" with a file of this folder");
             continue;
         }
         a.files_[name] = file;

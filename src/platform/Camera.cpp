@@ -94,10 +94,18 @@ Vector3 Camera::worldToViewportPoint(Vector3 world) const {
 }
 
 Camera::Projector::Projector(const Camera& c)
-    : position_(c.position), right_(c.right()), up_(c.up()), forward_(c.forward()), tangents_(c.halfViewTangents()),
-      orthoX_(c.orthographicSize * c.aspect()), orthoY_(c.orthographicSize), orthographic_(c.orthographic),
-      sx_(c.rect.width * static_cast<float>(c.screenW_)), sy_(c.rect.height * static_cast<float>(c.screenH_)),
-      ox_(c.rect.x * static_cast<float>(c.screenW_)), oy_(c.rect.y * static_cast<float>(c.screenH_)) {}
+    : position_(c.position),
+      right_(c.right()),
+      up_(c.up()),
+      forward_(c.forward()),
+      tangents_(c.halfViewTangents()),
+      orthoX_(c.orthographicSize * c.aspect()),
+      orthoY_(c.orthographicSize),
+      orthographic_(c.orthographic),
+      sx_(c.rect.width * static_cast<float>(c.screenW_)),
+      sy_(c.rect.height * static_cast<float>(c.screenH_)),
+      ox_(c.rect.x * static_cast<float>(c.screenW_)),
+      oy_(c.rect.y * static_cast<float>(c.screenH_)) {}
 
 Vector3 Camera::Projector::worldToScreenPoint(Vector3 world) const {
     // The same steps as Camera::worldToViewportPoint, then viewportToScreenPoint.

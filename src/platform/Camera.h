@@ -35,12 +35,12 @@ public:
     static Camera& main();
 
     Vector3 position;
-    Vector3 eulerAngles;          // degrees
-    float fieldOfView = 60;       // vertical, degrees (for a physical camera: through the sensor height)
+    Vector3 eulerAngles;     // degrees
+    float fieldOfView = 60;  // vertical, degrees (for a physical camera: through the sensor height)
     bool orthographic = false;
-    float orthographicSize = 5;   // half the view height in world units
+    float orthographicSize = 5;  // half the view height in world units
     bool usePhysicalProperties = false;
-    Vector2 sensorSize{36, 24};   // millimetres
+    Vector2 sensorSize{36, 24};  // millimetres
     GateFit gateFit = GateFit::Horizontal;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;

@@ -39,8 +39,7 @@ std::string shortened(std::string what) {
     if (from == std::string::npos) return what;
     from += open.size();
     size_t to = what.find("'; expected ", from);
-    if (to == std::string::npos)
-        to = what.size() > from && what.back() == '\'' ? what.size() - 1 : what.size();
+    if (to == std::string::npos) to = what.size() > from && what.back() == '\'' ? what.size() - 1 : what.size();
     return what.substr(0, from) + excerpt(std::string_view(what).substr(from, to - from)) + what.substr(to);
 }
 
@@ -55,9 +54,8 @@ Loaded<JsonFile> parseJsonText(std::string text, const std::string& path, std::s
     if (text.size() > maxBytes)
         return LoadError{path, 0, "", "the file is larger than " + Resources::sizeText(maxBytes)};
     if (size_t at = tooDeepAt(text); at != std::string_view::npos)
-        return LoadError{
-            path, lineAt(text, at), "",
-            "arrays and objects nested deeper than " + std::to_string(limits::kJsonDepth) + " levels"};
+        return LoadError{path, lineAt(text, at), "",
+                         "arrays and objects nested deeper than " + std::to_string(limits::kJsonDepth) + " levels"};
     JsonFile f;
     try {
         f.doc = nlohmann::json::parse(text);
@@ -67,8 +65,7 @@ Loaded<JsonFile> parseJsonText(std::string text, const std::string& path, std::s
         size_t col = what.find("column ");
         size_t colon = col == std::string::npos ? std::string::npos : what.find(": ", col);
         if (colon != std::string::npos) what = what.substr(colon + 2);
-        return LoadError{path, lineAt(text, e.byte > 0 ? e.byte - 1 : 0), "",
-                         "invalid JSON: " + shortened(what)};
+        return LoadError{path, lineAt(text, e.byte > 0 ? e.byte - 1 : 0), "", "invalid JSON: " + shortened(what)};
     } catch (const nlohmann::json::out_of_range& e) {
         // A number too large for any number type: "... number overflow parsing 'TEXT'"; the
         // line is where that text stands.
@@ -76,7 +73,8 @@ Loaded<JsonFile> parseJsonText(std::string text, const std::string& path, std::s
         size_t open = what.find('\'');
         size_t close = open == std::string::npos ? std::string::npos : what.rfind('\'');
         size_t at = close > open ? text.find(what.substr(open + 1, close - open - 1)) : std::string::npos;
-        return LoadError{path, at == std::string::npos ? 0 : lineAt(text, at), "", "invalid JSON: a number is too large"};
+        return LoadError{path, at == std::string::npos ? 0 : lineAt(text, at), "",
+                         "invalid JSON: a number is too large"};
     }
     f.text = std::move(text);
     return f;

@@ -55,7 +55,8 @@ void Particles::emit(Vector3 at, const Burst& b) {
         } else {
             const float a = base + (random01() * 2 - 1) * b.spread;
             const float up = dir.z + (random01() - 0.5f) * 0.4f;
-            v = {std::cos(a) * speed * (1 - std::fabs(dir.z)), std::sin(a) * speed * (1 - std::fabs(dir.z)), up * speed};
+            v = {std::cos(a) * speed * (1 - std::fabs(dir.z)), std::sin(a) * speed * (1 - std::fabs(dir.z)),
+                 up * speed};
         }
         p.velocity = v;
         p.position = at + Vector3{(random01() * 2 - 1) * b.jitter, (random01() * 2 - 1) * b.jitter, 0};

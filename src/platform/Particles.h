@@ -15,20 +15,20 @@
 namespace gw {
 
 struct Particle {
-    Vector3 position;   // world units; height is -z (toward the camera), the ground z = 0
-    Vector3 velocity;   // world units per second
-    float age = 0, life = 1;  // seconds
-    float size0 = 0.1f, size1 = 0.1f;  // world units across, at birth and at death
+    Vector3 position;                              // world units; height is -z (toward the camera), the ground z = 0
+    Vector3 velocity;                              // world units per second
+    float age = 0, life = 1;                       // seconds
+    float size0 = 0.1f, size1 = 0.1f;              // world units across, at birth and at death
     Color color0{1, 1, 1, 1}, color1{1, 1, 1, 0};  // at birth and at death
-    float drag = 0;     // share of the velocity lost per second
-    float gravity = 0;  // world units per second², pulling back to the ground
+    float drag = 0;                                // share of the velocity lost per second
+    float gravity = 0;                             // world units per second², pulling back to the ground
 };
 
 // How a burst looks: count particles thrown from a point within a cone around a direction.
 struct Burst {
     int count = 12;
     Vector3 direction{0, 0, -1};  // zero: every way along the map, a little upwards
-    float spread = 3.1416f;     // half-angle of the cone, radians
+    float spread = 3.1416f;       // half-angle of the cone, radians
     float speedMin = 0.5f, speedMax = 1.5f;
     float lifeMin = 0.3f, lifeMax = 0.6f;
     float size0 = 0.12f, size1 = 0.04f;

@@ -63,8 +63,10 @@ public:
     // texture), the whole texture across it.
     void drawQuad(TextureId tex, const Vector2 (&corners)[4], Color color = {}) {
         drawTriangles(tex,
-                      {{corners[0], color, {0, 0}}, {corners[1], color, {1, 0}},
-                       {corners[2], color, {1, 1}}, {corners[3], color, {0, 1}}},
+                      {{corners[0], color, {0, 0}},
+                       {corners[1], color, {1, 0}},
+                       {corners[2], color, {1, 1}},
+                       {corners[3], color, {0, 1}}},
                       {0, 1, 2, 0, 2, 3});
     }
     // An axis-aligned rectangle in pixels.

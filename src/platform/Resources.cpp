@@ -72,8 +72,7 @@ Loaded<std::string> Resources::readLimited(const std::string& path, std::size_t 
     while (in) {
         in.read(buf, sizeof buf);
         text.append(buf, static_cast<size_t>(in.gcount()));
-        if (text.size() > maxBytes)
-            return LoadError{path, 0, "", "the file is larger than " + sizeText(maxBytes)};
+        if (text.size() > maxBytes) return LoadError{path, 0, "", "the file is larger than " + sizeText(maxBytes)};
     }
     if (in.bad()) return LoadError{path, 0, "", "cannot read the file"};
     return text;

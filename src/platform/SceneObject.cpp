@@ -18,13 +18,9 @@ bool SceneObject::activeInHierarchy() const {
     return true;
 }
 
-Vector3 SceneObject::position() const {
-    return parent_ ? parent_->position() + localPosition : localPosition;
-}
+Vector3 SceneObject::position() const { return parent_ ? parent_->position() + localPosition : localPosition; }
 
-void SceneObject::setPosition(Vector3 world) {
-    localPosition = parent_ ? world - parent_->position() : world;
-}
+void SceneObject::setPosition(Vector3 world) { localPosition = parent_ ? world - parent_->position() : world; }
 
 SceneObject* SceneObject::addChild(std::unique_ptr<SceneObject> child) {
     child->parent_ = this;

@@ -46,7 +46,7 @@ Tweens& Tweens::Instance() {
 
 Tweens::Handle Tweens::add(const SceneObject* target, float duration, std::function<void(float)> apply,
                            Callback onComplete) {
-    Item item{nextHandle_++, target, 0.0, std::max(0.0, static_cast<double>(duration)), std::move(apply),
+    Item item{nextHandle_++,        target, 0.0, std::max(0.0, static_cast<double>(duration)), std::move(apply),
               std::move(onComplete)};
     Handle h = item.handle;
     (updating_ ? started_ : tweens_).push_back(std::move(item));
@@ -56,8 +56,9 @@ Tweens::Handle Tweens::add(const SceneObject* target, float duration, std::funct
 Tweens::Handle Tweens::move(SceneObject& obj, Vector3 to, float duration, Ease ease, Callback onComplete) {
     Vector3 from = obj.position();
     SceneObject* o = &obj;
-    return add(o, duration, [o, from, to, ease](float p) { o->setPosition(lerp(from, to, easeValue(ease, p))); },
-               std::move(onComplete));
+    return add(
+        o, duration, [o, from, to, ease](float p) { o->setPosition(lerp(from, to, easeValue(ease, p))); },
+        std::move(onComplete));
 }
 
 Tweens::Handle Tweens::movePath(SceneObject& obj, std::vector<Vector3> path, float duration, Ease ease,
@@ -87,42 +88,45 @@ Tweens::Handle Tweens::movePath(SceneObject& obj, std::vector<Vector3> path, flo
 Tweens::Handle Tweens::scale(SceneObject& obj, Vector3 to, float duration, Ease ease, Callback onComplete) {
     Vector3 from = obj.scale;
     SceneObject* o = &obj;
-    return add(o, duration, [o, from, to, ease](float p) { o->scale = lerp(from, to, easeValue(ease, p)); },
-               std::move(onComplete));
+    return add(
+        o, duration, [o, from, to, ease](float p) { o->scale = lerp(from, to, easeValue(ease, p)); },
+        std::move(onComplete));
 }
 
 Tweens::Handle Tweens::rotate(SceneObject& obj, Vector3 eulerTo, float duration, Ease ease, Callback onComplete) {
     Vector3 from = obj.eulerAngles;
     SceneObject* o = &obj;
-    return add(o, duration,
-               [o, from, eulerTo, ease](float p) { o->eulerAngles = lerp(from, eulerTo, easeValue(ease, p)); },
-               std::move(onComplete));
+    return add(
+        o, duration, [o, from, eulerTo, ease](float p) { o->eulerAngles = lerp(from, eulerTo, easeValue(ease, p)); },
+        std::move(onComplete));
 }
 
 Tweens::Handle Tweens::fade(Color& color, float to, float duration, Ease ease, Callback onComplete) {
     float from = color.a;
     Color* c = &color;
-    return add(nullptr, duration,
-               [c, from, to, ease](float p) { c->a = from + (to - from) * easeValue(ease, p); },
-               std::move(onComplete));
+    return add(
+        nullptr, duration, [c, from, to, ease](float p) { c->a = from + (to - from) * easeValue(ease, p); },
+        std::move(onComplete));
 }
 
 Tweens::Handle Tweens::value(float from, float to, float duration, std::function<void(float)> onUpdate, Ease ease,
                              Callback onComplete, const SceneObject* owner) {
-    return add(owner, duration,
-               [from, to, ease, f = std::move(onUpdate)](float p) {
-                   if (f) f(from + (to - from) * easeValue(ease, p));
-               },
-               std::move(onComplete));
+    return add(
+        owner, duration,
+        [from, to, ease, f = std::move(onUpdate)](float p) {
+            if (f) f(from + (to - from) * easeValue(ease, p));
+        },
+        std::move(onComplete));
 }
 
 Tweens::Handle Tweens::value3(Vector3 from, Vector3 to, float duration, std::function<void(Vector3)> onUpdate,
                               Ease ease, Callback onComplete) {
-    return add(nullptr, duration,
-               [from, to, ease, f = std::move(onUpdate)](float p) {
-                   if (f) f(lerp(from, to, easeValue(ease, p)));
-               },
-               std::move(onComplete));
+    return add(
+        nullptr, duration,
+        [from, to, ease, f = std::move(onUpdate)](float p) {
+            if (f) f(lerp(from, to, easeValue(ease, p)));
+        },
+        std::move(onComplete));
 }
 
 void Tweens::kill(Handle h, bool complete) {
@@ -137,8 +141,9 @@ void Tweens::kill(Handle h, bool complete) {
                     cb();
                 }
             }
-            if (!updating_) list->erase(std::remove_if(list->begin(), list->end(), [](const Item& i) { return i.dead; }),
-                                        list->end());
+            if (!updating_)
+                list->erase(std::remove_if(list->begin(), list->end(), [](const Item& i) { return i.dead; }),
+                            list->end());
             return;
         }
     }

@@ -6,9 +6,7 @@
 namespace gw {
 
 namespace {
-LevelMap* currentMap() {
-    return GameManager::Instance()._levelMap;
-}
+LevelMap* currentMap() { return GameManager::Instance()._levelMap; }
 }  // namespace
 
 ScriptHost ScriptHost::battleMap() {

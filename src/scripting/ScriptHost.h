@@ -31,8 +31,7 @@ struct ScriptHost {
     // The last command's path passed one of the tiles with a unit matching unitId.
     std::function<bool(const std::vector<Vector3Int>& tiles, const std::string& unitId)> getThroughPos;
     // Rescue-group units of the side standing on the tiles leave the map.
-    std::function<void(const std::vector<Vector3Int>& tiles, Player* player, const std::string& unitId)>
-        rescueActor;
+    std::function<void(const std::vector<Vector3Int>& tiles, Player* player, const std::string& unitId)> rescueActor;
 
     // Hooks bound to the map of the running battle (GameManager's _levelMap, looked up at each
     // call, so they never outlive a map); the camera look-at is left unset.

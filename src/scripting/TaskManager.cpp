@@ -30,9 +30,7 @@ std::optional<T> lookup(const std::vector<std::pair<std::string, T>>& table, con
     return std::nullopt;
 }
 
-std::string fileOf(const char* name) {
-    return Resources::textPath(name);
-}
+std::string fileOf(const char* name) { return Resources::textPath(name); }
 
 // "no element at slot 7 (the array has 5 elements)" or "(the array is missing)".
 std::string missingSlot(const json& doc, const char* array, long long id) {
@@ -112,20 +110,19 @@ void TaskManager::buildTables() {
                              {"变更军团", ActionType::ForceTeam},
                              {"生成部队", ActionType::ForceGenerate}};
     _legionDict = {{"中立", Ownner::None}, {"军团1", Ownner::Friendly}, {"军团2", Ownner::Enemy}};
-    _unitDict = {
-        {"步兵", "100004"},      {"侦察车", "100011"},   {"炮兵", "100006"},   {"运输车", "100002"},
-        {"M42防空车", "100001"}, {"高射炮", "100003"},   {"坦克", "100013"},   {"防空导弹", "100008"},
-        {"火箭", "100012"},      {"M4谢尔曼", "100005"}, {"运输机", "200006"}, {"直升机", "200001"},
-        {"战斗机", "200004"},    {"轰炸机", "200003"},   {"运输船", "300005"}, {"潜艇", "300006"},
-        {"巡洋舰", "300004"},    {"战舰", "300001"},     {"城堡", "110001"},   {"兵工厂", "110002"},
-        {"船坞", "110003"},      {"机场", "110004"},     {"村庄", "110005"},   {"防御宝石", "110006"},
-        {"藤蔓", "110007"},      {"Hero0", "400001"},    {"Hero1", "400002"},  {"Hero2", "400003"},
-        {"Hero3", "400004"}};
+    _unitDict = {{"步兵", "100004"},      {"侦察车", "100011"},   {"炮兵", "100006"},   {"运输车", "100002"},
+                 {"M42防空车", "100001"}, {"高射炮", "100003"},   {"坦克", "100013"},   {"防空导弹", "100008"},
+                 {"火箭", "100012"},      {"M4谢尔曼", "100005"}, {"运输机", "200006"}, {"直升机", "200001"},
+                 {"战斗机", "200004"},    {"轰炸机", "200003"},   {"运输船", "300005"}, {"潜艇", "300006"},
+                 {"巡洋舰", "300004"},    {"战舰", "300001"},     {"城堡", "110001"},   {"兵工厂", "110002"},
+                 {"船坞", "110003"},      {"机场", "110004"},     {"村庄", "110005"},   {"防御宝石", "110006"},
+                 {"藤蔓", "110007"},      {"Hero0", "400001"},    {"Hero1", "400002"},  {"Hero2", "400003"},
+                 {"Hero3", "400004"}};
     AILimitTypeDict = {{"不可移动", AILimitType::NoMove},
-                        {"不可攻击", AILimitType::NoAttack},
-                        {"不可征召", AILimitType::NoBuilding},
-                        {"不可用技能", AILimitType::NoCO},
-                        {"不可占领", AILimitType::NoCapture}};
+                       {"不可攻击", AILimitType::NoAttack},
+                       {"不可征召", AILimitType::NoBuilding},
+                       {"不可用技能", AILimitType::NoCO},
+                       {"不可占领", AILimitType::NoCapture}};
 }
 
 LoadStatus TaskManager::JsonRead() {
@@ -138,15 +135,13 @@ LoadStatus TaskManager::JsonRead() {
     if (auto e = readResource("taskModel", _modelJsonNode)) return _loadStatus = e;
     if (auto e = readResource("dialogue", _dialogueJsonNode)) return _loadStatus = e;
     auto it = _jsonNode.find("Trigger");
-    if (it == _jsonNode.end() || !it->is_array())
-        return _loadStatus = taskError("Trigger", "the array is missing");
+    if (it == _jsonNode.end() || !it->is_array()) return _loadStatus = taskError("Trigger", "the array is missing");
     // Panel timings are optional; without the file the panels keep their defaults.
     std::string panels = fileOf("panels");
     if (std::ifstream(panels).good()) {
         json p;
         if (auto e = readResource("panels", p)) return _loadStatus = e;
-        for (auto [key, field] :
-             {std::pair{"charTime", &_charTime}, std::pair{"taskAniTime", &_taskAniTime}}) {
+        for (auto [key, field] : {std::pair{"charTime", &_charTime}, std::pair{"taskAniTime", &_taskAniTime}}) {
             if (!p.contains(key)) continue;
             if (!p[key].is_number() || p[key].get<double>() <= 0)
                 return _loadStatus = LoadError{panels, 0, key, "must be a positive number of seconds"};
@@ -179,8 +174,8 @@ std::optional<std::vector<long long>> TaskManager::levelTriggerIds(size_t levelI
     for (const std::string& item : items) {
         auto v = parseInt(item);
         if (!v || *v < 0) {
-            errs.push_back(taskError(
-                where, level + ": trigger id " + quotedValue(item) + " is not a positive decimal integer"));
+            errs.push_back(
+                taskError(where, level + ": trigger id " + quotedValue(item) + " is not a positive decimal integer"));
             return std::nullopt;
         }
         ids.push_back(*v);
@@ -195,8 +190,7 @@ std::unique_ptr<Trigger> TaskManager::buildTrigger(long long id, std::vector<Loa
     for (int i = 0; i < 4; ++i) {
         slots[i] = slot(_jsonNode, arrays[i], id);
         if (!slots[i]) {
-            errs.push_back(
-                taskError(arrays[i], "trigger " + tid + ": " + missingSlot(_jsonNode, arrays[i], id)));
+            errs.push_back(taskError(arrays[i], "trigger " + tid + ": " + missingSlot(_jsonNode, arrays[i], id)));
             return nullptr;
         }
     }
@@ -206,8 +200,8 @@ std::unique_ptr<Trigger> TaskManager::buildTrigger(long long id, std::vector<Loa
         t->_name = textOf(*slots[0], "name");
         t->_triggerType = *type;
     } else {
-        errs.push_back(taskError(
-            "Content", "trigger " + tid + ": \"type\" " + quotedValue(typeText) + " is not a trigger type"));
+        errs.push_back(
+            taskError("Content", "trigger " + tid + ": \"type\" " + quotedValue(typeText) + " is not a trigger type"));
     }
     for (const char* flag : {"legion1", "legion2"}) {
         const std::string v = textOf(*slots[1], flag);
@@ -233,48 +227,45 @@ std::unique_ptr<Trigger> TaskManager::buildTrigger(long long id, std::vector<Loa
             if (*v == 0) continue;
             const json* refine = slot(_jsonNode, refineArray, *v);
             if (!refine) {
-                errs.push_back(taskError(refineArray, std::string(kind) + " " + item + " of trigger " + tid +
-                                                          ": " + missingSlot(_jsonNode, refineArray, *v)));
+                errs.push_back(taskError(refineArray, std::string(kind) + " " + item + " of trigger " + tid + ": " +
+                                                          missingSlot(_jsonNode, refineArray, *v)));
                 return false;
             }
             if (!add(item, *refine)) {
-                errs.push_back(
-                    taskError(array, "trigger " + tid + ": " + kind + " id " + item + " appears twice"));
+                errs.push_back(taskError(array, "trigger " + tid + ": " + kind + " id " + item + " appears twice"));
                 return false;
             }
         }
         return true;
     };
-    bool ok = readList(*slots[2], "Condition", "condition", "ConditionRefine", "condition",
-                       [&](const std::string& cid, const json& rec) {
-                           ConditionBase c;
-                           c._id = cid;
-                           if (auto type = lookup(_conditionsTypeDictionary, textOf(rec, "type"))) {
-                               c._conditionsType = *type;
-                               c._jsonData = rec;
-                           } else {
-                               errs.push_back(taskError("ConditionRefine",
-                                                        "condition " + cid + " of trigger " + tid +
-                                                            ": \"type\" " + quotedValue(textOf(rec, "type")) +
-                                                            " is not a condition type"));
-                           }
-                           return t->AddCondition(std::move(c));
-                       }) &&
-              readList(*slots[3], "Action", "action", "ActionRefine", "action",
-                       [&](const std::string& aid, const json& rec) {
-                           ActionBase a;
-                           a._id = aid;
-                           if (auto type = lookup(_actionTypeDictionary, textOf(rec, "type"))) {
-                               a._actionType = *type;
-                               a._jsonData = rec;
-                           } else {
-                               errs.push_back(taskError("ActionRefine", "action " + aid + " of trigger " +
-                                                                            tid + ": \"type\" " +
-                                                                            quotedValue(textOf(rec, "type")) +
-                                                                            " is not an action type"));
-                           }
-                           return t->AddAction(std::move(a));
-                       });
+    bool ok =
+        readList(*slots[2], "Condition", "condition", "ConditionRefine", "condition",
+                 [&](const std::string& cid, const json& rec) {
+                     ConditionBase c;
+                     c._id = cid;
+                     if (auto type = lookup(_conditionsTypeDictionary, textOf(rec, "type"))) {
+                         c._conditionsType = *type;
+                         c._jsonData = rec;
+                     } else {
+                         errs.push_back(taskError("ConditionRefine",
+                                                  "condition " + cid + " of trigger " + tid + ": \"type\" " +
+                                                      quotedValue(textOf(rec, "type")) + " is not a condition type"));
+                     }
+                     return t->AddCondition(std::move(c));
+                 }) &&
+        readList(*slots[3], "Action", "action", "ActionRefine", "action", [&](const std::string& aid, const json& rec) {
+            ActionBase a;
+            a._id = aid;
+            if (auto type = lookup(_actionTypeDictionary, textOf(rec, "type"))) {
+                a._actionType = *type;
+                a._jsonData = rec;
+            } else {
+                errs.push_back(taskError("ActionRefine", "action " + aid + " of trigger " + tid + ": \"type\" " +
+                                                             quotedValue(textOf(rec, "type")) +
+                                                             " is not an action type"));
+            }
+            return t->AddAction(std::move(a));
+        });
     if (!ok) return nullptr;
     return t;
 }
@@ -408,15 +399,13 @@ void TaskManager::checkRecords(const Trigger& t, std::vector<LoadError>& errs) c
         const json& d = c._jsonData;
         std::string pos = textOf(d, "position");
         if (pos != "所有位置" && badTiles(pos))
-            errs.push_back(taskError("ConditionRefine",
-                                     "condition " + c._id + ": malformed position " + quotedValue(pos)));
+            errs.push_back(
+                taskError("ConditionRefine", "condition " + c._id + ": malformed position " + quotedValue(pos)));
         RecordCheck r(*this, d, "ConditionRefine", "condition " + c._id, errs);
         switch (c._conditionsType) {
             case CT::RoundStart:
             case CT::GameStart:
-            case CT::TaskTargetEnd:
-                r.flag("torf");
-                break;
+            case CT::TaskTargetEnd: r.flag("torf"); break;
             case CT::LegionEnemyNum:
                 r.side("legion", true);
                 r.comparison("logic");
@@ -425,12 +414,8 @@ void TaskManager::checkRecords(const Trigger& t, std::vector<LoadError>& errs) c
             case CT::CurrentLegion:
             case CT::ForceLose:
             case CT::SpecifyPos:
-            case CT::CaptureAll:
-                r.side("legion", true);
-                break;
-            case CT::CurrentRound:
-                r.integer("round", 1);
-                break;
+            case CT::CaptureAll: r.side("legion", true); break;
+            case CT::CurrentRound: r.integer("round", 1); break;
             case CT::ForceExist:
                 r.side("legion", true);
                 r.comparison("logic");
@@ -462,8 +447,7 @@ void TaskManager::checkRecords(const Trigger& t, std::vector<LoadError>& errs) c
                 r.integer("unitNum", 0);
                 r.integer("queueIdx", 0);
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     for (const ActionBase& a : t._actions) {
@@ -496,8 +480,7 @@ void TaskManager::checkRecords(const Trigger& t, std::vector<LoadError>& errs) c
                     const json* rec = slot(_dialogueJsonNode, "text", line);
                     if (!rec) {
                         errs.push_back(LoadError{fileOf("dialogue"), 0, "text",
-                                                 "line " + std::to_string(line) + " (shown by action " +
-                                                     a._id +
+                                                 "line " + std::to_string(line) + " (shown by action " + a._id +
                                                      "): " + missingSlot(_dialogueJsonNode, "text", line)});
                         break;
                     }
@@ -515,29 +498,25 @@ void TaskManager::checkRecords(const Trigger& t, std::vector<LoadError>& errs) c
                 auto units = getSelectUnits(d);
                 std::string pos = textOf(d, "position");
                 if (parsePositions(pos).size() < units.size())
-                    err(std::to_string(units.size()) + " units but only " +
-                        std::to_string(parsePositions(pos).size()) + " tiles");
+                    err(std::to_string(units.size()) + " units but only " + std::to_string(parsePositions(pos).size()) +
+                        " tiles");
                 for (const std::string& u : units)
                     if (u.empty())
-                        err("\"unit\" " + quotedValue(textOf(d, "unit")) +
-                            " has an item that is not a unit name");
+                        err("\"unit\" " + quotedValue(textOf(d, "unit")) + " has an item that is not a unit name");
                 if (badTiles(pos)) err("malformed position " + quotedValue(pos));
                 r.side("legion", true);
                 r.integer("queueIdx", 0);
                 break;
             }
             case ActionType::ForceTeam:
-                if (badTiles(textOf(d, "position")))
-                    err("malformed position " + quotedValue(textOf(d, "position")));
+                if (badTiles(textOf(d, "position"))) err("malformed position " + quotedValue(textOf(d, "position")));
                 r.side("legionChange", false);
                 r.side("legionChangeTo", false);
                 break;
             case ActionType::InterfaceTilePos:
-                if (badTiles(textOf(d, "position")))
-                    err("malformed position " + quotedValue(textOf(d, "position")));
+                if (badTiles(textOf(d, "position"))) err("malformed position " + quotedValue(textOf(d, "position")));
                 break;
-            default:
-                break;
+            default: break;
         }
     }
 }
@@ -607,15 +586,9 @@ std::optional<json> templateOf(const Dict& dict, Key type) {
 }
 }  // namespace
 
-std::optional<json> TaskManager::GetData(TaskManager::TriggerType type) {
-    return templateOf(TriggersDict, type);
-}
-std::optional<json> TaskManager::GetData(ConditionsType type) {
-    return templateOf(ConditionsDict, type);
-}
-std::optional<json> TaskManager::GetData(ActionType type) {
-    return templateOf(ActionsDict, type);
-}
+std::optional<json> TaskManager::GetData(TaskManager::TriggerType type) { return templateOf(TriggersDict, type); }
+std::optional<json> TaskManager::GetData(ConditionsType type) { return templateOf(ConditionsDict, type); }
+std::optional<json> TaskManager::GetData(ActionType type) { return templateOf(ActionsDict, type); }
 
 void TaskManager::setCurrentTaskId(int id) {
     _currentTaskId = id;

@@ -159,8 +159,7 @@ public:
 private:
     TaskManager();
     void buildTables();
-    std::optional<std::vector<long long>> levelTriggerIds(size_t levelIdx,
-                                                          std::vector<LoadError>& errs) const;
+    std::optional<std::vector<long long>> levelTriggerIds(size_t levelIdx, std::vector<LoadError>& errs) const;
     std::unique_ptr<Trigger> buildTrigger(long long id, std::vector<LoadError>& errs) const;
     void checkRecords(const Trigger& t, std::vector<LoadError>& errs) const;
 

@@ -17,9 +17,7 @@ using namespace taskdata;
 using json = nlohmann::json;
 
 namespace {
-void noHook(const char* what) {
-    Log::info(std::string("scripting: no map hook for ") + what + ", skipped");
-}
+void noHook(const char* what) { Log::info(std::string("scripting: no map hook for ") + what + ", skipped"); }
 
 // What an action run reads: the action and its record.
 struct ActionCall {
@@ -66,13 +64,9 @@ bool endBattle(const ActionCall& c, bool otherSideWins) {
     return true;
 }
 
-bool legionKillAll(const ActionCall& c) {
-    return endBattle(c, true);
-}
+bool legionKillAll(const ActionCall& c) { return endBattle(c, true); }
 
-bool legionWin(const ActionCall& c) {
-    return endBattle(c, false);
-}
+bool legionWin(const ActionCall& c) { return endBattle(c, false); }
 
 // The objective becomes "changeDescription" and is shown.
 bool mapTaskTarget(const ActionCall& c) {
@@ -145,8 +139,7 @@ bool interfaceRound(const ActionCall& c) {
 // Units of "legionChange" on the tiles pass to "legionChangeTo".
 bool forceTeam(const ActionCall& c) {
     if (c.tm.host.updateNeutral)
-        c.tm.host.updateNeutral(parsePositions(textOf(c.d, "position")),
-                                c.tm.getOwnner(textOf(c.d, "legionChange")),
+        c.tm.host.updateNeutral(parsePositions(textOf(c.d, "position")), c.tm.getOwnner(textOf(c.d, "legionChange")),
                                 c.tm.getOwnner(textOf(c.d, "legionChangeTo")));
     else
         noHook("updateNeutral");
@@ -158,8 +151,7 @@ bool forceGenerate(const ActionCall& c) {
     auto units = c.tm.getSelectUnits(c.d);
     auto tiles = parsePositions(textOf(c.d, "position"));
     if (tiles.size() < units.size())
-        return fail(
-            c, std::to_string(units.size()) + " units but only " + std::to_string(tiles.size()) + " tiles");
+        return fail(c, std::to_string(units.size()) + " units but only " + std::to_string(tiles.size()) + " tiles");
     Player* p = c.tm.getSelectPlayer(c.d);
     if (!p && !units.empty()) return noSide(c);
     int queueIdx = intOf(c.d, "queueIdx");
@@ -221,8 +213,7 @@ std::string TaskManager::getTaskText(int textId) {
     }
     const json* line = slot(_dialogueJsonNode, "text", textId);
     if (!line) {
-        Log::error(Resources::textPath("dialogue") + ": text: line " + std::to_string(textId) +
-                   " does not exist");
+        Log::error(Resources::textPath("dialogue") + ": text: line " + std::to_string(textId) + " does not exist");
         return "";
     }
     return textOf(*line, "text");

@@ -28,24 +28,16 @@ void TaskManager::judgmentTrigger(Ownner ownner, std::vector<Trigger*>& triggers
         auto live = t->_legion.find(ownner);
         if (live != t->_legion.end() && !live->second) continue;
         for (ConditionBase& c : t->_conditions) judgmentTrigger(c);
-        bool satisfied =
-            !t->_conditions.empty() && std::all_of(t->_conditions.begin(), t->_conditions.end(),
-                                                   [](const ConditionBase& c) { return c._isDone; });
+        bool satisfied = !t->_conditions.empty() && std::all_of(t->_conditions.begin(), t->_conditions.end(),
+                                                                [](const ConditionBase& c) { return c._isDone; });
         bool fire = false;
         if (satisfied) {
             switch (t->_triggerType) {
                 case TriggerType::One:
-                case TriggerType::EachOne:
-                    fire = true;
-                    break;
-                case TriggerType::GameStart:
-                    fire = gm.isRoundStart || gm.isRoundEnd;
-                    break;
-                case TriggerType::Repeat:
-                    fire = true;
-                    break;
-                default:
-                    break;
+                case TriggerType::EachOne: fire = true; break;
+                case TriggerType::GameStart: fire = gm.isRoundStart || gm.isRoundEnd; break;
+                case TriggerType::Repeat: fire = true; break;
+                default: break;
             }
         }
         if (fire) {
@@ -112,9 +104,7 @@ std::vector<Vector3Int> TaskManager::getTilePos(const std::vector<std::string>& 
 
 namespace {
 
-bool isHeroUnit(Actor* a) {
-    return a->isWarActor() && static_cast<WarActor*>(a)->ActorModel().isHero;
-}
+bool isHeroUnit(Actor* a) { return a->isWarActor() && static_cast<WarActor*>(a)->ActorModel().isHero; }
 
 // The actor last removed from play while it still exists and is owned by p, or none.
 Actor* removedActor(Player* p) {
@@ -153,9 +143,7 @@ struct ConditionCall {
     Player* p;
 };
 
-std::vector<Vector3Int> tilesOf(const ConditionCall& c) {
-    return parsePositions(textOf(c.d, "position"));
-}
+std::vector<Vector3Int> tilesOf(const ConditionCall& c) { return parsePositions(textOf(c.d, "position")); }
 
 // Rescue-group units on the tiles leave the map; true when the side has rescued "unitNum".
 bool rescued(const ConditionCall& c) {
@@ -168,17 +156,11 @@ bool rescued(const ConditionCall& c) {
     return c.p->_rescueNum == intOf(c.d, "unitNum");
 }
 
-bool roundStart(const ConditionCall& c) {
-    return c.gm.isRoundStart && c.torf;
-}
+bool roundStart(const ConditionCall& c) { return c.gm.isRoundStart && c.torf; }
 
-bool gameStart(const ConditionCall& c) {
-    return c.gm.isGameStart && c.torf;
-}
+bool gameStart(const ConditionCall& c) { return c.gm.isGameStart && c.torf; }
 
-bool taskTargetEnd(const ConditionCall& c) {
-    return c.gm.isTaskTargetEnd && c.torf;
-}
+bool taskTargetEnd(const ConditionCall& c) { return c.gm.isTaskTargetEnd && c.torf; }
 
 // The other side's unit count against "forceTotal".
 bool legionEnemyNum(const ConditionCall& c) {
@@ -188,13 +170,9 @@ bool legionEnemyNum(const ConditionCall& c) {
                                          other ? other->getWarActorTotal() : 0);
 }
 
-bool currentLegion(const ConditionCall& c) {
-    return c.p && c.gm.getCurrentPlayer() == c.p;
-}
+bool currentLegion(const ConditionCall& c) { return c.p && c.gm.getCurrentPlayer() == c.p; }
 
-bool currentRound(const ConditionCall& c) {
-    return c.gm._round == intOf(c.d, "round");
-}
+bool currentRound(const ConditionCall& c) { return c.gm._round == intOf(c.d, "round"); }
 
 // The actor just removed from play was the side's and matches "unit".
 bool forceLose(const ConditionCall& c) {
@@ -218,8 +196,7 @@ bool forceExist(const ConditionCall& c) {
 
 // The dialogue line last clicked past is "dialogueText".
 bool interfaceDialogueEnd(const ConditionCall& c) {
-    return c.tm._currentTextId != 0 && textOf(c.d, "dialogueText") == std::to_string(c.tm._currentTextId) &&
-           c.torf;
+    return c.tm._currentTextId != 0 && textOf(c.d, "dialogueText") == std::to_string(c.tm._currentTextId) && c.torf;
 }
 
 // On the side's turn, one of its units matching "unit" stands on one of the tiles.
@@ -228,8 +205,7 @@ bool specifyPos(const ConditionCall& c) {
     std::string unit = c.tm.getSelectUnit(c.d);
     for (Vector3Int tile : tilesOf(c)) {
         Actor* a = c.gm.getActorByTile(tile);
-        if (a && a->isWarActor() && a->OOwnner() == c.p->_ownner && matchesFilter(a, unit, false))
-            return true;
+        if (a && a->isWarActor() && a->OOwnner() == c.p->_ownner && matchesFilter(a, unit, false)) return true;
     }
     return false;
 }
@@ -241,9 +217,7 @@ bool throughPos(const ConditionCall& c) {
     return false;
 }
 
-bool rescue(const ConditionCall& c) {
-    return c.p && rescued(c);
-}
+bool rescue(const ConditionCall& c) { return c.p && rescued(c); }
 
 // As rescue, and once it holds the escort is over.
 bool escort(const ConditionCall& c) {
@@ -259,9 +233,7 @@ bool escortUnit(const ConditionCall& c) {
     return c.torf ? len > 0 : len == 0;
 }
 
-bool escortDie(const ConditionCall& c) {
-    return c.torf && c.p && c.p->_isRescueDie;
-}
+bool escortDie(const ConditionCall& c) { return c.torf && c.p && c.p->_isRescueDie; }
 
 // The friendly side has killed "unitNum" units.
 bool guard(const ConditionCall& c) {
@@ -288,9 +260,7 @@ bool captureNum(const ConditionCall& c) {
 }
 
 // The side holds every building on the tiles.
-bool captureAll(const ConditionCall& c) {
-    return c.p && c.p->isCaptureAll(tilesOf(c));
-}
+bool captureAll(const ConditionCall& c) { return c.p && c.p->isCaptureAll(tilesOf(c)); }
 
 using ConditionsType = TaskTypes::ConditionsType;
 using ConditionTest = bool (*)(const ConditionCall&);

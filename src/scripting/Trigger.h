@@ -73,7 +73,7 @@ struct ActionBase {
     std::string _id;
     std::map<std::string, std::string> _params;  // not used in play
     std::function<void()> _executeFunc;          // not used in play
-    nlohmann::json _jsonData;  // the action's record (null when its type was not recognised)
+    nlohmann::json _jsonData;                    // the action's record (null when its type was not recognised)
     TaskTypes::ActionType _actionType = TaskTypes::ActionType::AISetting;
 };
 

@@ -44,9 +44,7 @@ LoadStatus BattleSession::loadConfiguration() {
 
 void BattleSession::forgetConfiguration() { g_configurationLoaded = false; }
 
-std::string BattleSession::levelPath(int level) {
-    return Resources::assetPath("map/level" + std::to_string(level));
-}
+std::string BattleSession::levelPath(int level) { return Resources::assetPath("map/level" + std::to_string(level)); }
 
 LoadStatus BattleSession::open(const std::string& tmxPath, const Options& options) {
     if (auto err = loadConfiguration()) return err;

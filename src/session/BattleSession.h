@@ -17,8 +17,8 @@ public:
     struct Options {
         bool personPlaysFriendly = true;  // false: both sides computer-controlled
         unsigned long long seed = 1;
-        int level = -1;             // the level whose triggers run; -1: a map without scripting
-        bool autoAdvance = true;    // dialogue lines and objective panels go on by themselves
+        int level = -1;           // the level whose triggers run; -1: a map without scripting
+        bool autoAdvance = true;  // dialogue lines and objective panels go on by themselves
     };
 
     BattleSession();

@@ -46,8 +46,7 @@ public:
     // Recomputes the tile from a world position; unless init, moves the registry entry.
     virtual void updateTilePos(Vector3 newPos, bool init);
     virtual void setSelected(bool flag);
-    virtual bool canAttack(Actor* actor, Vector3Int tilePos, bool needInRange, bool isAdvance,
-                           bool checkInFog) {
+    virtual bool canAttack(Actor* actor, Vector3Int tilePos, bool needInRange, bool isAdvance, bool checkInFog) {
         return false;
     }
     virtual int getVision() { return 1; }

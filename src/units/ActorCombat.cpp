@@ -46,7 +46,8 @@ double heroBonus(Actor* a) {
 }  // namespace
 
 void Actor::attack(Actor* actor, std::function<void()> aiCB) {
-    attackPre(actor, [this, actor] { resolveAttack(actor); }, std::move(aiCB));
+    attackPre(
+        actor, [this, actor] { resolveAttack(actor); }, std::move(aiCB));
 }
 
 void Actor::resolveAttack(Actor* target) {
@@ -57,8 +58,8 @@ void Actor::resolveAttack(Actor* target) {
     target->setCurrentHp(target->CurrentHp() - d);
     if (target->CurrentHp() > 0 && target->canAttack(a, AppConst::V3INTDefault, true, false, false)) {
         float d2 = target->calDamage(a, AppConst::V3INTDefault, -1);
-        Log::info(target->actorName() + "(" + fmtFloat(target->CurrentHp()) + ")[dattack]->" + a->actorName() +
-                  "(" + fmtFloat(a->CurrentHp()) + ") damage is " + fmtFloat(d2));
+        Log::info(target->actorName() + "(" + fmtFloat(target->CurrentHp()) + ")[dattack]->" + a->actorName() + "(" +
+                  fmtFloat(a->CurrentHp()) + ") damage is " + fmtFloat(d2));
         if (d2 > 0) a->setCurrentHp(a->CurrentHp() - d2);
         if (target->isWarActor()) {
             auto* t = static_cast<WarActor*>(target);

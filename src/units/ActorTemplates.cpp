@@ -54,24 +54,12 @@ std::string show(float v) {
     auto res = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
-std::string show(const MyRangeInt& r) {
-    return std::to_string(r.start) + "-" + std::to_string(r.end);
-}
-std::string show(bool b) {
-    return b ? "true" : "false";
-}
-std::string show(int v) {
-    return std::to_string(v);
-}
-std::string show(const std::string& s) {
-    return quotedValue(s);
-}
-std::string show(BuildingModel::Base b) {
-    return show(std::string(toString(b)));
-}
-std::string show(WarActorModel::Movement m) {
-    return show(std::string(toString(m)));
-}
+std::string show(const MyRangeInt& r) { return std::to_string(r.start) + "-" + std::to_string(r.end); }
+std::string show(bool b) { return b ? "true" : "false"; }
+std::string show(int v) { return std::to_string(v); }
+std::string show(const std::string& s) { return quotedValue(s); }
+std::string show(BuildingModel::Base b) { return show(std::string(toString(b))); }
+std::string show(WarActorModel::Movement m) { return show(std::string(toString(m))); }
 
 // Reads the members of one template file, naming the file, line and member of the first fault.
 class TemplateReader {
@@ -139,14 +127,11 @@ public:
     LoadStatus range(const std::string& key, MyRangeInt& out) const {
         const json* v = nullptr;
         if (auto e = member(key, v)) return e;
-        auto isInt = [&](const char* k) {
-            return v->is_object() && v->contains(k) && (*v)[k].is_number_integer();
-        };
+        auto isInt = [&](const char* k) { return v->is_object() && v->contains(k) && (*v)[k].is_number_integer(); };
         if (!isInt("start") || !isInt("end"))
             return error(key, "expected {\"start\": a, \"end\": b}, found " + jsonExcerpt(*v));
         MyRangeInt r{(*v)["start"].get<int>(), (*v)["end"].get<int>()};
-        if (r.start < 0 || r.end < r.start)
-            return error(key, "range " + show(r) + " is not 0 <= start <= end");
+        if (r.start < 0 || r.end < r.start) return error(key, "range " + show(r) + " is not 0 <= start <= end");
         out = r;
         return std::nullopt;
     }
@@ -162,15 +147,13 @@ Loaded<TemplateReader> openTemplate(const std::string& path) {
     if (!file) return file.error();
     json doc = std::move(file->doc);
     auto text = std::move(file->text);
-    if (!doc.is_object())
-        return LoadError{path, 1, "", std::string("expected an object, found ") + doc.type_name()};
+    if (!doc.is_object()) return LoadError{path, 1, "", std::string("expected an object, found ") + doc.type_name()};
     return TemplateReader(path, std::move(text), std::move(doc));
 }
 
 LoadStatus readId(const TemplateReader& r, const std::string& fileId, std::string& out) {
     if (auto e = r.text("id", out)) return e;
-    if (out != fileId)
-        return r.error("id", quotedValue(out) + " does not match the file name (" + fileId + ")");
+    if (out != fileId) return r.error("id", quotedValue(out) + " does not match the file name (" + fileId + ")");
     return std::nullopt;
 }
 
@@ -257,12 +240,9 @@ Loaded<BuildingTemplate> readBuilding(const TemplateReader& r, const std::string
 }
 
 bool isUnitId(const std::string& id) {
-    return id.rfind("1000", 0) == 0 || id.rfind("2000", 0) == 0 || id.rfind("3000", 0) == 0 ||
-           id.rfind("4000", 0) == 0;
+    return id.rfind("1000", 0) == 0 || id.rfind("2000", 0) == 0 || id.rfind("3000", 0) == 0 || id.rfind("4000", 0) == 0;
 }
-bool isBuildingId(const std::string& id) {
-    return id.rfind("1100", 0) == 0;
-}
+bool isBuildingId(const std::string& id) { return id.rfind("1100", 0) == 0; }
 
 }  // namespace
 
@@ -292,8 +272,7 @@ LoadStatus ActorTemplates::load(const std::string& dataDir) {
         if (!reader) return reader.error();
         Loaded<UnitTemplate> t = readUnit(*reader, id);
         if (!t) return t.error();
-        if (!config.getDamageRow(id))
-            return reader->error("id", "type " + id + " has no element in " + configName);
+        if (!config.getDamageRow(id)) return reader->error("id", "type " + id + " has no element in " + configName);
         if (const WarActorModel* model = config.getModelById(id))
             if (LoadStatus e = checkAgainstConfig(*reader, t->model, *model)) return e;
         units.emplace(id, std::move(*t));
@@ -303,8 +282,7 @@ LoadStatus ActorTemplates::load(const std::string& dataDir) {
         if (!reader) return reader.error();
         Loaded<BuildingTemplate> t = readBuilding(*reader, id);
         if (!t) return t.error();
-        if (!config.getDamageRow(id))
-            return reader->error("id", "type " + id + " has no element in " + configName);
+        if (!config.getDamageRow(id)) return reader->error("id", "type " + id + " has no element in " + configName);
         buildings.emplace(id, std::move(*t));
     }
     // Every unit and building type of the configuration can be put on the map.

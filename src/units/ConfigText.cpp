@@ -11,9 +11,7 @@ namespace gw::ConfigText {
 int lineAt(std::string_view text, size_t offset) { return gw::lineAt(text, offset); }
 
 namespace {
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 }  // namespace
 
 std::string_view trim(std::string_view s) {

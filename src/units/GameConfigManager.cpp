@@ -33,16 +33,13 @@ constexpr int kMaxDamage = 100;
 constexpr double kMaxCrit = 10;
 
 // The kinds of building whose elements list the unit types they produce: each needs a model.
-bool isProductionGroup(std::string_view name) {
-    return name == "arsenal" || name == "dock" || name == "airport";
-}
+bool isProductionGroup(std::string_view name) { return name == "arsenal" || name == "dock" || name == "airport"; }
 
 // Reads one <actor> element. Every fault is added to the list with its line; a reading that
 // found a fault gives no model.
 class ActorReader {
 public:
-    ActorReader(const std::string& file, const std::string& text, pugi::xml_node node,
-                std::vector<LoadError>& errs)
+    ActorReader(const std::string& file, const std::string& text, pugi::xml_node node, std::vector<LoadError>& errs)
         : file_(file), text_(text), node_(node), errs_(errs) {}
 
     std::string id() const { return node_.attribute("id").value(); }
@@ -71,12 +68,11 @@ public:
                  at = text_.find(needle, at + 1)) {
                 char before = at > 0 ? text_[at - 1] : ' ';
                 size_t after = at + needle.size();
-                while (after < tagEnd && (text_[after] == ' ' || text_[after] == '\t' ||
-                                          text_[after] == '\n' || text_[after] == '\r'))
+                while (after < tagEnd &&
+                       (text_[after] == ' ' || text_[after] == '\t' || text_[after] == '\n' || text_[after] == '\r'))
                     ++after;
                 bool spaceBefore = before == ' ' || before == '\t' || before == '\n' || before == '\r';
-                if (spaceBefore && after < tagEnd && text_[after] == '=')
-                    return ConfigText::lineAt(text_, at);
+                if (spaceBefore && after < tagEnd && text_[after] == '=') return ConfigText::lineAt(text_, at);
             }
         }
         return ConfigText::lineAt(text_, start);
@@ -132,8 +128,8 @@ public:
         }
         if (required("movement", s)) {
             if (!parseMovement(s, m._movement))
-                ok = fault("movement", quotedValue(s) +
-                                           " is not a kind of movement (Shoes, Tire, track, Sea, Air, None)");
+                ok = fault("movement",
+                           quotedValue(s) + " is not a kind of movement (Shoes, Tire, track, Sea, Air, None)");
         } else {
             ok = false;
         }
@@ -143,8 +139,7 @@ public:
         if (pugi::xml_attribute crit = node_.attribute("Crit")) {
             double v = 0;
             if (!ConfigText::parseDecimal(crit.value(), v) || v <= 0 || v > kMaxCrit)
-                ok = fault("Crit", quotedValue(crit.value()) +
-                                       " is not a decimal number above 0 and at most " +
+                ok = fault("Crit", quotedValue(crit.value()) + " is not a decimal number above 0 and at most " +
                                        std::to_string(static_cast<int>(kMaxCrit)));
             else
                 m._crit = static_cast<float>(v);
@@ -168,13 +163,12 @@ public:
             std::string_view num = ConfigText::trim(parts[1]);
             int value = 0;
             if (!ConfigText::parseInt(num, value)) {
-                ok = fault("damage",
-                           "item " + quotedValue(item) + ": " + quotedValue(num) + " is not an integer");
+                ok = fault("damage", "item " + quotedValue(item) + ": " + quotedValue(num) + " is not an integer");
                 continue;
             }
             if (value < 0 || value > kMaxDamage) {
-                ok = fault("damage", "item " + quotedValue(item) + ": " + std::string(num) +
-                                         " is not from 0 to " + std::to_string(kMaxDamage));
+                ok = fault("damage", "item " + quotedValue(item) + ": " + std::string(num) + " is not from 0 to " +
+                                         std::to_string(kMaxDamage));
                 continue;
             }
             items.emplace_back(std::move(dst), value);
@@ -252,9 +246,7 @@ void GameConfigManager::swapConfig(GameConfigManager& other) {
     std::swap(vulnerableDict_, other.vulnerableDict_);
 }
 
-LoadStatus GameConfigManager::load(const std::string& dataDir) {
-    return loadFile(textPathIn(dataDir, "config"));
-}
+LoadStatus GameConfigManager::load(const std::string& dataDir) { return loadFile(textPathIn(dataDir, "config")); }
 
 LoadStatus GameConfigManager::loadFile(const std::string& path) {
     GameConfigManager fresh;
@@ -283,17 +275,16 @@ std::vector<LoadError> GameConfigManager::read(const std::string& path) {
 void GameConfigManager::parse(std::vector<LoadError>& errs) {
     pugi::xml_parse_result res = xmlDocument_.load_buffer(text_.data(), text_.size());
     if (!res) {
-        errs.push_back(LoadError{
-            path_, ConfigText::lineAt(text_, static_cast<size_t>(std::max<std::ptrdiff_t>(res.offset, 0))),
-            "", std::string("malformed XML: ") + res.description()});
+        errs.push_back(
+            LoadError{path_, ConfigText::lineAt(text_, static_cast<size_t>(std::max<std::ptrdiff_t>(res.offset, 0))),
+                      "", std::string("malformed XML: ") + res.description()});
         return;
     }
     pugi::xml_node root = xmlDocument_.document_element();
     if (std::string_view(root.name()) != "actors") {
         errs.push_back(LoadError{
-            path_,
-            ConfigText::lineAt(text_, static_cast<size_t>(std::max<std::ptrdiff_t>(root.offset_debug(), 0))),
-            "", "the root element is <" + excerpt(root.name()) + ">, expected <actors>"});
+            path_, ConfigText::lineAt(text_, static_cast<size_t>(std::max<std::ptrdiff_t>(root.offset_debug(), 0))), "",
+            "the root element is <" + excerpt(root.name()) + ">, expected <actors>"});
         return;
     }
 
@@ -310,8 +301,8 @@ void GameConfigManager::parse(std::vector<LoadError>& errs) {
         // carry a damage row only.
         const bool produced = isProductionGroup(node.parent().name()) && node.parent().parent() == root;
         if (produced && !node.attribute("movement")) {
-            reader.fault("movement", std::string("is missing (every unit type listed under <") +
-                                         node.parent().name() + "> needs its model)");
+            reader.fault("movement", std::string("is missing (every unit type listed under <") + node.parent().name() +
+                                         "> needs its model)");
         } else if (node.attribute("movement")) {
             WarActorModel model;
             if (reader.model(model)) warActorModels_[id] = std::move(model);
@@ -401,9 +392,7 @@ const std::vector<std::string>* GameConfigManager::getVulnerables(const std::str
 
 // --- CoTable ---
 
-LoadStatus CoTable::load(const std::string& dataDir) {
-    return loadFile(textPathIn(dataDir, "co"));
-}
+LoadStatus CoTable::load(const std::string& dataDir) { return loadFile(textPathIn(dataDir, "co")); }
 
 LoadStatus CoTable::loadFile(const std::string& path) {
     std::vector<std::map<std::string, int>> rows;
@@ -434,8 +423,7 @@ std::vector<LoadError> CoTable::read(const std::string& path, std::vector<std::m
     if (!file) return {file.error()};
     const json& doc = file->doc;
     const std::string* text = &file->text;
-    if (!doc.is_object())
-        return {LoadError{path, 1, "", std::string("expected an object, found ") + doc.type_name()}};
+    if (!doc.is_object()) return {LoadError{path, 1, "", std::string("expected an object, found ") + doc.type_name()}};
     if (!doc.contains("data")) return {LoadError{path, 1, "", "member \"data\" is missing"}};
     const json& data = doc["data"];
     if (!data.is_array())
@@ -463,11 +451,10 @@ std::vector<LoadError> CoTable::read(const std::string& path, std::vector<std::m
             std::vector<JsonStep> here = at;
             here.push_back(JsonStep::member(it.key()));
             if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > kFullGauge) {
-                errs.push_back(
-                    LoadError{path, ConfigText::jsonLine(*text, here), where + "." + it.key(),
-                              "value " + jsonExcerpt(v) +
-                                  (v.is_number_integer() ? " is not from 0 to " + std::to_string(kFullGauge)
-                                                         : " is not an integer")});
+                errs.push_back(LoadError{path, ConfigText::jsonLine(*text, here), where + "." + it.key(),
+                                         "value " + jsonExcerpt(v) +
+                                             (v.is_number_integer() ? " is not from 0 to " + std::to_string(kFullGauge)
+                                                                    : " is not an integer")});
                 continue;
             }
             values[it.key()] = v.get<int>();
@@ -501,8 +488,7 @@ std::string buildSpriteName(Ownner ownner, PlayerColor playerColor, BuildingMode
     return name;
 }
 
-std::optional<std::string> chooseBuildSprite(Ownner ownner, PlayerColor playerColor, BuildingModel::Base base,
-                                             int idx,
+std::optional<std::string> chooseBuildSprite(Ownner ownner, PlayerColor playerColor, BuildingModel::Base base, int idx,
                                              const std::function<bool(const std::string&)>& hasPicture) {
     std::string name = buildSpriteName(ownner, playerColor, base, idx);
     if (hasPicture(name)) return name;

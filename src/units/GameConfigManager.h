@@ -41,8 +41,7 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    static std::vector<LoadError> read(const std::string& path,
-                                       std::vector<std::map<std::string, int>>& rows);
+    static std::vector<LoadError> read(const std::string& path, std::vector<std::map<std::string, int>>& rows);
 
     bool loaded_ = false;
     std::string path_;
@@ -130,8 +129,7 @@ private:
 std::string buildSpriteName(Ownner ownner, PlayerColor playerColor, BuildingModel::Base base, int idx);
 // The building picture to show: the owner's picture when the atlas has it, else the neutral
 // one (colour 0) of the same kind and variant, else none. hasPicture asks the atlas.
-std::optional<std::string> chooseBuildSprite(Ownner ownner, PlayerColor playerColor, BuildingModel::Base base,
-                                             int idx,
+std::optional<std::string> chooseBuildSprite(Ownner ownner, PlayerColor playerColor, BuildingModel::Base base, int idx,
                                              const std::function<bool(const std::string&)>& hasPicture);
 
 }  // namespace gw

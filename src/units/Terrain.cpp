@@ -67,7 +67,7 @@ int terrainDefence(TerrainType t) {
         case TerrainType::Desert: return 1;
         case TerrainType::DesertMountain: return 3;
         case TerrainType::cliff: return 0;
-        case TerrainType::River:     // not in the defence table: Land's value
+        case TerrainType::River:  // not in the defence table: Land's value
         case TerrainType::Boundary: return 1;
     }
     return 1;
@@ -123,8 +123,6 @@ int movementCost(MV movement, TT type) {
     return kCosts[m][t];
 }
 
-bool MoveAble(const WarActorModel& warActorModel, TT type) {
-    return movementCost(warActorModel.MMovement(), type) > 0;
-}
+bool MoveAble(const WarActorModel& warActorModel, TT type) { return movementCost(warActorModel.MMovement(), type) > 0; }
 
 }  // namespace gw

@@ -10,8 +10,21 @@
 namespace gw {
 
 enum class TerrainType {
-    Land = 0, Bridge = 1, DirtRoad = 2, River = 3, Sea = 4, Grass = 5, Waterweeds = 6, Swamp = 7,
-    Reef = 8, Tree = 9, Mountain = 10, Desert = 11, DesertMountain = 12, cliff = 13, Boundary = 14
+    Land = 0,
+    Bridge = 1,
+    DirtRoad = 2,
+    River = 3,
+    Sea = 4,
+    Grass = 5,
+    Waterweeds = 6,
+    Swamp = 7,
+    Reef = 8,
+    Tree = 9,
+    Mountain = 10,
+    Desert = 11,
+    DesertMountain = 12,
+    cliff = 13,
+    Boundary = 14
 };
 
 // Defence a unit standing on the terrain gets.

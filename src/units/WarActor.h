@@ -44,11 +44,11 @@ public:
     float _dieDelayTime = 0.05f, _dieDelayTempTime = 0;
     float showHpTime = 0.05f, tempDelayTime = AppConst::HpDelayTime;
     bool isDieDelayTime = false, isShowHp = false;
-    bool _flipX = false;           // the body faces left
-    Color _bodyTint{1, 1, 1, 1};   // grey once the unit has acted
-    bool _bodyVisible = true;      // hidden in fog
-    std::string _stateName;        // the animation state playing
-    int _sightedCount = 0;         // times the enemy-sighted effect was shown
+    bool _flipX = false;          // the body faces left
+    Color _bodyTint{1, 1, 1, 1};  // grey once the unit has acted
+    bool _bodyVisible = true;     // hidden in fog
+    std::string _stateName;       // the animation state playing
+    int _sightedCount = 0;        // times the enemy-sighted effect was shown
     // Shows the enemy-sighted effect over the unit (the front end sets it).
     std::function<void()> onSighted;
 
@@ -133,6 +133,7 @@ public:
     // Takes a neutral building for this unit's side.
     void capture(WarBuilding* building);
     bool isBoss() override { return _warActorModel.isHero; }
+
 private:
     void playState(const std::string& name);
     void playStrike(AttackType type);

@@ -10,16 +10,20 @@
 
 namespace gw {
 
-WarActorAni::WarActorAni(WarActor* warActor, Scheduler& clock)
-    : _warActor(warActor), clock_(&clock), animator_(clock) {
+WarActorAni::WarActorAni(WarActor* warActor, Scheduler& clock) : _warActor(warActor), clock_(&clock), animator_(clock) {
     animator_.setSpeed(ANISPEED);
     animator_.onFrame = [this](const std::string& name) { aniSprite(name); };
     animator_.onEvent = [this](const std::string& name) {
-        if (name == "attAni") attAni();
-        else if (name == "attAniEnd") attAniEnd();
-        else if (name == "aniEnd") aniEnd();
-        else if (name == "injuredEnd") injuredEnd();
-        else if (auto cb = onAnimationEvent) cb(name);
+        if (name == "attAni")
+            attAni();
+        else if (name == "attAniEnd")
+            attAniEnd();
+        else if (name == "aniEnd")
+            aniEnd();
+        else if (name == "injuredEnd")
+            injuredEnd();
+        else if (auto cb = onAnimationEvent)
+            cb(name);
     };
 }
 
@@ -69,7 +73,8 @@ bool WarActorAni::hasWaterInjured() const {
 void WarActorAni::playWithMoments(int clipPosition, const std::string& state, std::vector<Moment> moments) {
     const AnimationController* c = animator_.controller();
     if (!c || !c->clip(clipPosition) || c->stateClip(state) != clipPosition) {
-        Log::warning("WarActorAni: no clip for \"" + state + "\" in " + (c ? c->name : std::string("no animation set")));
+        Log::warning("WarActorAni: no clip for \"" + state + "\" in " +
+                     (c ? c->name : std::string("no animation set")));
         std::erase_if(fallbacks_, [this](Scheduler::Handle h) { return !clock_->pending(h); });
         for (Moment& m : moments) fallbacks_.push_back(clock_->delayCall(0, std::move(m.fn)));
         return;

@@ -61,12 +61,12 @@ public:
     std::string _loopSprite;
 
     // --- hooks the unit sets ---
-    std::function<void()> onAttackHit;   // WarActor::attAni: the strike hit
-    std::function<void()> onAttackEnd;   // WarActor::attAniEnd: the strike end
+    std::function<void()> onAttackHit;  // WarActor::attAni: the strike hit
+    std::function<void()> onAttackEnd;  // WarActor::attAniEnd: the strike end
     // The hit reaction of a unit with no hit points left has ended: start the dying count-down.
     std::function<void()> onInjuredEnd;
-    std::function<void()> onDieEnd;      // WarActor::aniEnd: end of the death (removes the unit)
-    std::function<void()> onShowHp;      // show the unit's hit-point number
+    std::function<void()> onDieEnd;  // WarActor::aniEnd: end of the death (removes the unit)
+    std::function<void()> onShowHp;  // show the unit's hit-point number
     // Show a picture on the unit's body.
     std::function<void(const std::string& picture)> onFramePicture;
     // Show a picture in the shop preview.

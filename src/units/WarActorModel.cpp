@@ -65,50 +65,26 @@ constexpr std::array<std::pair<ActionType, const char*>, 7> kActionTypes{
 
 // The weather never changes movement points or ranges (its effect is always none), so both
 // read the stored values.
-int WarActorModel::Mp() const {
-    return _mp;
-}
-MyRangeInt WarActorModel::Range() const {
-    return _range;
-}
+int WarActorModel::Mp() const { return _mp; }
+MyRangeInt WarActorModel::Range() const { return _range; }
 
-int WarActorModel::getSearchMp() const {
-    return _onlyMove ? std::max(Mp(), Range().end) : Mp() + Range().end;
-}
+int WarActorModel::getSearchMp() const { return _onlyMove ? std::max(Mp(), Range().end) : Mp() + Range().end; }
 
 bool WarActorModel::inSearchMpRange(int distance) const {
     return Range().start < distance && distance <= getSearchMp();
 }
 
-int WarActorModel::getDamage(const std::string& id) const {
-    return GameConfigManager::Instance().getDamage(_id, id);
-}
+int WarActorModel::getDamage(const std::string& id) const { return GameConfigManager::Instance().getDamage(_id, id); }
 
-const char* toString(WarActorModel::Movement m) {
-    return nameOf(kMovements, m);
-}
-const char* toString(WarActorModel::HeroType h) {
-    return nameOf(kHeroTypes, h);
-}
-const char* toString(WarActorModel::COType c) {
-    return nameOf(kCOTypes, c);
-}
-const char* toString(ActionType t) {
-    return nameOf(kActionTypes, t);
-}
+const char* toString(WarActorModel::Movement m) { return nameOf(kMovements, m); }
+const char* toString(WarActorModel::HeroType h) { return nameOf(kHeroTypes, h); }
+const char* toString(WarActorModel::COType c) { return nameOf(kCOTypes, c); }
+const char* toString(ActionType t) { return nameOf(kActionTypes, t); }
 
-bool parseMovement(std::string_view name, WarActorModel::Movement& out) {
-    return valueOf(kMovements, name, out);
-}
-bool parseHeroType(std::string_view name, WarActorModel::HeroType& out) {
-    return valueOf(kHeroTypes, name, out);
-}
-bool parseCOType(std::string_view name, WarActorModel::COType& out) {
-    return valueOf(kCOTypes, name, out);
-}
-bool parseActionType(std::string_view name, ActionType& out) {
-    return valueOf(kActionTypes, name, out);
-}
+bool parseMovement(std::string_view name, WarActorModel::Movement& out) { return valueOf(kMovements, name, out); }
+bool parseHeroType(std::string_view name, WarActorModel::HeroType& out) { return valueOf(kHeroTypes, name, out); }
+bool parseCOType(std::string_view name, WarActorModel::COType& out) { return valueOf(kCOTypes, name, out); }
+bool parseActionType(std::string_view name, ActionType& out) { return valueOf(kActionTypes, name, out); }
 
 bool parseRange(std::string_view text, MyRangeInt& out) {
     std::vector<std::string_view> parts = ConfigText::split(text, '-');

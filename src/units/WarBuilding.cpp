@@ -68,8 +68,7 @@ int WarBuilding::getRestoryActorGold(WarActor* actor, Player* player) {
 }
 
 int WarBuilding::repairCost(float amount, WarActor* actor, Player* player) {
-    const int cost =
-        saturatingInt(std::ceil(amount / 100.0f * static_cast<float>(actor->ActorModel()._price)));
+    const int cost = saturatingInt(std::ceil(amount / 100.0f * static_cast<float>(actor->ActorModel()._price)));
     // The hit points bought are what the gold pays for, so the bill never exceeds the gold
     // (float rounding could otherwise ask one coin more).
     return std::min(cost, std::max(ActorWorld::get().gold(player), 0));

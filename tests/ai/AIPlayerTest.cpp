@@ -294,15 +294,30 @@ struct ProductionCase {
 TEST(AIProduction, CapturingOpeningAndGeneralRules) {
     const int aa = modelOf("100003")._price;
     const ProductionCase cases[] = {
-        {"capturers first while neutral buildings remain", 1, true, false, 50000, {"100011", "100006", "100004"},
+        {"capturers first while neutral buildings remain",
+         1,
+         true,
+         false,
+         50000,
+         {"100011", "100006", "100004"},
          {"100006", "100004"}},
         {"first turn opening", 1, false, false, 50000, {"100004"}, {"100003"}},
         {"capturer owned: opening", 2, true, true, 50000, {"100004"}, {"100003"}},
         {"second turn opening", 3, false, false, 50000, {"100004"}, {"100008"}},
-        {"price equal to gold: no opening, general rule", 1, false, false, aa, {"100003", "100004"},
+        {"price equal to gold: no opening, general rule",
+         1,
+         false,
+         false,
+         aa,
+         {"100003", "100004"},
          {"100003", "100004"}},
-        {"third turn: one of each missing type, never 100001", 5, false, true, 50000,
-         {"100001", "100004", "100011"}, {"100011"}},
+        {"third turn: one of each missing type, never 100001",
+         5,
+         false,
+         true,
+         50000,
+         {"100001", "100004", "100011"},
+         {"100011"}},
         {"too poor for anything", 5, false, false, 10, {"100004"}, {}},
     };
     for (const ProductionCase& c : cases) {
@@ -356,8 +371,8 @@ TEST(AIProduction, CountersOncePerImprovementOfTheBestDamage) {
         GameManager::Instance()._round = 7;
         AIPlayer* ai = enemyAI();
         ai->setGold(1000000);
-        ai->_needBuild = rising ? AIPlayer::NeedBuildList{{low, {}}, {high, {}}}
-                                : AIPlayer::NeedBuildList{{high, {}}, {low, {}}};
+        ai->_needBuild =
+            rising ? AIPlayer::NeedBuildList{{low, {}}, {high, {}}} : AIPlayer::NeedBuildList{{high, {}}, {low, {}}};
         EXPECT_EQ(ai->buildCandidates(ars).size(), rising ? 2u : 1u);
     }
 }

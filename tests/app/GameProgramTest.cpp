@@ -57,22 +57,18 @@ TEST_F(GameProgramTest, UnusableInputIsOneErrorLineAndStatusTwo) {
     write("bad.json", "[{\"frame\": 3, \"tapTile\": [1]}]");
     write("notjson.json", "[{");
     // A script nested 100,000 deep is refused before it is built.
-    write("deep.json",
-          "[{\"frame\": 3,\n\"tapTile\": " + std::string(100000, '[') + std::string(100000, ']') + "}]");
+    write("deep.json", "[{\"frame\": 3,\n\"tapTile\": " + std::string(100000, '[') + std::string(100000, ']') + "}]");
     struct Case {
         std::string args;
         std::string message;
     };
     const Case cases[] = {
         {"--input '" + (dir / "bad.json").string() + "'",
-         "gridwar: " + (dir / "bad.json").string() +
-             ": event 0: \"tapTile\" must be [x, y] in whole tiles\n"},
+         "gridwar: " + (dir / "bad.json").string() + ": event 0: \"tapTile\" must be [x, y] in whole tiles\n"},
         {"--input '" + (dir / "notjson.json").string() + "'",
-         "gridwar: " + (dir / "notjson.json").string() +
-             ":1: invalid JSON: syntax error while parsing object key"},
+         "gridwar: " + (dir / "notjson.json").string() + ":1: invalid JSON: syntax error while parsing object key"},
         {"--input '" + (dir / "deep.json").string() + "'",
-         "gridwar: " + (dir / "deep.json").string() +
-             ":2: arrays and objects nested deeper than 64 levels\n"},
+         "gridwar: " + (dir / "deep.json").string() + ":2: arrays and objects nested deeper than 64 levels\n"},
         {"--size 640", "gridwar: --size: expected WxH, e.g. 1280x720, not \"640\"\n"},
         {"--map '" + (dir / "none.tmx").string() + "'", "gridwar: " + (dir / "none.tmx").string() + ": "},
         {"--data '" + (dir / "nodata").string() + "'", "gridwar: " + (dir / "nodata").string() + "/config/"},

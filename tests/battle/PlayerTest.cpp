@@ -24,18 +24,12 @@ TEST(Player, UnitCountsByIdAndByFilterText) {
         bool withTiles;
         int expected;
     } cases[] = {
-        {"100004", false, 2},
-        {"任何部队", false, 3},            // every unit, heroes included
-        {"任何英雄", false, 1},
-        {"任何建筑物", false, 2},
-        {"任何部队与建筑物", false, 5},
-        {"任何单位", false, 0},            // the positional texts count nothing without tiles
-        {"100004", true, 1},
-        {"任何部队", true, 0},             // and the plain texts nothing with them
-        {"任何单位", true, 3},             // a tile listed twice counts twice
-        {"任何英雄", true, 2},
-        {"任何单位/建筑物", true, 4},
-        {"任何建筑物", true, 1},
+        {"100004", false, 2},   {"任何部队", false, 3},  // every unit, heroes included
+        {"任何英雄", false, 1}, {"任何建筑物", false, 2},     {"任何部队与建筑物", false, 5},
+        {"任何单位", false, 0},                         // the positional texts count nothing without tiles
+        {"100004", true, 1},    {"任何部队", true, 0},  // and the plain texts nothing with them
+        {"任何单位", true, 3},                          // a tile listed twice counts twice
+        {"任何英雄", true, 2},  {"任何单位/建筑物", true, 4}, {"任何建筑物", true, 1},
         {"300001", false, 0},
     };
     for (const auto& c : cases)
@@ -121,7 +115,8 @@ TEST(EventManager, HandlersRunInOrderAndRemoveTakesTheFirstEqual) {
     std::vector<int> calls;
     int objA = 0, objB = 0;
     auto h = [&](const void* owner, int method, int tag) {
-        return EventManager::Handler{owner, method, [&calls, tag](const std::any&, const void*) { calls.push_back(tag); }};
+        return EventManager::Handler{owner, method,
+                                     [&calls, tag](const std::any&, const void*) { calls.push_back(tag); }};
     };
     using E = EventManager::EventType;
     bus.addEvent(E::main_ui_update, h(&objA, 1, 1));
@@ -143,7 +138,8 @@ TEST(GameManager, TurnStartAndBattleStartSendTheInterfaceEvents) {
     std::vector<EventManager::EventType> sent;
     using E = EventManager::EventType;
     for (E e : {E::main_ui_update, E::main_ui_updateCO, E::main_ui_updateWeather})
-        EventManager::dispathcer().addEvent(e, {&sent, 0, [&sent, e](const std::any&, const void*) { sent.push_back(e); }});
+        EventManager::dispathcer().addEvent(
+            e, {&sent, 0, [&sent, e](const std::any&, const void*) { sent.push_back(e); }});
     auto& gm = w.start();
     EXPECT_EQ(sent, (std::vector<E>{E::main_ui_update, E::main_ui_updateCO, E::main_ui_updateWeather}));
     EXPECT_EQ(gm.WeatherList().size(), 6u);

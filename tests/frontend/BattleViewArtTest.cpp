@@ -134,8 +134,8 @@ TEST(BattleViewArt, DrawsEveryStateWithTheBuiltPictures) {
         Ownner owner;
         const char* state;
         float clipTime;
-    } shown[] = {{"BuBing", Ownner::Friendly, "loop", 0.1f},   {"TanKe", Ownner::Enemy, "attack0", 1.0f / 12},
-                 {"ZhanDouJi", Ownner::Friendly, "loop", 0},   {"XieErMan", Ownner::Friendly, "loop", 0},
+    } shown[] = {{"BuBing", Ownner::Friendly, "loop", 0.1f},    {"TanKe", Ownner::Enemy, "attack0", 1.0f / 12},
+                 {"ZhanDouJi", Ownner::Friendly, "loop", 0},    {"XieErMan", Ownner::Friendly, "loop", 0},
                  {"QianTing", Ownner::Enemy, "injured", 0.05f}, {"Hero0", Ownner::Friendly, "loop", 0},
                  {"ZhanJian", Ownner::Enemy, "die", 0.4f},      {"PaoBing", Ownner::Enemy, "die", 0.8f}};
     std::vector<std::unique_ptr<Scheduler>> clocks;

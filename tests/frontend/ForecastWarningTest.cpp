@@ -35,7 +35,7 @@ TEST(ForecastWarning, LabelSitsOnTheSideOfTheDestroyedUnit) {
     };
     // isLeft: the attacker's picture is on the left.
     const Case cases[] = {
-        {true, true, false, false, true},  {true, false, true, true, false},  {false, true, false, true, false},
+        {true, true, false, false, true},  {true, false, true, true, false},   {false, true, false, true, false},
         {false, false, true, false, true}, {true, false, false, false, false},
     };
     PanelMsg panel;

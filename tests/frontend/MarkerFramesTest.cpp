@@ -14,8 +14,12 @@ TEST(MarkerFrames, TargetMarkersCycleTheirFramesBySide) {
         double clock;
         const char* frame;
     } cases[] = {
-        {false, 0.0, "texiao_Ui_attack__0"}, {false, 0.13, "texiao_Ui_attack__1"}, {false, 0.38, "texiao_Ui_attack__3"},
-        {false, 0.5, "texiao_Ui_attack__0"}, {true, 0.26, "jiantou2"},            {true, 10.0, "jiantou0"},
+        {false, 0.0, "texiao_Ui_attack__0"},
+        {false, 0.13, "texiao_Ui_attack__1"},
+        {false, 0.38, "texiao_Ui_attack__3"},
+        {false, 0.5, "texiao_Ui_attack__0"},
+        {true, 0.26, "jiantou2"},
+        {true, 10.0, "jiantou0"},
     };
     for (const Case& c : cases) EXPECT_EQ(MarkerView::targetFrame(c.friendly, c.clock), c.frame) << c.clock;
 }
@@ -26,8 +30,8 @@ TEST(MarkerFrames, CaptureBarFollowsTheBuildingsLostHitPoints) {
         float hp;
         float share;
     } cases[] = {
-        {Ownner::Enemy, 100, 0}, {Ownner::Enemy, 79, 0.21f}, {Ownner::Friendly, 10, 0.9f},
-        {Ownner::None, 40, 0},  // a neutral building is not being taken
+        {Ownner::Enemy, 100, 0},      {Ownner::Enemy, 79, 0.21f},
+        {Ownner::Friendly, 10, 0.9f}, {Ownner::None, 40, 0},  // a neutral building is not being taken
         {Ownner::Enemy, 0, 0},
     };
     for (const Case& c : cases) {

@@ -183,11 +183,11 @@ TEST(TextAdaptiveSize, ShrinksOnlyWhatDoesNotFit) {
         bool isHuanHang;
         float size;
     } cases[] = {
-        {"Tank", true, 24},                // fits
-        {"Reconnaissance", true, 14},      // one long word
-        {"Anti Air Missile", false, 24},   // has spaces and may wrap: left as is
+        {"Tank", true, 24},               // fits
+        {"Reconnaissance", true, 14},     // one long word
+        {"Anti Air Missile", false, 24},  // has spaces and may wrap: left as is
         {"Anti Air Missile", true, 12},
-        {"反坦克导弹部队", true, 14},     // wide characters
+        {"反坦克导弹部队", true, 14},  // wide characters
         {"", true, 24},
     };
     for (const Case& c : cases) {

@@ -16,8 +16,7 @@ TEST(PanelHero, OkSetsTheHeroListAndStartsTheLevel) {
     resetProcessState();
     ASSERT_FALSE(GameConfigManager::Instance().load(GRIDWAR_DATA_DIR));
     PanelHero panel;
-    EXPECT_EQ(panel.showText,
-              (std::vector<std::string>{"Field Medic", "Quartermaster", "Engineer", "Vanguard"}));
+    EXPECT_EQ(panel.showText, (std::vector<std::string>{"Field Medic", "Quartermaster", "Engineer", "Vanguard"}));
     EXPECT_EQ(panel.dropDownItem->captionText->text, "Field Medic");
     int started = -1;
     panel.setMapIdx(3);

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(SwitchBlackTest, TheActionRunsAtTheCentreAndTheOverlayHidesAtTheEnd) {
     struct Case {
-        bool over;               // gameover_in rather than Game_in
+        bool over;  // gameover_in rather than Game_in
         float centre, length;
     };
     for (const Case& c : {Case{false, 0.375f, 1.0f}, Case{true, 0.5f, 1.25f}}) {
@@ -129,8 +129,10 @@ TEST(SwitchBlackTiming, ReadsTheTimesAndRejectsBadOnes) {
     const Case cases[] = {
         {R"({"Game_in": {"centre": 0.2, "length": 0.5}})", ""},
         {R"({"Game_in": {"centre": 0.2}})", path + ": Game_in.length: is missing"},
-        {R"({"gameover_in": {"centre": "x", "length": 1}})", path + ": gameover_in.centre: expected seconds from 0 to 60"},
-        {R"({"Game_in": {"centre": 0.9, "length": 0.5}})", path + ": Game_in.centre: lies after the animation's length"},
+        {R"({"gameover_in": {"centre": "x", "length": 1}})",
+         path + ": gameover_in.centre: expected seconds from 0 to 60"},
+        {R"({"Game_in": {"centre": 0.9, "length": 0.5}})",
+         path + ": Game_in.centre: lies after the animation's length"},
         {R"({"Game_in": 3})", path + ": Game_in: expected an object with \"centre\" and \"length\""},
         {R"([1])", path + ": expected an object"},
     };

@@ -35,9 +35,8 @@ std::vector<std::string> markersOn(LevelMap& map, Vector3Int tile) {
 int arrowPieces(LevelMap& map) {
     std::vector<LevelMap::MarkTile*> marks;
     map.collect(marks);
-    return static_cast<int>(std::count_if(marks.begin(), marks.end(), [&](auto* m) {
-        return !m->isDestroyed() && m->name == map._moveArrow;
-    }));
+    return static_cast<int>(std::count_if(marks.begin(), marks.end(),
+                                          [&](auto* m) { return !m->isDestroyed() && m->name == map._moveArrow; }));
 }
 
 // The dump entry of the actor with that identity.
@@ -464,7 +463,8 @@ TEST(TouchForecast, DamageText) {
         float d;
         const char* text;
     };
-    const Case cases[] = {{0.4f, "1%"}, {0.999f, "1%"}, {1.0f, "1%"}, {99.9f, "99%"}, {100.0f, "100%"}, {57.75f, "57%"}};
+    const Case cases[] = {{0.4f, "1%"},   {0.999f, "1%"},   {1.0f, "1%"},
+                          {99.9f, "99%"}, {100.0f, "100%"}, {57.75f, "57%"}};
     for (const Case& c : cases) EXPECT_EQ(LevelMap::damageText(c.d), c.text) << c.d;
 }
 

@@ -166,7 +166,8 @@ TEST(Actions, ASeventhStepIsWalkedAtTheSecondSpeed) {
     w.map->moveActorFromNet(MessageType::Wait, u, nullptr, path, {7, 0, 0}, end.cb());
     w.run(5.0);
     double expected = 0;
-    for (int j = 0; j < 7; ++j) expected += stepTime(w, {j, 0, 0}, {j + 1, 0, 0}, j < 6 ? u->_moveSpeed : u->_moveSpeed6);
+    for (int j = 0; j < 7; ++j)
+        expected += stepTime(w, {j, 0, 0}, {j + 1, 0, 0}, j < 6 ? u->_moveSpeed : u->_moveSpeed6);
     ASSERT_EQ(end.calls, 1);
     EXPECT_NEAR(end.at - t0, expected, 0.002);
     EXPECT_EQ(u->TilePos(), (Vector3Int{7, 0, 0}));
@@ -227,8 +228,7 @@ TEST(Actions, LoadAndUnload) {
     EXPECT_EQ(inf->OperatorCnt(), 0);
 
     EndLog unloaded;
-    w.map->moveActorFromNet(MessageType::UnLoad, truck, nullptr, Path{{3, 0, 0}, {2, 0, 0}}, {3, 1, 0},
-                            unloaded.cb());
+    w.map->moveActorFromNet(MessageType::UnLoad, truck, nullptr, Path{{3, 0, 0}, {2, 0, 0}}, {3, 1, 0}, unloaded.cb());
     w.run(1.0);
     EXPECT_EQ(unloaded.calls, 1);
     EXPECT_EQ(truck->TilePos(), (Vector3Int{3, 0, 0}));
@@ -260,7 +260,7 @@ TEST(Actions, WithFogTheWalkStopsBeforeAHiddenEnemyAndTheAttackStillResolves) {
     EXPECT_EQ(gm._actorsDict.get({1, 0, 0}), a);
     EXPECT_EQ(gm._actorsDict.get({2, 0, 0}), blocker);
     EXPECT_NEAR(t->CurrentHp(), 42.25f, 1e-3);  // no range test again
-    EXPECT_EQ(a->CurrentHp(), 100);              // out of the target's reach: no strike back
+    EXPECT_EQ(a->CurrentHp(), 100);             // out of the target's reach: no strike back
     EXPECT_EQ(blocker->CurrentHp(), 100);
     EXPECT_EQ(a->_sightedCount, 1);
     EXPECT_EQ(a->OperatorCnt(), 0);
@@ -279,9 +279,8 @@ TEST(Actions, WithFogARouteMayRunIntoAnActorOfAnotherSide) {
         w.map->setUseFog(fog);
         EndLog end;
         Log::setQuiet(true);
-        auto refused =
-            w.map->moveActorFromNet(MessageType::Wait, a, nullptr,
-                                    Path{{3, 0, 0}, {2, 0, 0}, {1, 0, 0}, {0, 0, 0}}, {3, 0, 0}, end.cb());
+        auto refused = w.map->moveActorFromNet(MessageType::Wait, a, nullptr,
+                                               Path{{3, 0, 0}, {2, 0, 0}, {1, 0, 0}, {0, 0, 0}}, {3, 0, 0}, end.cb());
         Log::setQuiet(false);
         w.run(2.0);
         EXPECT_EQ(end.calls, 1) << fog;
@@ -302,8 +301,7 @@ TEST(Actions, CaptureAndRepairFromANeighbouringTile) {
     Player* side = gm.getPlayer(Ownner::Friendly);
 
     EndLog captured;
-    w.map->moveActorFromNet(MessageType::Capture, inf, neutral, Path{{1, 0, 0}, {0, 0, 0}}, {1, 0, 0},
-                            captured.cb());
+    w.map->moveActorFromNet(MessageType::Capture, inf, neutral, Path{{1, 0, 0}, {0, 0, 0}}, {1, 0, 0}, captured.cb());
     w.run(1.0);
     EXPECT_EQ(captured.calls, 1);
     EXPECT_EQ(neutral->OOwnner(), Ownner::Friendly);
@@ -366,8 +364,7 @@ TEST(Actions, ATargetOfTheWrongKindIsRefusedWhole) {
         Actor* target = c.buildingTarget ? static_cast<Actor*>(buildingTarget) : unitTarget;
         EndLog end;
         Log::setQuiet(true);
-        auto refused =
-            w.map->moveActorFromNet(c.type, u, target, Path{{1, 0, 0}, {0, 0, 0}}, {1, 0, 0}, end.cb());
+        auto refused = w.map->moveActorFromNet(c.type, u, target, Path{{1, 0, 0}, {0, 0, 0}}, {1, 0, 0}, end.cb());
         Log::setQuiet(false);
         w.run(1.0);
         EXPECT_TRUE(refused) << c.name;

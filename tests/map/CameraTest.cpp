@@ -150,11 +150,11 @@ TEST(MapCamera, LookAtMovesOnlyWhenTheUnitLeftTheWindow) {
     struct Case {
         Vector3Int fromCentre;  // the unit's tile relative to the screen-centre cell
         bool moves;
-        Vector3 viewOffset;     // where the view centre ends, relative to the target point
+        Vector3 viewOffset;  // where the view centre ends, relative to the target point
     };
     const Case cases[] = {
-        {{-4, 0, 0}, false, {}},      {{4, 3, 0}, false, {}},   {{0, -3, 0}, false, {}},
-        {{-5, 0, 0}, true, {2, 1, 0}}, {{5, 0, 0}, true, {-2, 1, 0}}, {{0, 4, 0}, true, {2, -1, 0}},
+        {{-4, 0, 0}, false, {}},       {{4, 3, 0}, false, {}},         {{0, -3, 0}, false, {}},
+        {{-5, 0, 0}, true, {2, 1, 0}}, {{5, 0, 0}, true, {-2, 1, 0}},  {{0, 4, 0}, true, {2, -1, 0}},
         {{0, -4, 0}, true, {2, 1, 0}}, {{6, -4, 0}, true, {-2, 1, 0}},
     };
     for (const Case& c : cases) {
@@ -162,8 +162,7 @@ TEST(MapCamera, LookAtMovesOnlyWhenTheUnitLeftTheWindow) {
         m.map->_cameraBounds = {{0, 0, 0}, {1000, 1000, 0}};
         Camera& cam = Camera::main();
         const Vector3 before = cam.position;
-        const Vector3Int centreCell = m.map->_tilemapBase->worldToCell(
-            *cam.screenPointToPlaneZ({640, 360, 0}, 0));
+        const Vector3Int centreCell = m.map->_tilemapBase->worldToCell(*cam.screenPointToPlaneZ({640, 360, 0}, 0));
         WarActor* u = m.unit("100004", Ownner::Friendly, centreCell + c.fromCentre);
         u->setLevelMap(m.map.get());
         const Vector3 target = m.map->getWorldPosByTile(u->TilePos());

@@ -54,7 +54,7 @@ TEST(CommandPrep, CaptureMarksNeutralNeighbours) {
 TEST(CommandPrep, RepairLooksOnlyAtTheFirstBuildingBelowAboveLeftRight) {
     RulesWorld w;
     auto* inf = w.unit("100004", Ownner::Friendly, {0, 0, 0});
-    w.building("110001", B::castle, Ownner::Enemy, {1, -1, 0});    // (x, y-1): first, cannot repair
+    w.building("110001", B::castle, Ownner::Enemy, {1, -1, 0});     // (x, y-1): first, cannot repair
     w.building("110005", B::village, Ownner::Friendly, {1, 1, 0});  // (x, y+1): never looked at
     auto& gm = w.start();
     inf->setCurrentHp(50);

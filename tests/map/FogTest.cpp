@@ -214,7 +214,8 @@ struct CloudMap : FogMap {
     CloudMap(int x0c, int y0c, int x1c, int y1c) : FogMap(1, 1) {
         for (int i = 0; i < 2; ++i) {
             auto* marker = map->createChild<SceneObject>(i == 0 ? "bound0" : "bound1");
-            marker->setPosition(map->_tilemapBase->cellCenter(i == 0 ? Vector3Int{x0c, y0c, 0} : Vector3Int{x1c, y1c, 0}));
+            marker->setPosition(
+                map->_tilemapBase->cellCenter(i == 0 ? Vector3Int{x0c, y0c, 0} : Vector3Int{x1c, y1c, 0}));
             map->_bounds[static_cast<size_t>(i)] = marker;
         }
     }

@@ -58,8 +58,7 @@ bool FullMapOracle::findFullMapPath(WarActor* warActor, Vector3Int o, Vector3Int
         for (int y = 0; y < height; ++y) {
             const float score = scoreValues[index(x, y)];
             if (score == 0 || closeMarks[index(x, y)] == 1) continue;
-            const float value =
-                score + std::sqrt(static_cast<float>((t.x - x) * (t.x - x) + (t.y - y) * (t.y - y)));
+            const float value = score + std::sqrt(static_cast<float>((t.x - x) * (t.x - x) + (t.y - y) * (t.y - y)));
             if (value < best) {
                 best = value;
                 chosen = {x, y, 0};

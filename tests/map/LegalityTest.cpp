@@ -84,12 +84,8 @@ struct Case {
 // villages 110005:6 (-2,4) and :7 (-1,-2); a river runs down x = 1 and 2 with a bridge at y = 1.
 const Vector3Int kNoTile = AppConst::V3INTDefault;
 
-void boardTruck(LegalWorld& w) {
-    w.legal(MT::Load, "100004:11", "100002:1", {{-2, 0, 0}, {-2, 0, 0}}, {-2, 1, 0});
-}
-void hurt(LegalWorld& w, const char* uuid) {
-    w.unit(uuid)->setCurrentHp(50);
-}
+void boardTruck(LegalWorld& w) { w.legal(MT::Load, "100004:11", "100002:1", {{-2, 0, 0}, {-2, 0, 0}}, {-2, 1, 0}); }
+void hurt(LegalWorld& w, const char* uuid) { w.unit(uuid)->setCurrentHp(50); }
 
 const Case kCases[] = {
     // --- the walk ---
@@ -696,15 +692,10 @@ TEST(Legality, PurchasesOutsideTheRulesAreRefused) {
          "100004",
          {0, 3, 0},
          "(0, 3, 0) is not a free tile next to the building"},
-        {"a unit placed at 2^31 - 1",
-         {},
-         "100004",
-         {INT_MAX, -2, 0},
-         "is not a free tile next to the building"},
+        {"a unit placed at 2^31 - 1", {}, "100004", {INT_MAX, -2, 0}, "is not a free tile next to the building"},
         {"a unit placed on a tile that is taken",
          [](LegalWorld& w) {
-             w.legal(MT::Wait, "100004:11", "", {{-3, -2, 0}, {-3, -1, 0}, {-2, -1, 0}, {-2, 0, 0}},
-                     {-3, -2, 0});
+             w.legal(MT::Wait, "100004:11", "", {{-3, -2, 0}, {-3, -1, 0}, {-2, -1, 0}, {-2, 0, 0}}, {-3, -2, 0});
          },
          "100004",
          {-3, -2, 0},
@@ -714,11 +705,7 @@ TEST(Legality, PurchasesOutsideTheRulesAreRefused) {
          "100004",
          {-3, -2, 0},
          "not enough gold for \"100004\""},
-        {"a ship from an arsenal",
-         {},
-         "300001",
-         {-3, -2, 0},
-         "\"110002:6\" does not produce \"300001\" on this level"},
+        {"a ship from an arsenal", {}, "300001", {-3, -2, 0}, "\"110002:6\" does not produce \"300001\" on this level"},
     };
     for (const Buy& c : cases) {
         SCOPED_TRACE(c.name);

@@ -129,8 +129,7 @@ TEST_F(LevelFiles, ActorPlacementFaultsAreAllFoundAndTheFirstStopsTheLoad) {
           ":62: layer \"Actors\", object 4: lies outside the map",
           ":73: layer \"Actors\", object 5: unknown owner \"Enemies\" (None, Friendly or Enemy)"}},
         {"no_actors.tmx", {":40: layer \"Actors\": holds no objects; every actor of the level is one"}},
-        {"far_marker.tmx",
-         {":50: layer \"Markers\", object 2: bound0 lies more than one cell outside the map"}},
+        {"far_marker.tmx", {":50: layer \"Markers\", object 2: bound0 lies more than one cell outside the map"}},
     };
     for (const Case& c : cases) {
         const std::string file = dir + c.file;
@@ -144,8 +143,7 @@ TEST_F(LevelFiles, ActorPlacementFaultsAreAllFoundAndTheFirstStopsTheLoad) {
         EXPECT_EQ(loaded.error().message(), want.front());
     }
     for (int level : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14}) {
-        const std::string file =
-            std::string(GRIDWAR_DATA_DIR) + "/maps/level" + std::to_string(level) + ".tmx";
+        const std::string file = std::string(GRIDWAR_DATA_DIR) + "/maps/level" + std::to_string(level) + ".tmx";
         for (const LoadError& e : checkLevelMap(file)) ADD_FAILURE() << e.message();
     }
 }
@@ -157,8 +155,8 @@ TEST_F(LevelFiles, LevelFourteenHoldsEveryTerrainAndBuilding) {
     std::set<TT> seen;
     for (int x = -8; x < 8; ++x)
         for (int y = -6; y <= 7; ++y) seen.insert(map->getTileType({x, y, 0}));
-    for (TT t : {TT::Land, TT::Bridge, TT::DirtRoad, TT::Sea, TT::Grass, TT::Waterweeds, TT::Swamp, TT::Reef,
-                 TT::Tree, TT::Mountain, TT::Desert, TT::cliff})
+    for (TT t : {TT::Land, TT::Bridge, TT::DirtRoad, TT::Sea, TT::Grass, TT::Waterweeds, TT::Swamp, TT::Reef, TT::Tree,
+                 TT::Mountain, TT::Desert, TT::cliff})
         EXPECT_TRUE(seen.count(t)) << LevelMap::toString(t);
     EXPECT_FALSE(seen.count(TT::Boundary));
     std::set<std::string> buildings;

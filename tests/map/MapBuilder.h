@@ -23,32 +23,19 @@ namespace gw::test {
 inline const char* terrainTileName(LevelMap::TerrainType t) {
     using TT = LevelMap::TerrainType;
     switch (t) {
-        case TT::Land:
-            return "floor";
-        case TT::Bridge:
-            return "way";
-        case TT::DirtRoad:
-            return "dirtRoad";
-        case TT::Sea:
-            return "water";
-        case TT::Grass:
-            return "grass0";
-        case TT::Waterweeds:
-            return "water_shuicao";
-        case TT::Swamp:
-            return "swamp";
-        case TT::Reef:
-            return "water_shitou";
-        case TT::Tree:
-            return "Shu";
-        case TT::Mountain:
-            return "Hills";
-        case TT::Desert:
-            return "desert";
-        case TT::cliff:
-            return "Cliff";
-        default:
-            return "void";  // no key matches: Boundary
+        case TT::Land: return "floor";
+        case TT::Bridge: return "way";
+        case TT::DirtRoad: return "dirtRoad";
+        case TT::Sea: return "water";
+        case TT::Grass: return "grass0";
+        case TT::Waterweeds: return "water_shuicao";
+        case TT::Swamp: return "swamp";
+        case TT::Reef: return "water_shitou";
+        case TT::Tree: return "Shu";
+        case TT::Mountain: return "Hills";
+        case TT::Desert: return "desert";
+        case TT::cliff: return "Cliff";
+        default: return "void";  // no key matches: Boundary
     }
 }
 
@@ -98,32 +85,19 @@ struct MapBuilder {
     static LevelMap::TerrainType terrainOfChar(char ch) {
         using TT = LevelMap::TerrainType;
         switch (ch) {
-            case '.':
-                return TT::Land;
-            case '=':
-                return TT::Bridge;
-            case '_':
-                return TT::DirtRoad;
-            case '~':
-                return TT::Sea;
-            case ',':
-                return TT::Grass;
-            case 'w':
-                return TT::Waterweeds;
-            case 's':
-                return TT::Swamp;
-            case 'r':
-                return TT::Reef;
-            case 'T':
-                return TT::Tree;
-            case 'M':
-                return TT::Mountain;
-            case 'd':
-                return TT::Desert;
-            case '#':
-                return TT::cliff;
-            default:
-                return TT::Boundary;
+            case '.': return TT::Land;
+            case '=': return TT::Bridge;
+            case '_': return TT::DirtRoad;
+            case '~': return TT::Sea;
+            case ',': return TT::Grass;
+            case 'w': return TT::Waterweeds;
+            case 's': return TT::Swamp;
+            case 'r': return TT::Reef;
+            case 'T': return TT::Tree;
+            case 'M': return TT::Mountain;
+            case 'd': return TT::Desert;
+            case '#': return TT::cliff;
+            default: return TT::Boundary;
         }
     }
 

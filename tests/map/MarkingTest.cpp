@@ -319,11 +319,9 @@ TEST(MarkingTest, OperatorAroundVisitsTheRingInOrderAndStopsOnTrue) {
 // The repeat guard of the second pass leaves every grid as the plain algorithm does.
 TEST(MarkingTest, SecondPassGuardGivesTheSameGridsAsTheUnguardedPass) {
     std::mt19937 rng(20240607);
-    const char* ids[] = {"100004", "100006", "100011", "100013", "100002",
-                         "100008", "200001", "300004", "300001"};
-    const TT terrains[] = {TT::Land,       TT::Bridge, TT::DirtRoad, TT::Sea,  TT::Grass,
-                           TT::Waterweeds, TT::Swamp,  TT::Reef,     TT::Tree, TT::Mountain,
-                           TT::Desert,     TT::cliff,  TT::Boundary};
+    const char* ids[] = {"100004", "100006", "100011", "100013", "100002", "100008", "200001", "300004", "300001"};
+    const TT terrains[] = {TT::Land, TT::Bridge, TT::DirtRoad, TT::Sea,    TT::Grass, TT::Waterweeds, TT::Swamp,
+                           TT::Reef, TT::Tree,   TT::Mountain, TT::Desert, TT::cliff, TT::Boundary};
     int compared = 0;
     for (int round = 0; round < 400; ++round) {
         const int w = 6 + static_cast<int>(rng() % 20), h = 6 + static_cast<int>(rng() % 20);
@@ -349,8 +347,7 @@ TEST(MarkingTest, SecondPassGuardGivesTheSameGridsAsTheUnguardedPass) {
             m._markingUnguardedLimit = 100000;
             m.showMoveTiles(unit, isAi);
             if (m._markingGaveUp) continue;
-            const auto marks = m._mapMarks, attack = m._mapAttackMarks, ref = m._mapMarksRef,
-                       costs = m._mapCostValues;
+            const auto marks = m._mapMarks, attack = m._mapAttackMarks, ref = m._mapMarksRef, costs = m._mapCostValues;
             const auto arrows = m._mapArrow;
             const auto found = m._foundEnemys;
             m._markingUnguarded = false;

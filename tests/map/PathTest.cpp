@@ -109,9 +109,8 @@ TEST(PathTest, NoRouteWithoutAUnitOrASearch) {
 // The heap-driven search returns what the whole-map scan returns: result, route and grids.
 TEST(PathTest, AgreesWithTheWholeMapScanOnRandomMaps) {
     std::mt19937 rng(7781);
-    const TT terrains[] = {TT::Land,       TT::Bridge, TT::DirtRoad, TT::Sea,  TT::Grass,
-                           TT::Waterweeds, TT::Swamp,  TT::Reef,     TT::Tree, TT::Mountain,
-                           TT::Desert,     TT::cliff,  TT::Boundary};
+    const TT terrains[] = {TT::Land, TT::Bridge, TT::DirtRoad, TT::Sea,    TT::Grass, TT::Waterweeds, TT::Swamp,
+                           TT::Reef, TT::Tree,   TT::Mountain, TT::Desert, TT::cliff, TT::Boundary};
     const char* ids[] = {"100004", "100011", "100013", "300004", "200001"};  // shoes, tyres, track, sea, air
     int successes = 0, failures = 0;
     for (int round = 0; round < 1000; ++round) {
@@ -123,8 +122,7 @@ TEST(PathTest, AgreesWithTheWholeMapScanOnRandomMaps) {
         const int density = 2 + static_cast<int>(rng() % 6);
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < hh; ++y)
-                if (static_cast<int>(rng() % 10) < density)
-                    b.terrain({x, y, 0}, terrains[rng() % std::size(terrains)]);
+                if (static_cast<int>(rng() % 10) < density) b.terrain({x, y, 0}, terrains[rng() % std::size(terrains)]);
         const Vector3Int from{static_cast<int>(rng() % w), static_cast<int>(rng() % hh), 0};
         const Vector3Int to{static_cast<int>(rng() % w), static_cast<int>(rng() % hh), 0};
         WarActorModel model;

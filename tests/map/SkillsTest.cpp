@@ -22,7 +22,8 @@ TEST(Skills, TargetTilesAroundTheDestination) {
         int reach;
         size_t tiles;
         LevelMap::MapState state;
-    } cases[] = {{2, 12, LevelMap::MapState::Skill}, {1, 4, LevelMap::MapState::Skill}, {0, 1, LevelMap::MapState::Skill}};
+    } cases[] = {
+        {2, 12, LevelMap::MapState::Skill}, {1, 4, LevelMap::MapState::Skill}, {0, 1, LevelMap::MapState::Skill}};
     for (const auto& c : cases) {
         RulesWorld w;
         auto* h = hero(w, HT::Hero0, Ownner::Friendly, {0, 0, 0}, c.reach, 1);

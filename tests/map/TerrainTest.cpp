@@ -43,17 +43,38 @@ struct NameCase {
 
 TEST(Terrain, TileNamesGiveTheirTerrain) {
     const NameCase cases[] = {
-        {"floor", TT::Land},          {"floor_building", TT::Land}, {"three_a", TT::Tree},
-        {"Shu", TT::Tree},            {"Shu2", TT::Tree},           {"Hills", TT::Mountain},
-        {"desertHills", TT::Mountain}, {"snowHills3", TT::Mountain}, {"water_shuicao", TT::Waterweeds},
-        {"water_shitou", TT::Reef},   {"water0", TT::Sea},          {"water", TT::Sea},
-        {"deep_water_2", TT::Sea},    {"water_shuicao2", TT::Sea},  {"shuicao", TT::Waterweeds},
-        {"shitou_big", TT::Reef},     {"desert", TT::Desert},       {"red_desert", TT::Desert},
-        {"dirtRoad", TT::DirtRoad},   {"dirtRoad_turn", TT::DirtRoad}, {"way", TT::Bridge},
-        {"highway", TT::Bridge},      {"swamp", TT::Swamp},         {"deepswamp", TT::Swamp},
-        {"grass0", TT::Grass},        {"grass0xyz", TT::Grass},     {"grass1", TT::Boundary},
-        {"Cliff", TT::cliff},         {"redCliff", TT::cliff},      {"cliff", TT::Boundary},
-        {"road", TT::Boundary},       {"", TT::Boundary},
+        {"floor", TT::Land},
+        {"floor_building", TT::Land},
+        {"three_a", TT::Tree},
+        {"Shu", TT::Tree},
+        {"Shu2", TT::Tree},
+        {"Hills", TT::Mountain},
+        {"desertHills", TT::Mountain},
+        {"snowHills3", TT::Mountain},
+        {"water_shuicao", TT::Waterweeds},
+        {"water_shitou", TT::Reef},
+        {"water0", TT::Sea},
+        {"water", TT::Sea},
+        {"deep_water_2", TT::Sea},
+        {"water_shuicao2", TT::Sea},
+        {"shuicao", TT::Waterweeds},
+        {"shitou_big", TT::Reef},
+        {"desert", TT::Desert},
+        {"red_desert", TT::Desert},
+        {"dirtRoad", TT::DirtRoad},
+        {"dirtRoad_turn", TT::DirtRoad},
+        {"way", TT::Bridge},
+        {"highway", TT::Bridge},
+        {"swamp", TT::Swamp},
+        {"deepswamp", TT::Swamp},
+        {"grass0", TT::Grass},
+        {"grass0xyz", TT::Grass},
+        {"grass1", TT::Boundary},
+        {"Cliff", TT::cliff},
+        {"redCliff", TT::cliff},
+        {"cliff", TT::Boundary},
+        {"road", TT::Boundary},
+        {"", TT::Boundary},
     };
     for (const NameCase& c : cases) {
         auto map = emptyMap();
@@ -125,9 +146,8 @@ TEST(MapCoordinates, BoundsAreExclusive) {
     auto map = emptyMap();
     map->_tileMapBounds = {Vector3Int{-3, -2, 0}, Vector3Int{3, 3, 0}};
     const std::pair<Vector3Int, bool> cases[] = {
-        {{-2, -1, 0}, true}, {{2, 2, 0}, true},    {{0, 0, 0}, true},   {{-3, 0, 0}, false},
-        {{3, 0, 0}, false},  {{0, -2, 0}, false},  {{0, 3, 0}, false},  {{-3, -2, 0}, false},
-        {{3, 3, 0}, false},  {{-4, 0, 0}, false},
+        {{-2, -1, 0}, true}, {{2, 2, 0}, true},  {{0, 0, 0}, true},    {{-3, 0, 0}, false}, {{3, 0, 0}, false},
+        {{0, -2, 0}, false}, {{0, 3, 0}, false}, {{-3, -2, 0}, false}, {{3, 3, 0}, false},  {{-4, 0, 0}, false},
     };
     for (auto [t, in] : cases) EXPECT_EQ(map->tileInBounds(t), in) << t.toString();
 }

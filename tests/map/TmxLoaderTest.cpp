@@ -19,7 +19,7 @@ TEST(TmxCells, ColumnsAndRowsMapToCentredTiles) {
         int c, r, w, h;
         Vector3Int tile;
     } cases[] = {
-        {0, 0, 5, 4, {-2, 2, 0}},   {4, 3, 5, 4, {2, -1, 0}},  {2, 2, 5, 4, {0, 0, 0}},
+        {0, 0, 5, 4, {-2, 2, 0}},   {4, 3, 5, 4, {2, -1, 0}},     {2, 2, 5, 4, {0, 0, 0}},
         {0, 0, 16, 12, {-8, 6, 0}}, {15, 11, 16, 12, {7, -5, 0}}, {-1, 4, 5, 4, {-3, -2, 0}},
     };
     for (const auto& c : cases)
@@ -57,12 +57,12 @@ TEST(TmxLoader, ReadsLayersTilesetsAndObjects) {
 
     using TT = LevelMap::TerrainType;
     EXPECT_EQ(map.getTileType({-2, 2, 0}), TT::Land);
-    EXPECT_EQ(map.getTileType({2, 2, 0}), TT::Tree);     // tree object on desert
-    EXPECT_EQ(map.getTileType({-1, 1, 0}), TT::Land);    // building ground over grass
+    EXPECT_EQ(map.getTileType({2, 2, 0}), TT::Tree);   // tree object on desert
+    EXPECT_EQ(map.getTileType({-1, 1, 0}), TT::Land);  // building ground over grass
     EXPECT_EQ(map.getTileType({0, 1, 0}), TT::Grass);
     EXPECT_EQ(map.getTileType({1, 0, 0}), TT::Mountain);
     EXPECT_EQ(map.getTileType({-2, -1, 0}), TT::Sea);
-    EXPECT_EQ(map.getTileType({1, -1, 0}), TT::Tree);    // "Shu" tile from the sheet
+    EXPECT_EQ(map.getTileType({1, -1, 0}), TT::Tree);  // "Shu" tile from the sheet
     EXPECT_EQ(map.getTileType({3, 0, 0}), TT::Boundary);
     EXPECT_EQ(map.getBuildingTile({-1, 1, 0})->name, "floor_building");
 
@@ -122,10 +122,8 @@ TEST(TmxLoader, BadFilesGiveOneClearMessage) {
         {"bad_width.tmx", "bad_width.tmx:2: map: attribute \"width\" is not a whole number: \"2x\""},
         {"bad_tile_data.tmx", "bad_tile_data.tmx:22: layer \"Land\": tile data \"7a\" is not a tile number"},
         // A cell whose value runs over a line break is quoted on one line.
-        {"multiline_cell.tmx",
-         "multiline_cell.tmx:22: layer \"Land\": tile data \"1\\n7\" is not a tile number"},
-        {"bad_gid.tmx",
-         "bad_gid.tmx:41: layer \"Trees\", object 3: attribute \"gid\" is not a tile number: \"x1\""},
+        {"multiline_cell.tmx", "multiline_cell.tmx:22: layer \"Land\": tile data \"1\\n7\" is not a tile number"},
+        {"bad_gid.tmx", "bad_gid.tmx:41: layer \"Trees\", object 3: attribute \"gid\" is not a tile number: \"x1\""},
         {"unknown_owner.tmx",
          "unknown_owner.tmx:45: layer \"Actors\", object 1: unknown owner \"Enemies\" (None, Friendly or "
          "Enemy)"},
@@ -137,11 +135,9 @@ TEST(TmxLoader, BadFilesGiveOneClearMessage) {
          "PaoBing, YunShuChe, FangKongChe, GaoShePao, TanKe, FangKongDaoDan, HuoJian, XieErMan)"},
         {"bad_start_gold.tmx",
          "bad_start_gold.tmx:4: map property \"startGold\": gold \"lots\" of Friendly is not a whole number"},
-        {"no_name.tmx",
-         "no_name.tmx:22: layer \"Land\": tile 3 has no \"name\" property (tileset \"t\", tile id 2)"},
+        {"no_name.tmx", "no_name.tmx:22: layer \"Land\": tile 3 has no \"name\" property (tileset \"t\", tile id 2)"},
         {"unknown_tileset.tmx", "unknown_tileset.tmx:3: tileset: unknown tileset file \"nothere.tsx\""},
-        {"no_template.tmx",
-         "no_template.tmx:44: layer \"Actors\", object 1: no unit template for id \"999999\""},
+        {"no_template.tmx", "no_template.tmx:44: layer \"Actors\", object 1: no unit template for id \"999999\""},
         {"not_xml.tmx", "not_xml.tmx:24: not well-formed XML: Error parsing start element tag"},
         {"huge_position.tmx", "huge_position.tmx:41: layer \"Trees\", object 4: lies outside the map"},
         {"does_not_exist.tmx", "does_not_exist.tmx: cannot read the file"},

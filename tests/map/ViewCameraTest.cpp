@@ -96,8 +96,11 @@ TEST(ViewCamera, PansReachEveryEdgeOfTheTilesAndStopThere) {
                 const Edges e = edges(*m.map);
                 // Pushed against a side, the near edge's corner lies on the tiles' edge across,
                 // and the near or far edge on the tiles' edge along the map.
-                if (box.size.x > 0) EXPECT_NEAR(pan.x < 0 ? e.nearLeft.x : e.nearRight.x, pan.x < 0 ? m.tilesMin.x : m.tilesMax.x, 1e-3f);
-                if (box.size.y > 0) EXPECT_NEAR(pan.y < 0 ? e.nearLeft.y : e.farLeft.y, pan.y < 0 ? m.tilesMin.y : m.tilesMax.y, 1e-3f);
+                if (box.size.x > 0)
+                    EXPECT_NEAR(pan.x < 0 ? e.nearLeft.x : e.nearRight.x, pan.x < 0 ? m.tilesMin.x : m.tilesMax.x,
+                                1e-3f);
+                if (box.size.y > 0)
+                    EXPECT_NEAR(pan.y < 0 ? e.nearLeft.y : e.farLeft.y, pan.y < 0 ? m.tilesMin.y : m.tilesMax.y, 1e-3f);
             }
         }
 }
@@ -119,8 +122,9 @@ TEST(ViewCamera, AShortMapSitsInTheMiddleOfTheScreen) {
         ASSERT_GT(hi.y - lo.y, m.tilesMax.y - m.tilesMin.y);
         const Camera& cam = Camera::main();
         const float mx = (m.tilesMin.x + m.tilesMax.x) / 2;
-        EXPECT_NEAR(cam.worldToViewportPoint({mx, m.tilesMin.y, 0}).y + cam.worldToViewportPoint({mx, m.tilesMax.y, 0}).y,
-                    1, 1e-3f);
+        EXPECT_NEAR(
+            cam.worldToViewportPoint({mx, m.tilesMin.y, 0}).y + cam.worldToViewportPoint({mx, m.tilesMax.y, 0}).y, 1,
+            1e-3f);
         EXPECT_NEAR(m.map->_cameraBounds.size.y, 0, 1e-5f);
     }
 }
@@ -130,7 +134,8 @@ TEST(ViewCamera, TheBoxIsTheTilesLessWhatTheNearEdgeAndTheDepthOfTheViewCover) {
     m.frame(1080, 2400);
     const Vector3 p = Camera::main().position;
     const Edges e = edges(*m.map);
-    const Vector2 nl = e.nearLeft - Vector2{p.x, p.y}, nr = e.nearRight - Vector2{p.x, p.y}, fl = e.farLeft - Vector2{p.x, p.y};
+    const Vector2 nl = e.nearLeft - Vector2{p.x, p.y}, nr = e.nearRight - Vector2{p.x, p.y},
+                  fl = e.farLeft - Vector2{p.x, p.y};
     const LevelMap::CameraBox box = m.map->_cameraBounds;
     EXPECT_NEAR(box.min().x, m.tilesMin.x - nl.x, 1e-3f);
     EXPECT_NEAR(box.max().x, m.tilesMax.x - nr.x, 1e-3f);
@@ -158,7 +163,8 @@ TEST(WheelZoom, StaysWithinThePinchLimitsAndKeepsTheGroundUnderThePointer) {
         float fov, notches, expected;
     };
     // One notch: 0.75 degrees; never past 40 or 50.
-    const Case cases[] = {{45, 1, 44.25f}, {45, -2, 46.5f}, {40.3f, 1, 40}, {49.9f, -1, 50}, {45, 100, 40}, {45, -100, 50}};
+    const Case cases[] = {{45, 1, 44.25f}, {45, -2, 46.5f}, {40.3f, 1, 40},
+                          {49.9f, -1, 50}, {45, 100, 40},   {45, -100, 50}};
     for (const Case& c : cases) {
         cam.fieldOfView = c.fov;
         const Vector3 pointer{900, 200, 0};

@@ -29,13 +29,12 @@ TEST(CommandMessage, AHostileMessageGivesOneShortLine) {
     } cases[] = {
         {"{\"type\":\"Wait\",\"pad\":\"" + std::string(64 << 10, ' ') + "\"}",
          "peer: the message is larger than 64 KiB"},
-        {"{\"type\":\"Wait\",\"pos\":" + deep + "}",
-         "peer:1: arrays and objects nested deeper than 64 levels"},
+        {"{\"type\":\"Wait\",\"pos\":" + deep + "}", "peer:1: arrays and objects nested deeper than 64 levels"},
         {R"({"type":"JoinRoom"})", "peer: message: \"JoinRoom\" is not a command"},
         {"{\"type\":\"" + std::string(500, 'T') + "\"}",
          "peer: message: unknown type \"" + std::string(80, 'T') + "...\""},
-        {R"({"type":"Wait","warActor":"100004:2","path":["0,0,0","0,0,0"],"pos":{"x":")" +
-             std::string(300, '1') + "\"}}",
+        {R"({"type":"Wait","warActor":"100004:2","path":["0,0,0","0,0,0"],"pos":{"x":")" + std::string(300, '1') +
+             "\"}}",
          "peer: message: malformed tile in \"pos\": {\"x\":\"" + std::string(74, '1') + "..."},
         {"{\"type\":\"Wait\",\"warActor\":\"a\\nb\",\"path\":[\"0,0,0\",\"0,0,0\"]}",
          "peer: message: \"warActor\" \"a\\nb\" is not an identity (at most 64 printable characters)"},

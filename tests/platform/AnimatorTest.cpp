@@ -42,7 +42,8 @@ TEST(AnimationControllerTest, FixturesGiveClipsByPositionAndStates) {
     };
     const Case cases[] = {
         {"land.json", 8, {{"loop", 0}, {"injured", 1}, {"go", 2}, {"up", 2}, {"die", 3}}, {4, 5, 6, 7}},
-        {"water.json", 11,
+        {"water.json",
+         11,
          {{"loop", 0}, {"injured", 1}, {"go", 2}, {"die", 3}, {"water", 4}, {"waterdie", 5}, {"waterinjured", 6}},
          {7, 8, 9, 10}},
     };
@@ -100,8 +101,7 @@ TEST_F(MalformedControllerTest, OneLineNamesFileKeyAndFault) {
     const std::vector<Case> cases = {
         {"root", [](json& j) { j = json::array(); }, "expected an object, found array"},
         {"name", [](json& j) { j.erase("name"); }, "name: is missing"},
-        {"count", [](json& j) { j["clips"].erase(7); },
-         "clips: has 7 clips; expected 8 (land) or 11 (with water)"},
+        {"count", [](json& j) { j["clips"].erase(7); }, "clips: has 7 clips; expected 8 (land) or 11 (with water)"},
         {"clip", [](json& j) { j["clips"][5] = 3; }, "clips[5]: expected an object, found 3"},
         {"long clip", [](json& j) { j["clips"][5] = std::string(1 << 20, 'x') + "\n"; },
          "clips[5]: expected an object, found \"" + std::string(79, 'x') + "..."},
@@ -138,8 +138,7 @@ TEST_F(MalformedControllerTest, OneLineNamesFileKeyAndFault) {
     ASSERT_FALSE(broken.ok());
     EXPECT_EQ(broken.error().message().rfind(file + ":4: invalid JSON: ", 0), 0u) << broken.error().message();
     // A clip nested 100,000 deep once overflowed the stack while the error line printed it.
-    file = write("{\n  \"name\": \"t\",\n  \"clips\": [" + std::string(100000, '[') +
-                 std::string(100000, ']') + "]}");
+    file = write("{\n  \"name\": \"t\",\n  \"clips\": [" + std::string(100000, '[') + std::string(100000, ']') + "]}");
     auto deep = loadAnimationController(file);
     ASSERT_FALSE(deep.ok());
     EXPECT_EQ(deep.error().message(), file + ":3: arrays and objects nested deeper than 64 levels");
@@ -156,7 +155,8 @@ TEST(AnimationControllerTest, CacheKeepsControllersByResourcePath) {
     EXPECT_EQ(a.value().get(), b.value().get());
     auto none = getAnimationController("AnimationController/Race1_Nobody");
     ASSERT_FALSE(none.ok());
-    EXPECT_EQ(none.error().message(), Resources::assetPath("AnimationController/Race1_Nobody") + ": cannot read the file");
+    EXPECT_EQ(none.error().message(),
+              Resources::assetPath("AnimationController/Race1_Nobody") + ": cannot read the file");
     clearAnimationControllerCache();
     auto c = getAnimationController("AnimationController/Race1_BuBing");
     EXPECT_NE(c.value().get(), a.value().get());
@@ -208,10 +208,10 @@ double due(float t, float speed) { return static_cast<double>(t / speed); }
 
 TEST_F(AnimatorTest, StrikeMomentsFireOnceInOrderAtTheirTimesUnderAnyStepPattern) {
     const std::vector<std::vector<float>> patterns = {
-        {1.0f / 60},                              // the window at 60 frames a second
-        {1.0f / 30},                              // a slow window
+        {1.0f / 60},                                  // the window at 60 frames a second
+        {1.0f / 30},                                  // a slow window
         {0.013f, 0.05f, 0.001f, 0.2f, 0.0f, 0.031f},  // irregular frames
-        {2.0f},                                   // one frame longer than the whole clip
+        {2.0f},                                       // one frame longer than the whole clip
     };
     for (float speed : {1.0f, 0.8f}) {
         for (const auto& pattern : patterns) {
@@ -285,15 +285,17 @@ TEST_F(AnimatorTest, LoopingClipsHandOutEveryCycleThroughUpdateAndLeaveNothingPe
         std::vector<std::pair<std::string, double>> expected;
     };
     const std::vector<std::pair<std::string, double>> twoCycles = {
-        {"X_t_loop_0", 0.0}, {"X_t_loop_1", 0.5}, {"event:blink", 0.75}, {"X_t_loop_0", 1.0},
+        {"X_t_loop_0", 0.0}, {"X_t_loop_1", 0.5},   {"event:blink", 0.75}, {"X_t_loop_0", 1.0},
         {"X_t_loop_1", 1.5}, {"event:blink", 1.75}, {"X_t_loop_0", 2.0},
     };
     const Case cases[] = {
         {"1/60 steps", {1.0f / 60}, 2.05, twoCycles},
         {"irregular steps", {0.013f, 0.05f, 0.001f, 0.2f, 0.031f}, 2.05, twoCycles},
         // A frame of several cycles shows only the last cycle's moments.
-        {"one long frame", {2.6f}, 2.5, {{"X_t_loop_0", 0.0}, {"event:blink", 2.6}, {"X_t_loop_0", 2.6},
-                                          {"X_t_loop_1", 2.6}}},
+        {"one long frame",
+         {2.6f},
+         2.5,
+         {{"X_t_loop_0", 0.0}, {"event:blink", 2.6}, {"X_t_loop_0", 2.6}, {"X_t_loop_1", 2.6}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,9 +9,7 @@
 namespace gw {
 namespace {
 
-std::string nested(int depth) {
-    return std::string(depth, '[') + std::string(depth, ']');
-}
+std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 TEST(JsonLimits, NestingUpToTheLimitReadsOneLevelMoreIsRefused) {
     EXPECT_TRUE(parseJsonText(nested(limits::kJsonDepth), "f").ok());

@@ -39,9 +39,9 @@ TEST_F(SchedulerTest, CallsScheduledWhileRunningThatFallDueRunInTheSameStep) {
     s.delayCall(0.1f, [&] {
         log.push_back("first");
         EXPECT_FLOAT_EQ(static_cast<float>(s.now()), 0.1f);  // the call's own moment
-        s.delayCall(0.0f, note("zero"));      // due now: this step
-        s.delayCall(0.05f, note("later"));    // due within the step
-        s.delayCall(1.0f, note("next"));      // beyond the step
+        s.delayCall(0.0f, note("zero"));                     // due now: this step
+        s.delayCall(0.05f, note("later"));                   // due within the step
+        s.delayCall(1.0f, note("next"));                     // beyond the step
     });
     s.update(0.2f);
     EXPECT_EQ(log, (std::vector<std::string>{"first", "zero", "later"}));
@@ -63,8 +63,14 @@ TEST_F(SchedulerTest, SequenceKeepsItsTimelineAcrossCoarseSteps) {
     std::vector<std::pair<std::string, double>> at;
     auto mark = [&](const char* n) { return [&at, n, this] { at.emplace_back(n, s.now()); }; };
     // Each callback sees its moment on the timeline, not the frame's end.
-    auto h = s.sequence().callback(mark("start")).interval(1.0f).callback(mark("one")).interval(0.5f)
-                 .callback(mark("oneAndHalf")).interval(2.0f).play();
+    auto h = s.sequence()
+                 .callback(mark("start"))
+                 .interval(1.0f)
+                 .callback(mark("one"))
+                 .interval(0.5f)
+                 .callback(mark("oneAndHalf"))
+                 .interval(2.0f)
+                 .play();
     EXPECT_TRUE(s.pending(h));
     s.update(0.1f);
     ASSERT_EQ(at.size(), 1u);
@@ -88,7 +94,14 @@ TEST_F(SchedulerTest, CancelStopsCallsAndSequencesEvenFromTheirOwnCallback) {
     s.cancel(12345);  // unknown: ignored
     s.cancel(0);
     Scheduler::Handle seq = 0;
-    seq = s.sequence().callback([&] { log.push_back("s1"); s.cancel(seq); }).interval(0.1f).callback(note("s2")).play();
+    seq = s.sequence()
+              .callback([&] {
+                  log.push_back("s1");
+                  s.cancel(seq);
+              })
+              .interval(0.1f)
+              .callback(note("s2"))
+              .play();
     s.update(1.0f);
     EXPECT_EQ(log, (std::vector<std::string>{"s1", "b"}));
     EXPECT_FALSE(s.pending(seq));

@@ -15,8 +15,7 @@
 namespace gw::test {
 
 struct TempArt {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("gridwar-art-" + std::to_string(::getpid()));
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gridwar-art-" + std::to_string(::getpid()));
     TempArt() {
         resetProcessState();
         std::filesystem::remove_all(dir);

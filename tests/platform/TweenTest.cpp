@@ -25,7 +25,7 @@ TEST(Ease, CurvesStartAtZeroEndAtOneAndPassKnownMidpoints) {
         Ease ease;
         float half;
     };
-    const Case cases[] = {{Ease::Linear, 0.5f},   {Ease::InQuad, 0.25f},    {Ease::OutQuad, 0.75f},
+    const Case cases[] = {{Ease::Linear, 0.5f},    {Ease::InQuad, 0.25f},   {Ease::OutQuad, 0.75f},
                           {Ease::InOutQuad, 0.5f}, {Ease::InCubic, 0.125f}, {Ease::OutCubic, 0.875f},
                           {Ease::InOutSine, 0.5f}};
     for (const auto& c : cases) {

@@ -193,7 +193,8 @@ TEST(UiPopups, OpenByPathOnTopCloseCurrentAndBlockWhatIsUnder) {
 
     std::vector<std::string> opened;
     Popup* a = popups.open("Popups/A", [&](Popup& p) { opened.push_back(p.owner() ? "A" : "?"); });
-    Popup* b = popups.open("Popups/B", [&](Popup&) { opened.push_back("B"); }, true);
+    Popup* b = popups.open(
+        "Popups/B", [&](Popup&) { opened.push_back("B"); }, true);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(opened, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(popups.current(), b);
@@ -202,7 +203,7 @@ TEST(UiPopups, OpenByPathOnTopCloseCurrentAndBlockWhatIsUnder) {
 
     Input in;
     tap(canvas, in, {50, 50}, {50, 50});
-    EXPECT_EQ(underClicks, 0);  // the popup's background takes the press
+    EXPECT_EQ(underClicks, 0);                // the popup's background takes the press
     tap(canvas, in, {640, 360}, {640, 360});  // B's own button closes B
     EXPECT_EQ(popups.current(), a);
     popups.update();

@@ -67,10 +67,9 @@ TEST(TriggerActions, AnUnusableRecordAbandonsTheRestOfThePass) {
     Log::setQuiet(false);
     EXPECT_TRUE(w.builds.empty());
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].text,
-              Resources::textPath("task") +
-                  ": ActionRefine: action 2: 2 units but only 1 tiles; the rest of this evaluation "
-                  "pass is abandoned");
+    EXPECT_EQ(lines[0].text, Resources::textPath("task") +
+                                 ": ActionRefine: action 2: 2 units but only 1 tiles; the rest of this evaluation "
+                                 "pass is abandoned");
     gm.updateTrigger();  // the broken trigger is done; the others fire in the next pass
     EXPECT_EQ(w.builds.size(), 2u);
 }
@@ -88,10 +87,7 @@ TEST(TriggerActions, MapSettingsCameraAndUnsetHooks) {
                {{"type", "设定镜头位置"}, {"camera", "中心"}},
                {{"type", "设定镜头位置"}, {"camera", "3,-4/1,1"}},
                {{"type", "设定强调位置"}, {"position", "2,-1"}},
-               {{"type", "变更军团"},
-                {"position", "2,-1"},
-                {"legionChange", "军团2"},
-                {"legionChangeTo", "军团1"}}});
+               {{"type", "变更军团"}, {"position", "2,-1"}, {"legionChange", "军团2"}, {"legionChangeTo", "军团1"}}});
     GameManager& gm = w.startBattle();
     Log::startCapture();
     gm.updateTrigger();
@@ -155,8 +151,7 @@ struct DialogueBattle : testing::Test {
     TaskManager& tm = TaskManager::Instance();
     void SetUp() override {
         ASSERT_FALSE(tm.loadStatus());
-        w.trigger(TT::Repeat, {{{"type", "对话结束"}, {"torf", "1"}, {"dialogueText", "2"}}},
-                  {ScriptWorld::probe()});
+        w.trigger(TT::Repeat, {{{"type", "对话结束"}, {"torf", "1"}, {"dialogueText", "2"}}}, {ScriptWorld::probe()});
         w.trigger(TT::Repeat, {{{"type", "对话结束"}, {"torf", "1"}, {"dialogueText", "3"}}},
                   {ScriptWorld::probe("军团1", "3,3")});
         w.startBattle();
@@ -189,8 +184,8 @@ TEST_F(DialogueBattle, AutoAdvanceRevealsAtTheCharacterRateAndClicksEachLine) {
 }
 
 TEST_F(DialogueBattle, WithoutAutoAdvanceItWaitsForClicksAndAClickCutsARevealShort) {
-    Trigger& t = w.trigger(TT::One, {{{"type", "当前回合"}, {"round", "1"}}},
-                           {{{"type", "显示对话框"}, {"dialogueText", "3"}}});
+    Trigger& t =
+        w.trigger(TT::One, {{{"type", "当前回合"}, {"round", "1"}}}, {{{"type", "显示对话框"}, {"dialogueText", "3"}}});
     GameManager::Instance()._playerTriggerDict[0].second.push_back(&t);
     GameManager::Instance().updateTrigger();
     ASSERT_EQ(tm.dialogues().size(), 1u);

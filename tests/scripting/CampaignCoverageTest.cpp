@@ -33,7 +33,9 @@ bool hasAction(const Trigger& t, AT type, const std::string& legion = "") {
 }
 
 bool wins(const Trigger& t) { return hasAction(t, AT::LegionWin, "军团1") || hasAction(t, AT::LegionKillAll, "军团2"); }
-bool loses(const Trigger& t) { return hasAction(t, AT::LegionKillAll, "军团1") || hasAction(t, AT::LegionWin, "军团2"); }
+bool loses(const Trigger& t) {
+    return hasAction(t, AT::LegionKillAll, "军团1") || hasAction(t, AT::LegionWin, "军团2");
+}
 
 TEST(CampaignCoverage, EveryLevelHasBriefingObjectiveVictoryDefeatAndARoundLimit) {
     resetProcessState();

@@ -61,8 +61,7 @@ TEST(TriggerTypes, FireCountsOverActionTimeRoundEndAndRoundStartPasses) {
         w.advance(2.5f);
         ASSERT_EQ(gm._round, 2);
         got.push_back(w.builds.size());
-        EXPECT_EQ(got, c.counts) << "type " << static_cast<int>(c.type) << " conditions "
-                                 << c.conditions.size();
+        EXPECT_EQ(got, c.counts) << "type " << static_cast<int>(c.type) << " conditions " << c.conditions.size();
     }
 }
 
@@ -109,8 +108,7 @@ TEST(Conditions, LogicalOperators) {
         bool result;
     } cases[] = {{"<", 1, true},  {"<", 2, false}, {"<=", 2, true}, {">", 3, true},  {">", 2, false},
                  {">=", 2, true}, {"=", 2, true},  {"=", 1, false}, {"!=", 1, true}, {"==", 2, false}};
-    for (const Case& c : cases)
-        EXPECT_EQ(TaskManager::LogicalOperators(c.op, 2, c.left), c.result) << c.op << c.left;
+    for (const Case& c : cases) EXPECT_EQ(TaskManager::LogicalOperators(c.op, 2, c.left), c.result) << c.op << c.left;
 }
 
 TEST(Conditions, CountersOfTheSides) {
@@ -132,9 +130,7 @@ TEST(Conditions, CountersOfTheSides) {
         {{{"type", "回合军团"}, {"legion", "中立"}}, Ownner::Friendly, false},
         {{{"type", "当前回合"}, {"round", 1}}, Ownner::Friendly, true},
         {{{"type", "当前回合"}, {"round", "x"}}, Ownner::Friendly, false},
-        {{{"type", "军团部队数目"}, {"legion", "军团1"}, {"logic", "="}, {"forceTotal", "2"}},
-         Ownner::Friendly,
-         true},
+        {{{"type", "军团部队数目"}, {"legion", "军团1"}, {"logic", "="}, {"forceTotal", "2"}}, Ownner::Friendly, true},
         {{{"type", "部队存在"},
           {"legion", "军团1"},
           {"logic", "="},
@@ -242,8 +238,7 @@ TEST(Conditions, RescueRunsTheRescueStepAndEscortRemembersIt) {
         EXPECT_EQ(unit, "100004");
         p->_rescueNum = 1;
     };
-    json rec = {
-        {"type", "救援"}, {"legion", "军团1"}, {"unitNum", "2"}, {"position", "2,2"}, {"unit", "步兵"}};
+    json rec = {{"type", "救援"}, {"legion", "军团1"}, {"unitNum", "2"}, {"position", "2,2"}, {"unit", "步兵"}};
     EXPECT_FALSE(w.holds(rec));
     rec["unitNum"] = "1";
     EXPECT_TRUE(w.holds(rec));
@@ -270,8 +265,7 @@ TEST(Conditions, CaptureNumFixesTheTargetOnFirstTest) {
 
 TEST(Conditions, ForceLoseHoldsWhileTheRemovedActorExists) {
     Battle w;
-    w.trigger(TT::Repeat, {{{"type", "部队失去"}, {"legion", "军团2"}, {"unit", "步兵"}}},
-              {ScriptWorld::probe()});
+    w.trigger(TT::Repeat, {{{"type", "部队失去"}, {"legion", "军团2"}, {"unit", "步兵"}}}, {ScriptWorld::probe()});
     w.trigger(TT::Repeat, {{{"type", "部队失去"}, {"legion", "军团1"}, {"unit", "任何部队"}}},
               {ScriptWorld::probe("军团1", "2,2")});
     GameManager& gm = w.startBattle();

@@ -28,8 +28,7 @@ struct ScopedTaskData {
     // Writes the given files (name -> text) under a fresh folder's task/ and reads from there.
     static std::string write(const std::vector<std::pair<std::string, std::string>>& files) {
         static int n = 0;
-        std::filesystem::path dir =
-            std::filesystem::path(testing::TempDir()) / ("taskdata" + std::to_string(++n));
+        std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("taskdata" + std::to_string(++n));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "task");
         for (const auto& [name, text] : files) std::ofstream(dir / "task" / (name + ".json")) << text;
@@ -103,8 +102,7 @@ struct ScriptWorld : BattleWorld {
 
     // A probe action: asks the map for one infantry unit, so the test can count firings.
     static nlohmann::json probe(const std::string& legion = "军团1", const std::string& pos = "1,1") {
-        return {
-            {"type", "生成部队"}, {"unit", "步兵"}, {"position", pos}, {"legion", legion}, {"queueIdx", "1"}};
+        return {{"type", "生成部队"}, {"unit", "步兵"}, {"position", pos}, {"legion", legion}, {"queueIdx", "1"}};
     }
 };
 

@@ -33,8 +33,7 @@ TEST(TaskPositions, ReadsEveryItemByTheDigitRule) {
         EXPECT_EQ(taskdata::parsePositions(c.text, &bad), c.tiles) << c.text;
         EXPECT_EQ(bad, c.malformed) << c.text;
     }
-    EXPECT_EQ(TaskManager::getTilePos(taskdata::split("12,3/-4,5")),
-              (std::vector<Vector3Int>{{1, 3, 0}, {-4, 5, 0}}));
+    EXPECT_EQ(TaskManager::getTilePos(taskdata::split("12,3/-4,5")), (std::vector<Vector3Int>{{1, 3, 0}, {-4, 5, 0}}));
 }
 
 TEST(TaskIntegers, NumbersOrTextMissingOrMalformedReadAsZero) {
@@ -153,8 +152,7 @@ TEST(TypeTables, MatchWholeTextsOnly) {
     EXPECT_EQ(tm.GetActionType("变更军团"), AT::ForceTeam);
     EXPECT_EQ(tm.GetActionType("?"), AT::ForceGenerate);
     EXPECT_EQ(tm._unitDict.size(), 29u);
-    EXPECT_EQ(tm.getSelectUnits({{"unit", "步兵/坦克/x"}}),
-              (std::vector<std::string>{"100004", "100013", ""}));
+    EXPECT_EQ(tm.getSelectUnits({{"unit", "步兵/坦克/x"}}), (std::vector<std::string>{"100004", "100013", ""}));
     EXPECT_EQ(tm.getSelectUnit({{"unit", "任何部队"}}), "任何部队");
 }
 
@@ -170,8 +168,7 @@ TEST(LevelTrigger, ABrokenRecordStopsTheLevelWithEveryFaultKept) {
     Log::startCapture();
     auto fatal = tm.levelTrigger(1);
     ASSERT_TRUE(fatal);
-    EXPECT_EQ(fatal->message(),
-              file + ": Trigger[0]: level 1: trigger id \"x\" is not a positive decimal integer");
+    EXPECT_EQ(fatal->message(), file + ": Trigger[0]: level 1: trigger id \"x\" is not a positive decimal integer");
     EXPECT_TRUE(tm._triggerList.empty());
 
     // A trigger list naming a trigger that is not there, among other faults: the level does not
@@ -185,17 +182,16 @@ TEST(LevelTrigger, ABrokenRecordStopsTheLevelWithEveryFaultKept) {
     EXPECT_TRUE(tm._triggerList.empty());
     std::vector<std::string> texts;
     for (const LoadError& e : tm.levelErrors()) texts.push_back(e.message());
-    EXPECT_EQ(
-        texts,
-        (std::vector<std::string>{
-            file + ": Condition: trigger 2: condition id 1 appears twice",
-            file + ": ActionRefine: action 99 of trigger 3: no element at slot 99 (the array has 3 elements)",
-            file + ": Condition: trigger 4: condition id \"abc\" is not a positive decimal integer",
-            file + ": ActionRefine: action 1: 2 units but only 1 tiles",
-            Resources::textPath("dialogue") +
-                ": text: line 5 (shown by action 2): no element at slot 5 (the array has 2 elements)",
-            file + ": Content: trigger 9: no element at slot 9 (the array has 6 elements)",
-        }));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{
+                  file + ": Condition: trigger 2: condition id 1 appears twice",
+                  file + ": ActionRefine: action 99 of trigger 3: no element at slot 99 (the array has 3 elements)",
+                  file + ": Condition: trigger 4: condition id \"abc\" is not a positive decimal integer",
+                  file + ": ActionRefine: action 1: 2 units but only 1 tiles",
+                  Resources::textPath("dialogue") +
+                      ": text: line 5 (shown by action 2): no element at slot 5 (the array has 2 elements)",
+                  file + ": Content: trigger 9: no element at slot 9 (the array has 6 elements)",
+              }));
 }
 
 TEST(LevelTrigger, TypesMembersAndSidesOutsideTheirTablesAreFaults) {
@@ -233,8 +229,7 @@ TEST(LevelTrigger, TypesMembersAndSidesOutsideTheirTablesAreFaults) {
 
     err = tm.levelTrigger(2);
     ASSERT_TRUE(err);
-    EXPECT_EQ(err->message(),
-              file + ": Content: trigger 77: no element at slot 77 (the array has 7 elements)");
+    EXPECT_EQ(err->message(), file + ": Content: trigger 77: no element at slot 77 (the array has 7 elements)");
 
     std::vector<std::string> all;
     for (const LoadError& e : tm.checkAll()) all.push_back(e.message());
@@ -247,18 +242,17 @@ TEST(CheckAll, ListsEveryError) {
     const std::string file = Resources::textPath("task");
     std::vector<std::string> texts;
     for (const LoadError& e : TaskManager::Instance().checkAll()) texts.push_back(e.message());
-    EXPECT_EQ(
-        texts,
-        (std::vector<std::string>{
-            file + ": Trigger[0]: level 1: trigger id \"x\" is not a positive decimal integer",
-            file + ": Condition: trigger 2: condition id 1 appears twice",
-            file + ": ActionRefine: action 99 of trigger 3: no element at slot 99 (the array has 3 elements)",
-            file + ": Condition: trigger 4: condition id \"abc\" is not a positive decimal integer",
-            file + ": ActionRefine: action 1: 2 units but only 1 tiles",
-            Resources::textPath("dialogue") +
-                ": text: line 5 (shown by action 2): no element at slot 5 (the array has 2 elements)",
-            file + ": Content: trigger 9: no element at slot 9 (the array has 6 elements)",
-        }));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{
+                  file + ": Trigger[0]: level 1: trigger id \"x\" is not a positive decimal integer",
+                  file + ": Condition: trigger 2: condition id 1 appears twice",
+                  file + ": ActionRefine: action 99 of trigger 3: no element at slot 99 (the array has 3 elements)",
+                  file + ": Condition: trigger 4: condition id \"abc\" is not a positive decimal integer",
+                  file + ": ActionRefine: action 1: 2 units but only 1 tiles",
+                  Resources::textPath("dialogue") +
+                      ": text: line 5 (shown by action 2): no element at slot 5 (the array has 2 elements)",
+                  file + ": Content: trigger 9: no element at slot 9 (the array has 6 elements)",
+              }));
 }
 
 TEST(CheckAll, TheShippedTaskFilesAreClean) {
@@ -282,15 +276,9 @@ TEST(JsonRead, UnusableFilesGiveOneError) {
     } cases[] = {
         {{{"taskModel", "{}"}, {"dialogue", "{}"}}, "task", ": cannot read the file"},
         {{{"task", ""}, {"taskModel", "{}"}, {"dialogue", "{}"}}, "task", ": the file is empty"},
-        {{{"task", "{}"}, {"taskModel", "{}"}, {"dialogue", "{}"}},
-         "task",
-         ": Trigger: the array is missing"},
-        {{{"task", good}, {"taskModel", "[1]"}, {"dialogue", "{}"}},
-         "taskModel",
-         ": the file must hold a JSON object"},
-        {{{"task", good}, {"taskModel", "{}"}, {"dialogue", "{\n\"text\": [\n}"}},
-         "dialogue",
-         ":3: invalid JSON"},
+        {{{"task", "{}"}, {"taskModel", "{}"}, {"dialogue", "{}"}}, "task", ": Trigger: the array is missing"},
+        {{{"task", good}, {"taskModel", "[1]"}, {"dialogue", "{}"}}, "taskModel", ": the file must hold a JSON object"},
+        {{{"task", good}, {"taskModel", "{}"}, {"dialogue", "{\n\"text\": [\n}"}}, "dialogue", ":3: invalid JSON"},
         {{{"task", good}, {"taskModel", "{}"}, {"dialogue", "{\"text\":\n" + deep + "}"}},
          "dialogue",
          ":2: arrays and objects nested deeper than 64 levels"},

@@ -76,27 +76,24 @@ TEST(CheckData, TriggersNamingWhatTheirMapsLackAreAllReported) {
     json* docks = find(conds, [](const json& r) { return r.value("type", "") == "占领建筑"; });
     json* airfield = find(conds, [](const json& r) { return is(r, "部队存在", "unit", "机场"); });
     json* engineers = find(acts, [](const json& r) { return r.value("type", "") == "变更军团"; });
-    json* raidCam = find(acts, [](const json& r) {
-        return r.value("type", "") == "设定镜头位置" && r.value("camera", "") != "中心";
-    });
+    json* raidCam = find(
+        acts, [](const json& r) { return r.value("type", "") == "设定镜头位置" && r.value("camera", "") != "中心"; });
     json* reserves = find(acts, [](const json& r) { return is(r, "生成部队", "position", "8,1/8,-1"); });
     ASSERT_TRUE(village && hero && docks && airfield && engineers && raidCam && reserves);
     // "condition 15 (trigger 18, level 3): WHAT on level3.tmx", the places looked up.
     auto line = [&](const json* r, const std::string& what) {
         const bool condition = r >= &conds.front() && r <= &conds.back();
         const int rid = r->value("id", 0);
-        Place p =
-            condition ? placeOf(task, "Condition", "condition", rid) : placeOf(task, "Action", "action", rid);
-        return std::string(condition ? "ConditionRefine: condition " : "ActionRefine: action ") +
-               std::to_string(rid) + " " + p.where + ": " + what + " on " + p.map;
+        Place p = condition ? placeOf(task, "Condition", "condition", rid) : placeOf(task, "Action", "action", rid);
+        return std::string(condition ? "ConditionRefine: condition " : "ActionRefine: action ") + std::to_string(rid) +
+               " " + p.where + ": " + what + " on " + p.map;
     };
     std::vector<Break> breaks = {
         {village, "unit", "机场", "no building of type \"机场\""},
         {hero, "unit", "100004:9",
          "\"unit\" \"100004:9\" names an actor by its identity; triggers match unit types (\"100004\")"},
         {docks, "position", "4,3/3,3", "tile 3,3 holds no building"},
-        {airfield, "unit", "船坞",
-         "no actor of type \"船坞\" for Enemy (placed, produced, generated or handed over)"},
+        {airfield, "unit", "船坞", "no actor of type \"船坞\" for Enemy (placed, produced, generated or handed over)"},
         {engineers, "position", "-5,1/-4,0", "tile -4,0 holds no unit of None (\"中立\")"},
         {raidCam, "camera", "-12,3", "\"camera\" tile -12,3 lies outside the map"},
         {reserves, "position", "0,-5/8,1", "unit 0 (\"坦克\") cannot stand on tile 0,-5 (Sea)"},

@@ -72,12 +72,10 @@ TEST(SimProgram, AttackCommandMatchesTheFormulaAndLeavesTheAttackerSpent) {
     // Level 1: the recon car drives along the road as far as its movement takes it (7 tiles),
     // waits out a round, then strikes the infantry at (4, 0) from the road at (4, 1).
     std::string path = "[";
-    for (int x = 3; x >= -4; --x)
-        path += std::string(x == 3 ? "" : ",") + "\"" + std::to_string(x) + ",1,0\"";
+    for (int x = 3; x >= -4; --x) path += std::string(x == 3 ? "" : ",") + "\"" + std::to_string(x) + ",1,0\"";
     path += "]";
-    std::string cmds =
-        writeTemp("attack.json", R"([{"type":"Wait","warActor":"100011:4","path":)" + path +
-                                     R"(,"pos":"3,1,0"},{"type":"RoundEnd"},{"type":"RoundEnd"},
+    std::string cmds = writeTemp("attack.json", R"([{"type":"Wait","warActor":"100011:4","path":)" + path +
+                                                    R"(,"pos":"3,1,0"},{"type":"RoundEnd"},{"type":"RoundEnd"},
         {"type":"Attack","warActor":"100011:4","target":"100004:12","path":["4,1,0","3,1,0"],"pos":"4,0,0"}])");
     std::string dir = tempPath("attack_dumps");
     std::filesystem::remove_all(dir);
@@ -110,16 +108,14 @@ TEST(SimProgram, UnusableInputGivesOneLineAndStatusTwo) {
          "bad.json:1: invalid JSON: syntax error while parsing object"},
         // A tile nested 100,000 deep once overflowed the stack while the error line printed it.
         {"run --level 1 --commands " +
-             writeTemp(
-                 "deep.json",
-                 "[{\"type\":\"Wait\",\"warActor\":\"100004:2\",\"path\":[\"0,0,0\",\"0,0,0\"],\n\"pos\":" +
-                     std::string(100000, '[') + std::string(100000, ']') + "}]"),
+             writeTemp("deep.json",
+                       "[{\"type\":\"Wait\",\"warActor\":\"100004:2\",\"path\":[\"0,0,0\",\"0,0,0\"],\n\"pos\":" +
+                           std::string(100000, '[') + std::string(100000, ']') + "}]"),
          "deep.json:2: arrays and objects nested deeper than 64 levels"},
         {"run --level 1 --commands " +
-             writeTemp(
-                 "long.json",
-                 "[{\"type\":\"Wait\",\"warActor\":\"100004:2\",\"path\":[\"0,0,0\",\"0,0,0\"],\"pos\":\"" +
-                     std::string(100000, '7') + "\"}]"),
+             writeTemp("long.json",
+                       "[{\"type\":\"Wait\",\"warActor\":\"100004:2\",\"path\":[\"0,0,0\",\"0,0,0\"],\"pos\":\"" +
+                           std::string(100000, '7') + "\"}]"),
          "command 0: malformed tile in \"pos\": \"" + std::string(79, '7') + "..."},
         {"run --level 1 --commands " +
              writeTemp("name.json", "[{\"type\":\"Wait\",\"warActor\":\"100004:2\\n" + std::string(100, 'x') +
@@ -128,9 +124,8 @@ TEST(SimProgram, UnusableInputGivesOneLineAndStatusTwo) {
         {"run --level 1 --commands " + writeTemp("kind.json", R"([{"type":"Teleport"}])"),
          "command 0: unknown type \"Teleport\""},
         {"run --level 1 --commands " +
-             writeTemp(
-                 "tile.json",
-                 R"([{"type":"RoundEnd"},{"type":"Wait","warActor":"100004:2","path":["1,x,0","0,0,0"]}])"),
+             writeTemp("tile.json",
+                       R"([{"type":"RoundEnd"},{"type":"Wait","warActor":"100004:2","path":["1,x,0","0,0,0"]}])"),
          "command 1: malformed tile in \"path\"[0]"},
     };
     for (const auto& c : cases) {
@@ -276,25 +271,21 @@ TEST(SimProgram, TilesFarOffTheMapAreRefusedBeforeAnyArithmetic) {
         int status;
         std::string expect;
     } cases[] = {
-        {"path --level 1 --from -4,1 --to 2147483647,0", 2,
-         "--to: tile (2147483647, 0, 0) is not on the map"},
-        {"path --level 1 --from -2147483648,1 --to 3,1", 2,
-         "--from: tile (-2147483648, 1, 0) is not on the map"},
+        {"path --level 1 --from -4,1 --to 2147483647,0", 2, "--to: tile (2147483647, 0, 0) is not on the map"},
+        {"path --level 1 --from -2147483648,1 --to 3,1", 2, "--from: tile (-2147483648, 1, 0) is not on the map"},
         {"path --level 1 --from -4,1 --to 99999999999,0", 2, "--to: \"99999999999,0\" is not a tile X,Y"},
         {"marks --level 1 --unit 2147483647,2147483647", 2,
          "--unit: tile (2147483647, 2147483647, 0) is not on the map"},
         {"run --level 1 --commands " +
-             writeTemp("far.json",
-                       R"([{"type":"Wait","warActor":"100004:2","path":["2147483647,0,0","0,0,0"]}])"),
+             writeTemp("far.json", R"([{"type":"Wait","warActor":"100004:2","path":["2147483647,0,0","0,0,0"]}])"),
          1, "command 0: the path leaves the map"},
         {"run --level 1 --commands " +
              writeTemp("far2.json", R"([{"type":"Wait","warActor":"100004:3","path":["-5,1,0","-5,0,0"]},
                  {"type":"Wait","warActor":"100004:2","path":["-2147483648,-2147483648,0","2147483647,2147483647,0"]}])"),
          1, "command 1: the path leaves the map"},
         {"run --level 1 --commands " +
-             writeTemp(
-                 "farbuy.json",
-                 R"([{"type":"BuildActor","warActor":"110002:1","target":"100004","pos":"2147483647,0,0"}])"),
+             writeTemp("farbuy.json",
+                       R"([{"type":"BuildActor","warActor":"110002:1","target":"100004","pos":"2147483647,0,0"}])"),
          1, "command 0: (2147483647, 0, 0) is not a free tile next to the building"},
     };
     for (const auto& c : cases) {
@@ -335,8 +326,7 @@ TEST(SimProgram, StartGoldNearTheLimitStaysThereThroughTheIncome) {
     ASSERT_NE(tmx.find(gold), std::string::npos);
     tmx.replace(tmx.find(gold), gold.size(), "Friendly:2147483000,Enemy:2147483000");
     std::ofstream(dir / "rich.tmx") << tmx;
-    fs::copy_file(GRIDWAR_FIXTURES_DIR "/maps/small.tsx", dir / "small.tsx",
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(GRIDWAR_FIXTURES_DIR "/maps/small.tsx", dir / "small.tsx", fs::copy_options::overwrite_existing);
     const std::string dump = (dir / "dump.json").string();
     Result r = runSim("run --map " + (dir / "rich.tmx").string() + " --max-rounds 2 --check --dump " + dump);
     ASSERT_EQ(r.status, 0) << r.out;

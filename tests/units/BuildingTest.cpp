@@ -93,7 +93,7 @@ TEST(Building, RepairIsBoughtWithGoldAndTheBuildingsHitPoints) {
         float unitHp;
         int price, gold;
         float buildingHp;
-        int cost;  // also the gold that getRestoryActorGold announces
+        int cost;    // also the gold that getRestoryActorGold announces
         int points;  // what a simulated repair reports
         float unitAfter, buildingAfter;
     };
@@ -134,10 +134,12 @@ template <typename F>
 std::vector<std::string> numbersShown(RulesWorld& w, WarBuilding* b, F stop, double limit = 5.0) {
     std::vector<std::string> seen;
     if (b->_hpTextVisible && !b->_hpText.empty()) seen.push_back(b->_hpText);
-    w.runUntil([&] {
-        if (!b->_hpText.empty() && (seen.empty() || seen.back() != b->_hpText)) seen.push_back(b->_hpText);
-        return stop();
-    }, limit);
+    w.runUntil(
+        [&] {
+            if (!b->_hpText.empty() && (seen.empty() || seen.back() != b->_hpText)) seen.push_back(b->_hpText);
+            return stop();
+        },
+        limit);
     return seen;
 }
 
@@ -152,7 +154,7 @@ TEST(Building, AttackedToZeroItTurnsNeutralWithFullHitPointsOnceItsNumberHasCoun
     inf->resolveAttack(village);  // 31.5 against 30
     EXPECT_EQ(village->CurrentHp(), 0);
     EXPECT_EQ(village->OOwnner(), Ownner::Enemy);  // not at once
-    EXPECT_EQ(inf->CurrentHp(), 100);               // a destroyed building does not strike back
+    EXPECT_EQ(inf->CurrentHp(), 100);              // a destroyed building does not strike back
 
     // It belongs to nobody once its number has counted down, and is back at full strength
     // at the display's next step.

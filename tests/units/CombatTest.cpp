@@ -21,8 +21,8 @@ TEST(Combat, DamageFollowsTheTargetsTerrain) {
         float left;
     };
     const Case cases[] = {
-        {"floor", 57.75f, 42.25f},  {"Hills", 41.25f, 58.75f},  {"water", 74.25f, 25.75f},
-        {"Shu", 46.75f, 53.25f},    {"dirtRoad", 63.25f, 36.75f}, {"grass0", 57.75f, 42.25f},
+        {"floor", 57.75f, 42.25f}, {"Hills", 41.25f, 58.75f},    {"water", 74.25f, 25.75f},
+        {"Shu", 46.75f, 53.25f},   {"dirtRoad", 63.25f, 36.75f}, {"grass0", 57.75f, 42.25f},
     };
     for (const Case& c : cases) {
         RulesWorld w;
@@ -140,8 +140,8 @@ TEST(Combat, TerrainDefence) {
         int defence;
     };
     const Case cases[] = {
-        {"100004", "floor", 1},  {"100004", "Hills", 4},    {"100004", "water", -2},  {"100004", "Shu", 3},
-        {"100004", "dirtRoad", 0}, {"100004", "grass0", 1}, {"200001", "Hills", 0},   {"200004", "water", 0},
+        {"100004", "floor", 1},    {"100004", "Hills", 4},  {"100004", "water", -2}, {"100004", "Shu", 3},
+        {"100004", "dirtRoad", 0}, {"100004", "grass0", 1}, {"200001", "Hills", 0},  {"200004", "water", 0},
     };
     for (const Case& c : cases) {
         RulesWorld w;
@@ -173,7 +173,7 @@ TEST(Combat, CriticalHitRules) {
         const char* id;
         std::vector<Other> others;
         std::vector<std::pair<Vector3Int, const char*>> terrains;
-        Vector3Int from = kNoTile;     // the tile struck from
+        Vector3Int from = kNoTile;  // the tile struck from
         Vector3Int target{1, 0, 0};
         MyRangeInt range{1, 1};
         float hp = 100;
@@ -183,52 +183,74 @@ TEST(Combat, CriticalHitRules) {
         bool crit = false;
     };
     const std::vector<Case> cases = {
-        {.name = "infantry next to infantry", .id = "100004", .others = {{"100004", Ownner::Friendly, {0, 1, 0}}},
+        {.name = "infantry next to infantry",
+         .id = "100004",
+         .others = {{"100004", Ownner::Friendly, {0, 1, 0}}},
          .crit = true},
         {.name = "infantry next to artillery", .id = "100004", .others = {{"100006", Ownner::Friendly, {0, 1, 0}}}},
-        {.name = "infantry next to enemy infantry", .id = "100004",
-         .others = {{"100004", Ownner::Enemy, {0, -1, 0}}}},
-        {.name = "infantry, comrade next to the tile struck from", .id = "100004",
-         .others = {{"100004", Ownner::Friendly, {3, 0, 0}}}, .from = {2, 0, 0}, .target = {2, 1, 0},
+        {.name = "infantry next to enemy infantry", .id = "100004", .others = {{"100004", Ownner::Enemy, {0, -1, 0}}}},
+        {.name = "infantry, comrade next to the tile struck from",
+         .id = "100004",
+         .others = {{"100004", Ownner::Friendly, {3, 0, 0}}},
+         .from = {2, 0, 0},
+         .target = {2, 1, 0},
          .crit = true},
         {.name = "infantry does not count itself", .id = "100004", .from = {1, 0, 0}, .target = {2, 0, 0}},
-        {.name = "infantry without a side", .id = "100004", .others = {{"100004", Ownner::None, {0, 1, 0}}},
+        {.name = "infantry without a side",
+         .id = "100004",
+         .others = {{"100004", Ownner::None, {0, 1, 0}}},
          .owner = Ownner::None},
-        {.name = "artillery next to artillery", .id = "100006",
-         .others = {{"100006", Ownner::Friendly, {-1, 0, 0}}}, .crit = true},
-        {.name = "recon next to recon", .id = "100011", .others = {{"100011", Ownner::Friendly, {0, -1, 0}}},
+        {.name = "artillery next to artillery",
+         .id = "100006",
+         .others = {{"100006", Ownner::Friendly, {-1, 0, 0}}},
+         .crit = true},
+        {.name = "recon next to recon",
+         .id = "100011",
+         .others = {{"100011", Ownner::Friendly, {0, -1, 0}}},
          .crit = true},
         {.name = "recon next to infantry", .id = "100011", .others = {{"100004", Ownner::Friendly, {0, -1, 0}}}},
         {.name = "anti-air on a mountain", .id = "100001", .terrains = {{{0, 0, 0}, "Hills"}}, .crit = true},
         {.name = "anti-air on land", .id = "100001"},
-        {.name = "anti-air striking from a tree", .id = "100001", .terrains = {{{0, 1, 0}, "Shu"}},
-         .from = {0, 1, 0}, .crit = true},
-        {.name = "anti-air striking from a road", .id = "100001", .terrains = {{{0, 0, 0}, "Hills"},
-         {{0, 1, 0}, "dirtRoad"}}, .from = {0, 1, 0}},
+        {.name = "anti-air striking from a tree",
+         .id = "100001",
+         .terrains = {{{0, 1, 0}, "Shu"}},
+         .from = {0, 1, 0},
+         .crit = true},
+        {.name = "anti-air striking from a road",
+         .id = "100001",
+         .terrains = {{{0, 0, 0}, "Hills"}, {{0, 1, 0}, "dirtRoad"}},
+         .from = {0, 1, 0}},
         {.name = "gun prepared", .id = "100003", .preset = true, .crit = true},
         {.name = "gun not prepared", .id = "100003"},
         {.name = "tank prepared", .id = "100013", .preset = true, .crit = true},
         {.name = "tank not prepared", .id = "100013"},
-        {.name = "missile at its shortest range", .id = "100008", .target = {2, 0, 0}, .range = {2, 4},
-         .crit = true},
+        {.name = "missile at its shortest range", .id = "100008", .target = {2, 0, 0}, .range = {2, 4}, .crit = true},
         {.name = "missile farther", .id = "100008", .target = {3, 0, 0}, .range = {2, 4}},
-        {.name = "rocket at its longest range", .id = "100012", .target = {0, 4, 0}, .range = {2, 4},
-         .crit = true},
+        {.name = "rocket at its longest range", .id = "100012", .target = {0, 4, 0}, .range = {2, 4}, .crit = true},
         {.name = "rocket nearer", .id = "100012", .target = {0, 2, 0}, .range = {2, 4}},
         {.name = "M4 at 40", .id = "100005", .hp = 40, .crit = true},
         {.name = "M4 at 41", .id = "100005", .hp = 41},
         {.name = "helicopter, target cover 3", .id = "200001", .targetDtr = 3, .crit = true},
         {.name = "helicopter, target cover 2", .id = "200001", .targetDtr = 2},
-        {.name = "fighter next to any unit of its side", .id = "200004",
-         .others = {{"100006", Ownner::Friendly, {-1, 0, 0}}}, .crit = true},
+        {.name = "fighter next to any unit of its side",
+         .id = "200004",
+         .others = {{"100006", Ownner::Friendly, {-1, 0, 0}}},
+         .crit = true},
         {.name = "fighter next to an enemy", .id = "200004", .others = {{"100006", Ownner::Enemy, {-1, 0, 0}}}},
         // Only the infantry-like rows leave the attacker itself out of the look-up.
-        {.name = "fighter standing next to the tile struck from", .id = "200004", .from = {1, 0, 0},
-         .target = {2, 0, 0}, .crit = true},
+        {.name = "fighter standing next to the tile struck from",
+         .id = "200004",
+         .from = {1, 0, 0},
+         .target = {2, 0, 0},
+         .crit = true},
         {.name = "bomber, target on a road", .id = "200003", .terrains = {{{1, 0, 0}, "dirtRoad"}}, .crit = true},
         {.name = "bomber, itself on a road", .id = "200003", .terrains = {{{0, 0, 0}, "dirtRoad"}}},
-        {.name = "truck never", .id = "100002", .others = {{"100002", Ownner::Friendly, {0, 1, 0}}},
-         .terrains = {{{0, 0, 0}, "Hills"}, {{1, 0, 0}, "dirtRoad"}}, .hp = 10, .preset = true},
+        {.name = "truck never",
+         .id = "100002",
+         .others = {{"100002", Ownner::Friendly, {0, 1, 0}}},
+         .terrains = {{{0, 0, 0}, "Hills"}, {{1, 0, 0}, "dirtRoad"}},
+         .hp = 10,
+         .preset = true},
         {.name = "battleship never", .id = "300001", .terrains = {{{1, 0, 0}, "Shu"}}, .preset = true},
     };
     for (const Case& c : cases) {

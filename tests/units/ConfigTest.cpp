@@ -166,8 +166,7 @@ TEST_F(ConfigTest, MalformedConfigurationGivesOneLine) {
          ":6: actor id=100006: attribute \"base\": \"factory\" is not a building kind (arsenal, dock, "
          "airport, castle, "
          "village, baoshi, tengMan)"},
-        {"bad_range.xml",
-         ":6: actor id=100006: attribute \"range\": \"3-\" is not a range (\"a-b\" or \"a\", a <= b)"},
+        {"bad_range.xml", ":6: actor id=100006: attribute \"range\": \"3-\" is not a range (\"a-b\" or \"a\", a <= b)"},
         {"bad_crit.xml",
          ":6: actor id=100006: attribute \"Crit\": \"high\" is not a decimal number above 0 and at most 10"},
         {"damage_nan.xml", ":7: actor id=100006: attribute \"damage\": item \"NaN\" is not TARGET|PERCENT"},
@@ -181,8 +180,7 @@ TEST_F(ConfigTest, MalformedConfigurationGivesOneLine) {
         {"zero_range.xml", ":6: actor id=100006: attribute \"range\": 0 is not within 1 to 99"},
         {"far_reach.xml", ":6: actor id=100006: attribute \"mp\": 1000 is not from 0 to 99"},
         {"missing_vision.xml", ":5: actor id=100006: attribute \"vision\": is missing"},
-        {"bad_damage.xml",
-         ":3: actor id=110005: attribute \"damage\": item \"100006|ten\": \"ten\" is not an integer"},
+        {"bad_damage.xml", ":3: actor id=110005: attribute \"damage\": item \"100006|ten\": \"ten\" is not an integer"},
         {"missing_id.xml", ":3: actor: attribute \"id\": is missing"},
         {"wrong_root.xml", ":2: the root element is <units>, expected <actors>"},
         {"does_not_exist.xml", ": cannot read the file"},
@@ -204,17 +202,15 @@ TEST_F(ConfigTest, ConfigurationCheckListsEveryFault) {
     const std::string path = kFixtures + "bad/many_faults.xml";
     std::vector<std::string> lines;
     for (const LoadError& e : GameConfigManager::checkFile(path)) lines.push_back(e.message());
-    EXPECT_EQ(
-        lines,
-        (Strings{
-            path + ":3: actor id=100004: attribute \"mp\": -1 is not from 0 to 99",
-            path +
-                ":4: actor id=100004: attribute \"damage\": item \"100004|NaN\": \"NaN\" is not an integer",
-            path + ":5: actor id=100006: attribute \"movement\": is missing (every unit type listed "
-                   "under <arsenal> needs its model)",
-            path + ":9: actor id=400001: attribute \"damage\": item \"100004|250\": 250 is not from 0 to 100",
-            path + ":9: actor id=400001: attribute \"damage\": item \"100006\" is not TARGET|PERCENT",
-        }));
+    EXPECT_EQ(lines,
+              (Strings{
+                  path + ":3: actor id=100004: attribute \"mp\": -1 is not from 0 to 99",
+                  path + ":4: actor id=100004: attribute \"damage\": item \"100004|NaN\": \"NaN\" is not an integer",
+                  path + ":5: actor id=100006: attribute \"movement\": is missing (every unit type listed "
+                         "under <arsenal> needs its model)",
+                  path + ":9: actor id=400001: attribute \"damage\": item \"100004|250\": 250 is not from 0 to 100",
+                  path + ":9: actor id=400001: attribute \"damage\": item \"100006\" is not TARGET|PERCENT",
+              }));
     EXPECT_EQ(cfg().getModelById("100004"), nullptr);  // checking keeps nothing
     ASSERT_EQ(cfg().loadFile(path)->message(), lines.front());
     EXPECT_TRUE(GameConfigManager::checkFile(kData + "/config/config.xml").empty());
@@ -222,15 +218,14 @@ TEST_F(ConfigTest, ConfigurationCheckListsEveryFault) {
 
 TEST_F(ConfigTest, AnAttributeOfAMegabyteIsQuotedShortOnOneLine) {
     const std::string path = testing::TempDir() + "long_attribute.xml";
-    std::ofstream(path)
-        << "<actors><arsenal><actor id=\"100004\" name=\"Infantry\" mp=\"3" << std::string(1 << 20, '7')
-        << "\n7\" aimo=\"9\" gas=\"99\" vision=\"2\" price=\"1000\" range=\"1\" base=\"arsenal\" "
-           "movement=\"Shoes\"/></arsenal></actors>";
+    std::ofstream(path) << "<actors><arsenal><actor id=\"100004\" name=\"Infantry\" mp=\"3" << std::string(1 << 20, '7')
+                        << "\n7\" aimo=\"9\" gas=\"99\" vision=\"2\" price=\"1000\" range=\"1\" base=\"arsenal\" "
+                           "movement=\"Shoes\"/></arsenal></actors>";
     LoadStatus err = cfg().loadFile(path);
     ASSERT_TRUE(err);
     // pugixml turns the line break of an attribute into a space.
-    EXPECT_EQ(err->message(), path + ":1: actor id=100004: attribute \"mp\": \"3" + std::string(79, '7') +
-                                  "...\" is not an integer");
+    EXPECT_EQ(err->message(),
+              path + ":1: actor id=100004: attribute \"mp\": \"3" + std::string(79, '7') + "...\" is not an integer");
 }
 
 TEST_F(ConfigTest, CoTableReadsEveryEntry) {
@@ -280,12 +275,10 @@ TEST_F(ConfigTest, MalformedCoTableGivesOneLine) {
         EXPECT_FALSE(co.loaded());
     }
     std::vector<std::string> all;
-    for (const LoadError& e : CoTable::checkFile(kFixtures + "bad/co_out_of_range.json"))
-        all.push_back(e.message());
-    EXPECT_EQ(
-        all, (Strings{kFixtures + "bad/co_out_of_range.json:6: data[3].Round: value -8 is not from 0 to 100",
-                      kFixtures +
-                          "bad/co_out_of_range.json:7: data[4].UpperLimit: value 200 is not from 0 to 100"}));
+    for (const LoadError& e : CoTable::checkFile(kFixtures + "bad/co_out_of_range.json")) all.push_back(e.message());
+    EXPECT_EQ(all,
+              (Strings{kFixtures + "bad/co_out_of_range.json:6: data[3].Round: value -8 is not from 0 to 100",
+                       kFixtures + "bad/co_out_of_range.json:7: data[4].UpperLimit: value 200 is not from 0 to 100"}));
     EXPECT_TRUE(CoTable::checkFile(kData + "/config/co.json").empty());
 }
 
@@ -309,18 +302,15 @@ TEST(ConfigSprites, BuildingPictureNames) {
     for (const Case& c : cases) EXPECT_EQ(buildSpriteName(c.ownner, c.color, c.base, c.idx), c.name);
 
     auto atlasOf = [](Strings names) {
-        return
-            [names](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+        return [names](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
     };
     EXPECT_EQ(chooseBuildSprite(Ownner::Enemy, PlayerColor::Enemy, B::village, 2,
                                 atlasOf({"Color2_village2", "Color0_village2"})),
               "Color2_village2");
-    EXPECT_EQ(
-        chooseBuildSprite(Ownner::Enemy, PlayerColor::Enemy, B::village, 2, atlasOf({"Color0_village2"})),
-        "Color0_village2");
-    EXPECT_EQ(
-        chooseBuildSprite(Ownner::Enemy, PlayerColor::Enemy, B::village, 2, atlasOf({"Color0_village1"})),
-        std::nullopt);
+    EXPECT_EQ(chooseBuildSprite(Ownner::Enemy, PlayerColor::Enemy, B::village, 2, atlasOf({"Color0_village2"})),
+              "Color0_village2");
+    EXPECT_EQ(chooseBuildSprite(Ownner::Enemy, PlayerColor::Enemy, B::village, 2, atlasOf({"Color0_village1"})),
+              std::nullopt);
 }
 
 // --- the game's own data ---
@@ -343,12 +333,10 @@ protected:
 
 TEST_F(GameDataTest, ProductionListsInMenuOrder) {
     EXPECT_EQ(cfg().getIdsByTag("arsenal"),
-              (Strings{"100004", "100006", "100011", "100002", "100003", "100013", "100001", "100008",
-                       "100012", "100005", "100007", "100009", "100010"}));
-    EXPECT_EQ(cfg().getIdsByTag("airport"),
-              (Strings{"200006", "200001", "200004", "200003", "200002", "200005"}));
-    EXPECT_EQ(cfg().getIdsByTag("dock"),
-              (Strings{"300005", "300004", "300006", "300001", "300002", "300003"}));
+              (Strings{"100004", "100006", "100011", "100002", "100003", "100013", "100001", "100008", "100012",
+                       "100005", "100007", "100009", "100010"}));
+    EXPECT_EQ(cfg().getIdsByTag("airport"), (Strings{"200006", "200001", "200004", "200003", "200002", "200005"}));
+    EXPECT_EQ(cfg().getIdsByTag("dock"), (Strings{"300005", "300004", "300006", "300001", "300002", "300003"}));
     for (const char* tag : {"arsenal", "airport", "dock"}) {
         for (const std::string& id : cfg().getIdsByTag(tag)) {
             const WarActorModel* m = cfg().getModelById(id);
@@ -388,8 +376,7 @@ TEST_F(GameDataTest, EveryKindHitsHardAndIsHitHard) {
         for (const auto* list : {cfg().getEffectives(id), cfg().getVulnerables(id)}) {
             if (!list) continue;
             EXPECT_LE(list->size(), 3u) << id;
-            for (const std::string& other : *list)
-                EXPECT_NE(templates.count(other), 0u) << id << " lists " << other;
+            for (const std::string& other : *list) EXPECT_NE(templates.count(other), 0u) << id << " lists " << other;
         }
     }
     // Buildings strike back, modestly.
@@ -416,8 +403,8 @@ TEST_F(GameDataTest, HeroesAreDistinct) {
             EXPECT_NE(heroes[i]->coType, heroes[j]->coType);
             EXPECT_NE(heroes[i]->_crit, heroes[j]->_crit);
             bool sameReach = heroes[i]->_skillMp1 == heroes[j]->_skillMp1 &&
-                             heroes[i]->_skillMp2 == heroes[j]->_skillMp2 &&
-                             heroes[i]->_cast1 == heroes[j]->_cast1 && heroes[i]->_cast2 == heroes[j]->_cast2;
+                             heroes[i]->_skillMp2 == heroes[j]->_skillMp2 && heroes[i]->_cast1 == heroes[j]->_cast1 &&
+                             heroes[i]->_cast2 == heroes[j]->_cast2;
             EXPECT_FALSE(sameReach) << i << " " << j;
         }
     }

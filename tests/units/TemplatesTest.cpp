@@ -23,8 +23,8 @@ class TemplatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("gridwar-templates-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("gridwar-templates-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::copy(kTemplates, dir_, fs::copy_options::recursive);
         test::resetProcessState();
@@ -85,8 +85,7 @@ TEST_F(TemplatesTest, FaultsNameFileLineAndField) {
          ":13: \"movement\": the template has \"Tire\", the configuration has \"Shoes\""},
         {unit, "\"capture\": true", "\"capture\": false",
          ":15: \"capture\": the template has false, the configuration has true"},
-        {unit, "\"Crit\": 1.3", "\"Crit\": 1.5",
-         ":24: \"Crit\": the template has 1.5, the configuration has 1.3"},
+        {unit, "\"Crit\": 1.3", "\"Crit\": 1.5", ":24: \"Crit\": the template has 1.5, the configuration has 1.3"},
         {unit, "\"mp\": 3", "\"mp\": \"3\"", ":6: \"mp\": expected an integer, found \"3\""},
         {unit, "\"heroType\": \"None\"", "\"heroType\": \"Hero9\"",
          ":22: \"heroType\": \"Hero9\" is not one of Hero0 ... Hero5, None"},
@@ -112,20 +111,19 @@ TEST_F(TemplatesTest, FaultsNameFileLineAndField) {
 }
 
 TEST_F(TemplatesTest, EveryTemplateHasAnElementAndEveryTypeATemplate) {
-    fs::copy_file(path("BuildingActor/BuildingActor_110005.json"),
-                  path("BuildingActor/BuildingActor_110009.json"));
+    fs::copy_file(path("BuildingActor/BuildingActor_110005.json"), path("BuildingActor/BuildingActor_110009.json"));
     edit("BuildingActor/BuildingActor_110009.json", "\"110005\"", "\"110009\"");
     LoadStatus err = loadAll();
     ASSERT_TRUE(err);
-    EXPECT_EQ(err->message(), path("BuildingActor/BuildingActor_110009.json") +
-                                  ":2: \"id\": type 110009 has no element in config.xml");
+    EXPECT_EQ(err->message(),
+              path("BuildingActor/BuildingActor_110009.json") + ":2: \"id\": type 110009 has no element in config.xml");
 
     SetUp();
     fs::remove(path("WarActor/WarActor_400001.json"));
     err = loadAll();
     ASSERT_TRUE(err);
-    EXPECT_EQ(err->message(), path("WarActor/WarActor_400001.json") +
-                                  ": cannot read the file (type 400001 is in config.xml)");
+    EXPECT_EQ(err->message(),
+              path("WarActor/WarActor_400001.json") + ": cannot read the file (type 400001 is in config.xml)");
 }
 
 }  // namespace

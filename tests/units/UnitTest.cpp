@@ -64,14 +64,12 @@ TEST(Unit, CanAttackAnEnemyItHurtsWithinRange) {
         {"out of range", "100004", Ownner::Enemy, {3, 0, 0}, {1, 1}, kNoTile, true, false, false},
         {"out of range, not asked", "100004", Ownner::Enemy, {3, 0, 0}, {1, 1}, kNoTile, false, false, true},
         {"in range of the tile given", "100004", Ownner::Enemy, {3, 0, 0}, {1, 1}, {2, 0, 0}, true, false, true},
-        {"out of range of the tile given", "100004", Ownner::Enemy, {1, 0, 0}, {1, 1}, {4, 0, 0}, true, false,
-         false},
+        {"out of range of the tile given", "100004", Ownner::Enemy, {1, 0, 0}, {1, 1}, {4, 0, 0}, true, false, false},
         {"too near for the range", "100004", Ownner::Enemy, {3, 0, 0}, {1, 1}, {3, 0, 0}, true, false, false},
         // isAdvance: whether the target outranges the attacker; distance plays no part.
         {"advance, target reaches as far", "100006", Ownner::Enemy, {5, 0, 0}, {1, 2}, kNoTile, true, true, true},
         {"advance, target reaches farther", "100006", Ownner::Enemy, {5, 0, 0}, {2, 3}, kNoTile, true, true, true},
-        {"advance, target reaches less far", "100006", Ownner::Enemy, {1, 0, 0}, {1, 1}, kNoTile, true, true,
-         false},
+        {"advance, target reaches less far", "100006", Ownner::Enemy, {1, 0, 0}, {1, 1}, kNoTile, true, true, false},
         {"advance, target starts nearer", "100006", Ownner::Enemy, {1, 0, 0}, {0, 3}, kNoTile, true, true, false},
         {"advance without the range test", "100006", Ownner::Enemy, {1, 0, 0}, {1, 1}, kNoTile, false, true, true},
         {"advance, no damage", "100011", Ownner::Enemy, {1, 0, 0}, {1, 3}, kNoTile, true, true, false},
@@ -119,9 +117,9 @@ TEST(Unit, CoCapBetweenTwoTurnStarts) {
         int co;
     };
     const Step steps[] = {
-        {Attack, 2}, {Attack, 3},  {Attack, 3}, {AttackDie, 3}, {Round, 3},  // capped at 3 this turn
-        {Clear, 3},  {AttackDie, 6}, {Attack, 6},                            // 5 counts, but only 3 of it
-        {Clear, 6},  {Attack, 8},  {Round, 9},  {Round, 9},
+        {Attack, 2}, {Attack, 3},    {Attack, 3}, {AttackDie, 3}, {Round, 3},  // capped at 3 this turn
+        {Clear, 3},  {AttackDie, 6}, {Attack, 6},                              // 5 counts, but only 3 of it
+        {Clear, 6},  {Attack, 8},    {Round, 9},  {Round, 9},
     };
     int i = 0;
     for (const Step& s : steps) {

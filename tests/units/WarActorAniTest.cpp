@@ -195,7 +195,8 @@ TEST_F(WarActorAniTest, FramePicturesTakeTheColourOfTheSide) {
         const char* shown;  // "" = nothing shown, the colour log line instead
     };
     const Case cases[] = {
-        {"friendly red", false, Ownner::Friendly, PlayerColor::HongSe, "Color1_BuBing_attack0_1", "Color1_BuBing_attack0_1"},
+        {"friendly red", false, Ownner::Friendly, PlayerColor::HongSe, "Color1_BuBing_attack0_1",
+         "Color1_BuBing_attack0_1"},
         {"friendly blue", false, Ownner::Friendly, PlayerColor::LanSe, "Color1_BuBing_go_0", "Color2_BuBing_go_0"},
         {"friendly purple", false, Ownner::Friendly, PlayerColor::ZiSe, "X_TanKe_die_3", "Color4_TanKe_die_3"},
         {"no colour", false, Ownner::Friendly, PlayerColor::None, "Color1_TanKe_die_3", "Color0_TanKe_die_3"},

@@ -93,7 +93,8 @@ private:
     std::vector<std::pair<std::array<float, 4>, float>> panelObstacles();
     // Brings the tiles into the free area at once when one lies outside it (a cell from its edges).
     void bringIntoView(LevelMap& map, const std::vector<Vector3Int>& tiles);
-    void showActionMenu(LevelMap& map, WarActor* unit, Vector3Int tilePos, const OperatorShowTypes& kinds, bool fromTile);
+    void showActionMenu(LevelMap& map, WarActor* unit, Vector3Int tilePos, const OperatorShowTypes& kinds,
+                        bool fromTile);
     // Before the canvas: the forecasts leave the list as the popups are freed.
     std::vector<PanelMsg*> forecasts_;
     LevelMap* map_ = nullptr;  // the map whose view hooks are installed
@@ -104,11 +105,11 @@ private:
     bool installed_ = false;
     // A dialogue shows (TaskManager has one open, or its popup is up).
     bool dialogueShowing() const;
-    bool endHidden_ = false;             // the end-round button is hidden for a dialogue
-    bool bannerWaiting_ = false;         // a round banner waits for a dialogue to end
-    std::function<void()> bannerDone_;   // what runs after the waiting banner
-    PanelRound* banner_ = nullptr;       // the round banner showing
-    bool bannerHidden_ = false;          // it is hidden for a dialogue
+    bool endHidden_ = false;            // the end-round button is hidden for a dialogue
+    bool bannerWaiting_ = false;        // a round banner waits for a dialogue to end
+    std::function<void()> bannerDone_;  // what runs after the waiting banner
+    PanelRound* banner_ = nullptr;      // the round banner showing
+    bool bannerHidden_ = false;         // it is hidden for a dialogue
 };
 
 }  // namespace gw

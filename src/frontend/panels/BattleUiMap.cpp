@@ -25,7 +25,7 @@ constexpr float kForecastLift = 60;  // canvas units the forecast sits above its
 constexpr float kFreeGap = 8;        // canvas units kept between a panel and the map's free area
 constexpr float kCardHeight = 150;   // canvas units of the tallest tile card
 
-constexpr float kPopupGap = 6;      // canvas units between a popup and the tile it is beside
+constexpr float kPopupGap = 6;  // canvas units between a popup and the tile it is beside
 
 // A rectangle of UI points (canvas units from the safe area's middle, y up).
 struct Box {
@@ -49,7 +49,8 @@ Box tileBox(const MainScene& scene, LevelMap& map, Vector3Int tile) {
     const Vector3 c = map.getWorldPosByTile(tile);
     Box b;
     bool first = true;
-    for (Vector3 d : {Vector3{-0.5f, -0.5f, 0}, Vector3{0.5f, -0.5f, 0}, Vector3{-0.5f, 0.9f, 0}, Vector3{0.5f, 0.9f, 0}}) {
+    for (Vector3 d :
+         {Vector3{-0.5f, -0.5f, 0}, Vector3{0.5f, -0.5f, 0}, Vector3{-0.5f, 0.9f, 0}, Vector3{0.5f, 0.9f, 0}}) {
         const Vector3 u = scene.worldToUI(c + d * cell);
         if (first) b = {u.x, u.y, u.x, u.y};
         first = false;
@@ -77,7 +78,8 @@ size_t leastCovering(const std::vector<Box>& candidates, const std::vector<Obsta
 // A box of that size centred at c, moved inside the area (less the edge band).
 Box keptInside(Vector2 c, Vector2 size, Vector2 area) {
     const float edge = 10;
-    const float hx = std::max(0.0f, area.x / 2 - size.x / 2 - edge), hy = std::max(0.0f, area.y / 2 - size.y / 2 - edge);
+    const float hx = std::max(0.0f, area.x / 2 - size.x / 2 - edge),
+                hy = std::max(0.0f, area.y / 2 - size.y / 2 - edge);
     c = {std::clamp(c.x, -hx, hx), std::clamp(c.y, -hy, hy)};
     return {c.x - size.x / 2, c.y - size.y / 2, c.x + size.x / 2, c.y + size.y / 2};
 }
@@ -170,8 +172,9 @@ void BattleUi::attachMap(LevelMap& map) {
         if (building && building->isWarBuilding()) showShop(static_cast<WarBuilding*>(building), m);
     };
     hooks.tileCardShown = [this](Vector3Int tile, Actor* unit, Actor* building) {
-        panelMain_->addPanelMapData(tile, unit && unit->isWarActor() ? static_cast<WarActor*>(unit) : nullptr,
-                                    building && building->isWarBuilding() ? static_cast<WarBuilding*>(building) : nullptr);
+        panelMain_->addPanelMapData(
+            tile, unit && unit->isWarActor() ? static_cast<WarActor*>(unit) : nullptr,
+            building && building->isWarBuilding() ? static_cast<WarBuilding*>(building) : nullptr);
     };
     hooks.nearViewEdge = [](Vector3 world) {
         const MainScene& scene = MainScene::instance();
@@ -244,15 +247,15 @@ void BattleUi::showForecast(LevelMap& map, WarActor* warActor, Actor* targetActo
                 // Above the target as a rule; else below it or beside it, wherever it covers neither
                 // the two units nor a panel. (The panel's anchor is its bottom middle.)
                 const Vector2 size = panel.body().size(), area = scene.uiSize();
-                const Box target = tileBox(scene, map, targetActor->TilePos()), unit = tileBox(scene, map, warActor->TilePos());
+                const Box target = tileBox(scene, map, targetActor->TilePos()),
+                          unit = tileBox(scene, map, warActor->TilePos());
                 std::vector<Obstacle> obstacles{{target, 10}, {unit, 10}};
-                for (const auto& [b, weight] : panelObstacles()) obstacles.push_back({{b[0], b[1], b[2], b[3]}, weight});
+                for (const auto& [b, weight] : panelObstacles())
+                    obstacles.push_back({{b[0], b[1], b[2], b[3]}, weight});
                 const float tx = (target.x0 + target.x1) / 2, ty = (target.y0 + target.y1) / 2;
                 const std::vector<Vector2> centres{
-                    {tx, above.y + kForecastLift + size.y / 2},
-                    {tx, target.y0 - kPopupGap - size.y / 2},
-                    {target.x1 + kPopupGap + size.x / 2, ty},
-                    {target.x0 - kPopupGap - size.x / 2, ty},
+                    {tx, above.y + kForecastLift + size.y / 2}, {tx, target.y0 - kPopupGap - size.y / 2},
+                    {target.x1 + kPopupGap + size.x / 2, ty},   {target.x0 - kPopupGap - size.x / 2, ty},
                     {tx, target.y1 + kPopupGap + size.y / 2},
                 };
                 std::vector<Box> boxes;

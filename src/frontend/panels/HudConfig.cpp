@@ -60,7 +60,8 @@ Loaded<HudConfig> HudConfig::load(const std::string& path) {
         const auto& list = d[key];
         if (!list.is_array()) return bad(key, std::string("expected a list, each ") + what);
         for (size_t i = 0; i < list.size(); ++i) {
-            if (!list[i].is_string()) return bad(std::string(key) + "[" + std::to_string(i) + "]", std::string("expected ") + what);
+            if (!list[i].is_string())
+                return bad(std::string(key) + "[" + std::to_string(i) + "]", std::string("expected ") + what);
             out->push_back(list[i].get<std::string>());
         }
     }

@@ -14,9 +14,9 @@ namespace gw {
 
 struct HudConfig {
     Vector2 reference{1280, 720};
-    float tallMinAspect = 2.0f;    // long side / short side from which the screen is a tall phone
-    float startInset = 0.035f;  // of the long side, kept clear at its start (top or left) on a tall phone
-    float endInset = 0.02f;     // of the long side, kept clear at its end (bottom or right)
+    float tallMinAspect = 2.0f;  // long side / short side from which the screen is a tall phone
+    float startInset = 0.035f;   // of the long side, kept clear at its start (top or left) on a tall phone
+    float endInset = 0.02f;      // of the long side, kept clear at its end (bottom or right)
     float weatherTurnSeconds = 0.7f;
     float tipsSeconds = 2.0f;
     float roundBannerSeconds = 2.0f;

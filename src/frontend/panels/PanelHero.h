@@ -60,7 +60,7 @@ public:
     std::vector<std::string> showText;  // hero names
     std::vector<std::string> Sprites;   // hero pictures (files)
     std::vector<std::string> temoNames, sprite_list;
-    ui::Image* other_img;  // the chosen hero's portrait
+    ui::Image* other_img;   // the chosen hero's portrait
     ui::Paragraph* _blurb;  // what the chosen hero brings
     ui::Text* _levelText;
     int _mapIdx = 1;

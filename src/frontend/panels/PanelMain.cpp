@@ -85,7 +85,8 @@ void PanelMapData::updateMapData(Vector3Int tilePos, Ownner ownner, WarActor* wa
                 setSize({114.3f, 150});
                 _textCO->visible = true;
                 _textCO->text = "CO " + std::to_string(warActor->CO()) + "%";
-                if (Player* side = GameManager::Instance().getPlayer(warActor->OOwnner()); side && side->getHero() == warActor)
+                if (Player* side = GameManager::Instance().getPlayer(warActor->OOwnner());
+                    side && side->getHero() == warActor)
                     heroOwner_ = warActor->OOwnner();
             }
             _imageWar->setPicture("Animation", BattleView::unitPicture(*warActor));
@@ -142,8 +143,10 @@ PanelMain::PanelMain() {
     _mapDataParent->place({0, 1}, {0, 1}, {16, -16}, {400, 150});
 
     auto& bus = EventManager::dispathcer();
-    bus.addEvent(EventManager::EventType::main_ui_update, {this, OnUpdate, [this](const std::any&, const void*) { updateUI(); }});
-    bus.addEvent(EventManager::EventType::main_ui_updateCO, {this, OnCO, [this](const std::any&, const void*) { updateCO(); }});
+    bus.addEvent(EventManager::EventType::main_ui_update,
+                 {this, OnUpdate, [this](const std::any&, const void*) { updateUI(); }});
+    bus.addEvent(EventManager::EventType::main_ui_updateCO,
+                 {this, OnCO, [this](const std::any&, const void*) { updateCO(); }});
     bus.addEvent(EventManager::EventType::main_ui_updateWeather,
                  {this, OnWeather, [this](const std::any&, const void*) { updateWeather(); }});
 }
@@ -322,7 +325,8 @@ void PanelMain::buildEndConfirm() {
     box.raycastTarget = true;
     _endConfirmText = &box.add<ui::Text>("", 30, kPale, ui::Text::Align::Center);
     _endConfirmText->place({0.5f, 0}, {0.5f, 0}, {0, 30}, {580, 50});
-    box.add<ui::Text>("End the round anyway?", 30, kGold, ui::Text::Align::Center).place({0.5f, 0}, {0.5f, 0}, {0, 82}, {580, 50});
+    box.add<ui::Text>("End the round anyway?", 30, kGold, ui::Text::Align::Center)
+        .place({0.5f, 0}, {0.5f, 0}, {0, 82}, {580, 50});
     auto button = [&box](const char* fieldName, const char* label, Color c, float x) -> ui::Button& {
         auto& b = box.add<ui::Button>(c);
         b.name = fieldName;
@@ -330,8 +334,12 @@ void PanelMain::buildEndConfirm() {
         b.add<ui::Text>(label, 30, Color{1, 1, 1, 1}, ui::Text::Align::Center).stretch();
         return b;
     };
-    button("_buttonEndCancel", "Keep playing", Color{0.32f, 0.35f, 0.42f, 1}, -140).onClick = [this] { cancelEndRound(); };
-    button("_buttonEndConfirm", "End Round", Color{0.16f, 0.45f, 0.28f, 1}, 140).onClick = [this] { confirmEndRound(); };
+    button("_buttonEndCancel", "Keep playing", Color{0.32f, 0.35f, 0.42f, 1}, -140).onClick = [this] {
+        cancelEndRound();
+    };
+    button("_buttonEndConfirm", "End Round", Color{0.16f, 0.45f, 0.28f, 1}, 140).onClick = [this] {
+        confirmEndRound();
+    };
 }
 
 int PanelMain::unitsThatCanAct() {

@@ -30,9 +30,9 @@ public:
     ui::Text* _textMap;   // health
     ui::Text* _textMap2;  // terrain defence
     ui::Text* _terrainName;
-    ui::Text* _textMove;  // what a step onto the tile costs the selected unit ("-": it cannot enter)
+    ui::Text* _textMove;        // what a step onto the tile costs the selected unit ("-": it cannot enter)
     WarActor* mover = nullptr;  // the unit whose move cost a terrain card shows (none: no cost)
-    ui::Text* _textCO;    // hero CO
+    ui::Text* _textCO;          // hero CO
     ui::Image* _imageMap;
     ui::Image* _imageWar;
     ui::Widget* _mapData;  // the terrain group

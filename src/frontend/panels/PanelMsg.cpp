@@ -169,7 +169,8 @@ void PanelMsg::updateMsgUI(bool isLeft, float damage0, float damage1, int dixing
     OutlinedText* otherLabel = isLeft ? _rightGritText : _leftGritText;
     auto showLabel = [this](OutlinedText* label, int colour) {
         label->visible = true;
-        updateTextColor(label, _gritColors[static_cast<size_t>(colour)], _gritOutlineColors[static_cast<size_t>(colour)]);
+        updateTextColor(label, _gritColors[static_cast<size_t>(colour)],
+                        _gritOutlineColors[static_cast<size_t>(colour)]);
     };
     if (damage0 > 0 && damage1 > 0) {
         _two->visible = true;
@@ -250,8 +251,10 @@ void PanelMsg::showDestroyed(bool isLeft, Deaths deaths) {
 void PanelMsg::setBodyPosition(Vector3 uiPos, Vector2 area) {
     // Bottom centre at the point, the whole body inside the area.
     const float halfW = kBodyW / 2;
-    const float x = std::clamp(uiPos.x, -area.x / 2 + halfW + kEdge, std::max(-area.x / 2 + halfW + kEdge, area.x / 2 - halfW - kEdge));
-    const float y = std::clamp(uiPos.y, -area.y / 2 + kEdge, std::max(-area.y / 2 + kEdge, area.y / 2 - kBodyH - kEdge));
+    const float x = std::clamp(uiPos.x, -area.x / 2 + halfW + kEdge,
+                               std::max(-area.x / 2 + halfW + kEdge, area.x / 2 - halfW - kEdge));
+    const float y =
+        std::clamp(uiPos.y, -area.y / 2 + kEdge, std::max(-area.y / 2 + kEdge, area.y / 2 - kBodyH - kEdge));
     body_->place({0.5f, 0.5f}, {0.5f, 1}, {x, -y}, {kBodyW, kBodyH});
 }
 

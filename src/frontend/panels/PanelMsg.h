@@ -39,15 +39,15 @@ public:
     ui::Image *_imageTwoTopRight0, *_imageTwoTopRight1, *_imageTwoBottomLeft0, *_imageTwoBottomLeft1;
     ui::Image *_imageRight0, *_imageRight1, *_imageLeft0, *_imageLeft1;
     ui::Image *_imageMask0, *_imageMask1;
-    std::array<Color, 3> _textColors;   // attacker's arrow, answer arrow and kill numbers, other numbers
-    std::array<Color, 2> _maskColors;   // frame of the attacker's side, of the target's side
+    std::array<Color, 3> _textColors;  // attacker's arrow, answer arrow and kill numbers, other numbers
+    std::array<Color, 2> _maskColors;  // frame of the attacker's side, of the target's side
     std::array<Color, 2> _gritColors, _gritOutlineColors;  // critical label: attacker, defender
     // Called when the panel is destroyed (the list of open forecasts forgets it).
     std::function<void(PanelMsg*)> onGone;
 
     // Fills the panel: isLeft = the attacker stands on the left; pictures are picture files.
-    void updateMsgUI(bool isLeft, float damage0, float damage1, int dixing0, int dixing1, const std::string& loopSprite0,
-                     const std::string& loopSprite1, bool isCrit0, bool isCrit1);
+    void updateMsgUI(bool isLeft, float damage0, float damage1, int dixing0, int dixing1,
+                     const std::string& loopSprite0, const std::string& loopSprite1, bool isCrit0, bool isCrit1);
     // Which blows of a forecast destroy: the attacker's when the target's hit points minus it
     // reach 0, the answer's when there is one and the attacker's hit points minus it reach 0.
     struct Deaths {

@@ -103,12 +103,13 @@ PanelOperator::PanelOperator() {
     _restoreHpText->name = "_restoreHpText";
     _restoreHpText->place({1, 0.5f}, {1, 0.5f}, {-8, 0}, {54, kButtonH});
 
-    _buttons = {_waitBtn, _attackBtn, _captureBtn, _loadBtn, _unloadBtn, _cancelBtn, _restoreHpBtn, Skill1Btn, Skill2Btn};
+    _buttons = {_waitBtn,   _attackBtn,    _captureBtn, _loadBtn, _unloadBtn,
+                _cancelBtn, _restoreHpBtn, Skill1Btn,   Skill2Btn};
     for (ui::Button* b : _buttons) b->visible = false;
-    _typeButtons = {{ShowType::Empty, {_waitBtn}},           {ShowType::Attack, {_attackBtn}},
-                    {ShowType::Load, {_loadBtn}},            {ShowType::UnLoad, {_unloadBtn}},
-                    {ShowType::Capture, {_captureBtn}},      {ShowType::RestoreHp, {_restoreHpBtn}},
-                    {ShowType::Skill1, {Skill1Btn}},         {ShowType::Skill2, {Skill2Btn}}};
+    _typeButtons = {{ShowType::Empty, {_waitBtn}},      {ShowType::Attack, {_attackBtn}},
+                    {ShowType::Load, {_loadBtn}},       {ShowType::UnLoad, {_unloadBtn}},
+                    {ShowType::Capture, {_captureBtn}}, {ShowType::RestoreHp, {_restoreHpBtn}},
+                    {ShowType::Skill1, {Skill1Btn}},    {ShowType::Skill2, {Skill2Btn}}};
 
     _waitBtn->onClick = [this] { onWaitClick(); };
     _attackBtn->onClick = [this] { onAttackClick(); };

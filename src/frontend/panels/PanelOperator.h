@@ -25,8 +25,8 @@ public:
     PanelOperator();
 
     ui::Image* _oprator;  // the panel body (placed beside the tile)
-    ui::Button *_waitBtn, *_attackBtn, *_captureBtn, *_loadBtn, *_unloadBtn, *_cancelBtn, *_restoreHpBtn,
-        *Skill1Btn, *Skill2Btn;
+    ui::Button *_waitBtn, *_attackBtn, *_captureBtn, *_loadBtn, *_unloadBtn, *_cancelBtn, *_restoreHpBtn, *Skill1Btn,
+        *Skill2Btn;
     std::array<ui::Button*, 9> _buttons;
     ui::Text* _restoreHpText;
     std::map<ShowType, std::vector<ui::Button*>> _typeButtons;

@@ -65,12 +65,9 @@ std::string colourPrefix(const Player* p) {
 
 const char* kindTitle(BuildingModel::Base b) {
     switch (b) {
-        case BuildingModel::Base::dock:
-            return "Dock";
-        case BuildingModel::Base::airport:
-            return "Airport";
-        default:
-            return "Arsenal";
+        case BuildingModel::Base::dock: return "Dock";
+        case BuildingModel::Base::airport: return "Airport";
+        default: return "Arsenal";
     }
 }
 }  // namespace

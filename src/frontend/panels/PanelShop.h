@@ -104,9 +104,9 @@ public:
     // Unit pictures (files) by their index in _unitDict: land units, ships, aircraft.
     std::vector<std::string> BingSprites, ChuanSprites, FeiJiSprites;
     std::vector<ui::Widget*> Effectives, Vulnerables;
-    ui::Text* _effectiveNames;   // the names of the strong-against icons, in their order
-    ui::Text* _vulnerableNames;  // the same for the weak-against icons
-    ui::Text* _scrollHint;       // shown while entries lie below the visible part of the list
+    ui::Text* _effectiveNames;                // the names of the strong-against icons, in their order
+    ui::Text* _vulnerableNames;               // the same for the weak-against icons
+    ui::Text* _scrollHint;                    // shown while entries lie below the visible part of the list
     std::string m_runtimeAnimatorController;  // the animation set the preview plays
     LevelMap* _levelMap = nullptr;
     ShopItem* _currentSelectItem = nullptr;

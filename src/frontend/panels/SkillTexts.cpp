@@ -9,7 +9,8 @@ namespace gw {
 
 namespace {
 std::string replaced(std::string s, const std::string& key, const std::string& with) {
-    for (size_t at = s.find(key); at != std::string::npos; at = s.find(key, at + with.size())) s.replace(at, key.size(), with);
+    for (size_t at = s.find(key); at != std::string::npos; at = s.find(key, at + with.size()))
+        s.replace(at, key.size(), with);
     return s;
 }
 }  // namespace
@@ -23,7 +24,8 @@ Loaded<SkillTexts> SkillTexts::load(const std::string& path) {
     if (!file) return file.error();
     const nlohmann::json& d = file->doc;
     auto bad = [&](const std::string& key, const std::string& what) { return LoadError{path, 0, key, what}; };
-    if (!d.is_object() || !d.contains("heroes") || !d["heroes"].is_array()) return bad("heroes", "expected a list of heroes");
+    if (!d.is_object() || !d.contains("heroes") || !d["heroes"].is_array())
+        return bad("heroes", "expected a list of heroes");
     const auto& list = d["heroes"];
     if (list.size() != kHeroTypes) return bad("heroes", "expected " + std::to_string(kHeroTypes) + " hero types");
     SkillTexts t;
@@ -65,7 +67,8 @@ const SkillTexts& SkillTexts::Instance() {
 }
 
 SkillText SkillTexts::skill(int heroType, int index) const {
-    if (heroType < 0 || heroType >= kHeroTypes || index < 0 || index > 1) return {index == 0 ? "Skill 1" : "Skill 2", ""};
+    if (heroType < 0 || heroType >= kHeroTypes || index < 0 || index > 1)
+        return {index == 0 ? "Skill 1" : "Skill 2", ""};
     return heroes[static_cast<size_t>(heroType)][static_cast<size_t>(index)];
 }
 

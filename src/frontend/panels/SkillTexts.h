@@ -20,7 +20,8 @@ struct SkillText {
 struct SkillTexts {
     static constexpr int kHeroTypes = 4;  // Hero0 ... Hero3
     std::array<std::array<SkillText, 2>, kHeroTypes> heroes;
-    std::map<std::string, std::string> prompts;  // "attack", "capture", "load", "restore", "unload", "skill", "skillArea"
+    std::map<std::string, std::string>
+        prompts;  // "attack", "capture", "load", "restore", "unload", "skill", "skillArea"
 
     // The texts in use: loaded from the data directory on first use (built-in words when the
     // file is missing or wrong, with one error line).

@@ -101,8 +101,8 @@ public:
                         // Natural scrolling reports the wheel turned the other way.
                         float steps = e.wheel.preciseY;
                         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
-                        input.mouseWheel(steps, screen(static_cast<float>(e.wheel.mouseX),
-                                                       static_cast<float>(e.wheel.mouseY)));
+                        input.mouseWheel(
+                            steps, screen(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)));
                     }
                     break;
                 case SDL_FINGERDOWN: input.touchDown(e.tfinger.fingerId, finger(e.tfinger)); break;

@@ -58,16 +58,19 @@ void Button::pointerUp(Vector2, bool inside) {
 
 void Button::drawSelf(Painter& painter) {
     Color keep = color;
-    if (!interactable) color = {color.r * 0.5f, color.g * 0.5f, color.b * 0.5f, color.a};
-    else if (pressed_) color = {color.r * 0.75f, color.g * 0.75f, color.b * 0.75f, color.a};
+    if (!interactable)
+        color = {color.r * 0.5f, color.g * 0.5f, color.b * 0.5f, color.a};
+    else if (pressed_)
+        color = {color.r * 0.75f, color.g * 0.75f, color.b * 0.75f, color.a};
     Image::drawSelf(painter);
     color = keep;
 }
 
 void Toggle::drawSelf(Painter& painter) {
     Button::drawSelf(painter);
-    if (isOn) painter.fill({rect_.x + rect_.w * 0.25f, rect_.y + rect_.h * 0.25f, rect_.w * 0.5f, rect_.h * 0.5f},
-                           {1, 1, 1, 1});
+    if (isOn)
+        painter.fill({rect_.x + rect_.w * 0.25f, rect_.y + rect_.h * 0.25f, rect_.w * 0.5f, rect_.h * 0.5f},
+                     {1, 1, 1, 1});
 }
 
 ScrollView::ScrollView() {

@@ -38,7 +38,7 @@ public:
     void setPicturePath(const std::string& path) { picturePath = path; }
     std::string picturePath;  // file; empty: the flat colour
     Color color{};
-    float fillAmount = 1;     // 0..1 of the width drawn, from the left (gauges)
+    float fillAmount = 1;  // 0..1 of the width drawn, from the left (gauges)
 
 protected:
     void drawSelf(Painter& painter) override;

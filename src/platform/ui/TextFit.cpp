@@ -91,8 +91,8 @@ Canvas* TextMetrics::canvas() { return g_canvas; }
 void TextMetrics::setMeasure(Measure measure) { g_measure = std::move(measure); }
 
 void Paragraph::layoutChildren() {
-    bool sameColour = color.r == builtColor_.r && color.g == builtColor_.g && color.b == builtColor_.b &&
-                      color.a == builtColor_.a;
+    bool sameColour =
+        color.r == builtColor_.r && color.g == builtColor_.g && color.b == builtColor_.b && color.a == builtColor_.a;
     if (text != builtText_ || rect_.w != builtWidth_ || fontSize != builtSize_ || visibleChars != builtVisible_ ||
         !sameColour) {
         builtText_ = text;

@@ -127,8 +127,10 @@ int runCampaign(const CampaignOptions& o) {
 
     int rc = 0;
     for (const LevelResult& r : results) {
-        if (r.status == "unusable") rc = 2;
-        else if (r.status != "ok" && rc == 0) rc = 1;
+        if (r.status == "unusable")
+            rc = 2;
+        else if (r.status != "ok" && rc == 0)
+            rc = 1;
     }
     if (o.json) {
         nlohmann::ordered_json j;
@@ -152,8 +154,7 @@ int runCampaign(const CampaignOptions& o) {
     std::printf("campaign  seed %llu  levels %d-%d\n", o.seed, o.first, o.last);
     std::printf("%5s  %-9s %6s %9s  %s\n", "level", "winner", "rounds", "triggers", "status");
     for (const LevelResult& r : results)
-        std::printf("%5d  %-9s %6d %9d  %s\n", r.level, r.winner.c_str(), r.rounds, r.triggersFired,
-                    r.status.c_str());
+        std::printf("%5d  %-9s %6d %9d  %s\n", r.level, r.winner.c_str(), r.rounds, r.triggersFired, r.status.c_str());
     return rc;
 }
 

@@ -35,8 +35,10 @@ std::optional<std::string> InvariantChecker::check() {
     std::unordered_map<std::string, std::string> inPlay;
     gm._actorsDict.forEach([&](const Vector3Int& key, Actor* a) {
         std::string who = a->UUID() + " at " + key.toString();
-        if (a->TilePos() != key) bad = who + ": registered under a tile it does not stand on " + a->TilePos().toString();
-        else if (!tiles.insert(a->TilePos()).second) bad = who + ": two actors on one tile";
+        if (a->TilePos() != key)
+            bad = who + ": registered under a tile it does not stand on " + a->TilePos().toString();
+        else if (!tiles.insert(a->TilePos()).second)
+            bad = who + ": two actors on one tile";
         else if (gm._levelMap && !gm._levelMap->tileOnMap(key))
             bad = who + ": outside the map";
         else if (auto limits = actorLimits(a, who))

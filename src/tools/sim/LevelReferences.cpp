@@ -30,9 +30,7 @@ constexpr const char* kAllTiles = "所有位置";
 constexpr const char* kCurrentSide = "目前军团";
 constexpr const char* kCentre = "中心";
 
-bool isBuildingId(const std::string& id) {
-    return id.rfind("1100", 0) == 0;
-}
+bool isBuildingId(const std::string& id) { return id.rfind("1100", 0) == 0; }
 
 struct PlacedActor {
     std::string uuid, type;
@@ -86,8 +84,7 @@ std::optional<MapFacts> readMap(const std::string& path) {
         for (const auto& child : layer->children()) {
             auto* a = dynamic_cast<Actor*>(child.get());
             if (!a || !(a->isWarActor() || a->isWarBuilding())) continue;
-            f.actors.push_back(
-                {a->UUID(), a->getId(), a->OOwnner(), a->TilePos().flat(), a->isWarBuilding()});
+            f.actors.push_back({a->UUID(), a->getId(), a->OOwnner(), a->TilePos().flat(), a->isWarBuilding()});
         }
     }
     return f;
@@ -103,13 +100,9 @@ struct SideUnits {
     }
 };
 
-std::string inQuotes(const std::string& text) {
-    return quotedValue(text);
-}
+std::string inQuotes(const std::string& text) { return quotedValue(text); }
 
-std::string tileText(Vector3Int t) {
-    return std::to_string(t.x) + "," + std::to_string(t.y);
-}
+std::string tileText(Vector3Int t) { return std::to_string(t.x) + "," + std::to_string(t.y); }
 
 class LevelCheck {
 public:
@@ -173,8 +166,7 @@ private:
         const json& d = c._jsonData;
         std::string text = taskdata::textOf(d, "unit");
         if (kFilters.count(text)) {
-            if (buildingOnly)
-                fault(array, kind, c._id, "\"unit\" " + inQuotes(text) + " is not a building type");
+            if (buildingOnly) fault(array, kind, c._id, "\"unit\" " + inQuotes(text) + " is not a building type");
             return;
         }
         std::string id = tm_.getSelectUnit(d);
@@ -184,8 +176,7 @@ private:
             fault(array, kind, c._id,
                   it == map_.actors.end()
                       ? "\"unit\" " + inQuotes(text) + " names no actor"
-                      : "\"unit\" " + inQuotes(text) +
-                            " names an actor by its identity; triggers match unit types (" +
+                      : "\"unit\" " + inQuotes(text) + " names an actor by its identity; triggers match unit types (" +
                             inQuotes(it->type) + ")");
             return;
         }
@@ -217,8 +208,8 @@ private:
     }
 
     // Tiles of a position member that fall outside the playable area, one fault each.
-    std::vector<Vector3Int> insideTiles(const char* array, const char* kind, const std::string& id,
-                                        const char* member, const std::string& text) {
+    std::vector<Vector3Int> insideTiles(const char* array, const char* kind, const std::string& id, const char* member,
+                                        const std::string& text) {
         std::vector<Vector3Int> in;
         for (Vector3Int t : taskdata::parsePositions(text)) {
             if (map_.inside(t))
@@ -247,17 +238,14 @@ private:
                 checkUnit(A, K, c, false);
                 if (pos != kAllTiles) insideTiles(A, K, c._id, "position", pos);
                 break;
-            case CT::CaptureNum:
-                checkUnit(A, K, c, true);
-                break;
+            case CT::CaptureNum: checkUnit(A, K, c, true); break;
             case CT::CaptureAll:
                 for (Vector3Int t : insideTiles(A, K, c._id, "position", pos)) {
                     const PlacedActor* a = map_.at(t);
                     if (!a || !a->building) fault(A, K, c._id, "tile " + tileText(t) + " holds no building");
                 }
                 break;
-            default:
-                break;
+            default: break;
         }
     }
 
@@ -272,9 +260,7 @@ private:
                 if (cam != kCentre) insideTiles(A, K, a._id, "camera", cam);
                 break;
             }
-            case AT::InterfaceTilePos:
-                insideTiles(A, K, a._id, "position", pos);
-                break;
+            case AT::InterfaceTilePos: insideTiles(A, K, a._id, "position", pos); break;
             case AT::ForceTeam: {
                 std::string fromText = taskdata::textOf(d, "legionChange");
                 Ownner from = tm_.getOwnner(fromText);
@@ -293,20 +279,17 @@ private:
                 auto tiles = taskdata::parsePositions(pos);
                 for (size_t j = 0; j < tiles.size() && j < units.size(); ++j) {
                     if (!map_.inside(tiles[j])) {
-                        fault(A, K, a._id,
-                              "\"position\" tile " + tileText(tiles[j]) + " lies outside the map");
+                        fault(A, K, a._id, "\"position\" tile " + tileText(tiles[j]) + " lies outside the map");
                         continue;
                     }
                     if (!standsOn(units[j], map_.terrain(tiles[j])))
                         fault(A, K, a._id,
-                              "unit " + std::to_string(j) + " (" + inQuotes(names[j]) +
-                                  ") cannot stand on tile " + tileText(tiles[j]) + " (" +
-                                  LevelMap::toString(map_.terrain(tiles[j])) + ")");
+                              "unit " + std::to_string(j) + " (" + inQuotes(names[j]) + ") cannot stand on tile " +
+                                  tileText(tiles[j]) + " (" + LevelMap::toString(map_.terrain(tiles[j])) + ")");
                 }
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
 
@@ -317,12 +300,9 @@ private:
         const WarActorModel* m = GameConfigManager::Instance().getModelById(unitId);
         if (!m) return !water;  // heroes walk
         switch (m->MMovement()) {
-            case WarActorModel::Movement::Air:
-                return true;
-            case WarActorModel::Movement::Sea:
-                return water || t == Terrain::River;
-            default:
-                return !water;
+            case WarActorModel::Movement::Air: return true;
+            case WarActorModel::Movement::Sea: return water || t == Terrain::River;
+            default: return !water;
         }
     }
 

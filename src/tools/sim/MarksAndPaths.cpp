@@ -27,9 +27,7 @@ int unusable(const std::string& message) {
     return 2;
 }
 
-void print(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
+void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 // One whole number of a tile, spaces allowed around it; none when it is not one or does not
 // fit an int.
@@ -84,8 +82,7 @@ std::optional<std::string> openLevel(const InspectOptions& o, BattleSession& ses
 }
 
 // The unit on a tile given as option text, or an error message.
-WarActor* unitOn(const std::string& option, const std::string& text, const LevelMap& map,
-                 std::string& error) {
+WarActor* unitOn(const std::string& option, const std::string& text, const LevelMap& map, std::string& error) {
     auto tile = tileOption(option, text, map, error);
     if (!tile) return nullptr;
     Actor* a = GameManager::Instance().getActorByTile(*tile, false);
@@ -156,8 +153,8 @@ int runMarks(const InspectOptions& o) {
         return 0;
     }
     std::string out = "unit " + unit->UUID() + " at " + unit->TilePos().toString() + ", window " +
-                      std::to_string(map._mapMarks.width) + " x " + std::to_string(map._mapMarks.height) +
-                      " from " + origin.toString() + "\n";
+                      std::to_string(map._mapMarks.width) + " x " + std::to_string(map._mapMarks.height) + " from " +
+                      origin.toString() + "\n";
     out += gridText("marks:", map._mapMarks, origin);
     out += gridText("costs:", map._mapCostValues, origin);
     out += gridText("attack marks:", map._mapAttackMarks, origin);

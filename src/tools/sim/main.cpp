@@ -110,8 +110,7 @@ int applyCommand(BattleSession& session, const CommandMessage& c, const std::str
                                       : c.skill == "Skill1"        ? LevelMap::SkillType::Skill1
                                                                    : LevelMap::SkillType::Skill2;
     // An illegal command changes nothing and ends the run.
-    if (auto why = map.commandRefusal(c.type, unit, target, c.path, c.pos, skill))
-        return rejected(where + ": " + *why);
+    if (auto why = map.commandRefusal(c.type, unit, target, c.path, c.pos, skill)) return rejected(where + ": " + *why);
     map._skillType = skill;
     bool done = false;
     map.moveActorFromNet(c.type, unit, target, c.path, c.pos, [&done] { done = true; });
@@ -128,8 +127,7 @@ int checkData() {
         ++faults;
     };
     // The configuration and the CO table first, every fault of both: the rest is read through them.
-    for (const LoadError& e : GameConfigManager::checkFile(Resources::textPath("config")))
-        report(e.message());
+    for (const LoadError& e : GameConfigManager::checkFile(Resources::textPath("config"))) report(e.message());
     for (const LoadError& e : CoTable::checkFile(Resources::textPath("co"))) report(e.message());
     if (faults) return 2;
     if (auto err = BattleSession::loadConfiguration()) {
