@@ -1,5 +1,5 @@
 #!/bin/sh
-# Screenshots of playing by touch, at 1280x720 and at 1080x2400, headless, from a release build:
+# Screenshots of playing by touch, at 1280x720, 1080x2400, 800x600 and 2400x1080, headless, from a release build:
 #   menu-left/right/top/bottom   the action menu beside a unit at each edge of the screen
 #   forecast-two / forecast-one  the attack forecast with a counter-attack and without one
 #   shop                         the shop of an arsenal
@@ -33,7 +33,7 @@ cmake --build "$BUILD" -j"$(nproc)" --target gridwar
 GW="$BUILD/gridwar"
 MAP="$ROOT/tests/fixtures/maps/screens.tmx"
 
-for size in 1280x720 1080x2400; do
+for size in 1280x720 1080x2400 800x600 2400x1080; do
     python3 - "$size" "$OUT" >"$TMP/touch-$size.json" <<'PY'
 import json, sys
 size, out = sys.argv[1], sys.argv[2]
@@ -81,7 +81,7 @@ PY
 done
 # ---- feedback: a short fight on feedback.tmx, each moment shot at both sizes.
 FEEDBACK_MAP="$ROOT/tests/fixtures/maps/feedback.tmx"
-for size in 1280x720 1080x2400; do
+for size in 1280x720 1080x2400 800x600 2400x1080; do
     python3 - "$size" "$OUT" >"$TMP/feedback-$size.json" <<'PY'
 import json, sys
 size, out = sys.argv[1], sys.argv[2]
