@@ -217,18 +217,7 @@ bool BattleView::tileBounds(SceneObject& root, Vector2& min, Vector2& max) {
     std::vector<TileLayer*> layers;
     root.collect(layers);
     bool any = false;
-    for (TileLayer* layer : layers) {
-        for (const auto& [cell, tile] : layer->cells()) {
-            Vector3 a = layer->cellToWorld(cell), b = layer->cellToWorld({cell.x + 1, cell.y + 1, 0});
-            if (!any) {
-                min = {a.x, a.y};
-                max = {b.x, b.y};
-                any = true;
-            }
-            min = {std::min(min.x, a.x), std::min(min.y, a.y)};
-            max = {std::max(max.x, b.x), std::max(max.y, b.y)};
-        }
-    }
+    for (TileLayer* layer : layers) layer->extendBounds(min, max, any);
     return any;
 }
 

@@ -54,17 +54,7 @@ bool LevelMap::tileArea(Vector2& min, Vector2& max) const {
     // The ground layers (the fog layer reaches past them).
     for (const TileLayer* layer :
          {_tilemapBase, _tilemap1_Land, _tilemap2_Water, _tilemap3_surface, _tilemap4_Mountain}) {
-        if (!layer) continue;
-        for (const auto& [cell, tile] : layer->cells()) {
-            const Vector3 a = layer->cellToWorld(cell), b = layer->cellToWorld({cell.x + 1, cell.y + 1, 0});
-            if (!any) {
-                min = {a.x, a.y};
-                max = {b.x, b.y};
-                any = true;
-            }
-            min = {std::min(min.x, a.x), std::min(min.y, a.y)};
-            max = {std::max(max.x, b.x), std::max(max.y, b.y)};
-        }
+        if (layer) layer->extendBounds(min, max, any);
     }
     return any;
 }

@@ -1,5 +1,6 @@
 #include "platform/TileLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gw {
@@ -22,6 +23,19 @@ Vector3Int TileLayer::worldToCell(Vector3 world) const {
     Vector3 o = position();
     return {static_cast<int>(std::floor((world.x - o.x) / cellSize_)),
             static_cast<int>(std::floor((world.y - o.y) / cellSize_)), 0};
+}
+
+void TileLayer::extendBounds(Vector2& min, Vector2& max, bool& any) const {
+    for (const auto& [cell, tile] : cells_) {
+        const Vector3 a = cellToWorld(cell), b = cellToWorld({cell.x + 1, cell.y + 1, 0});
+        if (!any) {
+            min = {a.x, a.y};
+            max = {b.x, b.y};
+            any = true;
+        }
+        min = {std::min(min.x, a.x), std::min(min.y, a.y)};
+        max = {std::max(max.x, b.x), std::max(max.y, b.y)};
+    }
 }
 
 Vector3 TileLayer::cellToWorld(Vector3Int cell) const {

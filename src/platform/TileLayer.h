@@ -39,6 +39,9 @@ public:
     Vector3 cellToWorld(Vector3Int cell) const;
     // World position of a cell's centre, z = 0.
     Vector3 cellCenter(Vector3Int cell) const;
+    // Widens [min, max] (x, y in world units) to take in every occupied cell; any says whether
+    // min and max hold a box yet, and is set once a cell is taken in.
+    void extendBounds(Vector2& min, Vector2& max, bool& any) const;
 
 private:
     float cellSize_;
