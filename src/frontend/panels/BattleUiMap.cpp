@@ -59,22 +59,6 @@ Box tileBox(const MainScene& scene, LevelMap& map, Vector3Int tile) {
     return b;
 }
 
-// Of the candidate boxes (each already kept inside the area), the index of the one covering
-// the least of the obstacles; the first of equals.
-size_t leastCovering(const std::vector<Box>& candidates, const std::vector<Obstacle>& obstacles) {
-    size_t best = 0;
-    float bestScore = -1;
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        float score = 0;
-        for (const Obstacle& o : obstacles) score += overlap(candidates[i], o.box) * o.weight;
-        if (bestScore < 0 || score < bestScore - 1e-3f) {
-            best = i;
-            bestScore = score;
-        }
-    }
-    return best;
-}
-
 // A box of that size centred at c, moved inside the area (less the edge band).
 Box keptInside(Vector2 c, Vector2 size, Vector2 area) {
     const float edge = 10;
@@ -82,6 +66,41 @@ Box keptInside(Vector2 c, Vector2 size, Vector2 area) {
                 hy = std::max(0.0f, area.y / 2 - size.y / 2 - edge);
     c = {std::clamp(c.x, -hx, hx), std::clamp(c.y, -hy, hy)};
     return {c.x - size.x / 2, c.y - size.y / 2, c.x + size.x / 2, c.y + size.y / 2};
+}
+
+float covering(const Box& box, const std::vector<Obstacle>& obstacles) {
+    float score = 0;
+    for (const Obstacle& o : obstacles) score += overlap(box, o.box) * o.weight;
+    return score;
+}
+
+// Where a popup of that size goes: the first of the preferred centres (each kept inside the
+// area) that covers none of the obstacles; when every one covers something, the place nearest
+// to `near` on a fine grid over the whole area that covers nothing; when no place is clear,
+// the one covering least.
+Box placed(const std::vector<Vector2>& preferred, Vector2 size, Vector2 area, const std::vector<Obstacle>& obstacles,
+           Vector2 near) {
+    constexpr float kClear = 1e-3f, kStep = 12;
+    Box best;
+    float bestScore = -1, bestDistance = 0;
+    auto consider = [&](const Box& b) {
+        const float score = covering(b, obstacles);
+        const float dx = (b.x0 + b.x1) / 2 - near.x, dy = (b.y0 + b.y1) / 2 - near.y;
+        const float distance = dx * dx + dy * dy;
+        if (bestScore < 0 || score < bestScore - kClear || (score < bestScore + kClear && distance < bestDistance)) {
+            best = b;
+            bestScore = score;
+            bestDistance = distance;
+        }
+    };
+    for (Vector2 c : preferred) {
+        const Box b = keptInside(c, size, area);
+        if (covering(b, obstacles) < kClear) return b;
+    }
+    for (Vector2 c : preferred) consider(keptInside(c, size, area));
+    for (float y = -area.y / 2; y <= area.y / 2; y += kStep)
+        for (float x = -area.x / 2; x <= area.x / 2; x += kStep) consider(keptInside({x, y}, size, area));
+    return best;
 }
 
 // The file of the picture an actor shows ("" when the art has none).
@@ -245,7 +264,8 @@ void BattleUi::showForecast(LevelMap& map, WarActor* warActor, Actor* targetActo
                                                                  warActor->CurrentHp(), map.damage1));
             {
                 // Above the target as a rule; else below it or beside it, wherever it covers neither
-                // the two units nor a panel. (The panel's anchor is its bottom middle.)
+                // the two units nor a panel; else the nearest place that covers none of them. (The
+                // panel's anchor is its bottom middle.)
                 const Vector2 size = panel.body().size(), area = scene.uiSize();
                 const Box target = tileBox(scene, map, targetActor->TilePos()),
                           unit = tileBox(scene, map, warActor->TilePos());
@@ -258,9 +278,7 @@ void BattleUi::showForecast(LevelMap& map, WarActor* warActor, Actor* targetActo
                     {target.x1 + kPopupGap + size.x / 2, ty},   {target.x0 - kPopupGap - size.x / 2, ty},
                     {tx, target.y1 + kPopupGap + size.y / 2},
                 };
-                std::vector<Box> boxes;
-                for (Vector2 c : centres) boxes.push_back(keptInside(c, size, area));
-                const Box& chosen = boxes[leastCovering(boxes, obstacles)];
+                const Box chosen = placed(centres, size, area, obstacles, {tx, ty});
                 panel.setBodyPosition({(chosen.x0 + chosen.x1) / 2, chosen.y0, 0}, area);
             }
         },
@@ -301,17 +319,19 @@ void BattleUi::showActionMenu(LevelMap& map, WarActor* warActor, Vector3Int tile
         const Vector2 size = panel.bodySize(), area = scene.uiSize();
         const Vector3 side = scene.changeRightPos(size, anchor, cellOnCanvas, left);
         // Beside the tile on the side the placing rule picks; when that covers the unit, its
-        // target, the forecast or a panel, the other side, or above or below the tile.
+        // target, the forecast or a panel, the other side, or above or below the tile; else the
+        // nearest place that covers none of them.
         const Box tile = tileBox(scene, map, tilePos), unit = tileBox(scene, map, warActor->TilePos());
         std::vector<Obstacle> obstacles{{tile, 10}, {unit, 10}};
         if (target) obstacles.push_back({tileBox(scene, map, target->TilePos()), 10});
+        // (The panels' boxes lay the canvas out, so the forecast placed just now has its place too.)
+        for (const auto& [b, weight] : panelObstacles()) obstacles.push_back({{b[0], b[1], b[2], b[3]}, weight});
         for (PanelMsg* f : forecasts_)
             if (f) {
                 const ui::Rect r = f->body().rect();
                 const Vector2 c = canvas_.safeArea().center();
                 obstacles.push_back({{r.x - c.x, c.y - r.y - r.h, r.x + r.w - c.x, c.y - r.y}, 5});
             }
-        for (const auto& [b, weight] : panelObstacles()) obstacles.push_back({{b[0], b[1], b[2], b[3]}, weight});
         const float tx = (tile.x0 + tile.x1) / 2, ty = (tile.y0 + tile.y1) / 2;
         const float other = side.x > tx ? tile.x0 - kPopupGap - size.x / 2 : tile.x1 + kPopupGap + size.x / 2;
         const std::vector<Vector2> centres{
@@ -324,9 +344,7 @@ void BattleUi::showActionMenu(LevelMap& map, WarActor* warActor, Vector3Int tile
             {tx, tile.y0 - kPopupGap - size.y / 2},
             {tx, tile.y1 + kPopupGap + size.y / 2},
         };
-        std::vector<Box> boxes;
-        for (Vector2 c : centres) boxes.push_back(keptInside(c, size, area));
-        const Box& chosen = boxes[leastCovering(boxes, obstacles)];
+        const Box chosen = placed(centres, size, area, obstacles, {tx, ty});
         panel.setBodyPosition({(chosen.x0 + chosen.x1) / 2, (chosen.y0 + chosen.y1) / 2, side.z});
     });
 }
