@@ -107,6 +107,9 @@ public:
     void update(float dt) override;
     // Shows the hit-point number shortly (when below full).
     void showHp();
+    // The hit-point number shown on the map: tenths of the hit points, rounded down ("1" for
+    // anything strictly between 0 and 10).
+    static std::string hpNumber(float hp);
     // Nothing of the unit is still being shown (walk, strike, counting, dying).
     bool presentationIdle() const;
 
@@ -140,7 +143,6 @@ private:
     void playInjured();
     void playDie();
     void startDying();
-    static std::string hpNumber(float hp);
     std::unique_ptr<WarActorAni> _ani;
     float _showHpTimer = 0, _hpStepTimer = 0, _shownHp = -1;
     bool _walking = false, _striking = false, _dyingAnim = false, _injuredAnim = false;

@@ -191,7 +191,8 @@ TEST(PanelMain, TileCardsForTerrainUnitsCargoAndBuildings) {
     struct Hp {
         float hp;
         const char* text;
-    } hps[] = {{0, "0%"}, {0.4f, "1%"}, {0.99f, "1%"}, {1, "1%"}, {7.4f, "7%"}, {7.5f, "8%"}, {100, "100%"}};
+    } hps[] = {{0, "0%"},    {0.4f, "1%"},    {0.99f, "1%"},  {1, "1%"},    {7.4f, "7%"},
+               {7.5f, "7%"}, {57.75f, "57%"}, {99.6f, "99%"}, {100, "100%"}};
     for (const Hp& h : hps) EXPECT_EQ(PanelMapData::hpText(h.hp), h.text) << h.hp;
 }
 

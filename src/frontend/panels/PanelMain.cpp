@@ -47,6 +47,13 @@ PanelMapData::PanelMapData() {
     label_ = &_imageWar->add<ui::Text>("", 30, Color{0.1f, 0.1f, 0.12f, 1}, ui::Text::Align::Center);
     label_->shadow = false;
     label_->stretch();
+    hpBadge_ = &_imageWar->add<ui::Image>(Color{1, 1, 1, 0.85f});
+    hpBadge_->place({1, 1}, {1, 1}, {4, 4}, {36, 30});
+    auto& badge = hpBadge_->add<ui::Image>(Color{0.08f, 0.09f, 0.12f, 0.92f});
+    badge.stretch(1.5f, 1.5f, 1.5f, 1.5f);
+    _hpDigit = &badge.add<ui::Text>("", 22, Color{1, 1, 1, 1}, ui::Text::Align::Center);
+    _hpDigit->stretch();
+    hpBadge_->visible = false;
     imageSize = _imageMap->size();
     _mapData = &add<ui::Widget>();
     _mapData->stretch();
@@ -67,8 +74,10 @@ PanelMapData::PanelMapData() {
 }
 
 std::string PanelMapData::hpText(float hp) {
-    float shown = hp > 0 && hp < 1 ? 1.0f : hp;
-    return std::to_string(static_cast<long>(std::lround(shown))) + "%";
+    // Whole hit points, cut like the map's number, the forecast and the damage numbers, so the
+    // map's number is always the tens of this one.
+    const long shown = hp > 0 && hp < 1 ? 1 : static_cast<long>(std::max(0.0f, hp));
+    return std::to_string(shown) + "%";
 }
 
 void PanelMapData::updateMapData(Vector3Int tilePos, Ownner ownner, WarActor* warActor, WarBuilding* warBuilding) {
@@ -97,10 +106,13 @@ void PanelMapData::updateMapData(Vector3Int tilePos, Ownner ownner, WarActor* wa
         _imageWar->color = _imageWar->picturePath.empty() ? Color{0.6f, 0.6f, 0.65f, 1} : Color{1, 1, 1, 1};
         label_->text = _imageWar->picturePath.empty() ? BattleView::shortLabel(actor->actorName()) : "";
         _textMap->text = hpText(actor->CurrentHp());
+        _hpDigit->text = WarActor::hpNumber(actor->CurrentHp());
+        hpBadge_->visible = actor->CurrentHp() > 0;
         return;
     }
     _textMap->visible = false;
     _imageWar->visible = false;
+    hpBadge_->visible = false;
     _mapData->visible = true;
     _imageMap->visible = true;
     // The terrain card: its name over the picture, the defence and the selected unit's step cost.

@@ -27,7 +27,10 @@ public:
     // Fills the card for a unit, else a building, else the terrain of the tile.
     void updateMapData(Vector3Int tilePos, Ownner ownner, WarActor* warActor, WarBuilding* warBuilding);
 
-    ui::Text* _textMap;   // health
+    ui::Text* _textMap;  // health
+    // The hit-point number the map shows on the actor, in the same dark badge at the picture's
+    // lower right, so the card's percentage reads as the same figure.
+    ui::Text* _hpDigit;
     ui::Text* _textMap2;  // terrain defence
     ui::Text* _terrainName;
     ui::Text* _textMove;        // what a step onto the tile costs the selected unit ("-": it cannot enter)
@@ -37,7 +40,8 @@ public:
     ui::Image* _imageWar;
     ui::Widget* _mapData;  // the terrain group
     Vector2 imageSize;
-    // The health text of an actor's hit points ("1%" for anything strictly between 0 and 1).
+    // The health text of an actor's hit points: the whole hit points, cut ("57%" for 57.75; "1%"
+    // for anything strictly between 0 and 1).
     static std::string hpText(float hp);
     // A hero's card shows its side's hero's gauge as it is now (the gauge changes after the tap).
     void refreshCO();
@@ -46,6 +50,7 @@ private:
     Ownner heroOwner_ = Ownner::None;  // the side whose hero the card shows; None: no hero
     ui::Image* background_;
     ui::Text* label_;
+    ui::Image* hpBadge_;
 };
 
 class PanelMain : public ui::Widget {
