@@ -56,8 +56,9 @@ public:
     static void fitInside(Camera& camera, Vector2 min, Vector2 max, Vector2 lookAt = {0, 0}, float minWidth = 6);
     // Frames a battle in the free area of the map's camera (LevelMap::_freeView, with the box
     // from the view): the camera's height shows as much of the map as fits there with tiles
-    // between minTile and maxTile pixels wide at the free area's middle, higher still when the
-    // focus points (the local side's units) would not all show; then the whole map sits in the
+    // between minTile and maxTile pixels wide at the free area's middle (on a free area taller
+    // than wide: as makes the map fill its width), higher still when the focus points (the local
+    // side's units) would not all show; then the whole map sits in the
     // middle of the free area when it fits, else the middle of the focus points does (as far
     // as the camera box allows). Sets the map's camera box for the new height.
     static void fitFree(Camera& camera, LevelMap& map, float minTile, float maxTile, const std::vector<Vector3>& focus);
@@ -73,6 +74,14 @@ public:
     std::function<void(LevelMap&)> overTiles;
     // The same for any tree of tile layers and actors (tests, tools).
     void draw(SceneObject& root, const SceneObject* fogLayer, bool drawFog);
+
+    // Beyond the map's edges the land goes on, dimmer and fading out with the distance: the cell
+    // of the map drawn at an outside cell (the map mirrored at its edges, the edge cells twice),
+    // for a map whose cells span lo ... hi (inclusive; z ignored).
+    static Vector3Int mirroredCell(Vector3Int cell, Vector3Int lo, Vector3Int hi);
+    // How much the land beyond the edges shows at a world point over the backdrop: 1 on the
+    // map and at its edges, falling to 0 seven cells out; for a map covering [min, max].
+    static float beyondShade(Vector2 point, Vector2 min, Vector2 max, float cell);
 
     // The flat colour shown for a tile whose picture is missing.
     static Color tileColor(const std::string& tileName);
@@ -129,6 +138,8 @@ private:
     TextureId text(const std::string& s, int size, Color color);
     void draw(SceneObject& root, const SceneObject* fogLayer, bool drawFog, LevelMap* map);
     void drawTiles(SceneObject& root, const SceneObject* fogLayer, bool drawFog);
+    // The land beyond the map's edges, where the view shows past them (the battle map only).
+    void drawBeyond(LevelMap& map);
     void drawActors(SceneObject& root);
     // An atlas picture as a texture (cached by file), or 0 without one.
     TextureId atlasPicture(const std::string& atlas, const std::string& name);

@@ -1,9 +1,13 @@
 // The opening view of every level on the screen shapes the game is played on: the local side's
 // units show in the part of the screen the panels leave free, the tiles are big enough to read
-// on a phone, and a drag can bring every tile into that part.
+// on a phone, and a drag can bring every tile into that part. On a phone held upright the map
+// fills the free area's width, and where the view shows past the map the land goes on, dim.
+#include <array>
 #include <filesystem>
 #include <regex>
 
+#include "frontend/BattleView.h"
+#include "platform/sdl/SdlDisplay.h"
 #include "tests/interaction/TouchWorld.h"
 
 namespace gw::test {
@@ -92,6 +96,89 @@ TEST(ScreenFit, AMapShorterThanTheFreeAreaSitsInItsMiddleOnScreen) {
     w.map->cameraMove({3, 2, 0});
     EXPECT_NEAR(cam.position.x, before.x, 1e-4f);
     EXPECT_NEAR(cam.position.y, before.y, 1e-4f);
+}
+
+TEST(ScreenFit, OnAPhoneHeldUprightATallMapFillsTheFreeAreasWidth) {
+    // 9 columns, 24 rows: the whole map would leave wide empty bands beside it.
+    TouchWorld w(fixtureMap("tall.tmx"), 1080, 2400);
+    ASSERT_NE(w.map, nullptr);
+    Camera& cam = Camera::main();
+    w.ui->fitCamera(*w.map, cam);
+    const LevelMap::ViewArea f = w.map->_freeView;
+    Vector2 lo, hi;
+    ASSERT_TRUE(w.map->tileArea(lo, hi));
+    // Across the free area's middle the map reaches both of its sides (within a tile's width).
+    const auto left = LevelMap::groundOffset(cam, {f.x0, (f.y0 + f.y1) / 2}),
+               right = LevelMap::groundOffset(cam, {f.x1, (f.y0 + f.y1) / 2});
+    ASSERT_TRUE(left && right);
+    const float seen = right->x - left->x, cell = w.map->_tilemapBase->cellSize();
+    EXPECT_NEAR(seen, hi.x - lo.x, cell);
+    // The far rows are a drag away; the local units show.
+    EXPECT_GT(cam.worldToViewportPoint({(lo.x + hi.x) / 2, hi.y, 0}).y, f.y1);
+    for (const Vector3& u : BattleUi::localUnitPoints(*w.map)) {
+        const Vector3 v = cam.worldToViewportPoint(u);
+        EXPECT_TRUE(f.contains({v.x, v.y})) << u.x << ", " << u.y;
+    }
+}
+
+TEST(ScreenFit, BeyondTheMapsEdgesTheLandGoesOnMirroredAndFadesOut) {
+    struct Case {
+        Vector3Int cell, shown;
+    } cases[] = {
+        {{0, 0, 0}, {0, 0, 0}}, {{-5, 2, 0}, {-5, 2, 0}}, {{-6, 2, 0}, {-5, 2, 0}}, {{-7, 2, 0}, {-4, 2, 0}},
+        {{5, 4, 0}, {4, 3, 0}}, {{6, -4, 0}, {3, -3, 0}}, {{-20, 0, 0}, {0, 0, 0}}, {{-16, 0, 0}, {4, 0, 0}},
+    };
+    // A map of cells -5 ... 4 across and -3 ... 3 deep.
+    for (const Case& c : cases)
+        EXPECT_EQ(BattleView::mirroredCell(c.cell, {-5, -3, 0}, {4, 3, 0}), c.shown) << c.cell.x << ", " << c.cell.y;
+    const Vector2 min{-5, -3}, max{5, 4};
+    EXPECT_FLOAT_EQ(BattleView::beyondShade({0, 0}, min, max, 1), 1);
+    EXPECT_FLOAT_EQ(BattleView::beyondShade({5, 0}, min, max, 1), 1);
+    const float near = BattleView::beyondShade({0, -4}, min, max, 1),
+                far = BattleView::beyondShade({0, -8}, min, max, 1);
+    EXPECT_GT(near, far);
+    EXPECT_GT(far, 0);
+    EXPECT_FLOAT_EQ(BattleView::beyondShade({-5, -11}, min, max, 1), 0);
+
+    // Drawn: on a phone the band below level 1 shows dim land, not the blank backdrop, and
+    // darker than the map's edge row; far out the backdrop again.
+    TouchWorld w(std::string(GRIDWAR_DATA_DIR) + "/maps/level1.tmx", 1080, 2400, 1);
+    ASSERT_NE(w.map, nullptr);
+    Camera& cam = Camera::main();
+    w.ui->fitCamera(*w.map, cam);
+    DisplayOptions o;
+    o.width = 1080;
+    o.height = 2400;
+    o.headless = true;
+    std::string err;
+    auto display = createSdlDisplay(o, &err);
+    ASSERT_TRUE(display) << err;
+    Renderer& r = display->renderer();
+    BattleView view(r, cam);
+    view.draw(*w.map);
+    const auto px = r.readPixels();
+    // The colour drawn at a world point (-1s off the screen).
+    auto colour = [&](Vector3 world) {
+        const Vector2 p = r.toPixel(cam.worldToScreenPoint(world));
+        if (p.x < 0 || p.y < 0 || p.x >= 1080 || p.y >= 2400) return std::array<int, 3>{-1, -1, -1};
+        const size_t i = (static_cast<size_t>(p.y) * 1080 + static_cast<size_t>(p.x)) * 4;
+        return std::array<int, 3>{px[i], px[i + 1], px[i + 2]};
+    };
+    auto sum = [](std::array<int, 3> c) { return c[0] + c[1] + c[2]; };
+    Vector2 lo, hi;
+    ASSERT_TRUE(w.map->tileArea(lo, hi));
+    const float cell = w.map->_tilemapBase->cellSize(), x = (lo.x + hi.x) / 2 - 2.5f * cell;
+    const auto inside = colour({x, lo.y + cell * 0.5f, 0}), beyond = colour({x, lo.y - cell * 1.5f, 0}),
+               farOut = colour({x, lo.y - cell * 12, 0});
+    const std::array<int, 3> blank{28, 33, 43};  // the backdrop's colour
+    ASSERT_GE(inside[0], 0);
+    ASSERT_GE(beyond[0], 0);
+    int differs = 0;
+    for (int k = 0; k < 3; ++k) differs = std::max(differs, std::abs(beyond[k] - blank[k]));
+    EXPECT_GT(differs, 12) << beyond[0] << " " << beyond[1] << " " << beyond[2];
+    EXPECT_LT(sum(beyond), sum(inside) * 0.6f);
+    if (farOut[0] >= 0)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(farOut[k], blank[k], 3);
 }
 
 }  // namespace
