@@ -349,11 +349,11 @@ Vector3Int BattleView::mirroredCell(Vector3Int cell, Vector3Int lo, Vector3Int h
 }
 
 float BattleView::beyondShade(Vector2 point, Vector2 min, Vector2 max, float cell) {
-    constexpr float kFadeCells = 7;
+    constexpr float kFadeCells = 14;
     const float dx = std::max({min.x - point.x, 0.0f, point.x - max.x});
     const float dy = std::max({min.y - point.y, 0.0f, point.y - max.y});
-    const float d = std::sqrt(dx * dx + dy * dy) / std::max(cell, 1e-6f);
-    return std::clamp(1 - d / kFadeCells, 0.0f, 1.0f);
+    const float t = std::clamp(std::sqrt(dx * dx + dy * dy) / std::max(cell, 1e-6f) / kFadeCells, 0.0f, 1.0f);
+    return 1 - t * t;  // most of the way out still land, then gone
 }
 
 void BattleView::drawBeyond(LevelMap& map) {
@@ -372,7 +372,7 @@ void BattleView::drawBeyond(LevelMap& map) {
     const float cell = base->cellSize();
     const Vector3 wLo = base->cellToWorld(lo), wHi = base->cellToWorld({hi.x + 1, hi.y + 1, 0});
     const Vector2 min{wLo.x, wLo.y}, max{wHi.x, wHi.y};
-    const int reach = 8;  // cells past the edges (the land has faded out by then)
+    const int reach = 14;  // cells past the edges (the land has faded out by then)
     const float w = static_cast<float>(renderer_->width()), h = static_cast<float>(renderer_->height());
     const float nearZ = camera_->nearClipPlane;
     const Camera::Projector proj(*camera_);

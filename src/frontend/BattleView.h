@@ -80,7 +80,7 @@ public:
     // for a map whose cells span lo ... hi (inclusive; z ignored).
     static Vector3Int mirroredCell(Vector3Int cell, Vector3Int lo, Vector3Int hi);
     // How much the land beyond the edges shows at a world point over the backdrop: 1 on the
-    // map and at its edges, falling to 0 seven cells out; for a map covering [min, max].
+    // map and at its edges, falling to 0 fourteen cells out; for a map covering [min, max].
     static float beyondShade(Vector2 point, Vector2 min, Vector2 max, float cell);
 
     // The flat colour shown for a tile whose picture is missing.

@@ -138,7 +138,7 @@ TEST(ScreenFit, BeyondTheMapsEdgesTheLandGoesOnMirroredAndFadesOut) {
                 far = BattleView::beyondShade({0, -8}, min, max, 1);
     EXPECT_GT(near, far);
     EXPECT_GT(far, 0);
-    EXPECT_FLOAT_EQ(BattleView::beyondShade({-5, -11}, min, max, 1), 0);
+    EXPECT_FLOAT_EQ(BattleView::beyondShade({-5, -18}, min, max, 1), 0);
 
     // Drawn: on a phone the band below level 1 shows dim land, not the blank backdrop, and
     // darker than the map's edge row; far out the backdrop again.
@@ -169,7 +169,7 @@ TEST(ScreenFit, BeyondTheMapsEdgesTheLandGoesOnMirroredAndFadesOut) {
     ASSERT_TRUE(w.map->tileArea(lo, hi));
     const float cell = w.map->_tilemapBase->cellSize(), x = (lo.x + hi.x) / 2 - 2.5f * cell;
     const auto inside = colour({x, lo.y + cell * 0.5f, 0}), beyond = colour({x, lo.y - cell * 1.5f, 0}),
-               farOut = colour({x, lo.y - cell * 12, 0});
+               farOut = colour({x, lo.y - cell * 16, 0});
     const std::array<int, 3> blank{28, 33, 43};  // the backdrop's colour
     ASSERT_GE(inside[0], 0);
     ASSERT_GE(beyond[0], 0);
