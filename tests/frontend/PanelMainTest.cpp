@@ -73,6 +73,12 @@ TEST(PanelMain, ShowsTheSideToMoveAndTheEndButtonOnlyOnTheLocalTurn) {
     EXPECT_EQ(gm._round, 2);
     ASSERT_EQ(ui.popups().currentPath(), "Popups/PanelRound");
     EXPECT_EQ(static_cast<PanelRound*>(ui.popups().current())->_textRound->text, "Round 2");
+    // While the banner shows, the panel already names the side and round it announces, with no
+    // end-round button.
+    EXPECT_TRUE(panel._player1.root->visible);
+    EXPECT_FALSE(panel._player0.root->visible);
+    EXPECT_EQ(panel._player1.textRound->text, "Round 2");
+    EXPECT_FALSE(panel._buttonEnd->visible);
     w.advance(1.9f);
     EXPECT_TRUE(gm.turnChanging());
     EXPECT_EQ(ui.popups().openCount(), 1u);
