@@ -533,9 +533,15 @@ void Effects::drawPrompt(LevelMap& map) {
     if (tw <= 0) return;
     const float padX = size * 0.8f, padY = size * 0.35f;
     const float bw = tw + 2 * padX, bh = th * static_cast<float>(lines.size()) + 2 * padY;
-    // Low in the view, clear of the side panel at the top, above the tile cards and the End
-    // Round button at the bottom (a tall screen keeps a deeper band for them).
-    const float x = (W - bw) / 2, y = H * (H > W ? 0.86f : 0.76f) - bh;
+    // Under the map's free area, between the tile cards and the End Round button, where it hides
+    // no unit; when it is too wide or too tall for that band, low in the view (a tall screen
+    // keeps a deeper band for the cards and the button).
+    const float x = (W - bw) / 2;
+    float y = H * (H > W ? 0.86f : 0.76f) - bh;
+    if (map._cameraBoxFromView) {
+        const float freeBottom = H * (1 - map._freeView.y0), band = H - freeBottom;
+        if (bw <= W * 0.35f && band >= bh + size) y = freeBottom + (band - bh) / 2;
+    }
     const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(Scheduler::Instance().now()) * 4);
     const bool skill = map._mapState == LevelMap::MapState::Skill;
     const Color accent = skill ? Color{0.45f, 1.0f, 0.5f, 1} : Color{1.0f, 0.4f, 0.3f, 1};
