@@ -59,6 +59,13 @@ TEST(TileCard, AUnitsCardShowsTheNumberTheMapShowsOnItBesideThePercentage) {
         const std::string p = card->_textMap->text;
         if (c.hp >= 10) EXPECT_EQ(p.substr(0, p.size() - 2), card->_hpDigit->text) << c.hp;
     }
+    // A blow after the tap: the card follows the unit.
+    infantry->setCurrentHp(64);
+    infantry->showHp();
+    ASSERT_TRUE(w.driver->runUntil([&] { return !infantry->isUpdateHp; }, 10));
+    w.driver->runFrames(1);
+    EXPECT_EQ(panel.cards()[1]->_textMap->text, "64%");
+    EXPECT_EQ(panel.cards()[1]->_hpDigit->text, "6");
 }
 
 }  // namespace

@@ -105,11 +105,11 @@ void PanelMapData::updateMapData(Vector3Int tilePos, Ownner ownner, WarActor* wa
         // Without the art, the picture's plate carries the actor's short label.
         _imageWar->color = _imageWar->picturePath.empty() ? Color{0.6f, 0.6f, 0.65f, 1} : Color{1, 1, 1, 1};
         label_->text = _imageWar->picturePath.empty() ? BattleView::shortLabel(actor->actorName()) : "";
-        _textMap->text = hpText(actor->CurrentHp());
-        _hpDigit->text = WarActor::hpNumber(actor->CurrentHp());
-        hpBadge_->visible = actor->CurrentHp() > 0;
+        shown_ = actor;
+        showHp(*actor);
         return;
     }
+    shown_ = nullptr;
     _textMap->visible = false;
     _imageWar->visible = false;
     hpBadge_->visible = false;
@@ -253,6 +253,26 @@ void PanelMain::updateUI() {
     if (!_buttonEnd->visible) _endConfirm->visible = false;
 }
 
+void PanelMapData::refreshHp() {
+    if (shown_ && GameManager::Instance()._actorsDict.keyOf(shown_)) showHp(*shown_);
+}
+
+void PanelMapData::showHp(const Actor& actor) {
+    const float hp = actor.CurrentHp();
+    _textMap->text = hpText(hp);
+    // The number the map shows now (it counts down to the new hit points after a blow).
+    std::string number = WarActor::hpNumber(hp);
+    if (actor.isWarActor()) {
+        const auto* unit = static_cast<const WarActor*>(&actor);
+        if (unit->_textHpVisible && !unit->_textHp.empty()) number = unit->_textHp;
+    } else if (actor.isWarBuilding()) {
+        const auto* building = static_cast<const WarBuilding*>(&actor);
+        if (building->_hpTextVisible && !building->_hpText.empty()) number = building->_hpText;
+    }
+    _hpDigit->text = number;
+    hpBadge_->visible = hp > 0;
+}
+
 void PanelMapData::refreshCO() {
     if (heroOwner_ == Ownner::None) return;
     Player* side = GameManager::Instance().getPlayer(heroOwner_);
@@ -310,6 +330,7 @@ void PanelMain::setWheelAngle(float a) {
 }
 
 void PanelMain::tick() {
+    for (PanelMapData* card : cards()) card->refreshHp();
     // The gauge also grows in fights, which send no gauge event: follow the hero's points.
     if (Player* p = GameManager::Instance().getCurrentPlayer()) {
         WarActor* hero = p->getHero();

@@ -17,6 +17,7 @@
 
 namespace gw {
 
+class Actor;
 class WarActor;
 class WarBuilding;
 
@@ -45,9 +46,15 @@ public:
     static std::string hpText(float hp);
     // A hero's card shows its side's hero's gauge as it is now (the gauge changes after the tap).
     void refreshCO();
+    // A unit's or building's card shows its hit points as they are now (a blow after the tap),
+    // while the actor is still on the map.
+    void refreshHp();
 
 private:
+    void showHp(const Actor& actor);
     Ownner heroOwner_ = Ownner::None;  // the side whose hero the card shows; None: no hero
+    const Actor* shown_ = nullptr;     // the unit or building the card shows (compared, never followed
+                                       // unless the map still holds it)
     ui::Image* background_;
     ui::Text* label_;
     ui::Image* hpBadge_;
