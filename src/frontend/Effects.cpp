@@ -508,8 +508,6 @@ void Effects::drawPrompt(LevelMap& map) {
     if (line.empty()) return;
     const float W = static_cast<float>(renderer_->width()), H = static_cast<float>(renderer_->height());
     int size = std::clamp(static_cast<int>(std::min(W, H) / 22), 14, 44);
-    // One line, or two split at the space nearest the middle when one is wider than the view;
-    // lines still too wide are drawn smaller.
     std::vector<std::string> lines{line};
     auto widest = [&](int sz) {
         float w = 0, h = 0;
@@ -520,7 +518,47 @@ void Effects::drawPrompt(LevelMap& map) {
             }
         return std::pair{w, h};
     };
-    if (widest(size).first > W * 0.9f) {
+    auto lineWidth = [&](const std::string& l, int sz) {
+        auto ts = renderer_->textureSize(textTexture(l, sz, {1, 1, 1, 1}));
+        return ts ? static_cast<float>(ts->first) : 0.0f;
+    };
+    // Best: under the map's free area, between the tile cards and the End Round button, where it
+    // hides no unit; the line wraps (up to three lines, a little smaller if need be) to fit there.
+    bool inBand = false;
+    float y = 0;
+    if (map._cameraBoxFromView) {
+        const float freeBottom = H * (1 - map._freeView.y0), band = H - freeBottom;
+        std::vector<std::string> words;
+        for (size_t i = 0; i <= line.size();) {
+            const size_t j = std::min(line.find(' ', i), line.size());
+            if (j > i) words.push_back(line.substr(i, j - i));
+            i = j + 1;
+        }
+        const int smallest = std::max(14, static_cast<int>(std::min(W, H) / 36));
+        for (int sz = size; sz >= smallest && !inBand; sz = std::min(sz - 1, sz * 9 / 10)) {
+            const float room = W * 0.36f - 2 * sz * 0.8f;
+            std::vector<std::string> wrapped;
+            for (const std::string& w : words) {
+                if (!wrapped.empty() && lineWidth(wrapped.back() + " " + w, sz) <= room)
+                    wrapped.back() += " " + w;
+                else
+                    wrapped.push_back(w);
+            }
+            lines = wrapped;
+            const auto [tw, th] = widest(sz);
+            const float bh = th * static_cast<float>(lines.size()) + 2 * sz * 0.35f;
+            if (lines.size() <= 3 && tw <= room && bh + sz <= band) {
+                inBand = true;
+                size = sz;
+                y = freeBottom + (band - bh) / 2;
+            }
+        }
+        if (!inBand) lines = {line};
+    }
+    // Else low in the view (a tall screen keeps a deeper band for the cards and the button): one
+    // line, or two split at the space nearest the middle when one is wider than the view; lines
+    // still too wide are drawn smaller.
+    if (!inBand && widest(size).first > W * 0.9f) {
         size_t best = std::string::npos;
         for (size_t i = line.find(' '); i != std::string::npos; i = line.find(' ', i + 1))
             if (best == std::string::npos || std::abs(static_cast<long>(i) - static_cast<long>(line.size() / 2)) <
@@ -528,20 +566,13 @@ void Effects::drawPrompt(LevelMap& map) {
                 best = i;
         if (best != std::string::npos) lines = {line.substr(0, best), line.substr(best + 1)};
     }
-    while (widest(size).first > W * 0.9f && size > 10) size = size * 9 / 10;
+    while (!inBand && widest(size).first > W * 0.9f && size > 10) size = size * 9 / 10;
     const auto [tw, th] = widest(size);
     if (tw <= 0) return;
     const float padX = size * 0.8f, padY = size * 0.35f;
     const float bw = tw + 2 * padX, bh = th * static_cast<float>(lines.size()) + 2 * padY;
-    // Under the map's free area, between the tile cards and the End Round button, where it hides
-    // no unit; when it is too wide or too tall for that band, low in the view (a tall screen
-    // keeps a deeper band for the cards and the button).
     const float x = (W - bw) / 2;
-    float y = H * (H > W ? 0.86f : 0.76f) - bh;
-    if (map._cameraBoxFromView) {
-        const float freeBottom = H * (1 - map._freeView.y0), band = H - freeBottom;
-        if (bw <= W * 0.35f && band >= bh + size) y = freeBottom + (band - bh) / 2;
-    }
+    if (!inBand) y = H * (H > W ? 0.86f : 0.76f) - bh;
     const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(Scheduler::Instance().now()) * 4);
     const bool skill = map._mapState == LevelMap::MapState::Skill;
     const Color accent = skill ? Color{0.45f, 1.0f, 0.5f, 1} : Color{1.0f, 0.4f, 0.3f, 1};

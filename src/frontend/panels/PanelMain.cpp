@@ -48,7 +48,7 @@ PanelMapData::PanelMapData() {
     label_->shadow = false;
     label_->stretch();
     hpBadge_ = &_imageWar->add<ui::Image>(Color{1, 1, 1, 0.85f});
-    hpBadge_->place({1, 1}, {1, 1}, {4, 4}, {36, 30});
+    hpBadge_->place({1, 1}, {1, 1}, {4, 0}, {36, 30});
     auto& badge = hpBadge_->add<ui::Image>(Color{0.08f, 0.09f, 0.12f, 0.92f});
     badge.stretch(1.5f, 1.5f, 1.5f, 1.5f);
     _hpDigit = &badge.add<ui::Text>("", 22, Color{1, 1, 1, 1}, ui::Text::Align::Center);
