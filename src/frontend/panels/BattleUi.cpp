@@ -151,7 +151,11 @@ void BattleUi::showTips(const std::string& str) {
 }
 
 void BattleUi::gameOver(bool win) {
-    popups_.open("Popups/PanelWin", [win](ui::Popup& p) { static_cast<PanelWin&>(p).init(win); });
+    popups_.open("Popups/PanelWin", [this, win](ui::Popup& p) {
+        auto& panel = static_cast<PanelWin&>(p);
+        if (onResultOpened) onResultOpened(panel);
+        panel.init(win);
+    });
 }
 
 void BattleUi::showShop(WarBuilding* warBuilding, LevelMap* levelMap) {

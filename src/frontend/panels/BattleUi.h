@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ public:
     bool bannerWaitsForDialogue = false;
     void showTips(const std::string& str);
     void gameOver(bool win);
+    // Told when the result panel opens, before it shows the result (the scene sets its rewards and
+    // its back button there).
+    std::function<void(PanelWin&)> onResultOpened;
     // Opens the production shop of a building on that map (nothing while a shop is open).
     void showShop(WarBuilding* warBuilding, LevelMap* levelMap);
     // The popups showing level scripting's dialogue and objective panels.
