@@ -1,6 +1,7 @@
 #include "app/GameRun.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "ai/AIPlayer.h"
@@ -82,6 +83,10 @@ std::optional<int> GameRun::openBattle() {
     LevelStart& levelStart = levelStart_.emplace();
     if (o_.mapFile.empty()) {
         const int idx = o_.levelNumber();
+        // A level the campaign does not have yet is not played as another level's map.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path_, ec))
+            return failRun(path_ + ": no such level (" + std::to_string(idx) + ")");
         if (auto err = levelStart.startGame(idx, session, options, *camera_)) return failRun(err->message());
         if (!session.map()) return failRun(path_ + ": there is no map for level " + std::to_string(idx));
     } else {

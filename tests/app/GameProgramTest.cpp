@@ -60,7 +60,8 @@ TEST_F(GameProgramTest, UnusableInputIsOneErrorLineAndStatusTwo) {
     write("deep.json", "[{\"frame\": 3,\n\"tapTile\": " + std::string(100000, '[') + std::string(100000, ']') + "}]");
     struct Case {
         std::string args;
-        std::string message;
+        std::string message;     // how the line starts
+        std::string ending = "";  // and, when given, how it ends
     };
     const Case cases[] = {
         {"--input '" + (dir / "bad.json").string() + "'",
@@ -70,12 +71,15 @@ TEST_F(GameProgramTest, UnusableInputIsOneErrorLineAndStatusTwo) {
         {"--input '" + (dir / "deep.json").string() + "'",
          "gridwar: " + (dir / "deep.json").string() + ":2: arrays and objects nested deeper than 64 levels\n"},
         {"--size 640", "gridwar: --size: expected WxH, e.g. 1280x720, not \"640\"\n"},
+        // A level the campaign does not have is not played on another level's map.
+        {"--level 99", "gridwar: ", "level99.tmx: no such level (99)\n"},
         {"--map '" + (dir / "none.tmx").string() + "'", "gridwar: " + (dir / "none.tmx").string() + ": "},
         {"--data '" + (dir / "nodata").string() + "'", "gridwar: " + (dir / "nodata").string() + "/config/"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.args), 2) << c.args;
         EXPECT_EQ(err.compare(0, c.message.size(), c.message), 0) << err;
+        if (!c.ending.empty()) EXPECT_TRUE(err.size() >= c.ending.size() && err.ends_with(c.ending)) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
 }
@@ -130,6 +134,38 @@ TEST_F(GameProgramSlowTest, APersonWinsLevelOneByTapsAndTheTapsReplayTheWin) {
     auto dump = nlohmann::json::parse(Resources::readFile((dir / "dump.json").string()).value_or("{}"));
     EXPECT_EQ(dump["isOver"], true);
     EXPECT_EQ(dump["winner"], "Friendly");
+}
+
+// From launch, as a new player would: the world map, level 1's marker, the start panel, level 1
+// won by taps, the result's Back. The world map then has level 2 open and the win paid (gold
+// 101; stamina 20 - 2 + 1, and the point due at once on the level select brings it back to 20),
+// in the dump and in the stored settings; a second launch reads the same progress.
+TEST_F(GameProgramSlowTest, FromLaunchLevelOneIsWonAndTheProgressIsKept) {
+    write("in.json", "[{\"frame\": 10, \"tapLevel\": 1}, {\"frame\": 40, \"tapButton\": \"_startBtn\"}]");
+    const std::string end = (dir / "end.json").string(), again = (dir / "again.json").string();
+    ASSERT_EQ(run("--size 160x90 --input '" + (dir / "in.json").string() + "' --play-by-taps '" +
+                  (dir / "taps.json").string() + "' --dump '" + end + "'"),
+              0)
+        << err;
+    auto dump = nlohmann::json::parse(Resources::readFile(end).value_or("{}"));
+    EXPECT_EQ(dump["scene"], "world");
+    EXPECT_EQ(dump["currentPlayIdx"], -1);
+    const nlohmann::json progress = dump["progress"];
+    EXPECT_EQ(progress["currentLv"], 2);
+    EXPECT_EQ(progress["goldNum"], 101);
+    EXPECT_EQ(progress["tiLiNum"], 20);
+    auto stored = nlohmann::json::parse(Resources::readFile((dir / "save" / "settings.json").string()).value_or("{}"));
+    EXPECT_EQ(stored["_currentLv"], 2);
+    EXPECT_EQ(stored["_goldNum"], 101);
+    EXPECT_EQ(stored["_tiLiNum"], 20);
+
+    ASSERT_EQ(run("--size 160x90 --frames 8 --dump '" + again + "'"), 0) << err;
+    auto relaunched = nlohmann::json::parse(Resources::readFile(again).value_or("{}"));
+    EXPECT_EQ(relaunched["scene"], "world");
+    EXPECT_EQ(relaunched["progress"]["currentLv"], 2);
+    EXPECT_EQ(relaunched["progress"]["goldNum"], 101);
+    EXPECT_EQ(relaunched["progress"]["tiLiNum"], 20);
+    EXPECT_EQ(relaunched["progress"]["deviceUuid"], progress["deviceUuid"]);
 }
 
 }  // namespace
