@@ -56,7 +56,14 @@ public:
     // tests): the banner keeps its time and only hides while a dialogue shows.
     bool bannerWaitsForDialogue = false;
     void showTips(const std::string& str);
+    // The result panel; a win pays resultRewards, and its back button runs onResultBack (none:
+    // it only closes).
     void gameOver(bool win);
+    struct Rewards {
+        int tiLi = 0, gold = 0;
+    };
+    Rewards resultRewards;  // what winning the battle now loaded pays (set by the scene)
+    std::function<void()> onResultBack;
     // Opens the production shop of a building on that map (nothing while a shop is open).
     void showShop(WarBuilding* warBuilding, LevelMap* levelMap);
     // The popups showing level scripting's dialogue and objective panels.
