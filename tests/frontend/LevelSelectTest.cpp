@@ -299,8 +299,6 @@ TEST_F(LevelSelectTest, ThePanelsDrawOverTheWorldMap) {
     WorldLevel& world = *loaded.value();
     GameManager& gm = GameManager::Instance();
     gm._currentLv = 12;
-    gm._tiLiNum = 1;
-    gm._goldNum = 1234;
     world.currentLv = 12;
     for (auto [width, height] : {std::pair{1280, 720}, {1080, 2400}, {800, 600}, {2400, 1080}}) {
         DisplayOptions o;
@@ -316,6 +314,8 @@ TEST_F(LevelSelectTest, ThePanelsDrawOverTheWorldMap) {
         world.updateLevel(false);
         WorldMapView view(display->renderer(), camera);
         Screen s(&display->renderer(), width, height);
+        gm._tiLiNum = 1;
+        gm._goldNum = 1234;
         gm._tiliTime = kNow + 125;
         s.panel->start();
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
@@ -331,6 +331,7 @@ TEST_F(LevelSelectTest, ThePanelsDrawOverTheWorldMap) {
         };
         shot("panel");
         s.panel->setListOpen(!s.panel->listOpen());
+        s.panel->toggleValueChanged(s.panel->_toggle->isOn = true);
         shot("list");
         s.openStart(12, 2);
         shot("start");

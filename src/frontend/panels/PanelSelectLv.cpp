@@ -18,7 +18,10 @@ constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kEntryOpen{0.16f, 0.22f, 0.32f, 1};
 constexpr Color kEntryCurrent{0.66f, 0.48f, 0.12f, 1};
 constexpr Color kEntryLater{0.11f, 0.12f, 0.15f, 1};
+constexpr Color kSwitchOff{0.24f, 0.27f, 0.33f, 1};
+constexpr Color kSwitchOn{0.2f, 0.62f, 0.35f, 1};
 constexpr float kMargin = 16, kGap = 12;
+constexpr float kWideBottom = 28;  // the art's credit line stays readable under the buttons
 constexpr float kBarHeight = 84;
 constexpr float kEntryWidth = 104, kEntryHeight = 60, kEntryGap = 8;
 constexpr float kListTitle = 46, kListInset = 8;
@@ -99,7 +102,7 @@ PanelSelectLv::PanelSelectLv() {
     net.raycastTarget = true;
     _toggle = &net.add<ui::Toggle>();
     _toggle->name = "netToggle";
-    _toggle->color = Color{0.2f, 0.45f, 0.7f, 1};
+    _toggle->color = kSwitchOff;
     _toggle->place({0, 0.5f}, {0, 0.5f}, {10, 0}, {40, 40});
     _toggle->onValueChanged = [this](bool on) { toggleValueChanged(on); };
     // The caption beside the box switches too.
@@ -225,6 +228,7 @@ void PanelSelectLv::onBtnStartLv() {
 
 void PanelSelectLv::toggleValueChanged(bool isOn) {
     viaNetwork = isOn;
+    _toggle->color = isOn ? kSwitchOn : kSwitchOff;
     if (onNetworkToggled) onNetworkToggled(isOn);
 }
 
@@ -302,9 +306,9 @@ void PanelSelectLv::layout(const ui::Rect& parentRect) {
         topBar_->place({0, 0}, {0, 0}, {kMargin, kMargin}, {barW, kBarHeight});
         tools_->place({1, 0}, {1, 0}, {-kMargin, kMargin}, {toolsW, 60});
         const float buttonH = 84, listBtnH = 64, boxW = 240;
-        startLvBtn->place({1, 1}, {1, 1}, {-kMargin, -kMargin}, {300, buttonH});
-        _listBtn->place({0, 1}, {0, 1}, {kMargin, -kMargin}, {boxW, listBtnH});
-        const float top = kMargin + kBarHeight + kGap, bottom = kMargin + listBtnH + kGap;
+        startLvBtn->place({1, 1}, {1, 1}, {-kMargin, -kWideBottom}, {300, buttonH});
+        _listBtn->place({0, 1}, {0, 1}, {kMargin, -kWideBottom}, {boxW, listBtnH});
+        const float top = kMargin + kBarHeight + kGap, bottom = kWideBottom + listBtnH + kGap;
         listBox_->anchorMin = {0, 0};
         listBox_->anchorMax = {0, 1};
         listBox_->offsetMin = {kMargin, top};
