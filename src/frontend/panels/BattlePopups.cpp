@@ -92,7 +92,8 @@ void PanelWin::init(bool win) {
     if (!win) return;
     if (_rewardGoldNum != 0) gm.setGoldNum(gm.GoldNum() + _rewardGoldNum);
     if (_rewardTiLiNum != 0) gm.setTiLiNum(gm.TiLiNum() + _rewardTiLiNum);
-    _textReward->text = "+" + std::to_string(_rewardTiLiNum) + " stamina   +" + std::to_string(_rewardGoldNum) + " gold";
+    _textReward->text =
+        "+" + std::to_string(_rewardTiLiNum) + " stamina   +" + std::to_string(_rewardGoldNum) + " gold";
 }
 
 void PanelWin::onBackClick() {

@@ -138,8 +138,7 @@ PanelAgain::PanelAgain() {
     box_ = &dialogBox(*this, _textTitle, closeBtn);
     closeBtn->onClick = [this] { onBtnClose(); };
     auto& message = box_->add<ui::Paragraph>(
-        "This battle is still going on. Play it again from the start (it costs stamina), or go back to it?", 26,
-        kPale);
+        "This battle is still going on. Play it again from the start (it costs stamina), or go back to it?", 26, kPale);
     message.name = "message";
     message.anchorMin = {0, 0};
     message.anchorMax = {1, 0};

@@ -172,7 +172,7 @@ void PanelSelectLv::start() {
 }
 
 void PanelSelectLv::update(float dt) {
-    if (!visible) return;  // the clocks stop while the panel is hidden
+    if (!activeInHierarchy()) return;  // the clocks stop while the panel is hidden
     lastSeen_ += dt;
     if (lastSeen_ >= kLastSeenSeconds) {
         lastSeen_ = std::fmod(lastSeen_, static_cast<float>(kLastSeenSeconds));
@@ -264,8 +264,7 @@ void PanelSelectLv::arrangeList(float width) {
     for (size_t i = 0; i < _items.size(); ++i) {
         const float col = static_cast<float>(static_cast<int>(i) % columns);
         const float row = static_cast<float>(static_cast<int>(i) / columns);
-        _items[i]->place({0, 0}, {0, 0}, {col * (w + kEntryGap), row * (kEntryHeight + kEntryGap)},
-                         {w, kEntryHeight});
+        _items[i]->place({0, 0}, {0, 0}, {col * (w + kEntryGap), row * (kEntryHeight + kEntryGap)}, {w, kEntryHeight});
     }
     const int rows = (static_cast<int>(_items.size()) + columns - 1) / columns;
     _scrolContent->place({0, 0}, {0, 0}, {0, 0},
