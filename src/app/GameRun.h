@@ -36,6 +36,7 @@
 #include "map/LevelMap.h"
 #include "platform/Camera.h"
 #include "platform/Display.h"
+#include "platform/ui/Controls.h"
 #include "session/BattleSession.h"
 
 namespace gw {
@@ -81,7 +82,8 @@ private:
     // Starts level idx (or resumes the loaded one) and shows the battle; false on an error
     // (the run's status says so, the world map stays).
     bool startLevel(int idx);
-    void gameOverShown(PanelWin& panel);
+    void addWorldButton();
+    void updateWorldButton();
     // The battle screen's objects go (the map stays loaded unless clearMap).
     void dropBattleScreen();
     // The dump of the game: the battle, the scene, the loaded level and the progress.
@@ -143,6 +145,8 @@ private:
     double clockCarry_ = 0;                      // fixed steps not yet a whole second of the clock
     bool backPressed_ = false;                   // the tap player has left the result panel
     int worldFramesAfterTaps_ = 0;
+    bool viaNetwork_ = false;
+    ui::Button* worldButton_ = nullptr;  // on the battle screen of a level started from the world map  // the level select's online switch (online play comes later)
 };
 
 }  // namespace gw

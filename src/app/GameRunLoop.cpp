@@ -41,6 +41,7 @@ int GameRun::play() {
             followAction();
             // The battle camera keeps only its pitch.
             camera_->eulerAngles.y = camera_->eulerAngles.z = 0;
+            updateWorldButton();
             ui_->update();
             // A watched battle is the computer's on both sides: no end-round button.
             if (!o_.watchSide.empty() && ui_->panelMain()._buttonEnd) ui_->panelMain()._buttonEnd->visible = false;

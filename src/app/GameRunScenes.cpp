@@ -13,10 +13,13 @@
 #include "battle/StateDump.h"
 #include "common/Utils.h"
 #include "frontend/panels/HudConfig.h"
+#include "frontend/panels/LevelPopups.h"
+#include "frontend/panels/PanelSelectLv.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
 #include "platform/ui/Controls.h"
+#include "scripting/TaskManager.h"
 
 namespace gw {
 
@@ -90,6 +93,19 @@ void GameRun::loadingFrame() {
             return std::filesystem::is_regular_file(BattleSession::levelPath(level), ec);
         };
         world.world().onLevelChosen = [this](int level) { chooseLevel(level); };
+        PanelSelectLv& panel = *world.panel();
+        panel.onChooseLevel = [this](int level) { chooseLevel(level); };
+        // An entry of the level list starts its level at once, without the start panel's cost.
+        panel.onLevelItemClicked = [this](int level) {
+            if (level == levelStart_->_currentPlayIdx) {
+                showAgain(level);
+                return;
+            }
+            switchBlack_->playGameIn(
+                [this, level] { deferred_.push_back([this, level] { startLevel(level); }); }, true);
+        };
+        panel.onRefreshMap = [this] { world_->refreshMarkers(); };
+        panel.onNetworkToggled = [this](bool on) { viaNetwork_ = on; };
         world.world().onLockedTapped = [](int level) { Log::info("world map: level " + std::to_string(level) + " is locked"); };
     } else if (loadingStep_ == 2 && world_) {
         // The world's pictures are made once, behind the loading screen.
@@ -164,20 +180,40 @@ void GameRun::chooseLevel(int idx) {
 void GameRun::showStart(int idx, int rewardTiLiNum, int rewardGoldNum, int tili) {
     rewardTiLiNum_ = rewardTiLiNum;
     rewardGoldNum_ = rewardGoldNum;
-    // The start panel comes with the level select; until then a choice starts the level.
-    switchBlack_->playGameIn(
-        [this, idx, tili] {
-            deferred_.push_back([this, idx, tili] {
-                if (!startLevel(idx)) return;
-                GameManager& gm = GameManager::Instance();
-                gm.setTiLiNum(gm.TiLiNum() - tili);
-            });
-        },
-        true);
+    world_->popups().open("Popups/PanelStart", [this, idx, rewardTiLiNum, rewardGoldNum, tili](ui::Popup& p) {
+        auto& panel = static_cast<PanelStart&>(p);
+        panel.setMapIdx(idx);
+        panel.setData(rewardTiLiNum, rewardGoldNum, tili, HardType::General);
+        // Into the battle behind the black: the level starts at the midpoint, then the stamina goes.
+        panel.onStart = [this](int mapIdx, int cost) {
+            switchBlack_->playGameIn(
+                [this, mapIdx, cost] {
+                    deferred_.push_back([this, mapIdx, cost] {
+                        if (!startLevel(mapIdx)) return;
+                        GameManager& gm = GameManager::Instance();
+                        gm.setTiLiNum(gm.TiLiNum() - cost);
+                    });
+                },
+                true);
+        };
+    });
 }
 
 void GameRun::showAgain(int idx) {
-    switchBlack_->playGameIn([this, idx] { deferred_.push_back([this, idx] { startLevel(idx); }); }, false);
+    world_->popups().open("Popups/PanelAgain", [this, idx](ui::Popup& p) {
+        auto& panel = static_cast<PanelAgain&>(p);
+        panel.setMapIdx(idx);
+        // Again: the loaded battle is forgotten and the level starts afresh, through the start panel.
+        panel.onAgain = [this](int mapIdx) {
+            levelStart_->_currentPlayIdx = -1;
+            showStart(mapIdx, kRewardTiLi, kRewardGold, kStartCost);
+        };
+        // No: back into the loaded battle, for free.
+        panel.onNo = [this](int mapIdx) {
+            switchBlack_->playGameIn([this, mapIdx] { deferred_.push_back([this, mapIdx] { startLevel(mapIdx); }); },
+                                     false);
+        };
+    });
 }
 
 bool GameRun::startLevel(int idx) {
@@ -209,14 +245,10 @@ bool GameRun::startLevel(int idx) {
         status_ = 1;
         return false;
     }
-    ui_->onResultOpened = [this](PanelWin& panel) { gameOverShown(panel); };
-    return true;
-}
-
-void GameRun::gameOverShown(PanelWin& panel) {
-    // The battle is over: choosing its level again starts it afresh.
-    levelStart_->_currentPlayIdx = 0;
-    panel.onBack = [this] {
+    addWorldButton();
+    // The result pays the level's rewards when won; its Back returns to the world map.
+    ui_->resultRewards = {rewardTiLiNum_, rewardGoldNum_};
+    ui_->onResultBack = [this] {
         switchBlack_->playGameOverIn([this] {
             deferred_.push_back([this] {
                 levelStart_->_currentPlayIdx = -1;
@@ -226,9 +258,39 @@ void GameRun::gameOverShown(PanelWin& panel) {
             });
         });
     };
+    // The battle is over: choosing its level again starts it afresh.
+    GameManager& gm = GameManager::Instance();
+    gm.onGameOver = [this, shown = gm.onGameOver](bool win) {
+        levelStart_->_currentPlayIdx = 0;
+        if (shown) shown(win);
+    };
+    return true;
+}
+
+// The battle screen's way back to the world map: the battle stays loaded, and choosing its
+// level again offers to resume it. It shows only on the local side's turn while nothing moves,
+// so the battle is left between commands.
+void GameRun::addWorldButton() {
+    auto& button = ui_->canvas().safeRoot().add<ui::Button>(Color{0.2f, 0.3f, 0.45f, 0.92f});
+    button.name = "worldBtn";
+    button.place({1, 0}, {1, 0}, {-16, 16}, {150, 60});
+    button.add<ui::Text>("World", 28, Color{1, 1, 1, 1}, ui::Text::Align::Center).stretch();
+    button.onClick = [this] {
+        if (switchBlack_->active()) return;
+        switchBlack_->playGameIn([this] { deferred_.push_back([this] { showWorld(false); }); }, false);
+    };
+    worldButton_ = &button;
+}
+
+void GameRun::updateWorldButton() {
+    if (!worldButton_) return;
+    GameManager& gm = GameManager::Instance();
+    worldButton_->visible = gm.isMyTurn() && !gm.IsOver() && session_->settled() &&
+                            TaskManager::Instance().dialogues().empty() && ui_->popups().openCount() == 0;
 }
 
 void GameRun::dropBattleScreen() {
+    worldButton_ = nullptr;
     tapper_.reset();
     markers_.reset();
     driver_.reset();

@@ -1,7 +1,10 @@
 #include "app/WorldScreen.h"
 
+#include "battle/GameManager.h"
 #include "frontend/panels/HudConfig.h"
+#include "frontend/panels/LevelPopups.h"
 #include "frontend/panels/PanelHero.h"
+#include "frontend/panels/PanelSelectLv.h"
 #include "platform/Log.h"
 #include "platform/ui/Controls.h"
 
@@ -19,6 +22,9 @@ WorldScreen::WorldScreen(Renderer& renderer, Camera& camera)
       popups_(canvas_) {
     canvas_.setSafeArea(HudConfig::Instance().safeArea(renderer.width(), renderer.height()));
     popups_.registerPopup("Popups/PanelHero", [] { return std::make_unique<PanelHero>(); });
+    registerLevelPopups(popups_);
+    panel_ = &canvas_.safeRoot().add<PanelSelectLv>();
+    panel_->visible = false;
 }
 
 WorldScreen::~WorldScreen() = default;
@@ -34,6 +40,17 @@ void WorldScreen::show(int currentLv, int currentPlayIdx) {
     shown_ = true;
     world_->currentLv = currentLv;
     world_->currentPlayIdx = currentPlayIdx;
+    world_->showAll = GameManager::Instance().isShow;
+    // The level select starts when it first shows; shown again, it pays the time away.
+    panel_->levelExists = world_->levelExists;
+    if (!panelStarted_) {
+        panelStarted_ = true;
+        panel_->visible = true;
+        panel_->start();
+    } else {
+        panel_->setActive(true);
+    }
+    panel_->updateUI();
     camera_.setScreenSize(renderer_.width(), renderer_.height());
     world_->initCamera(camera_);
     world_->updateLevel(false);
@@ -42,6 +59,7 @@ void WorldScreen::show(int currentLv, int currentPlayIdx) {
 
 void WorldScreen::hide() {
     shown_ = false;
+    if (panelStarted_) panel_->setActive(false);
     gesture_.clear();
 }
 
@@ -60,7 +78,8 @@ bool WorldScreen::tapLevel(int level) {
     if (!item) return false;
     Vector3 at = world_->markerScreenPoint(*item);
     const float w = static_cast<float>(renderer_.width()), h = static_cast<float>(renderer_.height());
-    if (at.z <= 0 || at.x < 0 || at.y < 0 || at.x > w || at.y > h) {
+    // A marker off the screen or under the level select is brought to the middle first.
+    if (at.z <= 0 || at.x < 0 || at.y < 0 || at.x > w || at.y > h || canvas_.isPointerOverControl({at.x, at.y})) {
         world_->calCameraOffset(item->position, false);
         at = world_->markerScreenPoint(*item);
     }
@@ -137,8 +156,15 @@ void WorldScreen::frame(const Input& input, float dt, bool pointerBlocked) {
         }
     }
     world_->update(dt);
+    if (shown_ && panelStarted_) panel_->update(dt);
     popups_.update();
     canvas_.update();
+}
+
+void WorldScreen::refreshMarkers() {
+    world_->currentLv = GameManager::Instance().CurrentLv();
+    world_->showAll = GameManager::Instance().isShow;
+    world_->updateLevel(false);
 }
 
 void WorldScreen::draw(float clock) {

@@ -45,6 +45,8 @@ public:
     // The level select stops its clocks while the battle shows.
     void hide();
     bool shown() const { return shown_; }
+    // The markers follow the progress and the test switch (show every level).
+    void refreshMarkers();
     void resize(int width, int height);
 
     // A scripted tap on a level's marker (brought into view first, as a player would); false
@@ -76,6 +78,7 @@ private:
     ui::Popups popups_;
     PanelSelectLv* panel_ = nullptr;
     bool shown_ = false;
+    bool panelStarted_ = false;
     // A scripted finger: screen points by frame step, the last one lifts it.
     std::vector<Vector2> gesture_;
     size_t gestureStep_ = 0;

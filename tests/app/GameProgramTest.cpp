@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -98,20 +99,66 @@ TEST_F(GameProgramTest, AMissingFontIsOneWarningLineAndTheRunGoesOn) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
-// The world map shows with --world; tapLevel taps a marker: an open level is chosen, the next
-// one is locked, one beyond it is not shown and not hit.
-TEST_F(GameProgramTest, WorldMapTapsReportTheLevelUnderTheFinger) {
-    write("in.json",
-          "[{\"frame\": 2, \"tapLevel\": 3}, {\"frame\": 6, \"tapLevel\": 4},"
-          " {\"frame\": 10, \"tapLevel\": 9}, {\"frame\": 14, \"tapLevel\": 1}]");
-    const std::string out = (dir / "out.txt").string();
-    EXPECT_EQ(run("--world --current-level 3 --size 640x360 --input '" + (dir / "in.json").string() +
-                  "' --screenshot '" + (dir / "world.png").string() + "' > '" + out + "'"),
-              0)
+// The world map and its dialogs, from launch: a tap on the locked next level opens nothing; the
+// current level's marker opens the start panel (closed, then opened again and started); the
+// battle's World button leaves it loaded; its marker then offers "again": No resumes the same
+// battle for free, Again starts it afresh through the start panel, for stamina.
+TEST_F(GameProgramTest, TheWorldMapStartsLeavesResumesAndRestartsALevel) {
+    nlohmann::json script = nlohmann::json::array();
+    auto at = [&script](int frame, const char* kind, nlohmann::json value) {
+        script.push_back({{"frame", frame}, {kind, std::move(value)}});
+    };
+    auto dumpAt = [&](int frame, const char* name) { at(frame, "dump", (dir / name).string()); };
+    // The briefing's lines are tapped through after each start.
+    auto briefing = [&](int from) {
+        for (int f = from; f < from + 120; f += 10) at(f, "tapButton", "_btnNext");
+    };
+    at(5, "tapLevel", 2);
+    at(10, "tapLevel", 1);
+    at(14, "tapButton", "closeBtn");
+    at(18, "tapLevel", 1);
+    at(22, "tapButton", "_startBtn");
+    briefing(100);
+    dumpAt(400, "before.json");
+    at(402, "tapButton", "worldBtn");
+    at(470, "tapLevel", 1);
+    at(481, "tapButton", "noBtn");
+    dumpAt(560, "resumed.json");
+    at(570, "tapButton", "worldBtn");
+    at(640, "tapLevel", 1);
+    at(650, "tapButton", "againBtn");
+    at(654, "tapButton", "_startBtn");
+    briefing(740);
+    dumpAt(1000, "fresh.json");
+    write("in.json", script.dump());
+    const std::string moments = (dir / "moments.jsonl").string();
+    ASSERT_EQ(run("--size 640x360 --input '" + (dir / "in.json").string() + "' --moments '" + moments + "'"), 0)
         << err;
-    EXPECT_EQ(Resources::readFile(out).value_or(""),
-              "world map: level 3 chosen\nworld map: level 4 is locked\nworld map: level 1 chosen\n");
-    EXPECT_TRUE(isPng(dir / "world.png"));
+
+    std::vector<nlohmann::json> frames;
+    std::ifstream lines(moments);
+    for (std::string line; std::getline(lines, line);) frames.push_back(nlohmann::json::parse(line));
+    ASSERT_GT(frames.size(), 1000u);
+    EXPECT_EQ(frames[8]["popup"], "");  // the locked level
+    EXPECT_EQ(frames[12]["popup"], "Popups/PanelStart");
+    EXPECT_EQ(frames[16]["popup"], "");
+    EXPECT_EQ(frames[480]["popup"], "Popups/PanelAgain");
+    EXPECT_EQ(frames[652]["popup"], "Popups/PanelStart");
+
+    auto load = [this](const char* name) {
+        return nlohmann::json::parse(Resources::readFile((dir / name).string()).value_or("{}"));
+    };
+    nlohmann::json before = load("before.json"), resumed = load("resumed.json"), fresh = load("fresh.json");
+    for (auto* d : {&before, &resumed, &fresh}) {
+        EXPECT_EQ((*d)["scene"], "battle");
+        EXPECT_EQ((*d)["currentPlayIdx"], 1);
+    }
+    EXPECT_EQ(before["progress"]["tiLiNum"], 18);   // 20 less the start
+    EXPECT_EQ(resumed["progress"]["tiLiNum"], 19);  // the world's point due at once; No is free
+    EXPECT_EQ(fresh["progress"]["tiLiNum"], 17);    // Again costs the start again
+    for (auto* d : {&before, &resumed, &fresh}) d->erase("progress");
+    EXPECT_EQ(resumed, before);
+    EXPECT_EQ(fresh, before);
 }
 
 // A whole battle played through the program: some 16,000 frames drawn in software. The
