@@ -182,7 +182,9 @@ TEST_F(LevelSelectTest, ThePanelsButtonsAskTheSceneAndTheTestButtonFlipsTheMarke
 
     EXPECT_TRUE(s.press("startLvBtn"));
     EXPECT_EQ(chosen, std::vector<int>{7});
-    EXPECT_TRUE(s.press("levelItem12"));  // the wide screen shows the list
+    EXPECT_FALSE(s.press("levelItem12"));  // the list stands folded until its button opens it
+    EXPECT_TRUE(s.press("levelsBtn"));
+    EXPECT_TRUE(s.press("levelItem12"));
     EXPECT_EQ(listed, std::vector<int>{12});
 
     EXPECT_EQ(s.panel->_ceShiText->text, "显示");
