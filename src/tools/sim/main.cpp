@@ -35,7 +35,7 @@ using namespace gw;
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kStep = BattleSession::kFrameSeconds;
 
 int unusable(const std::string& message) {
     std::fprintf(stderr, "gridwar-sim: %s\n", message.c_str());
@@ -60,63 +60,9 @@ struct RunOptions {
     bool check = false;
 };
 
-// Runs frames until nothing is moving, counting, waiting on the clock or changing turns.
-bool settle(BattleSession& session, double limitSeconds) {
-    for (double t = 0; t < limitSeconds; t += kStep) {
-        if (session.settled()) return true;
-        session.frame(kStep);
-    }
-    return session.settled();
-}
-
 int rejected(const std::string& message) {
     std::fprintf(stderr, "gridwar-sim: %s\n", message.c_str());
     return 1;
-}
-
-// Applies one command through the map's executor and plays it out to the end.
-int applyCommand(BattleSession& session, const CommandMessage& c, const std::string& where) {
-    auto& gm = GameManager::Instance();
-    if (gm._isOver) return rejected(where + ": the battle is already decided");
-    if (c.type == MessageType::RoundEnd) {
-        gm.endCurrentRound();
-        return settle(session, 60) ? 0 : rejected(where + ": the turn did not change");
-    }
-    Actor* actor = gm.getActorByUUID(c.warActor);
-    if (!actor) return rejected(where + ": no actor \"" + c.warActor + "\" on the map");
-    LevelMap& map = *session.map();
-    if (c.type == MessageType::BuildActor) {
-        // A purchase: the building produces the unit on the tile and its side pays.
-        const WarActorModel* model = GameConfigManager::Instance().getModelById(c.target);
-        if (!model) return rejected(where + ": no unit type \"" + c.target + "\"");
-        if (auto why = map.purchaseRefusal(actor, *model, c.pos)) return rejected(where + ": " + *why);
-        if (!map.buildWarActorByPos(*model, c.pos, actor))
-            return rejected(where + ": " + c.pos.toString() + " is not a free tile next to the building");
-        actor->setOperatorCnt(0);
-        actor->MyPlayer()->buildActor(*model);
-        return settle(session, 60) ? 0 : rejected(where + ": the purchase did not finish");
-    }
-    Player* current = gm.getCurrentPlayer();
-    if (!current || actor->OOwnner() != current->OOwnner())
-        return rejected(where + ": \"" + c.warActor + "\" does not belong to the side whose turn it is");
-    if (!actor->isWarActor()) return rejected(where + ": \"" + c.warActor + "\" is not a unit");
-    Actor* target = nullptr;
-    if (!c.target.empty()) {
-        target = gm.getActorByUUID(c.target);
-        if (!target) return rejected(where + ": no target \"" + c.target + "\" on the map");
-    }
-    auto* unit = static_cast<WarActor*>(actor);
-    const LevelMap::SkillType skill = c.type != MessageType::Skill ? map._skillType
-                                      : c.skill == "Skill1"        ? LevelMap::SkillType::Skill1
-                                                                   : LevelMap::SkillType::Skill2;
-    // An illegal command changes nothing and ends the run.
-    if (auto why = map.commandRefusal(c.type, unit, target, c.path, c.pos, skill)) return rejected(where + ": " + *why);
-    map._skillType = skill;
-    bool done = false;
-    map.moveActorFromNet(c.type, unit, target, c.path, c.pos, [&done] { done = true; });
-    for (double t = 0; t < 120 && !(done && session.settled()); t += kStep) session.frame(kStep);
-    if (!done || !session.settled()) return rejected(where + ": the command did not finish");
-    return 0;
 }
 
 // Loads every data file and reports every fault found, one line each.
@@ -201,7 +147,7 @@ int run(const RunOptions& o) {
     if (int rc = check("at start")) return rc;
     for (size_t i = 0; i < commands.size(); ++i) {
         std::string where = o.commands + ": command " + std::to_string(i);
-        if (int rc = applyCommand(session, commands[i], where)) return rc;
+        if (auto why = session.applyCommand(commands[i])) return rejected(where + ": " + *why);
         if (int rc = check("after command " + std::to_string(i))) return rc;
         if (!o.dumpEach.empty()) {
             char name[32];
