@@ -100,6 +100,10 @@ public:
     // accepted, before it changes anything: unit commands, purchases and ends of turn (the
     // battle log records them).
     std::function<void(const CommandMessage&)> onCommand;
+    // Told of the computer's own finishing steps that no command carries, before they change
+    // anything: a unit that stops acting this turn where it is (Wait, at its tile) and a hero's
+    // skill at the end of a march (Skill, at the tile).
+    std::function<void(const CommandMessage&)> onComputerStep;
 
     // Reads the CO table (text resource "co"); an unusable table is an error naming the key.
     LoadStatus JsonRead();

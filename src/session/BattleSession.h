@@ -58,8 +58,12 @@ public:
     // Carries out one command as a command file gives it, through the executor and the
     // legality checks the person and the computer go through, and plays it out to the end
     // (walk, exchange, effects; the turn change of a RoundEnd). The reason when it was refused
-    // or did not finish; nothing is changed by a refused command.
-    std::optional<std::string> applyCommand(const CommandMessage& c);
+    // or did not finish; nothing is changed by a refused command. With asComputer a purchase
+    // is held to the computer's own rules (its opening buys types the building does not list).
+    // With until, the command counts as played out at the first frame (once its own part is
+    // done: the walk and action, the turn change) at which until() holds, or when settled.
+    std::optional<std::string> applyCommand(const CommandMessage& c, bool asComputer = false,
+                                            const std::function<bool()>& until = {});
 
 private:
     std::unique_ptr<SceneObject> root_;

@@ -15,12 +15,22 @@ bool BattleSession::settle(double limitSeconds) {
     return settled();
 }
 
-std::optional<std::string> BattleSession::applyCommand(const CommandMessage& c) {
+std::optional<std::string> BattleSession::applyCommand(const CommandMessage& c, bool asComputer,
+                                                      const std::function<bool()>& until) {
     auto& gm = GameManager::Instance();
     if (gm._isOver) return std::string("the battle is already decided");
+    auto over = [&] { return settled() || (until && !gm.turnChanging() && until()); };
+    // Frames until over(), for at most limitSeconds; false when the battle was still busy then.
+    auto playOut = [&](double limitSeconds) {
+        for (double t = 0; t < limitSeconds; t += kFrameSeconds) {
+            if (over()) return true;
+            frame(kFrameSeconds);
+        }
+        return over();
+    };
     if (c.type == MessageType::RoundEnd) {
         gm.endCurrentRound();
-        if (!settle(60)) return std::string("the turn did not change");
+        if (!playOut(60)) return std::string("the turn did not change");
         return std::nullopt;
     }
     Actor* actor = gm.getActorByUUID(c.warActor);
@@ -30,12 +40,12 @@ std::optional<std::string> BattleSession::applyCommand(const CommandMessage& c) 
         // A purchase: the building produces the unit on the tile and its side pays.
         const WarActorModel* model = GameConfigManager::Instance().getModelById(c.target);
         if (!model) return "no unit type \"" + c.target + "\"";
-        if (auto why = map.purchaseRefusal(actor, *model, c.pos)) return why;
+        if (auto why = map.purchaseRefusal(actor, *model, c.pos, !asComputer)) return why;
         if (!map.buildWarActorByPos(*model, c.pos, actor))
             return c.pos.toString() + " is not a free tile next to the building";
         actor->setOperatorCnt(0);
         actor->MyPlayer()->buildActor(*model);
-        if (!settle(60)) return std::string("the purchase did not finish");
+        if (!playOut(60)) return std::string("the purchase did not finish");
         return std::nullopt;
     }
     Player* current = gm.getCurrentPlayer();
@@ -56,8 +66,8 @@ std::optional<std::string> BattleSession::applyCommand(const CommandMessage& c) 
     map._skillType = skill;
     bool done = false;
     map.moveActorFromNet(c.type, unit, target, c.path, c.pos, [&done] { done = true; });
-    for (double t = 0; t < 120 && !(done && settled()); t += kFrameSeconds) frame(kFrameSeconds);
-    if (!done || !settled()) return std::string("the command did not finish");
+    for (double t = 0; t < 120 && !(done && over()); t += kFrameSeconds) frame(kFrameSeconds);
+    if (!done || !over()) return std::string("the command did not finish");
     return std::nullopt;
 }
 

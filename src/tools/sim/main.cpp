@@ -11,6 +11,8 @@
 #include "ai/AIPlayer.h"
 #include "battle/GameManager.h"
 #include "battle/StateDump.h"
+#include "session/BattleLog.h"
+#include "session/BattleReplay.h"
 #include "session/BattleSession.h"
 #include "frontend/WorldMap.h"
 #include "frontend/panels/BattleUi.h"
@@ -189,6 +191,26 @@ int run(const RunOptions& o) {
     return 0;
 }
 
+// Replays a battle log headless and dumps the state it leads to: 0 when every command gave the
+// state the log wrote, 1 when one did not (or was refused), 2 when the log cannot be used.
+int replay(const std::string& logFile, const std::string& dump) {
+    auto data = BattleLog::load(logFile);
+    if (!data) return unusable(data.error().message());
+    const std::string map = data->header.mapFile();
+    if (!std::filesystem::is_regular_file(map)) return unusable(logFile + ":1: no level file " + map);
+    BattleSession session;
+    if (auto err = openLoggedBattle(session, data->header)) return unusable(err->message());
+    auto ui = headlessInterface();
+    if (auto fault = replayLoggedCommands(session, *data, logFile)) return rejected(fault->message);
+    std::string text = stateDumpText();
+    if (!dump.empty()) {
+        if (!writeText(dump, text)) return unusable(dump + ": cannot be written");
+    } else {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,6 +258,7 @@ int main(int argc, char** argv) {
     battleCmd->add_flag("--json", battle.json, "print JSON");
     battleCmd->add_flag("--check", battle.check, "verify the battle's invariants after every command");
     battleCmd->add_option("--dump", battle.dump, "also write the final state dump here");
+    battleCmd->add_option("--log", battle.log, "write the battle log here (for replay)");
     battleCmd->add_option("--data", dataDir, "data folder")->check(CLI::ExistingDirectory);
 
     // campaign: every level of a range, computer against computer, one row per level.
@@ -249,9 +272,17 @@ int main(int argc, char** argv) {
     campaignCmd->add_flag("--json", campaign.json, "print JSON");
     campaignCmd->add_option("--data", dataDir, "data folder")->check(CLI::ExistingDirectory);
 
+    std::string replayLog, replayDump;
+    auto* replayCmd = app.add_subcommand(
+        "replay", "replay a battle log, checking the state after every command, and dump the state it ends in");
+    replayCmd->add_option("--log", replayLog, "the battle log (battle.json in the save folder)")
+        ->required()
+        ->check(CLI::ExistingFile);
+    replayCmd->add_option("--dump", replayDump, "write the state dump here (default: stdout)");
+
     auto* checkCmd = app.add_subcommand("check-data", "check every data file");
 
-    for (auto* sub : {runCmd, marksCmd, pathCmd, checkCmd})
+    for (auto* sub : {runCmd, marksCmd, pathCmd, checkCmd, replayCmd})
         sub->add_option("--data", dataDir, "data folder")->check(CLI::ExistingDirectory);
 
     try {
@@ -276,6 +307,7 @@ int main(int argc, char** argv) {
         return runCampaign(campaign);
     }
     if (*marksCmd) return runMarks(marks);
+    if (*replayCmd) return replay(replayLog, replayDump);
     if (*battleCmd) {
         if (battle.level < 0 && battle.map.empty()) return unusable("battle: give --level N or --map FILE");
         return runBattle(battle);
