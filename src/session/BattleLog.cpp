@@ -324,6 +324,8 @@ void BattleLog::writePending() {
         // Said once: the battle goes on, it only cannot be resumed from here.
         writeFailed_ = true;
         Log::warning("battle log: " + err->message() + "; this battle cannot be resumed after a crash");
+    } else if (!err && onWritten) {
+        onWritten(e);
     }
 }
 

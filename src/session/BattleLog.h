@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,6 +110,8 @@ public:
     // Writes the command being played out now, with the state as it is (recording only).
     void writePending();
     bool hasPending() const { return pending_.has_value(); }
+    // Told after each command line the recording has written (the state is the one it hashed).
+    std::function<void(const BattleLogEntry&)> onWritten;
 
 private:
     void commandGiven(const CommandMessage& c, bool computerStep);

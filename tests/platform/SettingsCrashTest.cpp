@@ -3,16 +3,15 @@
 // moments, many times; after every kill the store loads whole, with the old or the new values.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "battle/GameManager.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "tests/KillAtRandom.h"
 #include "tests/ProcessState.h"
 
 namespace fs = std::filesystem;
@@ -39,8 +38,7 @@ std::string padding(int n) { return std::string(40000, static_cast<char>('a' + n
     if (s.getInt("_tiLiNum") == g % 100) ++step;
     if (step == int64_t{g} * 4 + 2 && s.getInt("_tiliTime") == g) ++step;
     if (step == int64_t{g} * 4 + 3 && s.getString("pad") == padding(g)) ++step;
-    const char ready = 'r';
-    if (::write(readyFd, &ready, 1) != 1) ::_exit(4);
+    test::writerReady(readyFd);
     for (;; ++step) {
         const int n = static_cast<int>(step / 4);
         switch (step % 4) {
@@ -81,24 +79,9 @@ TEST(SettingsCrashTest, AKillAtAnyMomentLeavesTheOldOrTheNewStoreNeverABrokenOne
     std::string lastVersion;
     constexpr int kKills = 200;
     for (int kill = 0; kill < kKills; ++kill) {
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(pipeFds[0]);
-            writeForever(dir.string(), pipeFds[1]);
-        }
-        ::close(pipeFds[1]);
-        char ready = 0;
-        const bool started = ::read(pipeFds[0], &ready, 1) == 1;
-        ::close(pipeFds[0]);
-        if (started) ::usleep(static_cast<useconds_t>(delayMicros(rng)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(started) << "the writer did not start (status " << status << ")";
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped by itself: " << status;
+        test::forkWriterAndKill([&dir](int readyFd) { writeForever(dir.string(), readyFd); },
+                                static_cast<useconds_t>(delayMicros(rng)));
+        if (HasFatalFailure()) return;
 
         // The store loads as it is: no warning, nothing set aside.
         Log::setQuiet(true);
