@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <functional>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +43,20 @@ inline void forkWriterAndKill(const std::function<void(int readyFd)>& writer, us
 inline void writerReady(int readyFd) {
     const char ready = 'r';
     if (::write(readyFd, &ready, 1) != 1) ::_exit(4);
+}
+
+// kills times over: runs the writer, kills it after a random delay of 0 to maxDelayMicros
+// (drawn from seed), then check(kill) looks at what it left; stops at the first fatal failure.
+inline void killRepeatedly(int kills, unsigned seed, int maxDelayMicros, const std::function<void(int readyFd)>& writer,
+                           const std::function<void(int kill)>& check) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> delayMicros(0, maxDelayMicros);
+    for (int kill = 0; kill < kills; ++kill) {
+        forkWriterAndKill(writer, static_cast<useconds_t>(delayMicros(rng)));
+        if (::testing::Test::HasFatalFailure()) return;
+        check(kill);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
 }
 
 }  // namespace gw::test

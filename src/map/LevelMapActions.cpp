@@ -54,7 +54,8 @@ std::optional<std::string> LevelMap::moveActorFromNet(MessageType type, WarActor
     }
     auto& gm = GameManager::Instance();
     if (gm.onCommand) {
-        CommandMessage c{type, warActor->UUID(), targetActor ? targetActor->UUID() : std::string(), movePaths, targetPos};
+        CommandMessage c{type, warActor->UUID(), targetActor ? targetActor->UUID() : std::string(), movePaths,
+                         targetPos};
         if (type == MessageType::Skill) c.skill = _skillType == SkillType::Skill1 ? "Skill1" : "Skill2";
         gm.onCommand(c);
     }

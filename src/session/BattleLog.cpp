@@ -80,8 +80,7 @@ std::optional<std::string> readHeader(const nlohmann::json& j, BattleLogHeader& 
     if (format == j.end() || !format->is_number_integer())
         return std::string("the first line is not a battle log header (no \"battleLog\")");
     if (format->get<long long>() != kFormat)
-        return "battle log version " + std::to_string(format->get<long long>()) + " is not " +
-               std::to_string(kFormat);
+        return "battle log version " + std::to_string(format->get<long long>()) + " is not " + std::to_string(kFormat);
     auto level = j.find("level");
     if (level == j.end() || !level->is_number_integer() || level->get<long long>() < -1 ||
         level->get<long long>() > 1000000)
@@ -233,8 +232,7 @@ LoadStatus BattleLog::reopen(const std::string& path, const BattleLogData& data)
     close();
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0) return fileError(path, std::string("cannot be opened for writing: ") + std::strerror(errno));
-    if (data.tornTail &&
-        (::ftruncate(fd, static_cast<off_t>(data.wholeBytes)) != 0 || ::fdatasync(fd) != 0)) {
+    if (data.tornTail && (::ftruncate(fd, static_cast<off_t>(data.wholeBytes)) != 0 || ::fdatasync(fd) != 0)) {
         const std::string why = std::strerror(errno);
         ::close(fd);
         return fileError(path, "the cut-short last line cannot be removed: " + why);

@@ -29,8 +29,8 @@ std::optional<std::string> applyComputerStep(BattleSession& session, const Comma
     if (c.type == MessageType::Wait) {
         u->setOperatorCnt(0);
     } else if (c.type == MessageType::Skill) {
-        session.map()->useSkill(c.skill == "Skill1" ? LevelMap::SkillType::Skill1 : LevelMap::SkillType::Skill2,
-                                c.pos, u);
+        session.map()->useSkill(c.skill == "Skill1" ? LevelMap::SkillType::Skill1 : LevelMap::SkillType::Skill2, c.pos,
+                                u);
     } else {
         return std::string("a computer step is a Wait or a Skill");
     }
@@ -88,8 +88,7 @@ std::optional<ReplayFault> replayLoggedCommands(BattleSession& session, const Ba
         const BattleLogEntry& e = data.entries[i];
         const std::string where = file + ": command " + std::to_string(i);
         Random::Instance().setState(e.rng);
-        if (auto why = applyLogged(session, e))
-            return ReplayFault{ReplayFault::Kind::Refused, i, where + ": " + *why};
+        if (auto why = applyLogged(session, e)) return ReplayFault{ReplayFault::Kind::Refused, i, where + ": " + *why};
         const std::uint64_t hash = stateDumpHash();
         if (hash != e.hash)
             return ReplayFault{ReplayFault::Kind::Mismatch, i,
@@ -100,8 +99,7 @@ std::optional<ReplayFault> replayLoggedCommands(BattleSession& session, const Ba
     return std::nullopt;
 }
 
-std::optional<ReplayFault> replayBattleLog(BattleSession& session, const BattleLogData& data,
-                                           const std::string& file) {
+std::optional<ReplayFault> replayBattleLog(BattleSession& session, const BattleLogData& data, const std::string& file) {
     if (auto err = openLoggedBattle(session, data.header))
         return ReplayFault{ReplayFault::Kind::Refused, 0, err->message()};
     return replayLoggedCommands(session, data, file);

@@ -40,7 +40,6 @@ LoadStatus openLoggedBattle(BattleSession& session, const BattleLogHeader& heade
 std::optional<ReplayFault> replayLoggedCommands(BattleSession& session, const BattleLogData& data,
                                                 const std::string& file);
 // Both: the open's error as a Refused fault with the header's place.
-std::optional<ReplayFault> replayBattleLog(BattleSession& session, const BattleLogData& data,
-                                           const std::string& file);
+std::optional<ReplayFault> replayBattleLog(BattleSession& session, const BattleLogData& data, const std::string& file);
 
 }  // namespace gw

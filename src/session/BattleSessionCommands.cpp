@@ -16,7 +16,7 @@ bool BattleSession::settle(double limitSeconds) {
 }
 
 std::optional<std::string> BattleSession::applyCommand(const CommandMessage& c, bool asComputer,
-                                                      const std::function<bool()>& until) {
+                                                       const std::function<bool()>& until) {
     auto& gm = GameManager::Instance();
     if (gm._isOver) return std::string("the battle is already decided");
     auto over = [&] { return settled() || (until && !gm.turnChanging() && until()); };

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -73,16 +72,11 @@ TEST(SettingsCrashTest, AKillAtAnyMomentLeavesTheOldOrTheNewStoreNeverABrokenOne
         Settings::Instance().reset();
     }
 
-    std::mt19937 rng(20261224);
-    std::uniform_int_distribution<int> delayMicros(0, 15000);
     int lastGold = 100, changed = 0;
     std::string lastVersion;
     constexpr int kKills = 200;
-    for (int kill = 0; kill < kKills; ++kill) {
-        test::forkWriterAndKill([&dir](int readyFd) { writeForever(dir.string(), readyFd); },
-                                static_cast<useconds_t>(delayMicros(rng)));
-        if (HasFatalFailure()) return;
-
+    const auto writer = [&dir](int readyFd) { writeForever(dir.string(), readyFd); };
+    test::killRepeatedly(kKills, 20261224, 15000, writer, [&](int kill) {
         // The store loads as it is: no warning, nothing set aside.
         Log::setQuiet(true);
         Log::startCapture();
@@ -110,7 +104,8 @@ TEST(SettingsCrashTest, AKillAtAnyMomentLeavesTheOldOrTheNewStoreNeverABrokenOne
         lastVersion = version;
         lastGold = g;
         s.reset();
-    }
+    });
+    if (HasFatalFailure()) return;
     // The kills landed while the writer was making progress, not only before it began.
     EXPECT_GT(changed, kKills / 2);
     EXPECT_GT(lastGold, 100 + kKills / 8);

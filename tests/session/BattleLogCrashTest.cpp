@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -23,8 +22,11 @@ namespace {
 // Command k of the writer: a unit's walk, its hashes and random states made from k.
 BattleLogEntry entry(std::size_t k) {
     BattleLogEntry e;
-    e.command = CommandMessage{MessageType::Attack, "100004:" + std::to_string(k), "110005:5",
-                               {{static_cast<int>(k % 7), 1, 0}, {0, 1, 0}, {0, 0, 0}}, {2, 0, 0}};
+    e.command = CommandMessage{MessageType::Attack,
+                               "100004:" + std::to_string(k),
+                               "110005:5",
+                               {{static_cast<int>(k % 7), 1, 0}, {0, 1, 0}, {0, 0, 0}},
+                               {2, 0, 0}};
     e.actorCrit = k % 3 == 0;
     e.rng = k * 0x9E3779B97F4A7C15ull;
     e.rngAfter = e.rng + 1;
@@ -67,16 +69,11 @@ TEST(BattleLogCrashTest, AKillAtAnyMomentLeavesALogAndAStoreThatLoadAndAgree) {
         ASSERT_EQ(log.create(path, header), std::nullopt);
     }
 
-    std::mt19937 rng(20261225);
-    std::uniform_int_distribution<int> delayMicros(0, 8000);
     std::size_t lastCount = 0;
     int torn = 0, grew = 0;
     constexpr int kKills = 150;
-    for (int kill = 0; kill < kKills; ++kill) {
-        test::forkWriterAndKill([&dir](int readyFd) { writeForever(dir.string(), readyFd); },
-                                static_cast<useconds_t>(delayMicros(rng)));
-        if (HasFatalFailure()) return;
-
+    const auto writer = [&dir](int readyFd) { writeForever(dir.string(), readyFd); };
+    test::killRepeatedly(kKills, 20261225, 8000, writer, [&](int kill) {
         Log::setQuiet(true);
         Log::startCapture();
         Settings& s = Settings::Instance();
@@ -108,8 +105,9 @@ TEST(BattleLogCrashTest, AKillAtAnyMomentLeavesALogAndAStoreThatLoadAndAgree) {
         if (n > lastCount) ++grew;
         lastCount = n;
         s.reset();
-    }
-    // The kills landed while the writer was making progress, and some of them mid-line.
+    });
+    if (HasFatalFailure()) return;
+    // The kills landed while the writer was making progress (how many cut a line short is noted).
     EXPECT_GT(grew, kKills / 2);
     EXPECT_GT(lastCount, static_cast<std::size_t>(kKills));
     RecordProperty("tornLastLines", torn);

@@ -224,12 +224,18 @@ TEST_F(BattleLogTest, ADamagedLogIsRefusedNamingTheLine) {
     };
     const Case cases[] = {
         {"not JSON", 5, [](std::string l) { return l.substr(0, l.size() / 2); }, "invalid JSON"},
-        {"not a command", 6, [](std::string) { return std::string(R"({"n":4,"type":"JoinRoom"})"); }, "is not a command"},
-        {"out of order", 4, [](std::string l) { return l.replace(l.find("\"n\":2"), 5, "\"n\":7"); }, "\"n\" must be 2"},
-        {"a short hash", 3, [](std::string l) { return l.replace(l.find("\"hash\":\"") + 8, 2, ""); }, "\"hash\" must be 16 hex digits"},
-        {"no crit flags", 2, [](std::string l) { return l.replace(l.find("\"crit\""), 6, "\"crot\""); }, "\"crit\" must be"},
+        {"not a command", 6, [](std::string) { return std::string(R"({"n":4,"type":"JoinRoom"})"); },
+         "is not a command"},
+        {"out of order", 4, [](std::string l) { return l.replace(l.find("\"n\":2"), 5, "\"n\":7"); },
+         "\"n\" must be 2"},
+        {"a short hash", 3, [](std::string l) { return l.replace(l.find("\"hash\":\"") + 8, 2, ""); },
+         "\"hash\" must be 16 hex digits"},
+        {"no crit flags", 2, [](std::string l) { return l.replace(l.find("\"crit\""), 6, "\"crot\""); },
+         "\"crit\" must be"},
         {"not a header", 1, [](std::string) { return std::string(R"({"level":1})"); }, "not a battle log header"},
-        {"an unknown hero", 1, [](std::string l) { return l.replace(l.find("\"heroes\":[]"), 11, "\"heroes\":[\"Hero9\"]"); }, "is not a hero"},
+        {"an unknown hero", 1,
+         [](std::string l) { return l.replace(l.find("\"heroes\":[]"), 11, "\"heroes\":[\"Hero9\"]"); },
+         "is not a hero"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
