@@ -40,6 +40,8 @@ public:
     // Builds the map from a level file and starts the battle on it.
     LoadStatus open(const std::string& tmxPath, const Options& options);
     LevelMap* map() const { return map_; }
+    // Ends the battle and takes its map away (the player has left it for good).
+    void close();
     SceneObject& root() { return *root_; }
     // The level file and the options of the last open.
     const std::string& mapPath() const { return mapPath_; }
