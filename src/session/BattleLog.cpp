@@ -142,6 +142,8 @@ std::string BattleLogHeader::mapFile() const {
     return p.is_absolute() ? map : (fs::path(Resources::dataDir()) / p).string();
 }
 
+std::string BattleLog::pathIn(const std::string& saveDir) { return (fs::path(saveDir) / "battle.json").string(); }
+
 Loaded<BattleLogData> BattleLog::load(const std::string& path) {
     auto read = Resources::readLimited(path, limits::kBattleLogBytes);
     if (!read) return read.error();

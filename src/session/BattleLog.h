@@ -77,6 +77,9 @@ public:
     BattleLog(const BattleLog&) = delete;
     BattleLog& operator=(const BattleLog&) = delete;
 
+    // The running battle's log in a save folder: DIR/battle.json.
+    static std::string pathIn(const std::string& saveDir);
+
     // Reads a log. A last line cut short (no line end) is left out with one warning line; any
     // other fault (no header, a line that is not a command line, commands out of order) is one
     // error naming the file and the line.

@@ -41,7 +41,7 @@ BattleLogEntry entry(std::size_t k) {
     Settings& s = Settings::Instance();
     s.reset();
     if (!s.open(dir)) ::_exit(3);
-    const std::string path = dir + "/battle.json";
+    const std::string path = BattleLog::pathIn(dir);
     auto data = BattleLog::load(path);
     if (!data) ::_exit(6);
     BattleLog log;
@@ -60,7 +60,7 @@ TEST(BattleLogCrashTest, AKillAtAnyMomentLeavesALogAndAStoreThatLoadAndAgree) {
     const fs::path dir = fs::temp_directory_path() / ("gridwar-logcrash-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const std::string path = (dir / "battle.json").string();
+    const std::string path = BattleLog::pathIn(dir.string());
     {
         BattleLogHeader header;
         header.level = 2;
