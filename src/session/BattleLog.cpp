@@ -70,6 +70,7 @@ std::string entryLine(std::size_t index, const BattleLogEntry& e) {
     j["rng"] = hex16(e.rng);
     j["rngAfter"] = hex16(e.rngAfter);
     j["hash"] = hex16(e.hash);
+    if (e.turnChanging) j["turnChanging"] = true;
     return j.dump() + "\n";
 }
 
@@ -183,6 +184,11 @@ Loaded<BattleLogData> BattleLog::load(const std::string& path) {
                     e.command.type == MessageType::BuildActor)
                     return LoadError{path, lineNo, "", "\"step\" must be true or false, on a Wait or a Skill"};
                 e.computerStep = step->get<bool>();
+            }
+            if (auto changing = j.find("turnChanging"); changing != j.end()) {
+                if (!changing->is_boolean())
+                    return LoadError{path, lineNo, "", "\"turnChanging\" must be true or false"};
+                e.turnChanging = changing->get<bool>();
             }
             if (hasCrit(e)) {
                 auto crit = j.find("crit");
@@ -320,6 +326,7 @@ void BattleLog::writePending() {
     pending_.reset();
     e.rngAfter = Random::Instance().state();
     e.hash = stateDumpHash();
+    e.turnChanging = GameManager::Instance().turnChanging();
     if (auto err = append(e); err && !writeFailed_) {
         // Said once: the battle goes on, it only cannot be resumed from here.
         writeFailed_ = true;

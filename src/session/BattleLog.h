@@ -56,6 +56,8 @@ struct BattleLogEntry {
     std::uint64_t rng = 0;       // Random::state() when the command was given
     std::uint64_t rngAfter = 0;  // Random::state() once it had played out
     std::uint64_t hash = 0;      // stateDumpHash() once it had played out
+    // The line was written while the turn was changing (the recording stopped then).
+    bool turnChanging = false;
 };
 
 // A log as read back.
