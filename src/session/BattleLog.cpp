@@ -230,6 +230,7 @@ LoadStatus BattleLog::create(const std::string& path, const BattleLogHeader& hea
     fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd_ < 0) return fileError(path, std::string("cannot be opened for writing: ") + std::strerror(errno));
     path_ = path;
+    bytes_ = headerLine(header).size();
     count_ = 0;
     lastHash_.reset();
     writeFailed_ = false;
@@ -247,6 +248,7 @@ LoadStatus BattleLog::reopen(const std::string& path, const BattleLogData& data)
     }
     fd_ = fd;
     path_ = path;
+    bytes_ = data.wholeBytes;
     count_ = data.entries.size();
     lastHash_.reset();
     if (!data.entries.empty()) lastHash_ = data.entries.back().hash;
@@ -257,8 +259,16 @@ LoadStatus BattleLog::reopen(const std::string& path, const BattleLogData& data)
 LoadStatus BattleLog::append(const BattleLogEntry& entry) {
     if (fd_ < 0) return fileError(path_, "the battle log is not open");
     const std::string line = entryLine(count_, entry);
-    if (!writeAll(fd_, line) || ::fdatasync(fd_) != 0)
-        return fileError(path_, std::string("cannot be written: ") + std::strerror(errno));
+    if (!writeAll(fd_, line) || ::fdatasync(fd_) != 0) {
+        const std::string why = std::strerror(errno);
+        // What part of the line got out is taken back, so that the next line starts whole.
+        if (::ftruncate(fd_, static_cast<off_t>(bytes_)) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        return fileError(path_, "cannot be written: " + why);
+    }
+    bytes_ += line.size();
     ++count_;
     lastHash_ = entry.hash;
     return std::nullopt;
@@ -324,14 +334,16 @@ void BattleLog::writePending() {
     if (!pending_) return;
     BattleLogEntry e = std::move(*pending_);
     pending_.reset();
+    // After a line that could not be written the log would have a gap: it takes no more.
+    if (writeFailed_) return;
     e.rngAfter = Random::Instance().state();
     e.hash = stateDumpHash();
     e.turnChanging = GameManager::Instance().turnChanging();
-    if (auto err = append(e); err && !writeFailed_) {
+    if (auto err = append(e)) {
         // Said once: the battle goes on, it only cannot be resumed from here.
         writeFailed_ = true;
         Log::warning("battle log: " + err->message() + "; this battle cannot be resumed after a crash");
-    } else if (!err && onWritten) {
+    } else if (onWritten) {
         onWritten(e);
     }
 }
