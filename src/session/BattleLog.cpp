@@ -70,6 +70,7 @@ std::string entryLine(std::size_t index, const BattleLogEntry& e) {
     j["rng"] = hex16(e.rng);
     j["rngAfter"] = hex16(e.rngAfter);
     j["hash"] = hex16(e.hash);
+    if (e.turnChanging) j["turnChanging"] = true;
     return j.dump() + "\n";
 }
 
@@ -184,6 +185,11 @@ Loaded<BattleLogData> BattleLog::load(const std::string& path) {
                     return LoadError{path, lineNo, "", "\"step\" must be true or false, on a Wait or a Skill"};
                 e.computerStep = step->get<bool>();
             }
+            if (auto changing = j.find("turnChanging"); changing != j.end()) {
+                if (!changing->is_boolean())
+                    return LoadError{path, lineNo, "", "\"turnChanging\" must be true or false"};
+                e.turnChanging = changing->get<bool>();
+            }
             if (hasCrit(e)) {
                 auto crit = j.find("crit");
                 if (crit == j.end() || !crit->is_array() || crit->size() != 2 || !(*crit)[0].is_boolean() ||
@@ -224,6 +230,7 @@ LoadStatus BattleLog::create(const std::string& path, const BattleLogHeader& hea
     fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd_ < 0) return fileError(path, std::string("cannot be opened for writing: ") + std::strerror(errno));
     path_ = path;
+    bytes_ = headerLine(header).size();
     count_ = 0;
     lastHash_.reset();
     writeFailed_ = false;
@@ -241,6 +248,7 @@ LoadStatus BattleLog::reopen(const std::string& path, const BattleLogData& data)
     }
     fd_ = fd;
     path_ = path;
+    bytes_ = data.wholeBytes;
     count_ = data.entries.size();
     lastHash_.reset();
     if (!data.entries.empty()) lastHash_ = data.entries.back().hash;
@@ -251,8 +259,16 @@ LoadStatus BattleLog::reopen(const std::string& path, const BattleLogData& data)
 LoadStatus BattleLog::append(const BattleLogEntry& entry) {
     if (fd_ < 0) return fileError(path_, "the battle log is not open");
     const std::string line = entryLine(count_, entry);
-    if (!writeAll(fd_, line) || ::fdatasync(fd_) != 0)
-        return fileError(path_, std::string("cannot be written: ") + std::strerror(errno));
+    if (!writeAll(fd_, line) || ::fdatasync(fd_) != 0) {
+        const std::string why = std::strerror(errno);
+        // What part of the line got out is taken back, so that the next line starts whole.
+        if (::ftruncate(fd_, static_cast<off_t>(bytes_)) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        return fileError(path_, "cannot be written: " + why);
+    }
+    bytes_ += line.size();
     ++count_;
     lastHash_ = entry.hash;
     return std::nullopt;
@@ -318,13 +334,16 @@ void BattleLog::writePending() {
     if (!pending_) return;
     BattleLogEntry e = std::move(*pending_);
     pending_.reset();
+    // After a line that could not be written the log would have a gap: it takes no more.
+    if (writeFailed_) return;
     e.rngAfter = Random::Instance().state();
     e.hash = stateDumpHash();
-    if (auto err = append(e); err && !writeFailed_) {
+    e.turnChanging = GameManager::Instance().turnChanging();
+    if (auto err = append(e)) {
         // Said once: the battle goes on, it only cannot be resumed from here.
         writeFailed_ = true;
         Log::warning("battle log: " + err->message() + "; this battle cannot be resumed after a crash");
-    } else if (!err && onWritten) {
+    } else if (onWritten) {
         onWritten(e);
     }
 }

@@ -56,6 +56,8 @@ struct BattleLogEntry {
     std::uint64_t rng = 0;       // Random::state() when the command was given
     std::uint64_t rngAfter = 0;  // Random::state() once it had played out
     std::uint64_t hash = 0;      // stateDumpHash() once it had played out
+    // The line was written while the turn was changing (the recording stopped then).
+    bool turnChanging = false;
 };
 
 // A log as read back.
@@ -90,7 +92,8 @@ public:
     LoadStatus create(const std::string& path, const BattleLogHeader& header);
     // Opens the log that was read as data for appending: a torn last line is cut off first.
     LoadStatus reopen(const std::string& path, const BattleLogData& data);
-    // Appends one command line; it is on the disk when this returns.
+    // Appends one command line; it is on the disk when this returns. A line that cannot be
+    // written is taken back whole (the recording then writes no more: the log would have a gap).
     LoadStatus append(const BattleLogEntry& entry);
     // Stops recording and closes the file.
     void close();
@@ -123,6 +126,7 @@ private:
     int fd_ = -1;
     std::string path_;
     std::size_t count_ = 0;
+    std::size_t bytes_ = 0;  // the length of the whole lines written
     std::optional<std::uint64_t> lastHash_;
     BattleSession* session_ = nullptr;
     std::optional<BattleLogEntry> pending_;

@@ -47,7 +47,9 @@ std::optional<std::string> applyComputerStep(BattleSession& session, const Comma
 // log wrote (the game wrote the line then, maybe while an effect was still running), else when
 // the battle has settled.
 std::optional<std::string> applyLogged(BattleSession& session, const BattleLogEntry& e) {
-    const std::function<bool()> until = [&e] { return stateDumpHash() == e.hash; };
+    const std::function<bool()> until = [&e] {
+        return GameManager::Instance().turnChanging() == e.turnChanging && stateDumpHash() == e.hash;
+    };
     if (e.computerStep) return applyComputerStep(session, e.command, until);
     const CommandMessage& c = e.command;
     if (c.type == MessageType::BuildActor) {

@@ -63,7 +63,7 @@ public:
     // or did not finish; nothing is changed by a refused command. With asComputer a purchase
     // is held to the computer's own rules (its opening buys types the building does not list).
     // With until, the command counts as played out at the first frame (once its own part is
-    // done: the walk and action, the turn change) at which until() holds, or when settled.
+    // done: the walk and action) at which until() holds, or when settled.
     std::optional<std::string> applyCommand(const CommandMessage& c, bool asComputer = false,
                                             const std::function<bool()>& until = {});
 

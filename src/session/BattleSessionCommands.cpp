@@ -19,7 +19,7 @@ std::optional<std::string> BattleSession::applyCommand(const CommandMessage& c, 
                                                        const std::function<bool()>& until) {
     auto& gm = GameManager::Instance();
     if (gm._isOver) return std::string("the battle is already decided");
-    auto over = [&] { return settled() || (until && !gm.turnChanging() && until()); };
+    auto over = [&] { return settled() || (until && until()); };
     // Frames until over(), for at most limitSeconds; false when the battle was still busy then.
     auto playOut = [&](double limitSeconds) {
         for (double t = 0; t < limitSeconds; t += kFrameSeconds) {

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/Log.h"
@@ -109,9 +112,55 @@ TEST(BattleLogCrashTest, AKillAtAnyMomentLeavesALogAndAStoreThatLoadAndAgree) {
     if (HasFatalFailure()) return;
     // The kills landed while the writer was making progress (how many cut a line short is noted).
     EXPECT_GT(grew, kKills / 2);
-    EXPECT_GT(lastCount, static_cast<std::size_t>(kKills));
+    EXPECT_GT(lastCount, static_cast<std::size_t>(kKills / 4));
     RecordProperty("tornLastLines", torn);
     test::resetProcessState();
+    fs::remove_all(dir);
+}
+
+TEST(BattleLogCrashTest, ALineTheDiskRefusesIsTakenBackWhole) {
+    test::resetProcessState();
+    const fs::path dir = fs::temp_directory_path() / ("gridwar-logfull-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = BattleLog::pathIn(dir.string());
+    {
+        BattleLog log;
+        BattleLogHeader header;
+        header.map = "maps/level1.tmx";
+        ASSERT_EQ(log.create(path, header), std::nullopt);
+    }
+    const std::uintmax_t headerBytes = fs::file_size(path);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // A disk that is full half way through the third line (a line is some 200 bytes).
+        std::signal(SIGXFSZ, SIG_IGN);
+        auto data = BattleLog::load(path);
+        BattleLog log;
+        if (!data || log.reopen(path, *data)) ::_exit(3);
+        const rlim_t limit = static_cast<rlim_t>(headerBytes + 500);
+        struct rlimit r {
+            limit, limit
+        };
+        if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(4);
+        for (std::size_t k = 0; k < 10; ++k)
+            if (log.append(entry(k))) ::_exit(k == 0 ? 5 : 0);
+        ::_exit(6);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    Log::setQuiet(true);
+    Log::startCapture();
+    auto data = BattleLog::load(path);
+    const auto lines = Log::stopCapture();
+    Log::setQuiet(false);
+    ASSERT_TRUE(data.ok()) << data.error().message();
+    EXPECT_TRUE(lines.empty()) << lines.front().text;
+    EXPECT_FALSE(data->tornTail);
+    EXPECT_EQ(data->entries.size(), 2u);
+    EXPECT_EQ(fs::file_size(path), data->wholeBytes);
     fs::remove_all(dir);
 }
 

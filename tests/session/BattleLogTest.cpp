@@ -17,6 +17,7 @@
 #include "online/CommandMessage.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "scripting/TaskManager.h"
 #include "session/BattleLog.h"
 #include "session/BattleReplay.h"
 #include "session/BattleSession.h"
@@ -101,6 +102,42 @@ protected:
         return rec;
     }
 
+    // Level 1 as the game plays it for a person: the dialogues wait for clicks (one every
+    // half second), the computer waits behind them, the person ends each turn once the battle
+    // is still; until the given round.
+    static Recording recordPersonAgainstComputer(int untilRound) {
+        Recording rec{logPath("clicks.json")};
+        auto& gm = GameManager::Instance();
+        BattleSession session;
+        BattleSession::Options options;
+        options.seed = 5;
+        options.level = 1;
+        options.autoAdvance = false;
+        EXPECT_EQ(session.open(BattleSession::levelPath(1), options), std::nullopt);
+        BattleUi ui(nullptr, 1280, 720);
+        ui.install(gm);
+        ui.bannerWaitsForDialogue = true;
+        AIPlayer::holdTurn = [] { return !TaskManager::Instance().dialogues().empty(); };
+        BattleLog log;
+        startRecording(log, session, rec);
+        gm.gameStartTrigger();
+        int clicks = 0;
+        for (int f = 0; f < 60 * 900 && !gm._isOver && gm._round < untilRound; ++f) {
+            session.frame(BattleSession::kFrameSeconds);
+            ui.update();
+            if (f % 30 != 0) continue;
+            if (TaskManager::Instance().clickDialogue())
+                ++clicks;
+            else if (gm.isMyTurn() && session.settled())
+                gm.endCurrentRound();
+        }
+        AIPlayer::holdTurn = nullptr;
+        EXPECT_EQ(gm._round, untilRound);
+        EXPECT_GT(clicks, 0);
+        log.stopRecording();
+        return rec;
+    }
+
     // The fixture's commands given one by one on the actions map, as a person's taps give them.
     static Recording recordFixtureCommands() {
         Recording rec{logPath("person.json")};
@@ -145,6 +182,7 @@ TEST_F(BattleLogTest, ARecordedBattleReplaysToTheStateOfItsLastLine) {
     const Case cases[] = {
         {"the computer on both sides, cut off mid-turn", [] { return recordComputerBattle(10, 137); }, 40},
         {"a person's commands of every kind", [] { return recordFixtureCommands(); }, 12},
+        {"a person clicking through dialogues against the computer", [] { return recordPersonAgainstComputer(8); }, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
