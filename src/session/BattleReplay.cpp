@@ -78,26 +78,36 @@ LoadStatus openLoggedBattle(BattleSession& session, const BattleLogHeader& heade
     return std::nullopt;
 }
 
-std::optional<ReplayFault> replayLoggedCommands(BattleSession& session, const BattleLogData& data,
-                                                const std::string& file) {
+std::optional<ReplayFault> beginLoggedReplay(BattleSession& session, const std::string& file) {
     auto& gm = GameManager::Instance();
     gm._computerPlays = false;
     // The pass the game runs when the level has faded in from black.
     gm.gameStartTrigger();
     if (!session.settle(60))
         return ReplayFault{ReplayFault::Kind::Refused, 0, file + ": the game start did not settle"};
-    for (std::size_t i = 0; i < data.entries.size(); ++i) {
-        const BattleLogEntry& e = data.entries[i];
-        const std::string where = file + ": command " + std::to_string(i);
-        Random::Instance().setState(e.rng);
-        if (auto why = applyLogged(session, e)) return ReplayFault{ReplayFault::Kind::Refused, i, where + ": " + *why};
-        const std::uint64_t hash = stateDumpHash();
-        if (hash != e.hash)
-            return ReplayFault{ReplayFault::Kind::Mismatch, i,
-                               where + " (" + toString(e.command.type) + "): the state hash is " + hex16(hash) +
-                                   ", the log wrote " + hex16(e.hash)};
-    }
-    if (!data.entries.empty()) Random::Instance().setState(data.entries.back().rngAfter);
+    return std::nullopt;
+}
+
+std::optional<ReplayFault> replayLoggedCommand(BattleSession& session, const BattleLogData& data, std::size_t i,
+                                               const std::string& file) {
+    const BattleLogEntry& e = data.entries[i];
+    const std::string where = file + ": command " + std::to_string(i);
+    Random::Instance().setState(e.rng);
+    if (auto why = applyLogged(session, e)) return ReplayFault{ReplayFault::Kind::Refused, i, where + ": " + *why};
+    const std::uint64_t hash = stateDumpHash();
+    if (hash != e.hash)
+        return ReplayFault{ReplayFault::Kind::Mismatch, i,
+                           where + " (" + toString(e.command.type) + "): the state hash is " + hex16(hash) +
+                               ", the log wrote " + hex16(e.hash)};
+    if (i + 1 == data.entries.size()) Random::Instance().setState(e.rngAfter);
+    return std::nullopt;
+}
+
+std::optional<ReplayFault> replayLoggedCommands(BattleSession& session, const BattleLogData& data,
+                                                const std::string& file) {
+    if (auto fault = beginLoggedReplay(session, file)) return fault;
+    for (std::size_t i = 0; i < data.entries.size(); ++i)
+        if (auto fault = replayLoggedCommand(session, data, i, file)) return fault;
     return std::nullopt;
 }
 

@@ -39,6 +39,12 @@ LoadStatus openLoggedBattle(BattleSession& session, const BattleLogHeader& heade
 // self-advancing as they were: the caller sets both for the battle that goes on.
 std::optional<ReplayFault> replayLoggedCommands(BattleSession& session, const BattleLogData& data,
                                                 const std::string& file);
+// The same in steps, for a replay shown as it goes: the game-start pass, then command i (the
+// random source as it stood, the command played out, the hash checked; after the last one the
+// random source goes on from where it stood when the log was written).
+std::optional<ReplayFault> beginLoggedReplay(BattleSession& session, const std::string& file);
+std::optional<ReplayFault> replayLoggedCommand(BattleSession& session, const BattleLogData& data, std::size_t i,
+                                               const std::string& file);
 // Both: the open's error as a Refused fault with the header's place.
 std::optional<ReplayFault> replayBattleLog(BattleSession& session, const BattleLogData& data, const std::string& file);
 
