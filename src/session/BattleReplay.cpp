@@ -64,16 +64,20 @@ std::optional<std::string> applyLogged(BattleSession& session, const BattleLogEn
 
 }  // namespace
 
-LoadStatus openLoggedBattle(BattleSession& session, const BattleLogHeader& header) {
-    auto& gm = GameManager::Instance();
-    gm.clearHero();
-    for (Hero h : header.heroes) gm.addHero(h);
+BattleSession::Options replayOptions(const BattleLogHeader& header) {
     BattleSession::Options options;
     options.personPlaysFriendly = header.personPlaysFriendly;
     options.seed = header.seed;
     options.level = header.level;
     options.autoAdvance = true;
-    if (auto err = session.open(header.mapFile(), options)) return err;
+    return options;
+}
+
+LoadStatus openLoggedBattle(BattleSession& session, const BattleLogHeader& header) {
+    auto& gm = GameManager::Instance();
+    gm.clearHero();
+    for (Hero h : header.heroes) gm.addHero(h);
+    if (auto err = session.open(header.mapFile(), replayOptions(header))) return err;
     gm._computerPlays = false;
     return std::nullopt;
 }

@@ -1,12 +1,18 @@
 // Replaying a battle log: the battle it was written for is opened again (level, level file,
 // seed, heroes, sides), the game-start pass runs as the game runs it, and every command is
-// carried out through the same executor and legality checks as in play, each played out to the
-// end; after each one the rules state's hash must be the one the log wrote. The rules are
+// carried out through the same executor and legality checks as in play, each played out until
+// the battle is in the state the log wrote with it (its hash; the game may have written the line
+// while an effect was still running), which must come before the battle settles. The rules are
 // deterministic, so the battle ends in the state it was in when the log was last written, and
 // the random source goes on from where it stood then.
 //
-// The game opens the battle (openLoggedBattle), puts up its screen, then calls
-// replayLoggedCommands; a headless tool may call replayBattleLog for both.
+// The game resumes a battle so: BattleLog::load(path); openLoggedBattle (or, for the camera
+// work of a level start, the header's heroes as the hero choice and LevelStart with
+// replayOptions); its screen; replayLoggedCommands (the game-start pass is part of the replay:
+// the fade must not run it again); then the person's dialogue clicks back on
+// (TaskManager::autoAdvance), the computer back on (GameManager::_computerPlays,
+// startComputerTurnIfDue), and BattleLog::reopen(path, data) and record(session) to go on
+// writing the same log. A headless tool may call replayBattleLog for open and replay.
 #pragma once
 
 #include <cstddef>
@@ -15,10 +21,9 @@
 
 #include "common/LoadError.h"
 #include "session/BattleLog.h"
+#include "session/BattleSession.h"
 
 namespace gw {
-
-class BattleSession;
 
 // Why a replay stopped.
 struct ReplayFault {
@@ -31,6 +36,8 @@ struct ReplayFault {
     std::string message;      // one line: "FILE: command N: what"
 };
 
+// The session options a replay opens the logged battle with (dialogues go on by themselves).
+BattleSession::Options replayOptions(const BattleLogHeader& header);
 // Opens in session the battle the log header names, with the computer not playing (the log's
 // commands drive both sides until the replay is done) and dialogues going on by themselves.
 LoadStatus openLoggedBattle(BattleSession& session, const BattleLogHeader& header);

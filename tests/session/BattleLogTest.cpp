@@ -198,6 +198,34 @@ TEST_F(BattleLogTest, ARecordedBattleReplaysToTheStateOfItsLastLine) {
     }
 }
 
+TEST_F(BattleLogTest, AResumedBattleGoesOnWritingTheSameLog) {
+    // The person's first six commands, then the game is killed.
+    Recording rec = recordFixtureCommands();
+    auto lines = linesOf(readText(rec.path));
+    lines.resize(7);
+    writeText(rec.path, joinLines(lines));
+    const std::string finalDump = rec.dumps.back();
+    // Launched again: the battle is replayed, and the last six commands are given.
+    test::resetProcessState();
+    auto data = BattleLog::load(rec.path);
+    ASSERT_TRUE(data.ok()) << data.error().message();
+    BattleSession session;
+    ASSERT_EQ(replayBattleLog(session, *data, rec.path), std::nullopt);
+    EXPECT_EQ(stateDumpText(), rec.dumps[5]);
+    {
+        BattleLog log;
+        ASSERT_EQ(log.reopen(rec.path, *data), std::nullopt);
+        log.record(session);
+        auto commands = readCommandFile(std::string(GRIDWAR_FIXTURES_DIR) + "/commands/actions.json");
+        ASSERT_TRUE(commands.ok());
+        for (size_t i = 6; i < commands->size(); ++i) EXPECT_EQ(session.applyCommand((*commands)[i]), std::nullopt);
+        log.stopRecording();
+        EXPECT_EQ(log.commandCount(), 12u);
+    }
+    EXPECT_EQ(stateDumpText(), finalDump);
+    EXPECT_EQ(replay(rec.path), finalDump);
+}
+
 TEST_F(BattleLogTest, TheLogHoldsTheHeaderThenOneCommandMessagePerLine) {
     Recording rec = recordFixtureCommands();
     const auto lines = linesOf(readText(rec.path));
