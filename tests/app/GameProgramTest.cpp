@@ -172,12 +172,19 @@ nlohmann::json levelOneFromTheWorld() {
 
 // Closing the game in the middle of a battle and launching it again: the world map offers the
 // battle's level ("again" panel) and No replays its log to the very state it was closed in.
+// The same log played back with --replay ends in that state too.
 TEST_F(GameProgramTest, ABattleClosedMidwayResumesInTheSameState) {
     nlohmann::json first = levelOneFromTheWorld();
     first.push_back({{"frame", 1400}, {"dump", (dir / "closed.json").string()}});
     write("first.json", first.dump());
     ASSERT_EQ(run("--size 320x180 --input '" + (dir / "first.json").string() + "'"), 0) << err;
     ASSERT_TRUE(fs::exists(dir / "save" / "battle.json"));
+    // The log plays back on screen to the same battle.
+    fs::copy_file(dir / "save" / "battle.json", dir / "log.json");
+    ASSERT_EQ(run("--size 320x180 --replay '" + (dir / "log.json").string() + "' --dump '" +
+                  (dir / "played.json").string() + "'"),
+              0)
+        << err;
 
     const nlohmann::json second = {{{"frame", 20}, {"dump", (dir / "offered.json").string()}},
                                    {{"frame", 21}, {"tapButton", "noBtn"}},
@@ -199,9 +206,14 @@ TEST_F(GameProgramTest, ABattleClosedMidwayResumesInTheSameState) {
     EXPECT_EQ(nlohmann::json::parse(line)["popup"], "Popups/PanelAgain");
     EXPECT_EQ(resumed["scene"], "battle");
     // The stamina timer moved on meanwhile; the battle did not.
-    closed.erase("progress");
-    resumed.erase("progress");
+    nlohmann::json played = load("played.json");
+    for (auto* d : {&closed, &resumed, &played}) d->erase("progress");
     EXPECT_EQ(resumed, closed);
+    for (const char* key : {"scene", "currentPlayIdx"}) {
+        played.erase(key);
+        closed.erase(key);
+    }
+    EXPECT_EQ(played, closed);
 }
 
 // The game killed (SIGKILL) at moments of a battle started from the world map: every launch
