@@ -14,6 +14,7 @@
 #include "common/Utils.h"
 #include "frontend/panels/HudConfig.h"
 #include "frontend/panels/LevelPopups.h"
+#include "frontend/panels/PanelHero.h"
 #include "frontend/panels/PanelSelectLv.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -190,6 +191,24 @@ void GameRun::showStart(int idx, int rewardTiLiNum, int rewardGoldNum, int tili)
         auto& panel = static_cast<PanelStart&>(p);
         panel.setMapIdx(idx);
         panel.setData(rewardTiLiNum, rewardGoldNum, tili, HardType::General);
+        // The hero button opens the hero panel over the start panel; OK sets the side's hero and
+        // comes back here, Cancel only closes it.
+        auto heroText = [] {
+            GameManager& gm = GameManager::Instance();
+            if (gm._heroes.empty()) return std::string();
+            return PanelHero::heroName("40000" + std::to_string(static_cast<int>(gm.getHero(0)) + 1));
+        };
+        panel.setHeroName(heroText());
+        panel.onHero = [this, heroText](int mapIdx) {
+            world_->popups().open("Popups/PanelHero", [this, mapIdx, heroText](ui::Popup& p) {
+                auto& hero = static_cast<PanelHero&>(p);
+                hero.setMapIdx(mapIdx);
+                hero.startGame = [this, heroText](int) {
+                    if (auto* start = dynamic_cast<PanelStart*>(world_->popups().current()))
+                        start->setHeroName(heroText());
+                };
+            });
+        };
         // Into the battle behind the black: the level starts at the midpoint, then the stamina goes.
         panel.onStart = [this](int mapIdx, int cost) {
             switchBlack_->playGameIn(

@@ -161,6 +161,34 @@ TEST_F(GameProgramTest, TheWorldMapStartsLeavesResumesAndRestartsALevel) {
     EXPECT_EQ(fresh, before);
 }
 
+// The start panel's hero button opens the hero panel over it: Cancel comes back to the start
+// panel, OK with another hero chosen shows that hero there, and the level starts with it.
+TEST_F(GameProgramTest, TheHeroChosenOnTheStartPanelLeadsTheLevel) {
+    const nlohmann::json script = {{{"frame", 10}, {"tapLevel", 1}},
+                                   {{"frame", 14}, {"tapButton", "heroBtn"}},
+                                   {{"frame", 18}, {"tapButton", "_buttonCancel"}},
+                                   {{"frame", 22}, {"tapButton", "heroBtn"}},
+                                   {{"frame", 26}, {"tapButton", "dropDownItem"}},
+                                   {{"frame", 30}, {"tapButton", "Item 2"}},
+                                   {{"frame", 34}, {"tapButton", "_buttonOK"}},
+                                   {{"frame", 38}, {"tapButton", "_startBtn"}},
+                                   {{"frame", 90}, {"dump", (dir / "dump.json").string()}}};
+    write("in.json", script.dump());
+    const std::string moments = (dir / "moments.jsonl").string();
+    ASSERT_EQ(run("--size 640x360 --input '" + (dir / "in.json").string() + "' --moments '" + moments + "'"), 0)
+        << err;
+    std::vector<nlohmann::json> frames;
+    std::ifstream lines(moments);
+    for (std::string line; std::getline(lines, line);) frames.push_back(nlohmann::json::parse(line));
+    ASSERT_GT(frames.size(), 90u);
+    EXPECT_EQ(frames[16]["popup"], "Popups/PanelHero");
+    EXPECT_EQ(frames[20]["popup"], "Popups/PanelStart");  // Cancel: back to the start panel
+    EXPECT_EQ(frames[36]["popup"], "Popups/PanelStart");  // OK: back to it with the hero
+    auto dump = nlohmann::json::parse(Resources::readFile((dir / "dump.json").string()).value_or("{}"));
+    EXPECT_EQ(dump["scene"], "battle");
+    EXPECT_EQ(dump["sides"][0]["hero"], "Hero2") << dump["sides"][0].dump();
+}
+
 // The script of a battle started from the world map: level 1's start panel, the briefing
 // tapped through, the round ended at frame 400 (the computer then plays its turn).
 nlohmann::json levelOneFromTheWorld() {
