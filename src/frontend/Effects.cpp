@@ -522,11 +522,12 @@ void Effects::drawPrompt(LevelMap& map) {
         auto ts = renderer_->textureSize(textTexture(l, sz, {1, 1, 1, 1}));
         return ts ? static_cast<float>(ts->first) : 0.0f;
     };
-    // Best: under the map's free area, between the tile cards and the End Round button, where it
-    // hides no unit; the line wraps (up to three lines, a little smaller if need be) to fit there.
+    // Best on a wide screen: under the map's free area, between the tile cards and the End Round
+    // button, where it hides no unit; the line wraps (up to three lines, a little smaller if need
+    // be) to fit there. (An upright phone's band is taken up by the cards and the button.)
     bool inBand = false;
     float y = 0;
-    if (map._cameraBoxFromView) {
+    if (map._cameraBoxFromView && W >= H) {
         const float freeBottom = H * (1 - map._freeView.y0), band = H - freeBottom;
         std::vector<std::string> words;
         for (size_t i = 0; i <= line.size();) {

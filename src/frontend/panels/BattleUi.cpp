@@ -138,9 +138,11 @@ void BattleUi::nextRoundAni(std::function<void()> cb) {
         bannerDone_ = std::move(cb);
         return;
     }
-    // The side panel names the side and round the banner announces (its gold and income follow
-    // when the turn starts); the end-round button is back once the turn has started.
+    // The side panel names the side and round the banner announces, with its hero's gauges (its
+    // gold and income follow when the turn starts); the end-round button is back once the turn
+    // has started.
     panelMain_->updateUI();
+    panelMain_->updateCO();
     panelMain_->_buttonEnd->visible = false;
     panelMain_->_endConfirm->visible = false;
     ui::Popup* opened = popups_.open("Popups/PanelRound", [cb = std::move(cb)](ui::Popup& p) mutable {
