@@ -318,8 +318,8 @@ void WebSocketServer::close(ConnectionId id, uint16_t code, const std::string& r
 
 void WebSocketServer::after(std::chrono::milliseconds delay, std::function<void()> fn) {
     auto timer = std::make_shared<asio::steady_timer>(impl_->ioc, delay);
-    timer->async_wait([timer, fn = std::move(fn)](beast::error_code ec) {
-        if (!ec) fn();
+    timer->async_wait([impl = impl_.get(), timer, fn = std::move(fn)](beast::error_code ec) {
+        if (!ec && !impl->stopped) fn();
     });
 }
 
