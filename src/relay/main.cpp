@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     double idleSeconds = 600;
     double keepSeconds = 120;
     int maxRate = 50;
+    std::size_t maxLogBytes = Relay::Options{}.maxLogBytes;
     app.add_option("--bind", bind, "the address to listen on")->capture_default_str();
     app.add_option("--port", port, "the port to listen on (0: a free one)")
         ->capture_default_str()
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
     app.add_option("--max-rate", maxRate, "messages a second one client may send (0: no limit)")
         ->capture_default_str()
         ->check(CLI::Range(0, 1000000));
+    app.add_option("--max-log-bytes", maxLogBytes, "how long one room's log of relayed messages may grow")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
     Relay::Options options;
     options.maxRooms = maxRooms;
     options.roomKeep = fromSeconds(keepSeconds);
+    options.maxLogBytes = maxLogBytes;
     Relay relay(server, options);
 
     if (std::string why = server.listen(bind, static_cast<uint16_t>(port)); !why.empty()) {

@@ -252,14 +252,24 @@ TEST_F(RelayTest, AThirdClientForAFullRoomIsRefused) {
     EXPECT_NE(relay.log().find("is full (close 4002)"), std::string::npos) << relay.log();
 }
 
-TEST_F(RelayTest, NoRoomIsOpenedBeyondTheLimit) {
-    RelayProcess& relay = start({"--max-rooms", "1"});
+TEST_F(RelayTest, RoomsAndTheirLogsStayWithinTheirLimits) {
+    RelayProcess& relay = start({"--max-rooms", "1", "--max-log-bytes", "1000"});
     Pair pair = joinPair(relay, "deviceA", "deviceB");
     TestClient late(relay.port());
     late.sendJson(joinRoom("deviceC"));
     EXPECT_EQ(late.readUntilClosed(), 1013);
-    pair.first->sendJson(waitCommand("100004:3", "deviceA"));
-    EXPECT_EQ(pair.second->read().json()["seq"], 1);
+
+    // Each relayed command is some 120 bytes: the ninth would take the log over 1000.
+    for (int i = 0; i < 9; ++i) pair.first->sendJson(waitCommand("100004:3", "deviceA"));
+    EXPECT_EQ(pair.first->readUntilClosed(), 4009);
+    Json got = Json::object();
+    int relayed = 0;
+    for (int i = 0; i < 20 && got.value("type", "") != "PeerLeft"; ++i) {
+        got = pair.second->read().json();
+        relayed += got.value("type", "") == "Wait";
+    }
+    EXPECT_EQ(relayed, 8);
+    EXPECT_EQ(got.value("type", ""), "PeerLeft");
 }
 
 TEST_F(RelayTest, HostileClientsAreRefusedWhileAnotherRoomPlaysOn) {
