@@ -166,6 +166,15 @@ Json rejoinRoom(const Json& join, const std::string& device, uint64_t lastSeq) {
             {"type", "JoinRoom"}};
 }
 
+// Whether the relay's log gets the text within two seconds (its lines come as it handles events).
+bool logShows(const RelayProcess& relay, const std::string& text) {
+    for (int i = 0; i < 100; ++i) {
+        if (relay.log().find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
 class RelayTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -214,7 +223,7 @@ TEST_F(RelayTest, PairsTwoClientsInArrivalOrderAndRelaysWithTheSendersIdAndSeq) 
     third.sendJson(joinRoom("deviceC"));
     pair.second->sendJson(waitCommand("200001:7", "deviceB"));
     EXPECT_EQ(pair.first->read().json()["seq"], 4);
-    EXPECT_NE(relay.log().find("room 2 opened by client"), std::string::npos) << relay.log();
+    EXPECT_TRUE(logShows(relay, "room 2 opened by client")) << relay.log();
 }
 
 TEST_F(RelayTest, AThirdClientForAFullRoomIsRefused) {
@@ -249,7 +258,7 @@ TEST_F(RelayTest, AThirdClientForAFullRoomIsRefused) {
     }
     pair.first->sendJson(waitCommand("100004:3", "deviceA"));
     EXPECT_EQ(pair.second->read().json()["seq"], 1);
-    EXPECT_NE(relay.log().find("is full (close 4002)"), std::string::npos) << relay.log();
+    EXPECT_TRUE(logShows(relay, "is full (close 4002)")) << relay.log();
 }
 
 TEST_F(RelayTest, RoomsAndTheirLogsStayWithinTheirLimits) {
@@ -333,11 +342,10 @@ TEST_F(RelayTest, HostileClientsAreRefusedWhileAnotherRoomPlaysOn) {
         EXPECT_EQ(got.value("seq", 0), ++otherSeq);
         EXPECT_EQ(got.value("uuid", ""), "deviceX");
     }
-    const std::string log = relay.log();
     for (const char* line :
          {"refused: bad message: not JSON (close 4000)", "refused: a message before JoinRoom (close 4001)",
           "left (too many messages, code 1008)", "left (message too big, code 1009)"})
-        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        EXPECT_TRUE(logShows(relay, line)) << line << "\n" << relay.log();
 }
 
 TEST_F(RelayTest, AMemberWhoLeavesIsReportedToTheOtherWithPeerLeft) {
@@ -352,9 +360,7 @@ TEST_F(RelayTest, AMemberWhoLeavesIsReportedToTheOtherWithPeerLeft) {
     EXPECT_EQ(back.readUntilClosed(), 4002);
     pair.first->leave();
     // The room is closed once nobody is left in it.
-    for (int i = 0; i < 50 && relay.log().find("room 1 closed") == std::string::npos; ++i)
-        std::this_thread::sleep_for(20ms);
-    EXPECT_NE(relay.log().find("room 1 closed"), std::string::npos) << relay.log();
+    EXPECT_TRUE(logShows(relay, "room 1 closed")) << relay.log();
 }
 
 TEST_F(RelayTest, ADroppedMemberComesBackAndGetsEverythingAfterItsLastSeq) {
@@ -410,7 +416,7 @@ TEST_F(RelayTest, SilentClientsAreClosedAndAnUnreturnedSeatEndsTheGame) {
     TestClient late(relay.port());
     late.sendJson(rejoinRoom(pair.firstJoin, "deviceA", 0));
     EXPECT_EQ(late.readUntilClosed(), 4002);
-    EXPECT_NE(relay.log().find("did not come back in time"), std::string::npos) << relay.log();
+    EXPECT_TRUE(logShows(relay, "did not come back in time")) << relay.log();
 }
 
 }  // namespace
