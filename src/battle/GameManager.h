@@ -131,6 +131,8 @@ public:
     // Seconds since the level-select panel was last seen open.
     int64_t getLiXianTime() const;
     const std::string& DeviceUuid() const { return _deviceUUID; }
+    // Test switch of the level select: the world map shows every level's marker.
+    bool isShow = false;
 
     // --- stamina refill, run by the level-select panel while it is open (tiliMax: its ceiling) ---
     // The away-time reward: a point for every full refill period since the panel was last seen,

@@ -83,6 +83,12 @@ LoadStatus BattleSession::open(const std::string& tmxPath, const Options& option
     return std::nullopt;
 }
 
+void BattleSession::close() {
+    GameManager::Instance().endGame();
+    SceneObject::RemoveAllChildren(*root_, true);
+    map_ = nullptr;
+}
+
 bool BattleSession::settled() const {
     if (Scheduler::Instance().pendingCount() != 0 || Tweens::Instance().runningCount() != 0) return false;
     if (GameManager::Instance().turnChanging()) return false;

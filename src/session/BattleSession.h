@@ -34,6 +34,8 @@ public:
     // Builds the map from a level file and starts the battle on it.
     LoadStatus open(const std::string& tmxPath, const Options& options);
     LevelMap* map() const { return map_; }
+    // Ends the battle and takes its map away (the player has left it for good).
+    void close();
     SceneObject& root() { return *root_; }
 
     // One frame: object updates, then the scheduler, then the end-of-frame destruction.
