@@ -237,8 +237,10 @@ int main(int argc, char** argv) {
     asio::io_context ioc;
     auto work = asio::make_work_guard(ioc);
     std::vector<std::thread> threads;
+    threads.reserve(3);
     for (int i = 0; i < 3; ++i) threads.emplace_back([&] { ioc.run(); });
     std::vector<std::shared_ptr<Client>> clients;
+    clients.reserve(2 * static_cast<std::size_t>(rooms));
     const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
     for (int i = 0; i < 2 * rooms; ++i) {
         clients.push_back(std::make_shared<Client>(ioc, i));

@@ -3,6 +3,7 @@
 // connections and then logs one line per room event on stderr. SIGINT or SIGTERM stops it.
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -15,7 +16,7 @@ using namespace gw;
 namespace {
 
 std::chrono::milliseconds fromSeconds(double seconds) {
-    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0 + 0.5));
+    return std::chrono::milliseconds(std::llround(seconds * 1000.0));
 }
 
 }  // namespace
