@@ -29,6 +29,7 @@ GameRun::GameRun(Options options, PerfLog& perf) : o_(std::move(options)), perf_
 std::optional<int> GameRun::open(const char* programPath) {
     if (auto quit = openSettings(programPath)) return quit;
     if (auto quit = openDisplay()) return quit;
+    if (!o_.replayFile.empty()) return openReplay();
     // Without --level or --map the run is the whole game: the loading screen, then the world map.
     if (o_.wantsGame()) return openGame();
     if (auto quit = openBattle()) return quit;

@@ -37,6 +37,7 @@
 #include "platform/Camera.h"
 #include "platform/Display.h"
 #include "platform/ui/Controls.h"
+#include "session/BattleLog.h"
 #include "session/BattleSession.h"
 
 namespace gw {
@@ -82,6 +83,15 @@ private:
     // Starts level idx (or resumes the loaded one) and shows the battle; false on an error
     // (the run's status says so, the world map stays).
     bool startLevel(int idx);
+    // Playing a battle log back on screen (GameRunReplay.cpp).
+    std::optional<int> openReplay();
+    void replayFrame();
+    int playReplay();
+    // The running battle's log in the save folder: started with each fresh battle, dropped when
+    // it ends; at launch, a log left behind is replayed and its level offered for resuming.
+    void startBattleLog();
+    void endBattleLog();
+    void resumeLoggedBattle();
     void addWorldButton();
     void updateWorldButton();
     // The battle screen's objects go (the map stays loaded unless clearMap).
@@ -146,7 +156,15 @@ private:
     bool backPressed_ = false;                   // the tap player has left the result panel
     int worldFramesAfterTaps_ = 0;
     bool viaNetwork_ = false;
-    ui::Button* worldButton_ = nullptr;  // on the battle screen of a level started from the world map  // the level select's online switch (online play comes later)
+    ui::Button* worldButton_ = nullptr;
+    std::optional<BattleLog> battleLog_;
+    bool replayedBattle_ = false;
+    // --replay: the log, where it is, and how it is shown.
+    std::optional<BattleLogData> replay_;
+    ui::Text* replayCaption_ = nullptr;
+    int replayFrames_ = 0, replayAt_ = 0;
+    float replaySpeed_ = 1;
+    bool replayPaused_ = false, replayQuit_ = false, replayStepNow_ = false;  // the loaded battle came from the log: its screen is not up yet  // on the battle screen of a level started from the world map  // the level select's online switch (online play comes later)
 };
 
 }  // namespace gw

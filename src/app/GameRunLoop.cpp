@@ -25,6 +25,7 @@ constexpr int kWorldFramesAfterTaps = 60;
 }  // namespace
 
 int GameRun::play() {
+    if (replay_) return playReplay();
     lastSeconds_ = display_->realSeconds();
     // A person only ever gets legal commands offered: a refused one fails a run played by taps.
     if (!o_.tapsFile.empty()) LevelMap::onCommandRefused = [this](const std::string&) { status_ = 1; };

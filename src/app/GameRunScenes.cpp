@@ -14,10 +14,13 @@
 #include "common/Utils.h"
 #include "frontend/panels/HudConfig.h"
 #include "frontend/panels/LevelPopups.h"
+#include "frontend/panels/PanelHero.h"
 #include "frontend/panels/PanelSelectLv.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
+#include "platform/Settings.h"
+#include "session/BattleReplay.h"
 #include "platform/ui/Controls.h"
 #include "scripting/TaskManager.h"
 
@@ -28,7 +31,7 @@ namespace {
 constexpr Color kLoadingBackdrop{0.05f, 0.07f, 0.11f, 1};
 // Choosing a level on the world map: won, it pays 1 stamina and 1 gold; it costs 2 stamina.
 constexpr int kRewardTiLi = 1, kRewardGold = 1, kStartCost = 2;
-// The loading screen's steps: the world map, its pictures, then the world shows.
+// The loading screen's steps: the world map, its pictures, a battle left behind, then the world.
 constexpr int kLoadingSteps = 4;
 
 }  // namespace
@@ -111,6 +114,8 @@ void GameRun::loadingFrame() {
         // The world's pictures are made once, behind the loading screen.
         world_->show(GameManager::Instance().CurrentLv(), levelStart_->_currentPlayIdx);
         world_->draw(0);
+    } else if (loadingStep_ == 3 && world_) {
+        resumeLoggedBattle();
     }
     const float progress = std::min(1.0f, static_cast<float>(loadingStep_) / kLoadingSteps);
     Log::info("loading: " + std::to_string(static_cast<int>(progress * 100)) + "%");
@@ -119,6 +124,8 @@ void GameRun::loadingFrame() {
     if (progress >= 0.9f && world_) {
         loadingCanvas_.reset();
         showWorld(false);
+        // A battle left behind when the game was closed: resume it or play it again.
+        if (replayedBattle_) showAgain(levelStart_->_currentPlayIdx);
     }
 }
 
@@ -184,6 +191,24 @@ void GameRun::showStart(int idx, int rewardTiLiNum, int rewardGoldNum, int tili)
         auto& panel = static_cast<PanelStart&>(p);
         panel.setMapIdx(idx);
         panel.setData(rewardTiLiNum, rewardGoldNum, tili, HardType::General);
+        // The hero button opens the hero panel over the start panel; OK sets the side's hero and
+        // comes back here, Cancel only closes it.
+        auto heroText = [] {
+            GameManager& gm = GameManager::Instance();
+            if (gm._heroes.empty()) return std::string();
+            return PanelHero::heroName("40000" + std::to_string(static_cast<int>(gm.getHero(0)) + 1));
+        };
+        panel.setHeroName(heroText());
+        panel.onHero = [this, heroText](int mapIdx) {
+            world_->popups().open("Popups/PanelHero", [this, mapIdx, heroText](ui::Popup& p) {
+                auto& hero = static_cast<PanelHero&>(p);
+                hero.setMapIdx(mapIdx);
+                hero.startGame = [this, heroText](int) {
+                    if (auto* start = dynamic_cast<PanelStart*>(world_->popups().current()))
+                        start->setHeroName(heroText());
+                };
+            });
+        };
         // Into the battle behind the black: the level starts at the midpoint, then the stamina goes.
         panel.onStart = [this](int mapIdx, int cost) {
             switchBlack_->playGameIn(
@@ -217,8 +242,9 @@ void GameRun::showAgain(int idx) {
 }
 
 bool GameRun::startLevel(int idx) {
-    const bool resume = idx == levelStart_->_currentPlayIdx && session_->map() && ui_;
-    if (!resume) dropBattleScreen();
+    const bool loaded = idx == levelStart_->_currentPlayIdx && session_->map();
+    const bool resume = loaded && ui_;
+    if (!loaded) dropBattleScreen();
     BattleSession::Options options;
     options.personPlaysFriendly = !o_.aiVsAi;
     options.seed = o_.seed;
@@ -245,6 +271,16 @@ bool GameRun::startLevel(int idx) {
         status_ = 1;
         return false;
     }
+    if (loaded) {
+        // The battle replayed from its log goes on: the computer plays its side again, a person
+        // reads the dialogues, and a computer turn that was cut off carries on.
+        replayedBattle_ = false;
+        GameManager::Instance()._computerPlays = true;
+        TaskManager::Instance().autoAdvance = o_.aiVsAi;
+        startComputerTurnIfDue();
+    } else {
+        startBattleLog();
+    }
     addWorldButton();
     // The result pays the level's rewards when won; its Back returns to the world map.
     ui_->resultRewards = {rewardTiLiNum_, rewardGoldNum_};
@@ -262,9 +298,56 @@ bool GameRun::startLevel(int idx) {
     GameManager& gm = GameManager::Instance();
     gm.onGameOver = [this, shown = gm.onGameOver](bool win) {
         levelStart_->_currentPlayIdx = 0;
+        endBattleLog();
         if (shown) shown(win);
     };
     return true;
+}
+
+void GameRun::startBattleLog() {
+    if (!battleLog_) battleLog_.emplace();
+    const std::string path = BattleLog::pathIn(Settings::Instance().directory());
+    if (auto err = battleLog_->create(path, BattleLogHeader::of(*session_))) {
+        Log::warning(err->message() + " (this battle cannot be resumed after closing the game)");
+        return;
+    }
+    battleLog_->record(*session_);
+}
+
+void GameRun::endBattleLog() {
+    if (battleLog_) battleLog_->discard();
+}
+
+void GameRun::resumeLoggedBattle() {
+    const std::string path = BattleLog::pathIn(Settings::Instance().directory());
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
+    auto loaded = BattleLog::load(path);
+    // A log that cannot be replayed is kept aside and the game goes on without it.
+    auto setAside = [&path](const std::string& why) {
+        std::error_code renameError;
+        std::filesystem::rename(path, path + ".bad", renameError);
+        Log::warning(why + " (the battle cannot be resumed; the log is kept as " + path + ".bad)");
+    };
+    if (!loaded) return setAside(loaded.error().message());
+    const BattleLogData& data = loaded.value();
+    if (data.header.level <= 0) return setAside(path + ": the battle is not a level of the campaign");
+    Log::info("resuming level " + std::to_string(data.header.level) + ": replaying " +
+              std::to_string(data.entries.size()) + " commands");
+    if (auto fault = replayBattleLog(*session_, data, path)) {
+        session_->close();
+        return setAside(fault->message);
+    }
+    levelStart_->_currentPlayIdx = data.header.level;
+    levelStart_->isStarRound = false;
+    replayedBattle_ = true;
+    // The log goes on where it stopped.
+    battleLog_.emplace();
+    if (auto err = battleLog_->reopen(path, data)) {
+        Log::warning(err->message());
+        return;
+    }
+    battleLog_->record(*session_);
 }
 
 // The battle screen's way back to the world map: the battle stays loaded, and choosing its
@@ -291,6 +374,7 @@ void GameRun::updateWorldButton() {
 
 void GameRun::dropBattleScreen() {
     worldButton_ = nullptr;
+    if (battleLog_ && battleLog_->recording()) battleLog_->stopRecording();
     tapper_.reset();
     markers_.reset();
     driver_.reset();

@@ -53,8 +53,12 @@ std::optional<int> readOptions(int argc, char** argv, Options& o) {
         ->check(CLI::IsMember({"Friendly", "Enemy"}));
     app.add_option("--dump", o.dumpFile,
                    "write the state dump (the battle, the scene, the loaded level, the progress) when the run ends");
+    auto* replayOpt = app.add_option("--replay", o.replayFile,
+                                     "play a battle log (the save folder's battle.json) back on screen: Space pauses, "
+                                     "+ and - change the speed, the right arrow runs the next command");
+    replayOpt->excludes(levelOpt)->excludes(mapOpt);
     auto* worldOpt = app.add_flag("--world", o.world, "the game from its world map (the same as naming no level)");
-    worldOpt->excludes(levelOpt)->excludes(mapOpt);
+    worldOpt->excludes(levelOpt)->excludes(mapOpt)->excludes(replayOpt);
     app.add_option("--current-level", o.currentLevel,
                    "the world map opens with the levels up to this one (development; the stored progress is kept)")
         ->check(CLI::Range(1, 54));

@@ -24,12 +24,13 @@ struct Options {
     std::string screenshotFile, inputFile, tapsFile, perfFile, momentsFile;
     std::string watchSide;  // "Friendly", "Enemy" or empty
     std::string dumpFile;   // the state dump written when the run ends
+    std::string replayFile;  // a battle log to play back on screen
     bool world = false;     // --world: the game from its world map (as with no level named)
     int currentLevel = 0;   // --current-level: the world map opens with levels up to it (development; not stored)
 
     // Neither a level nor a map was named: the run is the whole game, from the loading screen
     // and the world map.
-    bool wantsGame() const { return world || (!levelGiven && mapFile.empty()); }
+    bool wantsGame() const { return world || (!levelGiven && mapFile.empty() && replayFile.empty()); }
     // The level the run plays when no map file is named.
     int levelNumber() const { return levelGiven ? level : 1; }
 };

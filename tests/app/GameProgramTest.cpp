@@ -161,6 +161,114 @@ TEST_F(GameProgramTest, TheWorldMapStartsLeavesResumesAndRestartsALevel) {
     EXPECT_EQ(fresh, before);
 }
 
+// The start panel's hero button opens the hero panel over it: Cancel comes back to the start
+// panel, OK with another hero chosen shows that hero there, and the level starts with it.
+TEST_F(GameProgramTest, TheHeroChosenOnTheStartPanelLeadsTheLevel) {
+    const nlohmann::json script = {{{"frame", 10}, {"tapLevel", 1}},
+                                   {{"frame", 14}, {"tapButton", "heroBtn"}},
+                                   {{"frame", 18}, {"tapButton", "_buttonCancel"}},
+                                   {{"frame", 22}, {"tapButton", "heroBtn"}},
+                                   {{"frame", 26}, {"tapButton", "dropDownItem"}},
+                                   {{"frame", 30}, {"tapButton", "Item 2"}},
+                                   {{"frame", 34}, {"tapButton", "_buttonOK"}},
+                                   {{"frame", 38}, {"tapButton", "_startBtn"}},
+                                   {{"frame", 90}, {"dump", (dir / "dump.json").string()}}};
+    write("in.json", script.dump());
+    const std::string moments = (dir / "moments.jsonl").string();
+    ASSERT_EQ(run("--size 640x360 --input '" + (dir / "in.json").string() + "' --moments '" + moments + "'"), 0)
+        << err;
+    std::vector<nlohmann::json> frames;
+    std::ifstream lines(moments);
+    for (std::string line; std::getline(lines, line);) frames.push_back(nlohmann::json::parse(line));
+    ASSERT_GT(frames.size(), 90u);
+    EXPECT_EQ(frames[16]["popup"], "Popups/PanelHero");
+    EXPECT_EQ(frames[20]["popup"], "Popups/PanelStart");  // Cancel: back to the start panel
+    EXPECT_EQ(frames[36]["popup"], "Popups/PanelStart");  // OK: back to it with the hero
+    auto dump = nlohmann::json::parse(Resources::readFile((dir / "dump.json").string()).value_or("{}"));
+    EXPECT_EQ(dump["scene"], "battle");
+    EXPECT_EQ(dump["sides"][0]["hero"], "Hero2") << dump["sides"][0].dump();
+}
+
+// The script of a battle started from the world map: level 1's start panel, the briefing
+// tapped through, the round ended at frame 400 (the computer then plays its turn).
+nlohmann::json levelOneFromTheWorld() {
+    nlohmann::json script = {{{"frame", 30}, {"tapLevel", 1}}, {{"frame", 41}, {"tapButton", "_startBtn"}}};
+    for (int f = 100; f < 220; f += 10) script.push_back({{"frame", f}, {"tapButton", "_btnNext"}});
+    script.push_back({{"frame", 400}, {"tapButton", "_buttonEnd"}});
+    return script;
+}
+
+// Closing the game in the middle of a battle and launching it again: the world map offers the
+// battle's level ("again" panel) and No replays its log to the very state it was closed in.
+// The same log played back with --replay ends in that state too.
+TEST_F(GameProgramTest, ABattleClosedMidwayResumesInTheSameState) {
+    nlohmann::json first = levelOneFromTheWorld();
+    first.push_back({{"frame", 1400}, {"dump", (dir / "closed.json").string()}});
+    write("first.json", first.dump());
+    ASSERT_EQ(run("--size 320x180 --input '" + (dir / "first.json").string() + "'"), 0) << err;
+    ASSERT_TRUE(fs::exists(dir / "save" / "battle.json"));
+    // The log plays back on screen to the same battle.
+    fs::copy_file(dir / "save" / "battle.json", dir / "log.json");
+    ASSERT_EQ(run("--size 320x180 --replay '" + (dir / "log.json").string() + "' --dump '" +
+                  (dir / "played.json").string() + "'"),
+              0)
+        << err;
+
+    const nlohmann::json second = {{{"frame", 20}, {"dump", (dir / "offered.json").string()}},
+                                   {{"frame", 21}, {"tapButton", "noBtn"}},
+                                   {{"frame", 120}, {"dump", (dir / "resumed.json").string()}}};
+    write("second.json", second.dump());
+    const std::string moments = (dir / "moments.jsonl").string();
+    ASSERT_EQ(run("--size 320x180 --input '" + (dir / "second.json").string() + "' --moments '" + moments + "'"), 0)
+        << err;
+    auto load = [this](const char* name) {
+        return nlohmann::json::parse(Resources::readFile((dir / name).string()).value_or("{}"));
+    };
+    nlohmann::json closed = load("closed.json"), offered = load("offered.json"), resumed = load("resumed.json");
+    EXPECT_EQ(offered["scene"], "world");
+    EXPECT_EQ(offered["currentPlayIdx"], 1);
+    std::ifstream lines(moments);
+    std::string line;
+    for (int i = 0; i <= 20 && std::getline(lines, line); ++i) {
+    }
+    EXPECT_EQ(nlohmann::json::parse(line)["popup"], "Popups/PanelAgain");
+    EXPECT_EQ(resumed["scene"], "battle");
+    // The stamina timer moved on meanwhile; the battle did not.
+    nlohmann::json played = load("played.json");
+    for (auto* d : {&closed, &resumed, &played}) d->erase("progress");
+    EXPECT_EQ(resumed, closed);
+    for (const char* key : {"scene", "currentPlayIdx"}) {
+        played.erase(key);
+        closed.erase(key);
+    }
+    EXPECT_EQ(played, closed);
+}
+
+// The game killed (SIGKILL) at moments of a battle started from the world map: every launch
+// after it comes up, and when a battle log was left, its battle is offered and resumes.
+TEST_F(GameProgramTest, AGameKilledAtAnyMomentComesBackWithItsBattle) {
+    write("first.json", levelOneFromTheWorld().dump());
+    const nlohmann::json second = {{{"frame", 21}, {"tapButton", "noBtn"}},
+                                   {{"frame", 100}, {"dump", (dir / "after.json").string()}}};
+    write("second.json", second.dump());
+    for (const char* when : {"0.5", "1.5", "3", "5"}) {
+        fs::remove_all(dir / "save");
+        std::string cmd = "timeout -s KILL " + std::string(when) + " " + GRIDWAR_APP_BIN +
+                          " --headless --size 320x180 --save '" + (dir / "save").string() + "' --input '" +
+                          (dir / "first.json").string() + "' 2>/dev/null";
+        std::system(cmd.c_str());
+        const bool logged = fs::exists(dir / "save" / "battle.json");
+        ASSERT_EQ(run("--size 320x180 --input '" + (dir / "second.json").string() + "'"), 0) << when << ": " << err;
+        auto after = nlohmann::json::parse(Resources::readFile((dir / "after.json").string()).value_or("{}"));
+        if (logged) {
+            EXPECT_EQ(after["scene"], "battle") << when << ": " << err;
+            EXPECT_EQ(after["currentPlayIdx"], 1) << when;
+        } else {
+            EXPECT_EQ(after["scene"], "world") << when;
+        }
+    }
+}
+
 // A whole battle played through the program: some 16,000 frames drawn in software. The
 // suite name ends in SlowTest, which labels it "slow" in CTest (tests/CMakeLists.txt).
 class GameProgramSlowTest : public GameProgramTest {};

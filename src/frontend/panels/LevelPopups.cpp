@@ -96,8 +96,19 @@ PanelStart::PanelStart() {
 
     _startBtn = &box_->add<ui::Button>(Color{0.18f, 0.55f, 0.3f, 1});
     _startBtn->name = "_startBtn";
-    _startBtn->place({0.5f, 1}, {0.5f, 1}, {0, -24}, {280, 84});
+    _startBtn->place({1, 1}, {1, 1}, {-24, -24}, {300, 84});
     _startBtn->add<ui::Text>("Start", 36, kWhite, ui::Text::Align::Center).stretch();
+
+    heroBtn = &box_->add<ui::Button>(Color{0.24f, 0.28f, 0.4f, 1});
+    heroBtn->name = "heroBtn";
+    heroBtn->place({0, 1}, {0, 1}, {24, -24}, {180, 84});
+    heroBtn->add<ui::Text>("Hero", 22, kCaption, ui::Text::Align::Center).place({0.5f, 0}, {0.5f, 0}, {0, 8}, {170, 30});
+    _textHero = &heroBtn->add<ui::Text>("", 22, kWhite, ui::Text::Align::Center);
+    _textHero->place({0.5f, 0}, {0.5f, 0}, {0, 42}, {172, 32});
+    heroBtn->onClick = [this] {
+        if (onHero) onHero(_mapIdx);
+    };
+    setHeroName("");
     _startBtn->onClick = [this] { onBtnStart(); };
 }
 
@@ -117,6 +128,8 @@ void PanelStart::setData(int rewardTiLiNum, int rewardGoldNum, int tili, HardTyp
     _textShort->visible = !_startBtn->interactable;
 }
 
+void PanelStart::setHeroName(const std::string& name) { _textHero->text = name.empty() ? "as briefed" : name; }
+
 void PanelStart::onBtnStart() {
     auto start = onStart;
     const int level = _mapIdx, cost = _tiLiNum;
@@ -127,6 +140,7 @@ void PanelStart::onBtnStart() {
 void PanelStart::onBtnClose() { close(); }
 
 void PanelStart::layout(const ui::Rect& parentRect) {
+    heroBtn->visible = static_cast<bool>(onHero);
     placeBox(*box_, parentRect, 560, 400);
     ui::Popup::layout(parentRect);
 }

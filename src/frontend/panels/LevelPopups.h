@@ -31,6 +31,10 @@ public:
 
     // Start level mapIdx, costing tiliCost stamina (set by the scene).
     std::function<void(int mapIdx, int tiliCost)> onStart;
+    // The hero button: the scene opens the hero panel over this one (none: the button hides).
+    std::function<void(int mapIdx)> onHero;
+    // Shows the hero the level will start with ("" : the level's own).
+    void setHeroName(const std::string& name);
 
     ui::Text* _textLevel;
     ui::Text* _textGeneral;
@@ -42,6 +46,8 @@ public:
     ui::Text* _textShort;  // shown while the stamina does not cover the cost
     ui::Button* _startBtn;
     ui::Button* closeBtn;
+    ui::Button* heroBtn;
+    ui::Text* _textHero;
     int _rewardTiLiNum = 0;
     int _rewardGoldNum = 0;
     int _tiLiNum = 0;
