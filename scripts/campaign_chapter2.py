@@ -1,0 +1,123 @@
+"""Chapter two of the campaign, levels 11 to 21: the Salt Coast. Written by make-campaign.py,
+which passes in its trigger and dialogue helpers; the maps are drawn in campaign_maps' cells.
+
+Level 14 loads the triggers of level 1 whatever the task file says, so it keeps its own map and
+stays out of the chapter's story; the chapter runs 11-13 and 15-21.
+
+The story: the valley is free, and the enemy has fallen back to the coast, where Commodore
+Hale's Grey Fleet holds the delta, the fishing towns and the harbour of Saltmere. The Engineer,
+who built the valley's bridges, joins the Field Medic to carry the war down to the sea.
+"""
+import os
+
+import campaign_maps as cm
+
+CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE, GEM, VINES = (
+    "110001", "110002", "110003", "110004", "110005", "110006", "110007")
+INFANTRY, RECON, ARTILLERY, TRUCK, AA, FLAK, TANK, MISSILE, ROCKET, M4 = (
+    "100004", "100011", "100006", "100002", "100001", "100003", "100013", "100008", "100012", "100005")
+ARMORED, HEAVY, SPGUN = "100007", "100009", "100010"
+AIRLIFT, HELI, GUNSHIP, FIGHTER, BOMBER, SCOUT = "200006", "200001", "200002", "200004", "200003", "200005"
+BATTLESHIP, GUNBOAT, DESTROYER, CRUISER, BOAT, SUB = "300001", "300002", "300003", "300004", "300005", "300006"
+MEDIC, QUARTERMASTER, ENGINEER, VANGUARD = "400001", "400002", "400003", "400004"
+BUILDINGS = {CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE, GEM, VINES}
+
+# Who speaks: portrait and side of the dialogue panel.
+SPEAKERS = {
+    "Engineer": ("Hero2", "Left"),
+    "Field Medic": ("Hero0", "Left"),
+    "Commodore Hale": ("Hero3", "Right"),
+}
+
+
+def add(ctx):
+    """ctx: task, dialogue, Level, cond, act, maps (the maps folder)."""
+    task, DIALOGUE, Level, cond, act = ctx["task"], ctx["dialogue"], ctx["Level"], ctx["cond"], ctx["act"]
+
+    def lines(*speech):
+        first = len(DIALOGUE)
+        for i, (who, text) in enumerate(speech):
+            img, side = SPEAKERS[who]
+            nxt = 0 if i == len(speech) - 1 else first + i + 1
+            DIALOGUE.append({"text": text, "Hero": who, "img": img, "pos": side, "next": nxt})
+        return first, len(DIALOGUE) - 1
+
+    def say(*speech):
+        return act("显示对话框", dialogueText=lines(*speech)[0])
+
+    def write(level, grid, actors, gold, **kw):
+        cm.write(os.path.join(ctx["maps"], "level%d.tmx" % level), grid, actors, BUILDINGS, gold, **kw)
+
+    def opening(L, briefing, objective, rounds):
+        """Briefing at the start, the objective after it, defeat when the castle falls or time is up."""
+        first, last = briefing
+        L.trigger("Briefing", [cond("游戏开始", torf=1)], [act("显示对话框", dialogueText=first)])
+        L.trigger("Objective after the briefing", [cond("对话结束", torf=1, dialogueText=last)],
+                  [act("改变胜利条件", changeDescription=objective)])
+        L.trigger("Defeat: own castle lost",
+                  [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="城堡", position="所有位置")],
+                  [act("消灭军团", legion="军团1")])
+        L.trigger("Defeat: round limit", [cond("当前回合", round=2 * rounds + 1)], [act("消灭军团", legion="军团1")])
+
+    def closing(L, name, conds, speech):
+        """The goal reached: the closing lines, and victory when they have been read."""
+        first, last = lines(*speech)
+        L.trigger("Goal reached: " + name, conds, [act("显示对话框", dialogueText=first)])
+        L.trigger("Victory: " + name, [cond("对话结束", torf=1, dialogueText=last)], [act("军团胜利", legion="军团1")])
+
+    def hero_lost(L, who):
+        L.trigger("Defeat: %s lost" % who, [cond("部队失去", legion="军团1", unit="任何英雄")],
+                  [act("消灭军团", legion="军团1")])
+
+    def no_castle(legion):
+        return cond("部队存在", legion=legion, logic="=", unitNum=0, unit="城堡", position="所有位置")
+
+    # ------------------------------------------------------------------ 11: The Delta Crossing
+    g = cm.Grid([
+        "TTT,,,....,~~,,,....MMMM",
+        "TT,,,.....,ss,,.....,MMM",
+        "T,,....,..,~~,,...,,..MM",
+        ",,........,~~,,........M",
+        "..====....=BB====.......",
+        "..=.......,~~,,.=.......",
+        "..=...TT..,~~,..=...,...",
+        "..=..TTT..,~~,..=.......",
+        "..=...T...,~~,,.=======.",
+        "..=========BB====.......",
+        ",,.....,,.,~~,,.......,,",
+        ",,,....TT,,~~~,,....TT,,",
+        "TT,,....,,~~~~~,,...TTT,",
+        "TTT,,..ww~~~~~~~w,,..TTT",
+        "TT,,,ww~~~~~~~~~~ww,,,TT",
+        "T,,ww~~~~~~~~~~~~~~ww,,T",
+    ])
+    L = Level(11)
+    write(11, g, [
+        (2, 7, CASTLE, "Friendly"), (3, 10, ARSENAL, "Friendly"),
+        (21, 8, CASTLE, "Enemy"), (20, 5, ARSENAL, "Enemy"),
+        (7, 2, VILLAGE, "None"), (8, 12, VILLAGE, "None"), (16, 2, VILLAGE, "None"), (17, 11, VILLAGE, "None"),
+        (3, 7, ENGINEER, "Friendly"), (4, 7, INFANTRY, "Friendly"), (4, 8, INFANTRY, "Friendly"),
+        (3, 4, TANK, "Friendly"), (4, 6, ARTILLERY, "Friendly"), (5, 9, RECON, "Friendly"),
+        (18, 4, INFANTRY, "Enemy"), (17, 9, INFANTRY, "Enemy"), (19, 7, ARTILLERY, "Enemy"), (18, 8, TANK, "Enemy"),
+    ], "Friendly:5000,Enemy:3000", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe")
+    opening(L, lines(
+        ("Field Medic", "The valley is ours. What is left of their army ran for the coast."),
+        ("Engineer", "I built the bridges on this delta. Two of them still stand, and there is a ford to the north."),
+        ("Engineer", "Their rearguard holds the east bank. Cross, take their castle, and the road to the sea is open."),
+        ("Commodore Hale", "Bridges burn, Engineer. Bring your soldiers to the water and I will show you how.")),
+        "Cross the delta and take the enemy castle or destroy 8 units of their rearguard within 40 rounds. Do not lose your own castle.", 20)
+    L.trigger("First across", [cond("经过指定位置", legion="军团1", unit="任何部队",
+                                    position=g.pos([(11, 4), (12, 4), (11, 9), (12, 9), (11, 1), (12, 1)]))],
+              [say(("Engineer", "We are over! Keep the bridges clear and bring the guns across behind us.")),
+               act("设定强调位置", position=g.pos([(21, 8)]), markType="goal", markColor="red")])
+    L.trigger("The second company arrives", [cond("当前回合", round=13)],
+              [act("生成部队", unit="坦克/步兵/炮兵", position=g.pos([(3, 8), (2, 9), (2, 6)]), legion="军团1", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(3, 8)])),
+               say(("Field Medic", "The second company has caught up with us, tanks and all. Send them over the bridges!"))])
+    closing(L, "the rearguard destroyed", [cond("守卫", legion="军团1", unitNum=8)], [
+        ("Engineer", "Their rearguard is gone. Nothing stands between us and the coast."),
+        ("Field Medic", "Hale's ships will have seen the smoke. From here on we fight him at the shore.")])
+    closing(L, "enemy castle taken", [no_castle("军团2")], [
+        ("Engineer", "Their castle is ours, and the delta with it."),
+        ("Field Medic", "Hale's ships will have seen the smoke. From here on we fight him at the shore.")])
+    L.done()
