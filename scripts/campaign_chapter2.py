@@ -69,6 +69,11 @@ def add(ctx):
         L.trigger("Defeat: %s lost" % who, [cond("部队失去", legion="军团1", unit="任何英雄")],
                   [act("消灭军团", legion="军团1")])
 
+    def army_lost(L):
+        L.trigger("Defeat: every unit lost",
+                  [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="任何部队", position="所有位置")],
+                  [act("消灭军团", legion="军团1")])
+
     def no_castle(legion):
         return cond("部队存在", legion=legion, logic="=", unitNum=0, unit="城堡", position="所有位置")
 
@@ -120,4 +125,61 @@ def add(ctx):
     closing(L, "enemy castle taken", [no_castle("军团2")], [
         ("Engineer", "Their castle is ours, and the delta with it."),
         ("Field Medic", "Hale's ships will have seen the smoke. From here on we fight him at the shore.")])
+    L.done()
+
+    # ---------------------------------------------------------------- 12: Fishermen's Rest
+    g = cm.Grid([
+        "MMM,,,,,....,,,,,MMM",
+        "MM,,...TT.....,,,,MM",
+        "M,,....TTT.......,,M",
+        ",,..=========....,,,",
+        ",..=.........=....,,",
+        "..=....,,,,...=.....",
+        "..=...,,TT,,..=.....",
+        "..=...,TTTT,..=.....",
+        "..====...,,...====..",
+        ",,,...=.......=...,,",
+        "ww,,..=...ss..=..,ww",
+        "~~w,,...,~~,...,,w~~",
+        "~~~ww,,~~~~~~,,ww~~~",
+        "~~~~~~~~~~~~~~~~~~~~",
+    ])
+    L = Level(12)
+    harbour = [(4, 11), (11, 11), (15, 11)]
+    write(12, g, [
+        (2, 5, CASTLE, "Friendly"), (3, 8, ARSENAL, "Friendly"),
+        (17, 5, CASTLE, "Enemy"), (16, 8, ARSENAL, "Enemy"), (12, 11, DOCK, "Enemy"),
+        (4, 11, VILLAGE, "None"), (11, 11, VILLAGE, "None"), (15, 11, VILLAGE, "None"), (9, 1, VILLAGE, "None"),
+        (3, 5, MEDIC, "Friendly"), (4, 5, INFANTRY, "Friendly"), (3, 6, INFANTRY, "Friendly"),
+        (4, 4, RECON, "Friendly"), (5, 8, TANK, "Friendly"), (4, 9, ARTILLERY, "Friendly"),
+        (16, 5, INFANTRY, "Enemy"), (15, 6, INFANTRY, "Enemy"), (15, 8, TANK, "Enemy"), (17, 7, ARTILLERY, "Enemy"),
+        (10, 12, CRUISER, "Enemy"),
+    ], "Friendly:5000,Enemy:3000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,HuoJian",
+        docks="YunShu,XunYangJian")
+    opening(L, lines(
+        ("Field Medic", "Three fishing villages line this shore. Their boats feed Hale's fleet."),
+        ("Engineer", "Raise our flag over all three and the fleet goes hungry."),
+        ("Commodore Hale", "Fishermen row for whoever pays them. My cruiser pays in shells.")),
+        "Capture all three fishing villages on the shore, or destroy 10 of Hale's units, within 40 rounds. Do not lose your castle.", 20)
+    L.trigger("Mark the fishing villages", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos(harbour), markType="goal", markColor="yellow")])
+    L.trigger("Marines land", [cond("当前回合", round=9), cond("进攻单位生成次数", legion="军团2", unitNum=1, queueIdx=1)],
+              [act("生成部队", unit="步兵/步兵/坦克", position=g.pos([(17, 10), (18, 9), (16, 9)]), legion="军团2", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(17, 10)]))], friendly=0, enemy=1)
+    L.trigger("Marines sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Engineer", "Boats on the beach! Hale has landed marines by the eastern village."))])
+    L.trigger("Defeat: the shore lost",
+              [cond("占领建筑", legion="军团2", position=g.pos(harbour))], [act("消灭军团", legion="军团1")])
+    L.trigger("Volunteers from the villages", [cond("回合开始", torf=1), cond("回合军团", legion="军团1"),
+                                               cond("部队存在", legion="军团1", logic="<", unitNum=4, unit="任何部队",
+                                                    position="所有位置")],
+              [act("生成部队", unit="步兵/坦克/火箭", position=g.pos([(3, 4), (2, 6), (4, 7)]), legion="军团1", queueIdx=1),
+               say(("Field Medic", "Fishermen from the western village have taken up arms. They are waiting by the castle."))])
+    army_lost(L)
+    closing(L, "Hale's shore force broken", [cond("守卫", legion="军团1", unitNum=10)], [
+        ("Field Medic", "That was the last of Hale's shore troops. The villages will open their doors to us now."),
+        ("Engineer", "And his fleet will be eating hard biscuit tonight. Next, the lighthouse.")])
+    closing(L, "the fishing villages held", [cond("占领建筑", legion="军团1", position=g.pos(harbour))], [
+        ("Field Medic", "All three villages fly our colours. The fishermen are cheering."),
+        ("Engineer", "And Hale's fleet will be eating hard biscuit tonight. Next, the lighthouse.")])
     L.done()
