@@ -183,3 +183,56 @@ def add(ctx):
         ("Field Medic", "All three villages fly our colours. The fishermen are cheering."),
         ("Engineer", "And Hale's fleet will be eating hard biscuit tonight. Next, the lighthouse.")])
     L.done()
+
+    # --------------------------------------------------------------- 13: Lighthouse Point
+    g = cm.Grid([
+        ",,TT~~~~~~~,,.,M",
+        ",TTT,~~~~~~.=..M",
+        ",,,,,,~~~~~,=...",
+        "..=,,,,~~~~wwsw~",
+        "..=...,,~~~,,s,~",
+        "..=====..,,,,.,~",
+        "..=...=====...~~",
+        ",,,..,,TT,,,.,~~",
+        ",TT,,,TTT~~,,,~~",
+        "TTT,,ww~~~~~,~~~",
+        "TT,ww~~~~~~~~~~~",
+        "~~~~~~~~~~~~~~~~",
+    ])
+    L = Level(13)
+    lighthouse = (9, 5)
+    write(13, g, [
+        (2, 4, CASTLE, "Friendly"), (3, 6, ARSENAL, "Friendly"),
+        (13, 1, CASTLE, "Enemy"), (12, 2, ARSENAL, "Enemy"), (11, 2, DOCK, "Enemy"),
+        (lighthouse[0], lighthouse[1], VILLAGE, "None"),
+        (3, 5, MEDIC, "Friendly"), (4, 5, INFANTRY, "Friendly"), (4, 4, INFANTRY, "Friendly"),
+        (3, 4, TANK, "Friendly"), (2, 6, ARTILLERY, "Friendly"), (1, 5, AA, "Friendly"),
+        (5, 6, M4, "Friendly"), (1, 6, ROCKET, "Friendly"),
+        (14, 1, VANGUARD, "Enemy"), (13, 2, INFANTRY, "Enemy"), (14, 2, INFANTRY, "Enemy"), (12, 1, TANK, "Enemy"),
+        (10, 1, CRUISER, "Enemy"),
+    ], "Friendly:4000,Enemy:3000", arsenals="BuBing,PaoBing,ZhenChaChe,FangKongChe,TanKe,HuoJian",
+        docks="YunShu,QianTing,XunYangJian")
+    opening(L, lines(
+        ("Engineer", "That lighthouse guides Hale's ships through the reefs at night."),
+        ("Field Medic", "Then we put it out. Take the headland and hold the lighthouse for six of our turns."),
+        ("Engineer", "The ford below their island is the only way across for their soldiers. Watch it."),
+        ("Commodore Hale", "Hold it, then. My boats know these waters in the dark.")),
+        "Capture the lighthouse and hold it for 6 turns within 40 rounds. If Hale holds it for 4 turns, or your castle falls, the battle is lost.", 20)
+    L.trigger("Mark the lighthouse", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([lighthouse]), markType="goal", markColor="yellow")])
+    L.trigger("Landing party", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=8)],
+              [act("生成部队", unit="步兵/侦察车", position=g.pos([(12, 7), (11, 6)]), legion="军团2", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(12, 7)]))], friendly=0, enemy=1)
+    L.trigger("Landing party sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1),
+                                        cond("回合军团", legion="军团1")],
+              [say(("Engineer", "Boats below the cliffs! A landing party is coming up the beach."),
+                   ("Field Medic", "Let them come. The lighthouse stays dark."))])
+    L.trigger("The lighthouse falls dark", [cond("持续占领次数", legion="军团1", unitNum=3, unit="村庄")],
+              [act("改变胜利条件", changeDescription="The lighthouse is ours. Hold it for three more turns.")])
+    army_lost(L)
+    L.trigger("Defeat: the lighthouse relit", [cond("持续占领次数", legion="军团2", unitNum=4, unit="村庄")],
+              [act("消灭军团", legion="军团1")])
+    closing(L, "the lighthouse held", [cond("持续占领次数", legion="军团1", unitNum=6, unit="村庄")], [
+        ("Engineer", "Six nights without a light. Two of Hale's supply ships ran onto the reefs."),
+        ("Field Medic", "Then he will have to come ashore to fight us. Good.")])
+    L.done()
