@@ -236,3 +236,66 @@ def add(ctx):
         ("Engineer", "Six nights without a light. Two of Hale's supply ships ran onto the reefs."),
         ("Field Medic", "Then he will have to come ashore to fight us. Good.")])
     L.done()
+
+    # Level 14 keeps its own map and the triggers of level 1 (see the top of this file).
+    task["Trigger"].append({"level": "14", "trigger": ""})
+
+    # ------------------------------------------------------------------ 15: The Saltmarsh
+    g = cm.Grid([
+        "TTTT,,ss~~~~~ss,,TTTTT",
+        "TTT,,sss~~~ww~ss,,,TTT",
+        "TT,,,,ss~~wwss,,,,,,TT",
+        ",,,...sss~sss,....,,,,",
+        "..==....ssss...===...,",
+        "..=.=....ss.T..=.=....",
+        "..=..===BBB====...=...",
+        "..=...,,~~~,,,.T..=...",
+        ",,=..,,s~~~ss,TT..=..,",
+        ",,===sssww~sss,,..===,",
+        ",,,,ssswwwwsss,,,,,,,,",
+        "TT,,,sss~~~~ss,,TT,,,,",
+        "TTT,,,ss~~~~~ss,TTT,,,",
+        "TTTT,,,ss~~~ss,,TTTT,,",
+        "TTTT,,,,ss~ss,,,,TTTT,",
+        "TTTTT,,,,s~s,,,,,TTTTT",
+    ])
+    L = Level(15)
+    crews = [(5, 4), (6, 5)]
+    causeway = [(c, r) for c in (19, 20) for r in range(4, 9)]
+    write(15, g, [
+        (2, 6, CASTLE, "Friendly"), (3, 9, ARSENAL, "Friendly"),
+        (18, 11, CASTLE, "Enemy"), (19, 12, ARSENAL, "Enemy"),
+        (5, 4, TRUCK, "None"), (6, 5, INFANTRY, "None"),
+        (3, 6, MEDIC, "Friendly"), (4, 7, TANK, "Friendly"), (3, 5, INFANTRY, "Friendly"), (4, 8, RECON, "Friendly"),
+        (2, 7, ARTILLERY, "Friendly"), (3, 4, M4, "Friendly"),
+        (16, 6, ROCKET, "Enemy"), (15, 8, TANK, "Enemy"), (13, 4, INFANTRY, "Enemy"), (17, 9, INFANTRY, "Enemy"),
+        (18, 7, ARTILLERY, "Enemy"), (20, 10, VANGUARD, "Enemy"),
+    ], "Friendly:5000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,XieErMan")
+    opening(L, lines(
+        ("Engineer", "My old crews are hiding in the marsh. They know where Hale has laid his charges on the causeway."),
+        ("Field Medic", "Then we bring them out. The mist is thick; his rockets will not see us coming, nor we them."),
+        ("Engineer", "Get one crew to the causeway at the eastern edge and the road to Saltmere is safe."),
+        ("Commodore Hale", "The marsh swallows armies, Engineer. It will not notice two more wagons.")),
+        "Escort an engineer crew to the causeway in the east within 48 rounds. Do not lose a crew or your castle.", 24)
+    L.trigger("The crews join", [cond("游戏开始", torf=1)],
+              [act("变更军团", unit="任何部队", legionChange="中立", legionChangeTo="军团1", position=g.pos(crews)),
+               act("设定强调位置", position=g.pos(causeway), markType="goal", markColor="green")])
+    # A destroyed crew also leaves the escort group and counts toward its number, so the loss
+    # is tested before the escort.
+    L.trigger("Defeat: a crew lost", [cond("护送单位死亡", legion="军团1", torf=1)],
+              [act("消灭军团", legion="军团1")])
+    L.trigger("Ambush in the reeds", [cond("当前回合", round=10), cond("进攻单位生成次数", legion="军团2", unitNum=1, queueIdx=1)],
+              [act("生成部队", unit="步兵/步兵", position=g.pos([(12, 10), (13, 9)]), legion="军团2", queueIdx=1)],
+              friendly=0, enemy=1)
+    L.trigger("Ambush sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "Soldiers rising out of the reeds! Keep them off the crews."))])
+    L.trigger("Crews halfway", [cond("护送单位存在", legion="军团1", torf=1), cond("当前回合", round=15)],
+              [say(("Engineer", "The crews are still with us. Keep the road open; the causeway is not far."))])
+    closing(L, "a crew at the causeway",
+            [cond("护送", legion="军团1", unitNum=1, unit="任何部队", position=g.pos(causeway))], [
+        ("Engineer", "They made it! The charges are coming out of the causeway as we speak."),
+        ("Field Medic", "Saltmere is two days' march along the shore. Hale knows it, too.")])
+    closing(L, "the marsh garrison destroyed", [cond("守卫", legion="军团1", unitNum=9)], [
+        ("Field Medic", "The marsh garrison is finished. The crews can walk to the causeway in their own time."),
+        ("Engineer", "Saltmere is two days' march along the shore. Hale knows it, too.")])
+    L.done()
