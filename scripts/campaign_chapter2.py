@@ -299,3 +299,60 @@ def add(ctx):
         ("Field Medic", "The marsh garrison is finished. The crews can walk to the causeway in their own time."),
         ("Engineer", "Saltmere is two days' march along the shore. Hale knows it, too.")])
     L.done()
+
+    # ------------------------------------------------------------------- 16: Shingle Bay
+    g = cm.Grid([
+        "MM,,~~~~~~~~~~~~~~~~,,MM",
+        "M,,,w~~~~~~~~~~~~~~w,,,M",
+        ",,..w~~~~~rr~~~~~~~w..,,",
+        ",...~~~~~~rr~~~~~~~~...,",
+        "...=~~~~~~~~~~~~~~~~=...",
+        "..==~~~~~,,~~~~~~~~~==..",
+        "..=.~~~~,TT,~~~~~~~~.=..",
+        "..=.~~~~,T,,~~~~~~~~.=..",
+        "..=.~~~~~,,~~~~~~~~~.=..",
+        "..=.~~~~~~~~~~~~,,~~.=..",
+        "..=.~~~~~~~~~~~,TT,~.=..",
+        "..=.~~~~~~~~~~~,T,,~.=..",
+        "..==~~~~~~~~~~~~,,~~==..",
+        "...=~~~~~~~~~~~~~~~~=...",
+        ",...~~~~~~~~rr~~~~~~...,",
+        ",,..w~~~~~~~rr~~~~~w..,,",
+        "M,,,w~~~~~~~~~~~~~~w,,,M",
+        "MM,,~~~~~~~~~~~~~~~~,,MM",
+    ])
+    L = Level(16)
+    write(16, g, [
+        (1, 9, CASTLE, "Friendly"), (3, 5, DOCK, "Friendly"), (3, 12, DOCK, "Friendly"), (2, 3, ARSENAL, "Friendly"),
+        (21, 9, CASTLE, "Enemy"), (20, 5, DOCK, "Enemy"), (20, 12, DOCK, "Enemy"), (22, 3, ARSENAL, "Enemy"),
+        (8, 6, VILLAGE, "None"), (16, 12, VILLAGE, "None"),
+        (6, 6, CRUISER, "Friendly"), (5, 9, SUB, "Friendly"), (5, 13, BATTLESHIP, "Friendly"), (5, 4, BOAT, "Friendly"),
+        (6, 12, CRUISER, "Friendly"), (7, 9, SUB, "Friendly"),
+        (1, 8, MEDIC, "Friendly"), (2, 9, INFANTRY, "Friendly"), (1, 10, AA, "Friendly"),
+        (17, 6, CRUISER, "Enemy"), (18, 9, CRUISER, "Enemy"), (18, 4, BATTLESHIP, "Enemy"),
+        (22, 8, VANGUARD, "Enemy"), (21, 10, INFANTRY, "Enemy"), (22, 10, ROCKET, "Enemy"),
+    ], "Friendly:6000,Enemy:5000", docks="YunShu,QianTing,XunYangJian,ZhanJian", arsenals="BuBing,PaoBing,FangKongChe,HuoJian")
+    opening(L, lines(
+        ("Field Medic", "Shingle Bay. Hale keeps a squadron here to guard the approach to Saltmere."),
+        ("Engineer", "His battleship is the heart of it. Sink her and his harbour has no outer wall."),
+        ("Commodore Hale", "You have found yourselves some boats. How charming. Let us see if they float.")),
+        "Sink the enemy battleship within 44 rounds, or take the enemy castle. "
+        "Do not lose your castle or your whole fleet.", 22)
+    L.trigger("Hale sends his reserve", [cond("当前回合", round=12),
+                                          cond("进攻单位生成次数", legion="军团2", unitNum=1, queueIdx=1)],
+              [act("生成部队", unit="巡洋舰/潜艇", position=g.pos([(19, 7), (19, 8)]), legion="军团2", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(19, 7)]))], friendly=0, enemy=1)
+    L.trigger("The reserve sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1),
+                                      cond("回合军团", legion="军团1")],
+              [say(("Engineer", "More sails off the eastern docks. He has sent his reserve cruiser out."))])
+    L.trigger("Defeat: the fleet sunk",
+              [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit=u, position="所有位置")
+               for u in ("巡洋舰", "战舰", "潜艇")], [act("消灭军团", legion="军团1")])
+    closing(L, "the battleship sunk",
+            [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="战舰", position="所有位置")], [
+        ("Engineer", "The battleship is going down by the stern! The bay is ours."),
+        ("Field Medic", "Then Saltmere lies open from the sea. Hale will fight for every street.")])
+    closing(L, "enemy castle taken", [no_castle("军团2")], [
+        ("Engineer", "We hold his castle on the far shore. His ships have nowhere to put in."),
+        ("Field Medic", "Then Saltmere lies open from the sea. Hale will fight for every street.")])
+    L.done()

@@ -31,6 +31,12 @@ CELLS = {
     "M": (G["floor"], 0, 0, G["hills"], 0),
     "C": (G["floor"], 0, 0, G["cliff"], 0),
 }
+SHOP_ORDER = {
+    "arsenals": ["BuBing", "PaoBing", "ZhenChaChe", "YunShuChe", "GaoShePao", "TanKe", "FangKongChe", "FangKongDaoDan",
+                 "HuoJian", "XieErMan"],
+    "airports": ["YunShuJi", "ZhiShengJi", "ZhanDouJi", "HongZhaJi"],
+    "docks": ["YunShu", "XunYangJian", "QianTing", "ZhanJian"],
+}
 WATER = set("~wrB")
 SEA_ONLY = set("~")  # where ships sail (weeds and reefs are closed to them)
 
@@ -92,7 +98,11 @@ def write(path, grid, actors, buildings, gold, fog=False, **lists):
     ]
     for key in ("arsenals", "airports", "docks"):
         if key in lists:
-            props.append('  <property name="%s" value="%s"/>' % (key, lists[key]))
+            # The shops list their units in configuration order.
+            names = lists[key].split(",")
+            assert all(n in SHOP_ORDER[key] for n in names), "%s: unknown unit in %s" % (key, lists[key])
+            names.sort(key=SHOP_ORDER[key].index)
+            props.append('  <property name="%s" value="%s"/>' % (key, ",".join(names)))
     layers = [("Base", base), ("Land", land), ("Water", wat), ("Surface", surf), ("Mountain", mount),
               ("Building", bld), ("Tree", tree), ("Fog", fogl)]
     out = ['<?xml version="1.0" encoding="UTF-8"?>',
