@@ -356,3 +356,50 @@ def add(ctx):
         ("Engineer", "We hold his castle on the far shore. His ships have nowhere to put in."),
         ("Field Medic", "Then Saltmere lies open from the sea. Hale will fight for every street.")])
     L.done()
+
+    # ------------------------------------------------------------- 17: The Dunes of Karsh
+    k = cm.Canvas(26, 18, "d")
+    k.rect("D", 8, 1, 12, 2).rect("D", 14, 14, 19, 16).put("D", (3, 3), (4, 3), (3, 14), (20, 2), (21, 2), (11, 13))
+    k.vline("C", 16, 2, 7).vline("C", 16, 11, 15).put("C", (15, 2), (17, 15))
+    k.blob(",", 6, 9, 2).put("~", (4, 7), (4, 8)).put("T", (8, 11), (3, 10))
+    k.blob(",", 20, 12, 1)
+    k.hline(":", 9, 0, 25).vline(":", 13, 4, 9).hline(":", 4, 13, 22)
+    g = k.grid()
+    L = Level(17)
+    wells = (7, 7)
+    write(17, g, [
+        (5, 9, CASTLE, "Friendly"), (6, 11, ARSENAL, "Friendly"), (wells[0], wells[1], VILLAGE, "Friendly"),
+        (22, 9, CASTLE, "Enemy"), (22, 6, ARSENAL, "Enemy"), (20, 12, VILLAGE, "Enemy"), (11, 4, VILLAGE, "None"),
+        (6, 9, MEDIC, "Friendly"), (7, 9, INFANTRY, "Friendly"), (7, 10, INFANTRY, "Friendly"), (8, 9, TANK, "Friendly"),
+        (5, 10, ARTILLERY, "Friendly"), (4, 9, FLAK, "Friendly"), (6, 8, ROCKET, "Friendly"),
+        (19, 9, TANK, "Enemy"), (19, 8, TANK, "Enemy"), (20, 10, INFANTRY, "Enemy"), (20, 7, INFANTRY, "Enemy"),
+        (21, 9, ARTILLERY, "Enemy"), (18, 10, RECON, "Enemy"), (21, 8, VANGUARD, "Enemy"),
+    ], "Friendly:4000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,GaoShePao,TanKe,HuoJian,XieErMan")
+    opening(L, lines(
+        ("Field Medic", "Hale has sent his army inland to cut our march along the coast."),
+        ("Engineer", "The oasis of Karsh is the only water for two days. Whoever holds the wells holds the desert."),
+        ("Field Medic", "Then we dig in. Hold the wells for sixteen rounds, until the main column comes up behind us."),
+        ("Commodore Hale", "Sixteen rounds in this heat? My tanks will be drinking from your wells by the tenth.")),
+        "Hold out for 16 rounds. Do not lose the oasis wells, your castle or your whole army.", 40)
+    L.trigger("Mark the wells", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([wells]), markType="guard", markColor="blue")])
+    waves = [(8, "坦克/步兵", [(22, 4), (21, 4)], "Dust on the northern road: tanks and infantry coming round the cliffs."),
+             (16, "火箭/坦克/步兵", [(22, 14), (21, 14), (22, 13)], "A second column from the south. Rockets this time."),
+             (24, "M4谢尔曼/坦克/炮兵", [(22, 4), (22, 14), (21, 9)], "Their heaviest armour is coming. This is the last push.")]
+    for i, (rnd, units, at, line) in enumerate(waves, 1):
+        L.trigger("Wave %d" % i, [cond("当前回合", round=rnd),
+                                  cond("进攻单位生成次数", legion="军团2", unitNum=[2, 5, 8][i - 1], queueIdx=1)],
+                  [act("生成部队", unit=units, position=g.pos(at), legion="军团2", queueIdx=1)], friendly=0, enemy=1)
+        L.trigger("Wave %d sighted" % i, [cond("当前回合", round=rnd + 1)], [say(("Engineer", line))])
+    L.trigger("The relief column", [cond("当前回合", round=21)],
+              [act("生成部队", unit="坦克/步兵/火箭", position=g.pos([(1, 9), (1, 8), (1, 10)]), legion="军团1", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(1, 9)])),
+               say(("Field Medic", "Riders from the west! The column has sent its vanguard ahead. Hold on!"))])
+    army_lost(L)
+    L.trigger("Defeat: the wells lost",
+              [cond("部队存在", legion="军团2", logic=">", unitNum=0, unit="村庄", position=g.pos([wells]))],
+              [act("消灭军团", legion="军团1")])
+    closing(L, "the dunes held", [cond("当前回合", round=33)], [
+        ("Field Medic", "Sixteen rounds. The main column is in sight, and the wells are still ours."),
+        ("Engineer", "Hale's army is spent in the sand. Now nothing stands between us and Saltmere but the cliffs.")])
+    L.done()

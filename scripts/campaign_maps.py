@@ -114,3 +114,35 @@ def write(path, grid, actors, buildings, gold, fog=False, **lists):
     out += ['</map>', '']
     with open(path, "w", encoding="utf-8") as f:
         f.write("\n".join(out))
+
+
+class Canvas:
+    """A map painted in strokes rather than typed row by row: fill, rectangles, lines, cells."""
+
+    def __init__(self, w, h, fill):
+        self.cells = [[fill] * w for _ in range(h)]
+        self.w, self.h = w, h
+
+    def put(self, ch, *cells):
+        for c, r in cells:
+            if 0 <= c < self.w and 0 <= r < self.h:
+                self.cells[r][c] = ch
+        return self
+
+    def rect(self, ch, c0, r0, c1, r1):
+        """Every cell from (c0, r0) to (c1, r1), both included."""
+        return self.put(ch, *[(c, r) for c in range(c0, c1 + 1) for r in range(r0, r1 + 1)])
+
+    def hline(self, ch, r, c0, c1):
+        return self.rect(ch, c0, r, c1, r)
+
+    def vline(self, ch, c, r0, r1):
+        return self.rect(ch, c, r0, c, r1)
+
+    def blob(self, ch, c, r, radius):
+        """A rough disc."""
+        return self.put(ch, *[(c + dc, r + dr) for dc in range(-radius, radius + 1) for dr in range(-radius, radius + 1)
+                              if dc * dc + dr * dr <= radius * radius + radius])
+
+    def grid(self):
+        return Grid(["".join(row) for row in self.cells])
