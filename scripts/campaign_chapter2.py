@@ -403,3 +403,53 @@ def add(ctx):
         ("Field Medic", "Sixteen rounds. The main column is in sight, and the wells are still ours."),
         ("Engineer", "Hale's army is spent in the sand. Now nothing stands between us and Saltmere but the cliffs.")])
     L.done()
+
+    # --------------------------------------------------------------- 18: The Cliff Road
+    k = cm.Canvas(20, 22, ".")
+    k.rect(",", 0, 0, 19, 6).blob("T", 2, 2, 1).blob("T", 17, 4, 1)
+    k.rect("M", 0, 7, 19, 13).rect("C", 1, 9, 18, 11)
+    k.rect(".", 4, 8, 6, 12).rect(",", 9, 12, 11, 13)
+    k.vline("=", 10, 14, 21).hline("=", 14, 5, 10).vline("=", 5, 8, 14).hline("=", 8, 5, 12).vline("=", 12, 1, 8)
+    k.rect("M", 14, 9, 16, 11)
+    k.blob("T", 3, 17, 1).blob("T", 16, 18, 1).put("T", (7, 16), (14, 15))
+    k.hline("~", 21, 0, 3).put("~", (0, 20), (19, 21), (18, 21))
+    g = k.grid()
+    L = Level(18)
+    write(18, g, [
+        (10, 20, CASTLE, "Friendly"), (8, 19, ARSENAL, "Friendly"), (13, 19, AIRPORT, "Friendly"),
+        (13, 2, CASTLE, "Enemy"), (9, 3, AIRPORT, "Enemy"), (6, 3, ARSENAL, "Enemy"),
+        (4, 5, VILLAGE, "None"), (17, 16, VILLAGE, "None"),
+        (9, 20, MEDIC, "Friendly"), (10, 19, INFANTRY, "Friendly"), (11, 19, INFANTRY, "Friendly"),
+        (10, 18, TANK, "Friendly"), (9, 18, RECON, "Friendly"), (11, 20, ARTILLERY, "Friendly"),
+        (8, 20, MISSILE, "Friendly"), (12, 18, HELI, "Friendly"), (11, 17, M4, "Friendly"),
+        (5, 10, INFANTRY, "Enemy"), (12, 6, ARTILLERY, "Enemy"), (11, 4, TANK, "Enemy"),
+        (10, 3, AA, "Enemy"), (13, 3, VANGUARD, "Enemy"), (8, 4, INFANTRY, "Enemy"),
+    ], "Friendly:5000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,FangKongChe,TanKe,FangKongDaoDan",
+        airports="ZhiShengJi,HongZhaJi")
+    pass_cells = [(5, 9), (5, 10), (5, 11), (5, 12)]
+    opening(L, lines(
+        ("Engineer", "Saltmere sits below these cliffs. The only road down winds through the rock."),
+        ("Field Medic", "And Hale's airfield sits at the top of it. His planes will see every step we take."),
+        ("Engineer", "Climb the cliff road, or send the infantry over the goat trail to the east, and take that airfield."),
+        ("Commodore Hale", "The road is narrow and the fog is thick. Mind the edge.")),
+        "Climb the cliff road and take the enemy airfield or castle, or destroy 8 of its defenders, within 48 rounds. Do not lose your castle.", 24)
+    L.trigger("Into the pass", [cond("到达指定位置", legion="军团1", unit="任何部队", position=g.pos(pass_cells))],
+              [say(("Engineer", "We are in the pass. Keep moving: nothing can turn round on this road.")),
+               act("设定强调位置", position=g.pos([(9, 3)]), markType="goal", markColor="red")])
+    L.trigger("Hale's planes", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=10)],
+              [act("生成部队", unit="直升机/战斗机", position=g.pos([(8, 2), (10, 2)]), legion="军团2", queueIdx=1)],
+              friendly=0, enemy=1)
+    L.trigger("Hale's planes sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1),
+                                        cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "Engines above the fog! Keep the missiles close to the column."))])
+    closing(L, "the cliff garrison destroyed", [cond("守卫", legion="军团1", unitNum=8)], [
+        ("Engineer", "The cliff garrison is broken. The harbour lies open below us."),
+        ("Field Medic", "Hale has nothing left but the walls of Saltmere. Tomorrow we go down.")])
+    closing(L, "the airfield taken",
+            [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="机场", position="所有位置")], [
+        ("Engineer", "The airfield is ours, and the harbour is right below us."),
+        ("Field Medic", "Hale has nothing left but the walls of Saltmere. Tomorrow we go down.")])
+    closing(L, "the enemy castle taken", [no_castle("军团2")], [
+        ("Engineer", "Their cliff fort has fallen. The harbour is right below us."),
+        ("Field Medic", "Hale has nothing left but the walls of Saltmere. Tomorrow we go down.")])
+    L.done()
