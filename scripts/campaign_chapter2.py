@@ -453,3 +453,46 @@ def add(ctx):
         ("Engineer", "Their cliff fort has fallen. The harbour is right below us."),
         ("Field Medic", "Hale has nothing left but the walls of Saltmere. Tomorrow we go down.")])
     L.done()
+
+    # ------------------------------------------------------------ 19: Storm over the Roads
+    k = cm.Canvas(22, 14, "~")
+    k.rect(".", 0, 0, 6, 13).rect(".", 15, 0, 21, 13)
+    k.put("M", (0, 0), (1, 0), (0, 1), (21, 13), (20, 13)).blob("T", 19, 2, 1).blob("T", 1, 12, 1)
+    k.rect(",", 0, 3, 1, 5).rect(",", 20, 9, 21, 11)
+    k.blob(",", 10, 3, 1).blob(",", 11, 10, 1).put("r", (9, 6), (12, 8), (8, 2), (13, 11))
+    k.put("w", (6, 0), (7, 0), (15, 13), (14, 13), (6, 13), (15, 0))
+    k.hline("=", 7, 1, 6).hline("B", 7, 7, 14).hline("=", 7, 15, 20)
+    g = k.grid()
+    L = Level(19)
+    write(19, g, [
+        (2, 7, CASTLE, "Friendly"), (3, 10, AIRPORT, "Friendly"), (3, 4, ARSENAL, "Friendly"),
+        (19, 7, CASTLE, "Enemy"), (18, 10, AIRPORT, "Enemy"), (18, 4, ARSENAL, "Enemy"),
+        (10, 3, VILLAGE, "None"), (11, 10, VILLAGE, "None"),
+        (2, 6, MEDIC, "Friendly"), (4, 9, HELI, "Friendly"), (4, 5, FIGHTER, "Friendly"), (4, 7, BOMBER, "Friendly"),
+        (3, 7, FLAK, "Friendly"), (5, 8, INFANTRY, "Friendly"), (2, 9, MISSILE, "Friendly"),
+        (17, 9, HELI, "Enemy"), (17, 5, FIGHTER, "Enemy"), (17, 7, BOMBER, "Enemy"), (18, 7, AA, "Enemy"),
+        (16, 8, INFANTRY, "Enemy"), (19, 9, MISSILE, "Enemy"), (20, 7, VANGUARD, "Enemy"),
+    ], "Friendly:8000,Enemy:8000", airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi",
+        arsenals="BuBing,GaoShePao,FangKongChe,FangKongDaoDan")
+    opening(L, lines(
+        ("Engineer", "Saltmere's outer roads. One long bridge, and everything else is water."),
+        ("Field Medic", "Hale's planes are grounded by the storm, and ours are fuelled. We will not get a better hour."),
+        ("Engineer", "Take his airfield across the water and his fleet in the harbour will be blind."),
+        ("Commodore Hale", "Storms pass, Medic. My pilots are patient.")),
+        "Take the enemy airfield, or destroy 8 enemy units, within 48 rounds. Do not lose your castle or your airfield.", 24)
+    L.trigger("The storm", [cond("游戏开始", torf=1)],
+              [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=1)])
+    L.trigger("The storm clears", [cond("当前回合", round=5)],
+              [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=0), act("显示回合界面"),
+               say(("Commodore Hale", "The sky is clearing. All squadrons, take off!"))])
+    L.trigger("Defeat: our airfield lost",
+              [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="机场", position="所有位置")],
+              [act("消灭军团", legion="军团1")])
+    closing(L, "the enemy airfield taken",
+            [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="机场", position="所有位置")], [
+        ("Engineer", "His airfield is ours! Not one of his planes will see the harbour again."),
+        ("Field Medic", "Only Saltmere itself is left. Let us finish this.")])
+    closing(L, "Hale's air wing destroyed", [cond("守卫", legion="军团1", unitNum=8)], [
+        ("Engineer", "That was the last of his pilots. The sky over Saltmere is ours."),
+        ("Field Medic", "Only Saltmere itself is left. Let us finish this.")])
+    L.done()
