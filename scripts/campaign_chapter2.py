@@ -496,3 +496,46 @@ def add(ctx):
         ("Engineer", "That was the last of his pilots. The sky over Saltmere is ours."),
         ("Field Medic", "Only Saltmere itself is left. Let us finish this.")])
     L.done()
+
+    # --------------------------------------------------------------- 20: The Prison Hulks
+    k = cm.Canvas(20, 14, "~")
+    k.rect(".", 0, 10, 19, 13).rect(".", 0, 0, 19, 2).rect(",", 0, 12, 5, 13).rect(",", 14, 0, 19, 0)
+    k.put("w", (0, 9), (1, 9), (18, 9), (19, 9), (0, 3), (19, 3))
+    k.rect(",", 9, 5, 11, 5).put("r", (8, 5), (12, 5), (9, 4), (10, 4), (11, 4), (13, 3), (6, 7))
+    k.blob("T", 1, 1, 1).put("M", (19, 13), (18, 13)).hline("=", 11, 2, 16).vline("=", 16, 1, 2).hline("=", 1, 5, 16)
+    g = k.grid()
+    L = Level(20)
+    shore = [(c, 10) for c in range(7, 14)]
+    hulks = [(9, 5), (10, 5), (11, 5)]
+    write(20, g, [
+        (3, 12, CASTLE, "Friendly"), (7, 10, DOCK, "Friendly"), (14, 12, ARSENAL, "Friendly"),
+        (16, 1, CASTLE, "Enemy"), (12, 2, DOCK, "Enemy"), (5, 1, ARSENAL, "Enemy"),
+        (1, 11, VILLAGE, "None"), (18, 11, VILLAGE, "None"),
+        (4, 11, MEDIC, "Friendly"), (6, 8, CRUISER, "Friendly"), (13, 8, SUB, "Friendly"), (5, 11, INFANTRY, "Friendly"),
+        (3, 11, AA, "Friendly"), (9, 9, BOAT, "Friendly"), (15, 11, TANK, "Friendly"), (14, 9, CRUISER, "Friendly"),
+        (7, 4, CRUISER, "Enemy"), (14, 6, SUB, "Enemy"), (15, 4, BATTLESHIP, "Enemy"),
+        (16, 2, INFANTRY, "Enemy"), (17, 1, VANGUARD, "Enemy"), (9, 2, INFANTRY, "Enemy"),
+    ], "Friendly:6000,Enemy:6000", docks="YunShu,XunYangJian,QianTing,ZhanJian", arsenals="BuBing,PaoBing,TanKe,FangKongChe")
+    briefing = lines(
+        ("Field Medic", "Those rotting ships in the harbour are Hale's prison hulks. Our people from the valley are aboard."),
+        ("Engineer", "The hulks are aground on the shoal. At low tide a man can wade from there to our shore."),
+        ("Field Medic", "Then we go tonight. All three of them come home, or none of this was worth it."),
+        ("Commodore Hale", "Prisoners who swim are prisoners who drown. My guns are trained on the shoal."))
+    opening(L, briefing,
+        "Bring all three prisoners to the marked shore within 40 rounds without losing one. Do not lose your castle.", 20)
+    L.trigger("The prisoners break out", [cond("对话结束", torf=1, dialogueText=briefing[1])],
+              [act("生成部队", unit="步兵/步兵/步兵", position=g.pos(hulks), legion="军团1", queueIdx=0),
+               act("设定强调位置", position=g.pos(shore), markType="goal", markColor="green")])
+    # A lost prisoner also leaves the rescue group and counts toward its number, so the loss is
+    # tested before the rescue.
+    L.trigger("Defeat: a prisoner lost", [cond("护送单位死亡", legion="军团1", torf=1)], [act("消灭军团", legion="军团1")])
+    L.trigger("Prisoners in the water", [cond("护送单位存在", legion="军团1", torf=1), cond("回合开始", torf=1),
+                                         cond("回合军团", legion="军团1"), cond("当前回合", round=5)],
+              [say(("Engineer", "They are in the water! Put our ships between them and Hale's guns."))])
+    L.trigger("Hale's gunboats", [cond("当前回合", round=6), cond("进攻单位生成次数", legion="军团2", unitNum=1, queueIdx=1)],
+              [act("生成部队", unit="巡洋舰", position=g.pos([(3, 4)]), legion="军团2", queueIdx=1)], friendly=0, enemy=1)
+    closing(L, "the prisoners rescued",
+            [cond("救援", legion="军团1", unitNum=3, unit="任何部队", position=g.pos(shore))], [
+        ("Field Medic", "All three are ashore, cold and half drowned, but alive. I have them."),
+        ("Engineer", "They say Hale is in the citadel with the last of his fleet. It ends tomorrow.")])
+    L.done()
