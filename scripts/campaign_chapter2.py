@@ -539,3 +539,70 @@ def add(ctx):
         ("Field Medic", "All three are ashore, cold and half drowned, but alive. I have them."),
         ("Engineer", "They say Hale is in the citadel with the last of his fleet. It ends tomorrow.")])
     L.done()
+
+    # --------------------------------------------------------------------- 21: Saltmere
+    k = cm.Canvas(32, 24, ".")
+    k.rect("~", 9, 0, 19, 7).blob("~", 14, 8, 2).put("w", (9, 8), (19, 8), (8, 0), (20, 0), (8, 7), (20, 7))
+    k.put("r", (13, 1), (14, 1), (17, 5))
+    k.rect("~", 15, 11, 16, 23).hline("B", 13, 15, 16).hline("B", 19, 15, 16).hline("s", 16, 15, 16)
+    k.blob("M", 4, 3, 2).blob("T", 6, 18, 2).blob("T", 25, 19, 2).vline("C", 27, 13, 17).put("C", (28, 13), (26, 17))
+    k.rect(",", 0, 20, 5, 23).rect(",", 21, 21, 31, 23).blob(",", 10, 15, 1)
+    k.hline("=", 13, 0, 14).hline("=", 13, 17, 23).vline("=", 23, 4, 13).hline("=", 8, 21, 30).vline("=", 3, 9, 13)
+    k.hline("=", 19, 5, 14).hline("=", 19, 17, 24).put("M", (30, 0), (31, 0), (31, 1), (0, 0), (0, 1))
+    g = k.grid()
+    L = Level(21)
+    citadel, harbour = (24, 4), (20, 6)
+    write(21, g, [
+        (3, 13, CASTLE, "Friendly"), (4, 15, ARSENAL, "Friendly"), (2, 9, AIRPORT, "Friendly"), (8, 5, DOCK, "Friendly"),
+        (citadel[0], citadel[1], CASTLE, "Enemy"), (harbour[0], harbour[1], DOCK, "Enemy"), (26, 9, ARSENAL, "Enemy"),
+        (28, 6, AIRPORT, "Enemy"),
+        (23, 10, VILLAGE, "Enemy"), (27, 11, VILLAGE, "Enemy"), (22, 2, VILLAGE, "None"), (10, 15, VILLAGE, "None"),
+        (8, 21, VILLAGE, "None"), (20, 17, VILLAGE, "None"),
+        (4, 13, MEDIC, "Friendly"), (5, 13, INFANTRY, "Friendly"), (5, 12, INFANTRY, "Friendly"), (4, 11, INFANTRY, "Friendly"),
+        (6, 13, TANK, "Friendly"), (6, 14, TANK, "Friendly"), (7, 13, M4, "Friendly"), (5, 15, ARTILLERY, "Friendly"),
+        (3, 15, ROCKET, "Friendly"), (2, 12, MISSILE, "Friendly"), (3, 10, HELI, "Friendly"), (2, 8, BOMBER, "Friendly"),
+        (11, 5, CRUISER, "Friendly"), (12, 3, SUB, "Friendly"), (10, 6, BOAT, "Friendly"), (6, 19, TRUCK, "Friendly"),
+        (25, 5, VANGUARD, "Enemy"), (22, 10, TANK, "Enemy"), (20, 12, TANK, "Enemy"), (24, 8, M4, "Enemy"),
+        (23, 6, INFANTRY, "Enemy"), (21, 9, INFANTRY, "Enemy"), (26, 6, ROCKET, "Enemy"), (25, 9, AA, "Enemy"),
+        (27, 7, FIGHTER, "Enemy"), (17, 3, BATTLESHIP, "Enemy"), (16, 6, CRUISER, "Enemy"), (14, 2, SUB, "Enemy"),
+        (22, 13, ARTILLERY, "Enemy"), (18, 19, INFANTRY, "Enemy"),
+    ], "Friendly:8000,Enemy:8000", fog=True,
+        arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,HuoJian,XieErMan",
+        airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi", docks="YunShu,XunYangJian,QianTing,ZhanJian")
+    opening(L, lines(
+        ("Field Medic", "Saltmere. Walls to the east, the bay to the north, and the river between us and the city."),
+        ("Engineer", "The bridges will carry the armour; the ford is for the brave. The ships can go round by the bay."),
+        ("Field Medic", "Take the citadel and the harbour together and the Grey Fleet has no home."),
+        ("Commodore Hale", "I have held this harbour for twenty years. Come and take it, if the sea lets you.")),
+        "Capture both Hale's citadel and his harbour dock, or destroy 16 enemy units, within 60 rounds. "
+        "Do not lose your castle.", 30)
+    L.trigger("Mark the citadel and the harbour", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([citadel, harbour]), markType="goal", markColor="red")])
+    L.trigger("The garrison turns out", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
+                                         cond("进攻单位生成次数", legion="军团2", unitNum=6, queueIdx=1),
+                                         cond("部队存在", legion="军团2", logic="<", unitNum=9, unit="任何部队",
+                                              position="所有位置")],
+              [act("生成部队", unit="坦克/步兵", position=g.pos([(25, 3), (24, 3)]), legion="军团2", queueIdx=1)],
+              ttype="重复启动", friendly=0, enemy=1)
+    L.trigger("The garrison sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1),
+                                       cond("回合军团", legion="军团1")],
+              [say(("Engineer", "More of them pouring out of the citadel gate. Hale is emptying his barracks."))])
+    L.trigger("The column catches up", [cond("当前回合", round=15)],
+              [act("生成部队", unit="坦克/火箭/步兵", position=g.pos([(1, 13), (1, 14), (1, 12)]), legion="军团1",
+                   queueIdx=1),
+               say(("Field Medic", "The main column has reached us. Fresh tanks on the west road!"))])
+    L.trigger("Hale's last stand", [cond("部队存在", legion="军团2", logic="<", unitNum=4, unit="任何部队",
+                                         position="所有位置"), cond("当前回合", round=20)],
+              [say(("Commodore Hale", "Every ship that can still float, to me! We hold the harbour or we sink with it."))])
+    L.trigger("Hale's last stand later", [cond("部队存在", legion="军团2", logic="<", unitNum=4, unit="任何部队",
+                                               position="所有位置"), cond("回合开始", torf=1), cond("当前回合", round=30)],
+              [act("设定镜头位置", camera="中心")])
+    closing(L, "Saltmere taken", [cond("占领建筑", legion="军团1", position=g.pos([citadel, harbour]))], [
+        ("Field Medic", "Our flag is over the citadel and the harbour. Saltmere is free."),
+        ("Engineer", "Hale slipped out on a fishing boat at dawn. Wherever the Grey Fleet has gone, we will find it."),
+        ("Field Medic", "Not today. Today the coast is ours.")])
+    closing(L, "the Grey Fleet broken", [cond("守卫", legion="军团1", unitNum=16)], [
+        ("Field Medic", "The last of the Grey Fleet has struck its colours. Saltmere is ours."),
+        ("Engineer", "Hale slipped out on a fishing boat at dawn. Wherever he has gone, we will find him."),
+        ("Field Medic", "Not today. Today the coast is ours.")])
+    L.done()
