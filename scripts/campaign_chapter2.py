@@ -399,9 +399,10 @@ def add(ctx):
     L.trigger("Defeat: the wells lost",
               [cond("部队存在", legion="军团2", logic=">", unitNum=0, unit="村庄", position=g.pos([wells]))],
               [act("消灭军团", legion="军团1")])
-    closing(L, "the dunes held", [cond("当前回合", round=33)], [
-        ("Field Medic", "Sixteen rounds. The main column is in sight, and the wells are still ours."),
-        ("Engineer", "Hale's army is spent in the sand. Now nothing stands between us and Saltmere but the cliffs.")])
+    L.trigger("The column in sight", [cond("当前回合", round=31)], [say(
+        ("Field Medic", "The main column is in sight, and the wells are still ours. One more round!"),
+        ("Engineer", "Hale's army is spent in the sand. Now nothing stands between us and Saltmere but the cliffs."))])
+    L.win("the dunes held for sixteen rounds", [cond("当前回合", round=33)])
     L.done()
 
     # --------------------------------------------------------------- 18: The Cliff Road
