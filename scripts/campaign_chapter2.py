@@ -326,8 +326,8 @@ def add(ctx):
         (1, 9, CASTLE, "Friendly"), (3, 5, DOCK, "Friendly"), (3, 12, DOCK, "Friendly"), (2, 3, ARSENAL, "Friendly"),
         (21, 9, CASTLE, "Enemy"), (20, 5, DOCK, "Enemy"), (20, 12, DOCK, "Enemy"), (22, 3, ARSENAL, "Enemy"),
         (8, 6, VILLAGE, "None"), (16, 12, VILLAGE, "None"),
-        (6, 6, CRUISER, "Friendly"), (5, 9, SUB, "Friendly"), (5, 13, BATTLESHIP, "Friendly"), (5, 4, BOAT, "Friendly"),
-        (6, 12, CRUISER, "Friendly"), (7, 9, SUB, "Friendly"),
+        (6, 6, CRUISER, "Friendly"), (5, 9, SUB, "Friendly"), (5, 11, BATTLESHIP, "Friendly"), (5, 6, BOAT, "Friendly"),
+        (7, 11, CRUISER, "Friendly"), (7, 9, SUB, "Friendly"),
         (1, 8, MEDIC, "Friendly"), (2, 9, INFANTRY, "Friendly"), (1, 10, AA, "Friendly"),
         (17, 6, CRUISER, "Enemy"), (18, 9, CRUISER, "Enemy"), (18, 4, BATTLESHIP, "Enemy"),
         (22, 8, VANGUARD, "Enemy"), (21, 10, INFANTRY, "Enemy"), (22, 10, ROCKET, "Enemy"),
@@ -554,15 +554,15 @@ def add(ctx):
     L = Level(21)
     citadel, harbour = (24, 4), (20, 6)
     write(21, g, [
-        (3, 13, CASTLE, "Friendly"), (4, 15, ARSENAL, "Friendly"), (2, 9, AIRPORT, "Friendly"), (8, 5, DOCK, "Friendly"),
+        (3, 13, CASTLE, "Friendly"), (4, 15, ARSENAL, "Friendly"), (2, 9, AIRPORT, "Friendly"), (8, 6, DOCK, "Friendly"),
         (citadel[0], citadel[1], CASTLE, "Enemy"), (harbour[0], harbour[1], DOCK, "Enemy"), (26, 9, ARSENAL, "Enemy"),
         (28, 6, AIRPORT, "Enemy"),
         (23, 10, VILLAGE, "Enemy"), (27, 11, VILLAGE, "Enemy"), (22, 2, VILLAGE, "None"), (10, 15, VILLAGE, "None"),
         (8, 21, VILLAGE, "None"), (20, 17, VILLAGE, "None"),
         (4, 13, MEDIC, "Friendly"), (5, 13, INFANTRY, "Friendly"), (5, 12, INFANTRY, "Friendly"), (4, 11, INFANTRY, "Friendly"),
-        (6, 13, TANK, "Friendly"), (6, 14, TANK, "Friendly"), (7, 13, M4, "Friendly"), (5, 15, ARTILLERY, "Friendly"),
-        (3, 15, ROCKET, "Friendly"), (2, 12, MISSILE, "Friendly"), (3, 10, HELI, "Friendly"), (2, 8, BOMBER, "Friendly"),
-        (11, 5, CRUISER, "Friendly"), (12, 3, SUB, "Friendly"), (10, 6, BOAT, "Friendly"), (6, 19, TRUCK, "Friendly"),
+        (6, 13, TANK, "Friendly"), (6, 11, TANK, "Friendly"), (7, 13, M4, "Friendly"), (5, 11, ARTILLERY, "Friendly"),
+        (4, 12, ROCKET, "Friendly"), (2, 12, MISSILE, "Friendly"), (3, 10, HELI, "Friendly"), (2, 10, BOMBER, "Friendly"),
+        (9, 7, CRUISER, "Friendly"), (10, 6, SUB, "Friendly"), (9, 6, BOAT, "Friendly"), (6, 12, TRUCK, "Friendly"),
         (25, 5, VANGUARD, "Enemy"), (22, 10, TANK, "Enemy"), (20, 12, TANK, "Enemy"), (24, 8, M4, "Enemy"),
         (23, 6, INFANTRY, "Enemy"), (21, 9, INFANTRY, "Enemy"), (26, 6, ROCKET, "Enemy"), (25, 9, AA, "Enemy"),
         (27, 7, FIGHTER, "Enemy"), (17, 3, BATTLESHIP, "Enemy"), (16, 6, CRUISER, "Enemy"), (14, 2, SUB, "Enemy"),
@@ -575,13 +575,13 @@ def add(ctx):
         ("Engineer", "The bridges will carry the armour; the ford is for the brave. The ships can go round by the bay."),
         ("Field Medic", "Take the citadel and the harbour together and the Grey Fleet has no home."),
         ("Commodore Hale", "I have held this harbour for twenty years. Come and take it, if the sea lets you.")),
-        "Capture both Hale's citadel and his harbour dock, or destroy 16 enemy units, within 60 rounds. "
+        "Capture both Hale's citadel and his harbour dock, or destroy 22 enemy units, within 60 rounds. "
         "Do not lose your castle.", 30)
     L.trigger("Mark the citadel and the harbour", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([citadel, harbour]), markType="goal", markColor="red")])
     L.trigger("The garrison turns out", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
-                                         cond("进攻单位生成次数", legion="军团2", unitNum=6, queueIdx=1),
-                                         cond("部队存在", legion="军团2", logic="<", unitNum=9, unit="任何部队",
+                                         cond("进攻单位生成次数", legion="军团2", unitNum=12, queueIdx=1),
+                                         cond("部队存在", legion="军团2", logic="<", unitNum=12, unit="任何部队",
                                               position="所有位置")],
               [act("生成部队", unit="坦克/步兵", position=g.pos([(25, 3), (24, 3)]), legion="军团2", queueIdx=1)],
               ttype="重复启动", friendly=0, enemy=1)
@@ -602,7 +602,7 @@ def add(ctx):
         ("Field Medic", "Our flag is over the citadel and the harbour. Saltmere is free."),
         ("Engineer", "Hale slipped out on a fishing boat at dawn. Wherever the Grey Fleet has gone, we will find it."),
         ("Field Medic", "Not today. Today the coast is ours.")])
-    closing(L, "the Grey Fleet broken", [cond("守卫", legion="军团1", unitNum=16)], [
+    closing(L, "the Grey Fleet broken", [cond("守卫", legion="军团1", unitNum=22)], [
         ("Field Medic", "The last of the Grey Fleet has struck its colours. Saltmere is ours."),
         ("Engineer", "Hale slipped out on a fishing boat at dawn. Wherever he has gone, we will find him."),
         ("Field Medic", "Not today. Today the coast is ours.")])
