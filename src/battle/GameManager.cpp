@@ -365,6 +365,7 @@ void GameManager::endCurrentRound() {
         Log::warning("endCurrentRound ignored: the turn is already changing");
         return;
     }
+    if (onCommand) onCommand(CommandMessage{MessageType::RoundEnd});
     isRoundEnd = true;
     updateTrigger();
     isRoundEnd = false;

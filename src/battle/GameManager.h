@@ -16,6 +16,7 @@
 #include "battle/ActorRegistry.h"
 #include "battle/Player.h"
 #include "common/LoadError.h"
+#include "online/CommandMessage.h"
 #include "units/ActionType.h"
 #include "units/WarActorModel.h"
 
@@ -95,6 +96,14 @@ public:
     std::function<std::vector<Trigger*>(Ownner)> getConditionsType;
     // Called when a side's turn has fully started (after the trigger pass and the computer's start).
     std::function<void(Player*)> onTurnStarted;
+    // Told of every command of either side (person, computer or peer) the moment it is
+    // accepted, before it changes anything: unit commands, purchases and ends of turn (the
+    // battle log records them).
+    std::function<void(const CommandMessage&)> onCommand;
+    // Told of the computer's own finishing steps that no command carries, before they change
+    // anything: a unit that stops acting this turn where it is (Wait, at its tile) and a hero's
+    // skill at the end of a march (Skill, at the tile).
+    std::function<void(const CommandMessage&)> onComputerStep;
 
     // Reads the CO table (text resource "co"); an unusable table is an error naming the key.
     LoadStatus JsonRead();
@@ -131,6 +140,8 @@ public:
     // Seconds since the level-select panel was last seen open.
     int64_t getLiXianTime() const;
     const std::string& DeviceUuid() const { return _deviceUUID; }
+    // Test switch of the level select: the world map shows every level's marker.
+    bool isShow = false;
 
     // --- stamina refill, run by the level-select panel while it is open (tiliMax: its ceiling) ---
     // The away-time reward: a point for every full refill period since the panel was last seen,

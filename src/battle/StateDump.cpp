@@ -69,4 +69,15 @@ std::string stateDumpText() {
     return stateDump().dump(2) + "\n";
 }
 
+std::uint64_t fnv1a64(const std::string& text) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+std::uint64_t stateDumpHash() { return fnv1a64(stateDumpText()); }
+
 }  // namespace gw

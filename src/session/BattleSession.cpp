@@ -48,6 +48,8 @@ std::string BattleSession::levelPath(int level) { return Resources::assetPath("m
 
 LoadStatus BattleSession::open(const std::string& tmxPath, const Options& options) {
     if (auto err = loadConfiguration()) return err;
+    mapPath_ = tmxPath;
+    options_ = options;
     Random::Instance().setSeed(options.seed);
     auto& gm = GameManager::Instance();
     gm.endGame();
@@ -83,6 +85,12 @@ LoadStatus BattleSession::open(const std::string& tmxPath, const Options& option
     return std::nullopt;
 }
 
+void BattleSession::close() {
+    GameManager::Instance().endGame();
+    SceneObject::RemoveAllChildren(*root_, true);
+    map_ = nullptr;
+}
+
 bool BattleSession::settled() const {
     if (Scheduler::Instance().pendingCount() != 0 || Tweens::Instance().runningCount() != 0) return false;
     if (GameManager::Instance().turnChanging()) return false;
@@ -101,6 +109,7 @@ void BattleSession::frame(float dt) {
     root_->updateTree(dt);
     Scheduler::Instance().update(dt);
     SceneObject::sweepDestroyed(*root_);
+    if (afterFrame) afterFrame();
 }
 
 }  // namespace gw
