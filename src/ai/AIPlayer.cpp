@@ -364,7 +364,8 @@ void AIPlayer::doWarAtorAIV2(WarActor* u) {
         self->commandDone();
         self->doAiOperatorDelay({});
     };
-    map->moveActorFromNet(type, u, target, path, m._targetTile, std::move(done));
+    // The command goes to the peer too when this side is played online.
+    map->moveActor(type, u, target, path, m._targetTile, std::move(done), true);
 }
 
 MessageType AIPlayer::chooseAction(WarActor* u, Actor* target, Vector3Int tile, bool marching,
@@ -478,6 +479,7 @@ bool AIPlayer::doBuildingAIV2(WarBuilding* b) {
     LogAI("建造建造！！！model:{0}", {chosen->_name});
     b->setOperatorCnt(0);
     buildActor(*chosen);  // pays and tells the interface
+    if (_levelMap->sendBuildActor) _levelMap->sendBuildActor(b, chosen->_id, _levelMap->_lastBuildPos);
     commandDone();
     doAiOperatorDelay({});
     return true;

@@ -1,6 +1,8 @@
 #include "battle/StateDump.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "battle/GameManager.h"
@@ -68,5 +70,18 @@ std::string stateDumpText() {
     // Keys in a fixed order so that equal states give equal bytes.
     return stateDump().dump(2) + "\n";
 }
+
+std::string fnv1a64Hex(const std::string& text) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+std::string stateHash() { return fnv1a64Hex(stateDumpText()); }
 
 }  // namespace gw

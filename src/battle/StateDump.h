@@ -11,6 +11,11 @@ namespace gw {
 nlohmann::ordered_json stateDump();
 // The dump as text, two-space indented, ending with a newline.
 std::string stateDumpText();
+// FNV-1a 64 of a text, as 16 lower-case hex digits.
+std::string fnv1a64Hex(const std::string& text);
+// The battle's rules state in 16 hex digits: the hash of the state dump text. Two devices
+// playing the same battle in step have the same hash.
+std::string stateHash();
 // Hit points in the shortest form that reads back as the same float.
 double shortestFloat(float v);
 
