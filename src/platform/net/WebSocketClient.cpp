@@ -72,6 +72,7 @@ struct Connection {
     std::deque<std::string> writes;
     bool open = false;
     bool ended = false;
+    bool closeWhenWritten = false;  // close() came while texts were still being written
 };
 
 struct WebSocketClient::Impl {
@@ -158,7 +159,11 @@ struct WebSocketClient::Impl {
     }
 
     void writeNext(const std::shared_ptr<Connection>& c) {
-        if (!c->open || c->ended || c->writes.empty()) return;
+        if (c->ended) return;
+        if (c->writes.empty()) {
+            if (c->closeWhenWritten) closeNow(c);
+            return;
+        }
         c->ws.text(true);
         c->ws.async_write(asio::buffer(c->writes.front()), [this, c](beast::error_code ec, std::size_t) {
             if (ec) return fail(c, "write: " + ec.message());
@@ -206,6 +211,16 @@ struct WebSocketClient::Impl {
         if (!c->open) return end(c, "closed before it opened");
         setState(State::Closing);
         c->open = false;
+        // Texts already given go out first: a close never overtakes them.
+        if (!c->writes.empty()) {
+            c->closeWhenWritten = true;
+            return;
+        }
+        closeNow(c);
+    }
+
+    void closeNow(const std::shared_ptr<Connection>& c) {
+        c->closeWhenWritten = false;
         c->ws.async_close(websocket::close_code::normal, [this, c](beast::error_code) { end(c, "closed"); });
     }
 
