@@ -436,7 +436,9 @@ std::vector<const WarActorModel*> AIPlayer::buildCandidates(WarBuilding* b) {
     if (arsenal) {
         const int n = static_cast<int>(std::ceil(0.5 * static_cast<double>(gm._round)));
         const char* id = n == 1 ? kOpeningFirst : (n == 2 ? kOpeningSecond : nullptr);
-        if (id) {
+        // Online, the computer plays a side by the rules a person has: the level's list.
+        const bool allowed = id && (!gm._isOnline || std::find(list.begin(), list.end(), id) != list.end());
+        if (allowed) {
             if (const WarActorModel* model = config.getModelById(id); model && model->_price < _gold) return {model};
         }
     }

@@ -36,6 +36,7 @@ void WSNetworkManager::resetInstance() {
     m._endpointOverride.clear();
     m._deviceId.clear();
     m._roomId.clear();
+    m._rejoinKey.clear();
     m._lastSeq = -1;
     m._wasOpen = false;
     m._closedByUs = false;
@@ -117,10 +118,13 @@ void WSNetworkManager::connect() {
     WebSocketClient::Events events;
     events.opened = [this, toMain] { toMain([this] { opened(); }); };
     events.error = [toMain](const std::string& what) { toMain([what] { Log::error("WS Error!!" + what); }); };
-    events.closed = [this, toMain](const std::string& why) { toMain([this, why] { closed(why); }); };
+    events.closed = [this, toMain](const std::string& why, bool retrying) {
+        toMain([this, why, retrying] { closed(why, retrying); });
+    };
     events.message = [this, toMain](const std::string& text) { toMain([this, text] { received(text); }); };
     WebSocketClient::Backoff backoff;
     backoff.reconnect = true;
+    backoff.maxPerSecond = kMaxMessagesPerSecond;
     _state = ConnState::Opening;
     _webSocket = std::make_unique<WebSocketClient>(endpoint(), std::move(events), backoff);
     _webSocket->open();
@@ -167,7 +171,10 @@ void WSNetworkManager::opened() {
     _state = ConnState::Open;
     if (_wasOpen && !_roomId.empty()) {
         // Back after a drop: ask for the same room and everything after the last message seen.
-        std::string rejoin = getJsonStr(Type::JoinRoom, {{"roomId", _roomId}, {"seq", static_cast<int>(_lastSeq)}});
+        NetMap params{{"roomId", _roomId}};
+        if (!_rejoinKey.empty()) params.emplace_back("rejoinKey", _rejoinKey);
+        params.emplace_back("seq", static_cast<int>(_lastSeq < 0 ? 0 : _lastSeq));
+        std::string rejoin = getJsonStr(Type::JoinRoom, std::move(params));
         Log::info("WS Send:" + rejoin);
         _webSocket->send(rejoin);
     }
@@ -177,14 +184,14 @@ void WSNetworkManager::opened() {
     if (onOpened) onOpened();
 }
 
-void WSNetworkManager::closed(const std::string& why) {
+void WSNetworkManager::closed(const std::string& why, bool retrying) {
     Log::info("WS Closed!!" + why);
-    _state = ConnState::Closed;
     // A dropped connection comes back by itself: what waits to be sent goes out then.
-    if (_closedByUs) {
-        _sendList.clear();
-    } else {
+    if (retrying && !_closedByUs) {
         _state = ConnState::Opening;
+    } else {
+        _state = ConnState::Closed;
+        _sendList.clear();
     }
     if (onClosed) onClosed(why);
 }
@@ -206,8 +213,11 @@ void WSNetworkManager::received(const std::string& text) {
             }
             auto type = j.find("type");
             auto room = j.find("roomId");
-            if (type != j.end() && type->is_string() && *type == "JoinRoom" && room != j.end() && room->is_string())
+            if (type != j.end() && type->is_string() && *type == "JoinRoom" && room != j.end() && room->is_string()) {
                 _roomId = room->get<std::string>();
+                auto key = j.find("rejoinKey");
+                if (key != j.end() && key->is_string()) _rejoinKey = key->get<std::string>();
+            }
         }
     }
     if (onReceived) onReceived(text);

@@ -54,6 +54,8 @@ public:
     // Where the relay is: the stored settings "online_server" / "online_test_server"
     // (ws://HOST:PORT), else the default below; setEndpoint (--server) overrides both.
     static constexpr const char* kDefaultEndpoint = "ws://127.0.0.1:1357";
+    // Messages written a second at most (the relay refuses more than 50 from one client).
+    static constexpr double kMaxMessagesPerSecond = 40;
     std::string endpoint() const;
     void setEndpoint(std::string url) { _endpointOverride = std::move(url); }
     // This device's id, written as "uuid" in every message.
@@ -67,8 +69,8 @@ public:
     std::function<void(const std::string& why)> onClosed;
 
     // Makes the client for the endpoint and opens it. A connection that drops is opened again
-    // after a pause; on its return the room is asked for again (roomId and the last "seq" seen)
-    // before the waiting messages go out.
+    // after a pause; on its return the room is asked for again (a JoinRoom with the room id,
+    // the rejoin key the relay gave and the last "seq" seen) before the waiting messages go out.
     void connect();
     // Builds the message and sends it; members of params come first, then "uuid" and "type".
     void send(Type type, NetMap params = {});
@@ -98,7 +100,7 @@ public:
 private:
     WSNetworkManager() = default;
     void opened();
-    void closed(const std::string& why);
+    void closed(const std::string& why, bool retrying);
     void received(const std::string& text);
 
     std::unique_ptr<WebSocketClient> _webSocket;
@@ -107,6 +109,7 @@ private:
     std::string _endpointOverride;
     std::string _deviceId;
     std::string _roomId;
+    std::string _rejoinKey;  // what the relay asks a returning member to show
     long long _lastSeq = -1;
     bool _wasOpen = false;  // the connection has been open before (a reopening rejoins the room)
     bool _closedByUs = false;

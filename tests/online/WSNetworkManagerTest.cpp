@@ -149,7 +149,7 @@ private:
                 nlohmann::json reply;
                 stream.text(true);
                 if (j.is_object() && j.value("type", "") == "JoinRoom") {
-                    reply = {{"roomId", "room7"}, {"type", "JoinRoom"}};
+                    reply = {{"roomId", "room7"}, {"rejoinKey", "k7"}, {"type", "JoinRoom"}};
                     if (j.contains("roomId")) {
                         // A returning member: the room again, and (as a careless relay might)
                         // a message it has already seen.
@@ -226,7 +226,7 @@ TEST(WSNetworkManagerTest, MessagesBuiltWhileOpeningAreSentOnceOpenAndAfterADrop
     ASSERT_TRUE(pumpUntil([&] { return got.size() == 4; }));
     ASSERT_EQ(server.received().size(), 2u);
     EXPECT_EQ(server.received()[1],
-              (std::vector<std::string>{R"({"roomId":"room7","seq":1,"uuid":"dev-1","type":"JoinRoom"})",
+              (std::vector<std::string>{R"({"roomId":"room7","rejoinKey":"k7","seq":1,"uuid":"dev-1","type":"JoinRoom"})",
                                         R"({"warActor":"100013:2","uuid":"dev-1","type":"Wait"})"}));
     EXPECT_EQ(net.lastSeq(), 2);
     EXPECT_EQ(got.back(), R"({"seq":2,"type":"Wait","uuid":"dev-1","warActor":"100013:2"})");
@@ -255,7 +255,7 @@ TEST(WSNetworkManagerTest, ANoLongerWantedClientRaisesNothingAfterItIsGone) {
     {
         WebSocketClient::Events ev;
         ev.error = [&events](const std::string&) { ++events; };
-        ev.closed = [&events](const std::string&) { ++events; };
+        ev.closed = [&events](const std::string&, bool) { ++events; };
         WebSocketClient::Backoff backoff;
         backoff.reconnect = true;
         backoff.firstSeconds = 0.01;

@@ -73,12 +73,13 @@ struct Connection {
     bool open = false;
     bool ended = false;
     bool closeWhenWritten = false;  // close() came while texts were still being written
+    bool pacing = false;            // the next write waits for its turn
 };
 
 struct WebSocketClient::Impl {
     Impl(WebSocketClient& owner, Events events, Backoff backoff)
         : owner(owner), events(std::move(events)), backoff(backoff), work(asio::make_work_guard(io)), resolver(io),
-          retry(io) {}
+          retry(io), pace(io) {}
 
     WebSocketClient& owner;
     Events events;
@@ -89,6 +90,8 @@ struct WebSocketClient::Impl {
     asio::executor_work_guard<asio::io_context::executor_type> work;
     tcp::resolver resolver;
     asio::steady_timer retry;
+    asio::steady_timer pace;
+    std::chrono::steady_clock::time_point lastWrite{};
     std::shared_ptr<Connection> conn;
     bool wanted = false;  // open() was called and close() was not
     double pause = 0;
@@ -101,7 +104,7 @@ struct WebSocketClient::Impl {
         retry.cancel();
         if (!badUrl.empty()) {
             if (events.error) events.error(badUrl);
-            if (events.closed) events.closed(badUrl);
+            if (events.closed) events.closed(badUrl, false);
             wanted = false;
             return;
         }
@@ -145,9 +148,20 @@ struct WebSocketClient::Impl {
             if (ec) {
                 if (ec == websocket::error::closed) {
                     const auto& reason = c->ws.reason();
-                    return end(c, "closed by the server (" + std::to_string(reason.code) +
-                                      (reason.reason.empty() ? std::string() : " " + std::string(reason.reason.data(), reason.reason.size())) +
-                                      ")");
+                    // The server going away or busy may take the client back later; any other
+                    // close it sends (done, refused, a broken rule) is its last word.
+                    const auto code = static_cast<uint16_t>(reason.code);
+                    const bool mayRetry = code == websocket::close_code::going_away ||
+                                       code == websocket::close_code::internal_error ||
+                                       code == websocket::close_code::service_restart ||
+                                       code == websocket::close_code::try_again_later;
+                    return end(c,
+                               "closed by the server (" + std::to_string(code) +
+                                   (reason.reason.empty()
+                                        ? std::string()
+                                        : " " + std::string(reason.reason.data(), reason.reason.size())) +
+                                   ")",
+                               mayRetry);
                 }
                 return fail(c, "read: " + ec.message());
             }
@@ -163,6 +177,22 @@ struct WebSocketClient::Impl {
         if (c->writes.empty()) {
             if (c->closeWhenWritten) closeNow(c);
             return;
+        }
+        // At most backoff.maxPerSecond messages a second: the relay refuses a flood.
+        if (backoff.maxPerSecond > 0) {
+            const auto gap = std::chrono::microseconds(static_cast<long>(1e6 / backoff.maxPerSecond));
+            const auto now = std::chrono::steady_clock::now();
+            if (now < lastWrite + gap) {
+                if (c->pacing) return;
+                c->pacing = true;
+                pace.expires_at(lastWrite + gap);
+                pace.async_wait([this, c](beast::error_code ec) {
+                    c->pacing = false;
+                    if (!ec) writeNext(c);
+                });
+                return;
+            }
+            lastWrite = now;
         }
         c->ws.text(true);
         c->ws.async_write(asio::buffer(c->writes.front()), [this, c](beast::error_code ec, std::size_t) {
@@ -187,15 +217,17 @@ struct WebSocketClient::Impl {
     }
 
     // The connection is over: the closed event, and another try later when reconnecting.
-    void end(const std::shared_ptr<Connection>& c, const std::string& what) {
+    void end(const std::shared_ptr<Connection>& c, const std::string& what, bool mayRetry = true) {
         if (c->ended || c != conn) return;
         c->ended = true;
         c->open = false;
         beast::error_code ignored;
         beast::get_lowest_layer(c->ws).socket().close(ignored);
         setState(State::Closed);
-        if (events.closed) events.closed(what);
-        if (!wanted || !backoff.reconnect) return;
+        if (!mayRetry) wanted = false;
+        const bool again = wanted && backoff.reconnect;
+        if (events.closed) events.closed(what, again);
+        if (!again) return;
         pause = pause <= 0 ? backoff.firstSeconds : std::min(pause * 2, backoff.maxSeconds);
         retry.expires_after(std::chrono::milliseconds(static_cast<long>(pause * 1000)));
         retry.async_wait([this](beast::error_code ec) {

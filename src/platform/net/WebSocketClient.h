@@ -3,7 +3,8 @@
 // are raised there too, so whoever listens must hand them to the main thread before touching
 // game state. Texts given to send() while the connection is open are written in order.
 // A connection that drops (or fails to open) is tried again after a growing pause when
-// reconnecting is on, until close() is called.
+// reconnecting is on, until close() is called; a close the server sends is final unless it
+// says it is going away or busy. Texts are written at most maxPerSecond a second.
 #pragma once
 
 #include <atomic>
@@ -17,11 +18,11 @@ namespace gw {
 class WebSocketClient {
 public:
     enum class State { Connecting, Open, Closing, Closed };
-    // Raised on the client's I/O thread.
+    // Raised on the client's I/O thread. closed tells whether another try will follow.
     struct Events {
         std::function<void()> opened;
         std::function<void(const std::string&)> error;
-        std::function<void(const std::string&)> closed;
+        std::function<void(const std::string&, bool retrying)> closed;
         std::function<void(const std::string&)> message;
     };
     struct Endpoint {
@@ -33,6 +34,7 @@ public:
         bool reconnect = false;
         double firstSeconds = 0.25;  // the first pause; doubles after every failed try
         double maxSeconds = 8.0;
+        double maxPerSecond = 0;  // messages written a second at most; 0: no limit
     };
 
     WebSocketClient(std::string url, Events events, Backoff backoff);

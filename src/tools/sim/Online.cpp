@@ -119,6 +119,10 @@ int runOnline(const OnlineOptions& o) {
             outcome = "round limit";
             break;
         }
+        if (wasOpen && net.state() == WSNetworkManager::ConnState::Closed && !gm._isOver) {
+            rc = fail(1, "online: the relay closed the connection in round " + std::to_string(gm._round));
+            break;
+        }
         if (peerLeft && gm.netPendingCount() == 0 && session.settled()) {
             rc = fail(1, "online: the other player left in round " + std::to_string(gm._round));
             break;
