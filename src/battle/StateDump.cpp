@@ -82,6 +82,12 @@ std::string fnv1a64Hex(const std::string& text) {
     return buf;
 }
 
-std::string stateHash() { return fnv1a64Hex(stateDumpText()); }
+std::string stateHash() {
+    // Operator counts are left out: every actor's is set back to 1 when the next turn starts,
+    // and the computer marks a unit that stays put without a command the peer would hear of.
+    auto j = stateDump();
+    for (auto& actor : j["actors"]) actor.erase("operator");
+    return fnv1a64Hex(j.dump(2) + "\n");
+}
 
 }  // namespace gw

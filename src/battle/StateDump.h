@@ -13,8 +13,9 @@ nlohmann::ordered_json stateDump();
 std::string stateDumpText();
 // FNV-1a 64 of a text, as 16 lower-case hex digits.
 std::string fnv1a64Hex(const std::string& text);
-// The battle's rules state in 16 hex digits: the hash of the state dump text. Two devices
-// playing the same battle in step have the same hash.
+// The battle's rules state in 16 hex digits: the hash of the state dump text without the
+// actors' operator counts (which the next turn start sets back to 1 for all). Two devices
+// playing the same battle in step have the same hash at the same turn change.
 std::string stateHash();
 // Hit points in the shortest form that reads back as the same float.
 double shortestFloat(float v);
