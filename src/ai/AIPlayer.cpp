@@ -307,6 +307,21 @@ void AIPlayer::nextAIOp() {
     });
 }
 
+namespace {
+// Tells the battle of a step of the computer's that no command carries.
+void computerStep(MessageType type, WarActor* u, Vector3Int tile, const char* skill = "") {
+    auto& gm = GameManager::Instance();
+    if (!gm.onComputerStep) return;
+    CommandMessage c{type, u->UUID(), "", {tile, tile}, tile};
+    c.skill = skill;
+    gm.onComputerStep(c);
+}
+// The unit acts no more this turn.
+void stopActing(WarActor* u) {
+    if (u->OperatorCnt() != 0) computerStep(MessageType::Wait, u, u->TilePos());
+}
+}  // namespace
+
 void startComputerTurnIfDue() {
     auto& gm = GameManager::Instance();
     if (gm._isOver || !gm._computerPlays || gm.turnChanging()) return;
@@ -335,6 +350,7 @@ void AIPlayer::doWarAtorAIV2(WarActor* u) {
     // A unit that has already acted this turn (handed over by the level, say) stays too.
     if ((!target && !marching) || path.size() < 2 || !u->canOperator()) {
         LogAI("{0} stays: no choice or no path to {1}", {u->getId(), toText(m._targetTile)});
+        stopActing(u);
         u->setOperatorCnt(0);
         commandDone();
         doAiOperatorDelay({});
@@ -359,6 +375,7 @@ void AIPlayer::doWarAtorAIV2(WarActor* u) {
         if (marching) {
             self->endMarch(u, target);
         } else if (type == MessageType::Wait && u->OperatorCnt() != 0) {
+            stopActing(u);
             u->setOperatorCnt(0);
         }
         self->commandDone();
@@ -399,12 +416,18 @@ void AIPlayer::endMarch(WarActor* u, Actor* target) {
     LogAI("{0}移动移动！tar:{1}-pos:{2} tpos:{3}",
           {u->getId(), target ? target->getId() : "null", toText(target ? target->TilePos() : Vector3Int{0, 0, 0}),
            toText(tile)});
-    if (u->OperatorCnt() != 0) u->setOperatorCnt(0);
+    if (u->OperatorCnt() != 0) {
+        stopActing(u);
+        u->setOperatorCnt(0);
+    }
     if (u->ActorModel().isHero && u->CurrentHp() < kHeroSkillHp && _levelMap) {
-        if (u->CO() == kSkill2Gauge)
+        if (u->CO() == kSkill2Gauge) {
+            computerStep(MessageType::Skill, u, tile, "Skill2");
             _levelMap->useSkill(LevelMap::SkillType::Skill2, tile, u);
-        else if (u->CO() >= kSkill1Gauge)
+        } else if (u->CO() >= kSkill1Gauge) {
+            computerStep(MessageType::Skill, u, tile, "Skill1");
             _levelMap->useSkill(LevelMap::SkillType::Skill1, tile, u);
+        }
     }
 }
 

@@ -1,10 +1,10 @@
 #include "app/GameRun.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "ai/AIPlayer.h"
-#include "app/FrontScreen.h"
 #include "battle/GameManager.h"
 #include "frontend/panels/HudConfig.h"
 #include "platform/GameFont.h"
@@ -29,17 +29,12 @@ GameRun::GameRun(Options options, PerfLog& perf) : o_(std::move(options)), perf_
 std::optional<int> GameRun::open(const char* programPath) {
     if (auto quit = openSettings(programPath)) return quit;
     if (auto quit = openDisplay()) return quit;
-    // The front screen (world map) does not exist yet: without --level or --map, the hero panel
-    // of level 1 comes first and level 1 opens with the chosen hero.
-    if (o_.world)
-        return showWorldScreen(o_.currentLevel, {o_.width, o_.height, o_.headless, &o_.frames, o_.screenshotFile,
-                                                 &script_, display_.get()});
-    if (o_.wantsFrontScreen())
-        if (auto quit = showFrontScreen(
-                1, {o_.width, o_.height, o_.headless, &o_.frames, o_.screenshotFile, &script_, display_.get()}))
-            return quit;
+    if (!o_.replayFile.empty()) return openReplay();
+    // Without --level or --map the run is the whole game: the loading screen, then the world map.
+    if (o_.wantsGame()) return openGame();
     if (auto quit = openBattle()) return quit;
     if (auto quit = setUpScreen()) return quit;
+    if (auto quit = setUpRun()) return quit;
     return setUpPlayers();
 }
 
@@ -89,6 +84,10 @@ std::optional<int> GameRun::openBattle() {
     LevelStart& levelStart = levelStart_.emplace();
     if (o_.mapFile.empty()) {
         const int idx = o_.levelNumber();
+        // A level the campaign does not have yet is not played as another level's map.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path_, ec))
+            return failRun(path_ + ": no such level (" + std::to_string(idx) + ")");
         if (auto err = levelStart.startGame(idx, session, options, *camera_)) return failRun(err->message());
         if (!session.map()) return failRun(path_ + ": there is no map for level " + std::to_string(idx));
     } else {
@@ -154,9 +153,8 @@ std::optional<int> GameRun::setUpScreen() {
     return std::nullopt;
 }
 
-// The frame limit, the moments file, and who plays: the input script, plain taps, or a
-// person through the touch harness.
-std::optional<int> GameRun::setUpPlayers() {
+// The frame limit, the moments file and the input script's player.
+std::optional<int> GameRun::setUpRun() {
     // Headless runs end by themselves: after --frames, else after the script's last event.
     frameLimit_ = o_.frames;
     // Playing by taps goes on until the battle is over (and its result shows a while).
@@ -164,20 +162,28 @@ std::optional<int> GameRun::setUpPlayers() {
     if (frameLimit_ == 0 && o_.headless) frameLimit_ = std::max(1, script_ ? script_->lastFrame() + 1 : 1);
     if (script_ && frameLimit_ > 0 && script_->lastFrame() >= frameLimit_)
         Log::warning("input script: events after frame " + std::to_string(frameLimit_ - 1) + " are not played");
+    if (!o_.tapsFile.empty() && o_.aiVsAi)
+        return failRun("--play-by-taps: the computer plays both sides with --ai-vs-ai");
 
     // What happens in each frame, for picking the frames of screenshots.
     if (!o_.momentsFile.empty()) {
         moments_.open(o_.momentsFile);
         if (!moments_) return failRun(o_.momentsFile + ": cannot write the file");
     }
-    if (script_) player_.emplace(*script_, o_.height);
+    if (script_) {
+        player_.emplace(*script_, o_.height);
+        player_->dumpText = [this] { return dumpText(); };
+    }
+    return std::nullopt;
+}
+
+// Who plays the battle on screen: the input script's gestures through the touch harness, plain
+// taps, or a person; and the markers over the tiles.
+std::optional<int> GameRun::setUpPlayers() {
     driver_.emplace(*session_, *ui_, *camera_);
     MarkerView& markers = markers_.emplace(display_->renderer(), *camera_);
     view_->overTiles = [&markers](LevelMap& map) { markers.draw(map); };
-    if (!o_.tapsFile.empty()) {
-        if (o_.aiVsAi) return failRun("--play-by-taps: the computer plays both sides with --ai-vs-ai");
-        tapper_.emplace(*session_, *ui_);
-    }
+    if (!o_.tapsFile.empty()) tapper_.emplace(*session_, *ui_);
     return std::nullopt;
 }
 

@@ -1,10 +1,12 @@
 // One run of the game program, from the options read to the exit status. Opening sets the
 // run up in this order: the data folder, the seed and the stored settings; the input script;
-// the display; the front screen when no level or map is named; the battle behind the black
-// overlay; the battle screen (view, camera, interface); then who plays (a script, plain taps,
-// a person) and what the run writes. Playing runs the frame loop (input, battle frame,
-// drawing) until the frame limit, the window closing or a tap-played battle's end, then
-// writes the last screenshot, the taps and the frame times.
+// the display. Without a level or map named, the run is the whole game: the loading screen,
+// then the world map, from which levels start behind the black overlay and to which the result
+// panel returns (GameRunScenes.cpp). With one, the battle opens at once behind the overlay: the
+// battle screen (view, camera, interface), then who plays (a script, plain taps, a person) and
+// what the run writes. Playing runs the frame loop (input, the scene's frame, drawing) until the
+// frame limit, the window closing or a tap-played battle's end, then writes the last
+// screenshot, the state dump, the taps and the frame times.
 //
 // In a window the clock follows real frame time; headless, or replaying or recording input,
 // it advances by fixed 1/60 s steps, so a run with the same level, seed and input makes the
@@ -23,6 +25,7 @@
 #include "app/Options.h"
 #include "app/PerfLog.h"
 #include "app/ScriptPlayer.h"
+#include "app/WorldScreen.h"
 #include "frontend/BattleView.h"
 #include "frontend/LevelStart.h"
 #include "frontend/MarkerView.h"
@@ -33,6 +36,8 @@
 #include "map/LevelMap.h"
 #include "platform/Camera.h"
 #include "platform/Display.h"
+#include "platform/ui/Controls.h"
+#include "session/BattleLog.h"
 #include "session/BattleSession.h"
 
 namespace gw {
@@ -50,13 +55,50 @@ public:
     // Plays the opened battle to the end of the run; the exit status.
     int play();
 
+    // What the screen shows.
+    enum class Scene { Loading, World, Battle };
+
 private:
     // Set-up, in the order it happens (GameRun.cpp).
     std::optional<int> openSettings(const char* programPath);
     std::optional<int> openDisplay();
     std::optional<int> openBattle();
     std::optional<int> setUpScreen();
+    std::optional<int> setUpRun();
     std::optional<int> setUpPlayers();
+
+    // The game's scenes (GameRunScenes.cpp): the loading screen, the world map, and the way
+    // into and out of battles.
+    std::optional<int> openGame();
+    void loadingFrame();
+    void drawLoading();
+    void showWorld(bool reset);
+    void worldFrame(float dt);
+    void playWorldEvents(int frame);
+    // The rule every way of choosing a level follows: the "again" panel for the battle that is
+    // loaded, else the start panel.
+    void chooseLevel(int idx);
+    void showStart(int idx, int rewardTiLiNum, int rewardGoldNum, int tili);
+    void showAgain(int idx);
+    // Starts level idx (or resumes the loaded one) and shows the battle; false on an error
+    // (the run's status says so, the world map stays).
+    bool startLevel(int idx);
+    // Playing a battle log back on screen (GameRunReplay.cpp).
+    std::optional<int> openReplay();
+    void replayFrame();
+    int playReplay();
+    // The running battle's log in the save folder: started with each fresh battle, dropped when
+    // it ends; at launch, a log left behind is replayed and its level offered for resuming.
+    void startBattleLog();
+    void endBattleLog();
+    void resumeLoggedBattle();
+    void addWorldButton();
+    void updateWorldButton();
+    // The battle screen's objects go (the map stays loaded unless clearMap).
+    void dropBattleScreen();
+    // The dump of the game: the battle, the scene, the loaded level and the progress.
+    std::string dumpText() const;
+    void stepClock(float dt);
 
     // One frame's steps, in the order they happen (GameRunLoop.cpp).
     bool takeInput(int frame);  // false: the run ends before this frame is played
@@ -64,7 +106,8 @@ private:
     void routePointer();
     float stepSeconds(int frame);
     void drawMap();
-    void drawOverlays();
+    // The frame's picture of whichever scene shows.
+    void drawScene();
     void writeFrameFiles(int frame);
     void writeMoments(int frame);
     // The battle screen's framing (GameRunScreen.cpp): the free area the panels leave, the
@@ -79,6 +122,8 @@ private:
 
     // Declared in the order they come to life, so they end in the reverse order.
     Options o_;
+    Scene scene_ = Scene::Battle;
+    bool game_ = false;  // the run is the whole game (the world map), not one battle
     PerfLog& perf_;
     std::optional<InputScript> script_;
     std::unique_ptr<Display> display_;
@@ -87,6 +132,9 @@ private:
     Camera* camera_ = nullptr;  // the main camera, once the battle opens
     std::optional<LevelStart> levelStart_;
     std::optional<SwitchBlack> switchBlack_;
+    std::optional<WorldScreen> world_;
+    std::optional<ui::Canvas> loadingCanvas_;
+    int loadingStep_ = 0;
     std::optional<BattleView> view_;
     std::optional<BattleUi> ui_;
     LevelMap::ScaleByTwoFinger* pinch_ = nullptr;
@@ -100,6 +148,23 @@ private:
     int overFrame_ = -1;  // the frame a tap-played battle ended in
     double lastSeconds_ = 0;
     int status_ = 0;
+    // A scene change asked for in the middle of a frame (an overlay's midpoint, a button), done
+    // once the frame's updates are over.
+    std::vector<std::function<void()>> deferred_;
+    int rewardTiLiNum_ = 0, rewardGoldNum_ = 0;  // paid if the level being started is won
+    double clockCarry_ = 0;                      // fixed steps not yet a whole second of the clock
+    bool backPressed_ = false;                   // the tap player has left the result panel
+    int worldFramesAfterTaps_ = 0;
+    bool viaNetwork_ = false;
+    ui::Button* worldButton_ = nullptr;
+    std::optional<BattleLog> battleLog_;
+    bool replayedBattle_ = false;
+    // --replay: the log, where it is, and how it is shown.
+    std::optional<BattleLogData> replay_;
+    ui::Text* replayCaption_ = nullptr;
+    int replayFrames_ = 0, replayAt_ = 0;
+    float replaySpeed_ = 1;
+    bool replayPaused_ = false, replayQuit_ = false, replayStepNow_ = false;  // the loaded battle came from the log: its screen is not up yet  // on the battle screen of a level started from the world map  // the level select's online switch (online play comes later)
 };
 
 }  // namespace gw

@@ -6,7 +6,9 @@
 #include "app/GameRun.h"
 #include "battle/GameManager.h"
 #include "platform/Input.h"
+#include "common/Utils.h"
 #include "platform/Log.h"
+#include "platform/Scheduler.h"
 #include "units/WarActor.h"
 
 namespace gw {
@@ -17,31 +19,66 @@ constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr float kLongestStep = 0.1f;  // a stalled window does not jump the game ahead
 // Playing by taps: the frames the result shows before the end.
 constexpr int kResultFrames = 180;
+// Played by taps from the world map: the frames the world shows after the battle before the end.
+constexpr int kWorldFramesAfterTaps = 60;
 
 }  // namespace
 
 int GameRun::play() {
+    if (replay_) return playReplay();
     lastSeconds_ = display_->realSeconds();
     // A person only ever gets legal commands offered: a refused one fails a run played by taps.
-    if (tapper_) LevelMap::onCommandRefused = [this](const std::string&) { status_ = 1; };
+    if (!o_.tapsFile.empty()) LevelMap::onCommandRefused = [this](const std::string&) { status_ = 1; };
+    // A run of fixed steps keeps the progression's clock in step with its frames.
+    const bool fixedSteps = o_.headless || script_ || !o_.tapsFile.empty();
+    if (fixedSteps) Utils::setClock(Utils::getTime());
     for (int frame = 0; frameLimit_ == 0 || frame < frameLimit_; ++frame) {
         const double cpu0 = PerfLog::threadCpuMs(), work0 = PerfLog::nowMs();
         if (!takeInput(frame)) break;
-        session_->frame(stepSeconds(frame));
-        followAction();
-        // The battle camera keeps only its pitch.
-        camera_->eulerAngles.y = camera_->eulerAngles.z = 0;
-        drawMap();
-        ui_->update();
-        // A watched battle is the computer's on both sides: no end-round button.
-        if (!o_.watchSide.empty() && ui_->panelMain()._buttonEnd) ui_->panelMain()._buttonEnd->visible = false;
-        drawOverlays();
+        const float dt = stepSeconds(frame);
+        if (fixedSteps) stepClock(dt);
+        if (scene_ == Scene::Battle) {
+            session_->frame(dt);
+            followAction();
+            // The battle camera keeps only its pitch.
+            camera_->eulerAngles.y = camera_->eulerAngles.z = 0;
+            updateWorldButton();
+            ui_->update();
+            // A watched battle is the computer's on both sides: no end-round button.
+            if (!o_.watchSide.empty() && ui_->panelMain()._buttonEnd) ui_->panelMain()._buttonEnd->visible = false;
+        } else if (scene_ == Scene::World) {
+            worldFrame(dt);
+        } else {
+            Scheduler::Instance().update(dt);
+            loadingFrame();
+        }
+        // Scene changes asked for during the frame.
+        for (size_t i = 0; i < deferred_.size(); ++i) deferred_[i]();
+        deferred_.clear();
+        if (status_ == 2) break;
+        drawScene();
         writeFrameFiles(frame);
         const double work = PerfLog::nowMs() - work0;
         display_->renderer().present();
         if (!o_.perfFile.empty()) perf_.frame(PerfLog::threadCpuMs() - cpu0, work);
+        // Played by taps from the world map: the run ends a while after the world is back.
+        if (backPressed_ && scene_ == Scene::World && !switchBlack_->active() &&
+            ++worldFramesAfterTaps_ >= kWorldFramesAfterTaps)
+            break;
     }
     return finish();
+}
+
+void GameRun::drawScene() {
+    if (scene_ == Scene::Battle) {
+        drawMap();
+        ui_->draw();
+    } else if (scene_ == Scene::World) {
+        world_->draw(static_cast<float>(Scheduler::Instance().now()));
+    } else {
+        drawLoading();
+    }
+    switchBlack_->draw(display_->renderer());
 }
 
 bool GameRun::takeInput(int frame) {
@@ -52,6 +89,18 @@ bool GameRun::takeInput(int frame) {
             Log::warning("input script: frame " + std::to_string(frame) + ": this screen cannot change size");
     if (!display_->pumpEvents(input)) return false;
     if (auto size = display_->takeResize()) relayout(size->first, size->second);
+    if (script_)
+        for (const InputEvent& e : script_->events)
+            if (e.frame == frame && e.kind == InputEvent::Kind::Clock) Utils::advanceClock(e.seconds);
+    if (scene_ != Scene::Battle) {
+        if (scene_ == Scene::World) {
+            playWorldEvents(frame);
+            world_->feedScript(input);
+        } else if (player_ && !player_->dumps(frame)) {
+            status_ = 1;
+        }
+        return true;
+    }
     if (player_ && !player_->start(frame, *driver_, *ui_)) status_ = 1;
     if (tapper_ && !switchBlack_->active() && !takeTaps(frame)) return false;
     routePointer();
@@ -70,7 +119,15 @@ bool GameRun::takeTaps(int frame) {
         }
     }
     if (overFrame_ < 0 && GameManager::Instance().IsOver()) overFrame_ = frame;
-    return !(overFrame_ >= 0 && frame >= overFrame_ + kResultFrames);
+    if (overFrame_ < 0 || frame < overFrame_ + kResultFrames) return true;
+    // The result has shown long enough: a battle opened from the world map goes back to it.
+    if (!game_) return false;
+    if (!backPressed_) {
+        backPressed_ = true;
+        const bool pressed = ui_->pressButton("backBtn") || ui_->pressButton("_btnBack");
+        if (pressed) taps_.push_back({{"frame", frame}, {"tapButton", "backBtn"}});
+    }
+    return true;
 }
 
 // The frame's touches, wheel and drags to the interface, the view and the map.
@@ -94,7 +151,7 @@ void GameRun::routePointer() {
 float GameRun::stepSeconds(int frame) {
     // A replayed or recorded run keeps the fixed steps in a window too, so it plays the same.
     float dt = kFixedStep;
-    if (!o_.headless && !script_ && !tapper_) {
+    if (!o_.headless && !script_ && o_.tapsFile.empty()) {
         double now = display_->realSeconds();
         dt = frame == 0 ? kFixedStep : static_cast<float>(std::clamp(now - lastSeconds_, 0.0, double{kLongestStep}));
         lastSeconds_ = now;
@@ -104,12 +161,6 @@ float GameRun::stepSeconds(int frame) {
 
 void GameRun::drawMap() {
     if (LevelMap* map = session_->map()) view_->draw(*map);
-}
-
-// The interface and the black overlay over the map.
-void GameRun::drawOverlays() {
-    ui_->draw();
-    switchBlack_->draw(display_->renderer());
 }
 
 // The script's screenshots of this frame and its line of moments.
@@ -124,7 +175,7 @@ void GameRun::writeFrameFiles(int frame) {
 void GameRun::writeMoments(int frame) {
     int walking = 0, striking = 0;
     std::vector<WarActor*> units;
-    session_->root().collect(units);
+    if (scene_ == Scene::Battle) session_->root().collect(units);
     for (WarActor* u : units) {
         if (u->isDestroyed() || !u->_bodyVisible) continue;
         if (u->_stateName == "go" || u->_stateName == "up") ++walking;
@@ -133,7 +184,10 @@ void GameRun::writeMoments(int frame) {
     moments_ << nlohmann::json{{"frame", frame},
                                {"walking", walking},
                                {"striking", striking},
-                               {"popup", ui_->popups().currentPath()},
+                               {"popup", scene_ == Scene::Battle ? ui_->popups().currentPath()
+                                         : world_                 ? world_->popups().currentPath()
+                                                                  : std::string()},
+                               {"scene", scene_ == Scene::Battle ? "battle" : scene_ == Scene::World ? "world" : "loading"},
                                {"fade", switchBlack_->alpha()},
                                {"round", GameManager::Instance()._round},
                                {"turn", GameManager::Instance().getCurrentPlayer()
@@ -146,11 +200,15 @@ void GameRun::writeMoments(int frame) {
 int GameRun::finish() {
     if (!o_.screenshotFile.empty()) {
         // Drawn once more (no time passes): a window's frame is gone once it is shown.
-        drawMap();
-        drawOverlays();
+        drawScene();
         if (!display_->renderer().savePNG(o_.screenshotFile)) status_ = 1;
     }
-    if (tapper_) {
+    if (!o_.dumpFile.empty()) {
+        std::ofstream out(o_.dumpFile, std::ios::binary);
+        out << dumpText();
+        if (!out) return failRun(o_.dumpFile + ": cannot write the dump", 1);
+    }
+    if (!o_.tapsFile.empty()) {
         std::ofstream out(o_.tapsFile, std::ios::binary);
         out << "[\n";
         for (size_t i = 0; i < taps_.size(); ++i)

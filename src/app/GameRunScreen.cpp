@@ -7,6 +7,7 @@
 #include "app/GameRun.h"
 #include "battle/GameManager.h"
 #include "battle/Player.h"
+#include "frontend/panels/HudConfig.h"
 #include "platform/Log.h"
 #include "units/WarActor.h"
 
@@ -27,15 +28,25 @@ std::vector<Vector3> GameRun::localUnitPoints() const {
 void GameRun::fitScreen() { ui_->fitCamera(*session_->map(), *camera_); }
 
 void GameRun::relayout(int width, int height) {
-    LevelMap* map = session_->map();
-    if (!map) return;
     Log::info("screen resized to " + std::to_string(width) + "x" + std::to_string(height));
+    if (player_) player_->setScreenHeight(height);
+    if (loadingCanvas_) {
+        loadingCanvas_->resize(width, height);
+        loadingCanvas_->setSafeArea(HudConfig::Instance().safeArea(width, height));
+    }
+    if (world_) world_->resize(width, height);
+    LevelMap* map = session_->map();
+    if (!map || !ui_) return;
+    // The battle behind the world map keeps the world's camera until it shows again.
+    if (scene_ != Scene::Battle) {
+        ui_->resize(width, height);
+        return;
+    }
     // The ground in the middle of the free area stays in the middle of the new one.
     const std::optional<Vector2> mid = LevelMap::groundOffset(*camera_, map->_freeView.center());
     const Vector3 was = mid ? Vector3{camera_->position.x + mid->x, camera_->position.y + mid->y, 0} : Vector3{};
     camera_->setScreenSize(width, height);
     ui_->resize(width, height);
-    if (player_) player_->setScreenHeight(height);
     fitScreen();
     if (mid) camera_->position = map->cameraPosLookingAt(was);
 }

@@ -71,6 +71,11 @@ Loaded<InputScript> parseInputScript(const std::string& text, const std::string&
                 if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > 100000)
                     return err(where, "\"tapLevel\" must be a level number from 1");
                 e.level = v.get<int>();
+            } else if (k == "clock") {
+                e.kind = InputEvent::Kind::Clock;
+                if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 10LL * 365 * 86400)
+                    return err(where, "\"clock\" must be whole seconds from 0 to ten years");
+                e.seconds = v.get<long long>();
             } else if (k == "resize") {
                 e.kind = InputEvent::Kind::Resize;
                 if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer() ||

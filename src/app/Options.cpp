@@ -51,10 +51,17 @@ std::optional<int> readOptions(int argc, char** argv, Options& o) {
                    "write one JSON line per frame: units walking and striking, the open popup, the round");
     app.add_option("--watch", o.watchSide, "with --ai-vs-ai: show the battle as this side sees it (its fog)")
         ->check(CLI::IsMember({"Friendly", "Enemy"}));
-    auto* worldOpt = app.add_flag("--world", o.world, "show the world map (development)");
-    worldOpt->excludes(levelOpt)->excludes(mapOpt);
-    app.add_option("--current-level", o.currentLevel, "with --world: the current level (default 1)")
-        ->check(CLI::Range(1, 100));
+    app.add_option("--dump", o.dumpFile,
+                   "write the state dump (the battle, the scene, the loaded level, the progress) when the run ends");
+    auto* replayOpt = app.add_option("--replay", o.replayFile,
+                                     "play a battle log (the save folder's battle.json) back on screen: Space pauses, "
+                                     "+ and - change the speed, the right arrow runs the next command");
+    replayOpt->excludes(levelOpt)->excludes(mapOpt);
+    auto* worldOpt = app.add_flag("--world", o.world, "the game from its world map (the same as naming no level)");
+    worldOpt->excludes(levelOpt)->excludes(mapOpt)->excludes(replayOpt);
+    app.add_option("--current-level", o.currentLevel,
+                   "the world map opens with the levels up to this one (development; the stored progress is kept)")
+        ->check(CLI::Range(1, 54));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -1,5 +1,5 @@
 // What a run of the game program was asked to do, read from its command line: the battle to
-// open (a level, a map file, or the front screen when neither is named), the screen, the
+// open (a level, a map file, or the whole game from its world map when neither is named), the screen, the
 // folders, how the run is played (by a person, by the computer on both sides, by a script of
 // input events or by plain taps) and what it writes (screenshots, taps, frame times, moments).
 // Reading checks each option on its own; what needs the battle open is checked as it opens.
@@ -23,11 +23,14 @@ struct Options {
     int frames = 0;  // quit after this many frames (0: no limit asked)
     std::string screenshotFile, inputFile, tapsFile, perfFile, momentsFile;
     std::string watchSide;  // "Friendly", "Enemy" or empty
-    bool world = false;     // show the world map (development)
-    int currentLevel = 1;   // the level the world map opens at, until progress is stored
+    std::string dumpFile;   // the state dump written when the run ends
+    std::string replayFile;  // a battle log to play back on screen
+    bool world = false;     // --world: the game from its world map (as with no level named)
+    int currentLevel = 0;   // --current-level: the world map opens with levels up to it (development; not stored)
 
-    // Neither a level nor a map was named: the run opens on the front screen.
-    bool wantsFrontScreen() const { return !levelGiven && mapFile.empty(); }
+    // Neither a level nor a map was named: the run is the whole game, from the loading screen
+    // and the world map.
+    bool wantsGame() const { return world || (!levelGiven && mapFile.empty() && replayFile.empty()); }
     // The level the run plays when no map file is named.
     int levelNumber() const { return levelGiven ? level : 1; }
 };

@@ -26,23 +26,33 @@ bool ScriptPlayer::start(int frame, TouchDriver& driver, BattleUi& ui) {
                     Log::warning("input script: frame " + std::to_string(e.frame) + ": no active button \"" + e.text +
                                  "\"");
                 break;
-            case InputEvent::Kind::Dump: {
-                std::ofstream out(e.text, std::ios::binary);
-                out << stateDumpText();
-                if (!out) {
-                    std::fprintf(stderr, "gridwar: %s: cannot be written\n", e.text.c_str());
-                    ok = false;
-                }
+            case InputEvent::Kind::Dump:
+                if (!writeDump(e.text)) ok = false;
                 break;
-            }
             case InputEvent::Kind::TapLevel:
                 Log::warning("input script: frame " + std::to_string(e.frame) + ": tapLevel needs the world map");
                 break;
             case InputEvent::Kind::Screenshot:
-            case InputEvent::Kind::Resize: break;
+            case InputEvent::Kind::Resize:
+            case InputEvent::Kind::Clock: break;
         }
     }
     return ok;
+}
+
+bool ScriptPlayer::dumps(int frame) const {
+    bool ok = true;
+    for (const auto& e : script_.events)
+        if (e.kind == InputEvent::Kind::Dump && e.frame == frame && !writeDump(e.text)) ok = false;
+    return ok;
+}
+
+bool ScriptPlayer::writeDump(const std::string& file) const {
+    std::ofstream out(file, std::ios::binary);
+    out << (dumpText ? dumpText() : stateDumpText());
+    if (out) return true;
+    std::fprintf(stderr, "gridwar: %s: cannot be written\n", file.c_str());
+    return false;
 }
 
 std::optional<std::pair<int, int>> ScriptPlayer::resize(int frame) const {

@@ -388,6 +388,7 @@ void GameManager::changeRound(int round, int turn, bool local) {
         Log::warning("endCurrentRound ignored: the turn is already changing");
         return;
     }
+    if (onCommand) onCommand(CommandMessage{MessageType::RoundEnd});
     isRoundEnd = true;
     updateTrigger();
     isRoundEnd = false;

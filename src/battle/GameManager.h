@@ -17,6 +17,7 @@
 #include "battle/ActorRegistry.h"
 #include "battle/Player.h"
 #include "common/LoadError.h"
+#include "online/CommandMessage.h"
 #include "online/MessageType.h"
 #include "units/ActionType.h"
 #include "units/WarActorModel.h"
@@ -97,6 +98,14 @@ public:
     std::function<std::vector<Trigger*>(Ownner)> getConditionsType;
     // Called when a side's turn has fully started (after the trigger pass and the computer's start).
     std::function<void(Player*)> onTurnStarted;
+    // Told of every command of either side (person, computer or peer) the moment it is
+    // accepted, before it changes anything: unit commands, purchases and ends of turn (the
+    // battle log records them).
+    std::function<void(const CommandMessage&)> onCommand;
+    // Told of the computer's own finishing steps that no command carries, before they change
+    // anything: a unit that stops acting this turn where it is (Wait, at its tile) and a hero's
+    // skill at the end of a march (Skill, at the tile).
+    std::function<void(const CommandMessage&)> onComputerStep;
 
     // Reads the CO table (text resource "co"); an unusable table is an error naming the key.
     LoadStatus JsonRead();
@@ -133,6 +142,8 @@ public:
     // Seconds since the level-select panel was last seen open.
     int64_t getLiXianTime() const;
     const std::string& DeviceUuid() const { return _deviceUUID; }
+    // Test switch of the level select: the world map shows every level's marker.
+    bool isShow = false;
 
     // --- stamina refill, run by the level-select panel while it is open (tiliMax: its ceiling) ---
     // The away-time reward: a point for every full refill period since the panel was last seen,
@@ -244,6 +255,9 @@ public:
                           const std::vector<Vector3Int>& movePaths, Vector3Int targetPos);
     void sendBuildActorToNet(Actor* building, const std::string& unitId, Vector3Int pos);
     void sendRoundEndToNet();
+    // A step of the computer playing this device's side that no command carries (a unit that
+    // stops acting where it is, a hero's skill at the end of a march): sent marked "step".
+    void sendComputerStepToNet(const CommandMessage& c);
     // Hooks the front end (or a program) sets for online play.
     // Shows or hides the network wait panel; the room label ("ROOM Friendly") when hiding.
     std::function<void(bool show, const std::string& roomLabel)> showNetWait;
@@ -269,6 +283,7 @@ private:
     // The turn change shared by the local and the remote end of a turn.
     void changeRound(int round, int turn, bool local);
     void applyNetMessage(const std::string& text);
+    void applyComputerStepFromNet(MessageType type, WarActor* unit, const CommandMessage& c, const std::string& text);
     void writeDesyncReport(const std::string& ours, const std::string& theirs);
 
     int _battleSerial = 0;

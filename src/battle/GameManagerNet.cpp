@@ -227,6 +227,8 @@ void GameManager::applyNetMessage(const std::string& text) {
 
     if (!actor->isWarActor()) return dropped(quotedValue(c.warActor) + " is not a unit");
     auto* unit = static_cast<WarActor*>(actor);
+    if (auto step = j.find("step"); step != j.end() && step->is_boolean() && step->get<bool>())
+        return applyComputerStepFromNet(type, unit, c, text);
     Actor* target = c.target.empty() ? nullptr : getActorByUUID(c.target);
     const LevelMap::SkillType skill = type != MessageType::Skill ? map._skillType
                                       : c.skill == "Skill1"      ? LevelMap::SkillType::Skill1
@@ -245,6 +247,35 @@ void GameManager::applyNetMessage(const std::string& text) {
     map.moveActorFromNet(type, unit, target, c.path, c.pos, [this, serial] {
         if (serial == _battleSerial) _netCommandRunning = false;
     });
+}
+
+void GameManager::applyComputerStepFromNet(MessageType type, WarActor* unit, const CommandMessage& c,
+                                           const std::string& text) {
+    if (unit->OOwnner() != getCurrentPlayer()->OOwnner())
+        return dropped(unit->UUID() + " does not belong to the side whose turn it is");
+    if (type == MessageType::Wait) {
+        _netLog.push_back(text);
+        unit->setOperatorCnt(0);
+        return;
+    }
+    if (type != MessageType::Skill || !_levelMap) return dropped("a computer's step is a Wait or a Skill");
+    const auto skill = c.skill == "Skill1" ? LevelMap::SkillType::Skill1 : LevelMap::SkillType::Skill2;
+    if (!unit->ActorModel().isHero) return dropped(unit->UUID() + " is not a hero");
+    if (unit->CO() < LevelMap::skillCost(skill)) return dropped(unit->UUID() + " lacks the gauge for " + c.skill);
+    _netLog.push_back(text);
+    _levelMap->useSkill(skill, c.pos, unit);
+}
+
+void GameManager::sendComputerStepToNet(const CommandMessage& c) {
+    Actor* actor = getActorByUUID(c.warActor);
+    if (!actor || !_myPlayer || actor->OOwnner() != _myPlayer->OOwnner()) return;
+    NetMap params{{"warActor", c.warActor}, {"target", c.target}, {"path", NetList{c.pos, c.pos}}, {"pos", c.pos}};
+    if (c.type == MessageType::Skill) params.emplace_back("skill", c.skill);
+    params.emplace_back("step", true);
+    auto& net = WSNetworkManager::instance();
+    std::string message = net.getJsonStr(c.type, std::move(params));
+    _netLog.push_back(message);
+    net.send(message);
 }
 
 void GameManager::nextCurrentRoundFromNet(int round, int turn) {

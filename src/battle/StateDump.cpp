@@ -71,14 +71,20 @@ std::string stateDumpText() {
     return stateDump().dump(2) + "\n";
 }
 
-std::string fnv1a64Hex(const std::string& text) {
-    std::uint64_t h = 14695981039346656037ull;
+std::uint64_t fnv1a64(const std::string& text) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
     for (unsigned char c : text) {
         h ^= c;
-        h *= 1099511628211ull;
+        h *= 0x100000001b3ull;
     }
+    return h;
+}
+
+std::uint64_t stateDumpHash() { return fnv1a64(stateDumpText()); }
+
+std::string fnv1a64Hex(const std::string& text) {
     char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(fnv1a64(text)));
     return buf;
 }
 

@@ -15,6 +15,8 @@ constexpr int kJsonDepth = 64;
 constexpr std::size_t kDataFileBytes = 4u << 20;
 // The settings store.
 constexpr std::size_t kSettingsBytes = 1u << 20;
+// A battle log (one running battle's commands; a long battle is some hundreds of kilobytes).
+constexpr std::size_t kBattleLogBytes = 64u << 20;
 // One network message.
 constexpr std::size_t kMessageBytes = 64u << 10;
 // Characters of a value an error line quotes before cutting it short.

@@ -44,4 +44,14 @@ bool parsePlayerColor(const char* name, PlayerColor& out) {
     return false;
 }
 
+bool parseHero(const char* name, Hero& out) {
+    for (int i = 0; i <= 6; ++i) {
+        if (std::strcmp(name, toString(static_cast<Hero>(i))) == 0) {
+            out = static_cast<Hero>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace gw

@@ -15,5 +15,6 @@ const char* toString(Hero h);
 // Parses an enumeration name; false when the name is unknown.
 bool parseOwnner(const char* name, Ownner& out);
 bool parsePlayerColor(const char* name, PlayerColor& out);
+bool parseHero(const char* name, Hero& out);
 
 }  // namespace gw

@@ -105,6 +105,7 @@ const WorldLevel::WorldLevelItem* WorldLevel::item(int level) const {
 }
 
 WorldLevel::MarkerState WorldLevel::stateOf(int level) const {
+    if (showAll && level > currentLv) return levelExists(level) ? MarkerState::Open : MarkerState::ComingSoon;
     if (level > currentLv + 1) return MarkerState::Hidden;
     if (!levelExists(level)) return MarkerState::ComingSoon;
     if (level == currentLv + 1) return MarkerState::Locked;

@@ -71,6 +71,7 @@ public:
     // battle is loaded (> 0: the camera focuses it), and which level numbers have a battle map.
     int currentLv = 1;
     int currentPlayIdx = -1;
+    bool showAll = false;  // the test switch: every marker shows and can be chosen
     std::function<bool(int)> levelExists = [](int) { return true; };
     // A tap chose an open level (the start panel or the "again" panel opens for it).
     std::function<void(int)> onLevelChosen;

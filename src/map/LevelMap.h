@@ -390,7 +390,10 @@ public:
                                               const std::vector<Vector3Int>& movePaths, Vector3Int targetPos,
                                               SkillType skill);
     // Why the building may not buy a unit of the model placed on pos now; none when it may.
-    std::optional<std::string> purchaseRefusal(Actor* building, const WarActorModel& model, Vector3Int pos);
+    // With listedOnly false a type the building does not list is bought too (the computer's
+    // opening purchases are not held to the list).
+    std::optional<std::string> purchaseRefusal(Actor* building, const WarActorModel& model, Vector3Int pos,
+                                               bool listedOnly = true);
     // Logs a refused command and tells onCommandRefused.
     void refuseCommand(MessageType type, const Actor* warActor, const std::string& reason);
     // Told of every command the executor refuses, with the reason (the simulator's checks).

@@ -52,8 +52,14 @@ std::optional<std::string> LevelMap::moveActorFromNet(MessageType type, WarActor
         if (cb) cb();
         return why;
     }
-    warActor->setSelected(false);
     auto& gm = GameManager::Instance();
+    if (gm.onCommand) {
+        CommandMessage c{type, warActor->UUID(), targetActor ? targetActor->UUID() : std::string(), movePaths,
+                         targetPos};
+        if (type == MessageType::Skill) c.skill = _skillType == SkillType::Skill1 ? "Skill1" : "Skill2";
+        gm.onCommand(c);
+    }
+    warActor->setSelected(false);
     std::vector<Vector3Int> tiles;
     std::vector<Vector3> worlds;
     for (const Vector3Int& t : pathToTiles(movePaths, warActor)) {

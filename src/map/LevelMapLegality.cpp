@@ -194,7 +194,7 @@ Refusal LevelMap::commandRefusal(MessageType type, WarActor* u, Actor* target, c
     }
 }
 
-Refusal LevelMap::purchaseRefusal(Actor* building, const WarActorModel& model, Vector3Int pos) {
+Refusal LevelMap::purchaseRefusal(Actor* building, const WarActorModel& model, Vector3Int pos, bool listedOnly) {
     auto& gm = GameManager::Instance();
     if (!building) return std::string("no building");
     if (gm._isOver) return std::string("the battle is already decided");
@@ -203,7 +203,7 @@ Refusal LevelMap::purchaseRefusal(Actor* building, const WarActorModel& model, V
         return "\"" + building->UUID() + "\" does not belong to the side whose turn it is";
     if (!building->isWarBuilding() || !onMap(building)) return "\"" + building->UUID() + "\" is not a building";
     auto list = static_cast<WarBuilding*>(building)->getBuildingList();
-    if (std::find(list.begin(), list.end(), model._id) == list.end())
+    if (listedOnly && std::find(list.begin(), list.end(), model._id) == list.end())
         return "\"" + building->UUID() + "\" does not produce \"" + model._id + "\" on this level";
     if (building->OperatorCnt() == 0) return "\"" + building->UUID() + "\" has already produced this turn";
     Player* side = building->MyPlayer();

@@ -85,6 +85,8 @@ bool LevelMap::buildWarActor(const WarActorModel& warActorModel) {
 
 bool LevelMap::buildWarActorByPos(const WarActorModel& warActorModel, Vector3Int pos, Actor* bActor) {
     if (!isPlacementTile(warActorModel, pos)) return false;
+    auto& gm = GameManager::Instance();
+    if (gm.onCommand) gm.onCommand(CommandMessage{MessageType::BuildActor, bActor->UUID(), warActorModel._id, {}, pos});
     return doBuild(warActorModel, pos, bActor) != nullptr;
 }
 
@@ -98,7 +100,7 @@ bool LevelMap::buildWarActorByPos(const WarActorModel& warActorModel, Actor* bAc
             return true;
         },
         1, true);
-    return where && doBuild(warActorModel, *where, bActor) != nullptr;
+    return where && buildWarActorByPos(warActorModel, *where, bActor);
 }
 
 namespace {

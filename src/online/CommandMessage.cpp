@@ -121,6 +121,27 @@ Loaded<CommandMessage> readCommand(const nlohmann::json& m, const std::string& f
 
 }  // namespace
 
+namespace {
+std::string tileText(const Vector3Int& t) {
+    return std::to_string(t.x) + "," + std::to_string(t.y) + "," + std::to_string(t.z);
+}
+}  // namespace
+
+nlohmann::ordered_json commandJson(const CommandMessage& c) {
+    nlohmann::ordered_json j;
+    j["type"] = toString(c.type);
+    if (c.type == MessageType::RoundEnd) return j;
+    if (c.type == MessageType::Skill) j["skill"] = c.skill;
+    j["warActor"] = c.warActor;
+    j["target"] = c.target;
+    if (c.type != MessageType::BuildActor) {
+        j["path"] = nlohmann::ordered_json::array();
+        for (const Vector3Int& t : c.path) j["path"].push_back(tileText(t));
+    }
+    j["pos"] = tileText(c.pos);
+    return j;
+}
+
 Loaded<std::vector<CommandMessage>> parseCommandFile(const std::string& src, const std::string& file) {
     auto parsed = parseJsonText(src, file);
     if (!parsed) return parsed.error();

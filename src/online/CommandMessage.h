@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "common/LoadError.h"
 #include "common/Vector3Int.h"
 #include "online/MessageType.h"
@@ -20,6 +22,10 @@ struct CommandMessage {
     Vector3Int pos{0, 0, 0};
     std::string skill;  // "Skill1" / "Skill2" for Skill
 };
+
+// The message as a command file writes it: "type", then "warActor", "target", "path" and "pos"
+// (tiles as "x,y,z") as the kind uses them, and "skill" for Skill; RoundEnd is its type alone.
+nlohmann::ordered_json commandJson(const CommandMessage& c);
 
 // Reads a command file: a JSON array of command messages. The whole file is checked before
 // anything is used; the first fault is reported with the command's index. A file larger than

@@ -11,6 +11,7 @@ Input& Input::Instance() {
 
 void Input::beginFrame() {
     mouseDown_ = mouseUp_ = false;
+    keys_.clear();
     wheelSteps_ = 0;
     panDelta_ = {};
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
@@ -82,8 +83,15 @@ void Input::touchUp(long long fingerId, Vector2 pos) {
     t->phase = TouchPoint::Phase::Ended;
 }
 
+void Input::keyPressed(const std::string& name) { keys_.push_back(name); }
+
+bool Input::keyPressedThisFrame(const std::string& name) const {
+    return std::find(keys_.begin(), keys_.end(), name) != keys_.end();
+}
+
 void Input::reset() {
     mouseDown_ = mouseHeld_ = mouseUp_ = false;
+    keys_.clear();
     mousePos_ = {};
     wheelSteps_ = 0;
     wheelPos_ = {};

@@ -4,6 +4,7 @@
 // game's touch view (one finger or the mouse, plus the two-finger pinch) reads from here.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "common/Math.h"
@@ -38,6 +39,8 @@ public:
     void mouseWheel(float steps, Vector2 pos);
     // The right or middle button: held, it drags the view (the desktop's one-finger pan).
     void panButton(bool held, Vector2 pos);
+    // A key went down, by its name ("Space", "1", "+", "Right").
+    void keyPressed(const std::string& name);
 
     // --- reading ---
     // Mouse button 0 went down this frame / is held / went up this frame.
@@ -56,6 +59,10 @@ public:
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const TouchPoint& touch(int index) const { return touches_[static_cast<size_t>(index)]; }
 
+    // Keys that went down this frame, by name, in order.
+    const std::vector<std::string>& keysPressed() const { return keys_; }
+    bool keyPressedThisFrame(const std::string& name) const;
+
     // Releases everything (tests).
     void reset();
 
@@ -69,6 +76,7 @@ private:
     bool panHeld_ = false;
     Vector2 panDelta_;
     std::vector<TouchPoint> touches_;
+    std::vector<std::string> keys_;
 };
 
 }  // namespace gw

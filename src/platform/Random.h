@@ -19,6 +19,10 @@ public:
     // Restarts the sequence of the given seed.
     void setSeed(std::uint64_t seed);
     std::uint64_t seed() const { return seed_; }
+    // Where the sequence stands: setState(state()) later goes on with the same draws. The
+    // sequence itself (the stream) stays the one of the seed last set.
+    std::uint64_t state() const { return state_; }
+    void setState(std::uint64_t state) { state_ = state; }
 
     // The next raw 32-bit value.
     std::uint32_t nextU32();

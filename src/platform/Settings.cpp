@@ -1,15 +1,11 @@
 #include "platform/Settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "platform/DurableFile.h"
 #include "platform/JsonFile.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -19,22 +15,6 @@ namespace fs = std::filesystem;
 namespace gw {
 namespace {
 const char* kFileName = "settings.json";
-
-// Writes all of text to fd; false on any failure.
-bool writeAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // Moves a damaged file out of the way under a name that is not taken yet.
 std::string setAside(const fs::path& file) {
@@ -156,28 +136,8 @@ void Settings::write() {
     }
     const std::string text = doc.dump(2) + "\n";
     const std::string path = filePath();
-    const std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && writeAll(fd, text) && ::fsync(fd) == 0;
-    std::string why = ok ? "" : std::strerror(errno);
-    if (fd >= 0 && ::close(fd) != 0 && ok) {
-        ok = false;
-        why = std::strerror(errno);
-    }
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        why = std::strerror(errno);
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        Log::warning("settings: " + path + ": cannot be written (" + why + "); the change is kept until exit only");
-        return;
-    }
-    int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (auto why = replaceFileDurably(path, text))
+        Log::warning("settings: " + path + ": cannot be written (" + *why + "); the change is kept until exit only");
 }
 
 }  // namespace gw

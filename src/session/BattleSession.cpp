@@ -49,6 +49,8 @@ std::string BattleSession::levelPath(int level) { return Resources::assetPath("m
 
 LoadStatus BattleSession::open(const std::string& tmxPath, const Options& options) {
     if (auto err = loadConfiguration()) return err;
+    mapPath_ = tmxPath;
+    options_ = options;
     Random::Instance().setSeed(options.seed);
     auto& gm = GameManager::Instance();
     gm.endGame();
@@ -84,6 +86,12 @@ LoadStatus BattleSession::open(const std::string& tmxPath, const Options& option
     return std::nullopt;
 }
 
+void BattleSession::close() {
+    GameManager::Instance().endGame();
+    SceneObject::RemoveAllChildren(*root_, true);
+    map_ = nullptr;
+}
+
 bool BattleSession::settled() const {
     if (Scheduler::Instance().pendingCount() != 0 || Tweens::Instance().runningCount() != 0) return false;
     if (GameManager::Instance().turnChanging()) return false;
@@ -105,6 +113,7 @@ void BattleSession::frame(float dt) {
     MainThreadCall::Instance().runPending();
     GameManager::Instance().pumpNet();
     SceneObject::sweepDestroyed(*root_);
+    if (afterFrame) afterFrame();
 }
 
 }  // namespace gw

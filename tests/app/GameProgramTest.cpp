@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -60,7 +61,8 @@ TEST_F(GameProgramTest, UnusableInputIsOneErrorLineAndStatusTwo) {
     write("deep.json", "[{\"frame\": 3,\n\"tapTile\": " + std::string(100000, '[') + std::string(100000, ']') + "}]");
     struct Case {
         std::string args;
-        std::string message;
+        std::string message;     // how the line starts
+        std::string ending = "";  // and, when given, how it ends
     };
     const Case cases[] = {
         {"--input '" + (dir / "bad.json").string() + "'",
@@ -70,12 +72,15 @@ TEST_F(GameProgramTest, UnusableInputIsOneErrorLineAndStatusTwo) {
         {"--input '" + (dir / "deep.json").string() + "'",
          "gridwar: " + (dir / "deep.json").string() + ":2: arrays and objects nested deeper than 64 levels\n"},
         {"--size 640", "gridwar: --size: expected WxH, e.g. 1280x720, not \"640\"\n"},
+        // A level the campaign does not have is not played on another level's map.
+        {"--level 99", "gridwar: ", "level99.tmx: no such level (99)\n"},
         {"--map '" + (dir / "none.tmx").string() + "'", "gridwar: " + (dir / "none.tmx").string() + ": "},
         {"--data '" + (dir / "nodata").string() + "'", "gridwar: " + (dir / "nodata").string() + "/config/"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.args), 2) << c.args;
         EXPECT_EQ(err.compare(0, c.message.size(), c.message), 0) << err;
+        if (!c.ending.empty()) EXPECT_TRUE(err.size() >= c.ending.size() && err.ends_with(c.ending)) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
 }
@@ -94,20 +99,174 @@ TEST_F(GameProgramTest, AMissingFontIsOneWarningLineAndTheRunGoesOn) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
-// The world map shows with --world; tapLevel taps a marker: an open level is chosen, the next
-// one is locked, one beyond it is not shown and not hit.
-TEST_F(GameProgramTest, WorldMapTapsReportTheLevelUnderTheFinger) {
-    write("in.json",
-          "[{\"frame\": 2, \"tapLevel\": 3}, {\"frame\": 6, \"tapLevel\": 4},"
-          " {\"frame\": 10, \"tapLevel\": 9}, {\"frame\": 14, \"tapLevel\": 1}]");
-    const std::string out = (dir / "out.txt").string();
-    EXPECT_EQ(run("--world --current-level 3 --size 640x360 --input '" + (dir / "in.json").string() +
-                  "' --screenshot '" + (dir / "world.png").string() + "' > '" + out + "'"),
+// The world map and its dialogs, from launch: a tap on the locked next level opens nothing; the
+// current level's marker opens the start panel (closed, then opened again and started); the
+// battle's World button leaves it loaded; its marker then offers "again": No resumes the same
+// battle for free, Again starts it afresh through the start panel, for stamina.
+TEST_F(GameProgramTest, TheWorldMapStartsLeavesResumesAndRestartsALevel) {
+    nlohmann::json script = nlohmann::json::array();
+    auto at = [&script](int frame, const char* kind, nlohmann::json value) {
+        script.push_back({{"frame", frame}, {kind, std::move(value)}});
+    };
+    auto dumpAt = [&](int frame, const char* name) { at(frame, "dump", (dir / name).string()); };
+    // The briefing's lines are tapped through after each start.
+    auto briefing = [&](int from) {
+        for (int f = from; f < from + 120; f += 10) at(f, "tapButton", "_btnNext");
+    };
+    at(5, "tapLevel", 2);
+    at(10, "tapLevel", 1);
+    at(14, "tapButton", "closeBtn");
+    at(18, "tapLevel", 1);
+    at(22, "tapButton", "_startBtn");
+    briefing(100);
+    dumpAt(400, "before.json");
+    at(402, "tapButton", "worldBtn");
+    at(470, "tapLevel", 1);
+    at(481, "tapButton", "noBtn");
+    dumpAt(560, "resumed.json");
+    at(570, "tapButton", "worldBtn");
+    at(640, "tapLevel", 1);
+    at(650, "tapButton", "againBtn");
+    at(654, "tapButton", "_startBtn");
+    briefing(740);
+    dumpAt(1000, "fresh.json");
+    write("in.json", script.dump());
+    const std::string moments = (dir / "moments.jsonl").string();
+    ASSERT_EQ(run("--size 640x360 --input '" + (dir / "in.json").string() + "' --moments '" + moments + "'"), 0)
+        << err;
+
+    std::vector<nlohmann::json> frames;
+    std::ifstream lines(moments);
+    for (std::string line; std::getline(lines, line);) frames.push_back(nlohmann::json::parse(line));
+    ASSERT_GT(frames.size(), 1000u);
+    EXPECT_EQ(frames[8]["popup"], "");  // the locked level
+    EXPECT_EQ(frames[12]["popup"], "Popups/PanelStart");
+    EXPECT_EQ(frames[16]["popup"], "");
+    EXPECT_EQ(frames[480]["popup"], "Popups/PanelAgain");
+    EXPECT_EQ(frames[652]["popup"], "Popups/PanelStart");
+
+    auto load = [this](const char* name) {
+        return nlohmann::json::parse(Resources::readFile((dir / name).string()).value_or("{}"));
+    };
+    nlohmann::json before = load("before.json"), resumed = load("resumed.json"), fresh = load("fresh.json");
+    for (auto* d : {&before, &resumed, &fresh}) {
+        EXPECT_EQ((*d)["scene"], "battle");
+        EXPECT_EQ((*d)["currentPlayIdx"], 1);
+    }
+    EXPECT_EQ(before["progress"]["tiLiNum"], 18);   // 20 less the start
+    EXPECT_EQ(resumed["progress"]["tiLiNum"], 19);  // the world's point due at once; No is free
+    EXPECT_EQ(fresh["progress"]["tiLiNum"], 17);    // Again costs the start again
+    for (auto* d : {&before, &resumed, &fresh}) d->erase("progress");
+    EXPECT_EQ(resumed, before);
+    EXPECT_EQ(fresh, before);
+}
+
+// The start panel's hero button opens the hero panel over it: Cancel comes back to the start
+// panel, OK with another hero chosen shows that hero there, and the level starts with it.
+TEST_F(GameProgramTest, TheHeroChosenOnTheStartPanelLeadsTheLevel) {
+    const nlohmann::json script = {{{"frame", 10}, {"tapLevel", 1}},
+                                   {{"frame", 14}, {"tapButton", "heroBtn"}},
+                                   {{"frame", 18}, {"tapButton", "_buttonCancel"}},
+                                   {{"frame", 22}, {"tapButton", "heroBtn"}},
+                                   {{"frame", 26}, {"tapButton", "dropDownItem"}},
+                                   {{"frame", 30}, {"tapButton", "Item 2"}},
+                                   {{"frame", 34}, {"tapButton", "_buttonOK"}},
+                                   {{"frame", 38}, {"tapButton", "_startBtn"}},
+                                   {{"frame", 90}, {"dump", (dir / "dump.json").string()}}};
+    write("in.json", script.dump());
+    const std::string moments = (dir / "moments.jsonl").string();
+    ASSERT_EQ(run("--size 640x360 --input '" + (dir / "in.json").string() + "' --moments '" + moments + "'"), 0)
+        << err;
+    std::vector<nlohmann::json> frames;
+    std::ifstream lines(moments);
+    for (std::string line; std::getline(lines, line);) frames.push_back(nlohmann::json::parse(line));
+    ASSERT_GT(frames.size(), 90u);
+    EXPECT_EQ(frames[16]["popup"], "Popups/PanelHero");
+    EXPECT_EQ(frames[20]["popup"], "Popups/PanelStart");  // Cancel: back to the start panel
+    EXPECT_EQ(frames[36]["popup"], "Popups/PanelStart");  // OK: back to it with the hero
+    auto dump = nlohmann::json::parse(Resources::readFile((dir / "dump.json").string()).value_or("{}"));
+    EXPECT_EQ(dump["scene"], "battle");
+    EXPECT_EQ(dump["sides"][0]["hero"], "Hero2") << dump["sides"][0].dump();
+}
+
+// The script of a battle started from the world map: level 1's start panel, the briefing
+// tapped through, the round ended at frame 400 (the computer then plays its turn).
+nlohmann::json levelOneFromTheWorld() {
+    nlohmann::json script = {{{"frame", 30}, {"tapLevel", 1}}, {{"frame", 41}, {"tapButton", "_startBtn"}}};
+    for (int f = 100; f < 220; f += 10) script.push_back({{"frame", f}, {"tapButton", "_btnNext"}});
+    script.push_back({{"frame", 400}, {"tapButton", "_buttonEnd"}});
+    return script;
+}
+
+// Closing the game in the middle of a battle and launching it again: the world map offers the
+// battle's level ("again" panel) and No replays its log to the very state it was closed in.
+// The same log played back with --replay ends in that state too.
+TEST_F(GameProgramTest, ABattleClosedMidwayResumesInTheSameState) {
+    nlohmann::json first = levelOneFromTheWorld();
+    first.push_back({{"frame", 1400}, {"dump", (dir / "closed.json").string()}});
+    write("first.json", first.dump());
+    ASSERT_EQ(run("--size 320x180 --input '" + (dir / "first.json").string() + "'"), 0) << err;
+    ASSERT_TRUE(fs::exists(dir / "save" / "battle.json"));
+    // The log plays back on screen to the same battle.
+    fs::copy_file(dir / "save" / "battle.json", dir / "log.json");
+    ASSERT_EQ(run("--size 320x180 --replay '" + (dir / "log.json").string() + "' --dump '" +
+                  (dir / "played.json").string() + "'"),
               0)
         << err;
-    EXPECT_EQ(Resources::readFile(out).value_or(""),
-              "world map: level 3 chosen\nworld map: level 4 is locked\nworld map: level 1 chosen\n");
-    EXPECT_TRUE(isPng(dir / "world.png"));
+
+    const nlohmann::json second = {{{"frame", 20}, {"dump", (dir / "offered.json").string()}},
+                                   {{"frame", 21}, {"tapButton", "noBtn"}},
+                                   {{"frame", 120}, {"dump", (dir / "resumed.json").string()}}};
+    write("second.json", second.dump());
+    const std::string moments = (dir / "moments.jsonl").string();
+    ASSERT_EQ(run("--size 320x180 --input '" + (dir / "second.json").string() + "' --moments '" + moments + "'"), 0)
+        << err;
+    auto load = [this](const char* name) {
+        return nlohmann::json::parse(Resources::readFile((dir / name).string()).value_or("{}"));
+    };
+    nlohmann::json closed = load("closed.json"), offered = load("offered.json"), resumed = load("resumed.json");
+    EXPECT_EQ(offered["scene"], "world");
+    EXPECT_EQ(offered["currentPlayIdx"], 1);
+    std::ifstream lines(moments);
+    std::string line;
+    for (int i = 0; i <= 20 && std::getline(lines, line); ++i) {
+    }
+    EXPECT_EQ(nlohmann::json::parse(line)["popup"], "Popups/PanelAgain");
+    EXPECT_EQ(resumed["scene"], "battle");
+    // The stamina timer moved on meanwhile; the battle did not.
+    nlohmann::json played = load("played.json");
+    for (auto* d : {&closed, &resumed, &played}) d->erase("progress");
+    EXPECT_EQ(resumed, closed);
+    for (const char* key : {"scene", "currentPlayIdx"}) {
+        played.erase(key);
+        closed.erase(key);
+    }
+    EXPECT_EQ(played, closed);
+}
+
+// The game killed (SIGKILL) at moments of a battle started from the world map: every launch
+// after it comes up, and when a battle log was left, its battle is offered and resumes.
+TEST_F(GameProgramTest, AGameKilledAtAnyMomentComesBackWithItsBattle) {
+    write("first.json", levelOneFromTheWorld().dump());
+    const nlohmann::json second = {{{"frame", 21}, {"tapButton", "noBtn"}},
+                                   {{"frame", 100}, {"dump", (dir / "after.json").string()}}};
+    write("second.json", second.dump());
+    for (const char* when : {"0.5", "1.5", "3", "5"}) {
+        fs::remove_all(dir / "save");
+        std::string cmd = "timeout -s KILL " + std::string(when) + " " + GRIDWAR_APP_BIN +
+                          " --headless --size 320x180 --save '" + (dir / "save").string() + "' --input '" +
+                          (dir / "first.json").string() + "' 2>/dev/null";
+        std::system(cmd.c_str());
+        const bool logged = fs::exists(dir / "save" / "battle.json");
+        ASSERT_EQ(run("--size 320x180 --input '" + (dir / "second.json").string() + "'"), 0) << when << ": " << err;
+        auto after = nlohmann::json::parse(Resources::readFile((dir / "after.json").string()).value_or("{}"));
+        if (logged) {
+            EXPECT_EQ(after["scene"], "battle") << when << ": " << err;
+            EXPECT_EQ(after["currentPlayIdx"], 1) << when;
+        } else {
+            EXPECT_EQ(after["scene"], "world") << when;
+        }
+    }
 }
 
 // A whole battle played through the program: some 16,000 frames drawn in software. The
@@ -130,6 +289,38 @@ TEST_F(GameProgramSlowTest, APersonWinsLevelOneByTapsAndTheTapsReplayTheWin) {
     auto dump = nlohmann::json::parse(Resources::readFile((dir / "dump.json").string()).value_or("{}"));
     EXPECT_EQ(dump["isOver"], true);
     EXPECT_EQ(dump["winner"], "Friendly");
+}
+
+// From launch, as a new player would: the world map, level 1's marker, the start panel, level 1
+// won by taps, the result's Back. The world map then has level 2 open and the win paid (gold
+// 101; stamina 20 - 2 + 1, and the point due at once on the level select brings it back to 20),
+// in the dump and in the stored settings; a second launch reads the same progress.
+TEST_F(GameProgramSlowTest, FromLaunchLevelOneIsWonAndTheProgressIsKept) {
+    write("in.json", "[{\"frame\": 10, \"tapLevel\": 1}, {\"frame\": 40, \"tapButton\": \"_startBtn\"}]");
+    const std::string end = (dir / "end.json").string(), again = (dir / "again.json").string();
+    ASSERT_EQ(run("--size 160x90 --input '" + (dir / "in.json").string() + "' --play-by-taps '" +
+                  (dir / "taps.json").string() + "' --dump '" + end + "'"),
+              0)
+        << err;
+    auto dump = nlohmann::json::parse(Resources::readFile(end).value_or("{}"));
+    EXPECT_EQ(dump["scene"], "world");
+    EXPECT_EQ(dump["currentPlayIdx"], -1);
+    const nlohmann::json progress = dump["progress"];
+    EXPECT_EQ(progress["currentLv"], 2);
+    EXPECT_EQ(progress["goldNum"], 101);
+    EXPECT_EQ(progress["tiLiNum"], 20);
+    auto stored = nlohmann::json::parse(Resources::readFile((dir / "save" / "settings.json").string()).value_or("{}"));
+    EXPECT_EQ(stored["_currentLv"], 2);
+    EXPECT_EQ(stored["_goldNum"], 101);
+    EXPECT_EQ(stored["_tiLiNum"], 20);
+
+    ASSERT_EQ(run("--size 160x90 --frames 8 --dump '" + again + "'"), 0) << err;
+    auto relaunched = nlohmann::json::parse(Resources::readFile(again).value_or("{}"));
+    EXPECT_EQ(relaunched["scene"], "world");
+    EXPECT_EQ(relaunched["progress"]["currentLv"], 2);
+    EXPECT_EQ(relaunched["progress"]["goldNum"], 101);
+    EXPECT_EQ(relaunched["progress"]["tiLiNum"], 20);
+    EXPECT_EQ(relaunched["progress"]["deviceUuid"], progress["deviceUuid"]);
 }
 
 }  // namespace

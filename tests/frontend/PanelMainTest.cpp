@@ -227,7 +227,7 @@ TEST(BattlePopups, ResultShowsKillsDeathsRoundsAndTipsCloseThemselves) {
     EXPECT_EQ(win->_textRound->text, "9");
     bool back = false;
     win->onBack = [&] { back = true; };
-    EXPECT_TRUE(ui.pressButton("_btnBack"));
+    EXPECT_TRUE(ui.pressButton("backBtn"));
     EXPECT_TRUE(back);
     EXPECT_EQ(ui.popups().openCount(), 0u);
 

@@ -34,6 +34,13 @@ TEST(RandomTest, SetSeedRestartsAndSeedsDiffer) {
     EXPECT_EQ(a.seed(), 7u);
     Random::Instance().setSeed(7);
     EXPECT_EQ(Random::Instance().nextU32(), first);
+    // A saved place in the sequence goes on with the same draws.
+    const std::uint64_t at = a.state();
+    const std::uint32_t next[] = {a.nextU32(), a.nextU32()};
+    a.nextU32();
+    a.setState(at);
+    EXPECT_EQ(a.nextU32(), next[0]);
+    EXPECT_EQ(a.nextU32(), next[1]);
 }
 
 TEST(RandomTest, RangesAreHalfOpenAndEveryValueComesUp) {

@@ -3,16 +3,14 @@
 // moments, many times; after every kill the store loads whole, with the old or the new values.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <random>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "battle/GameManager.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "tests/KillAtRandom.h"
 #include "tests/ProcessState.h"
 
 namespace fs = std::filesystem;
@@ -39,8 +37,7 @@ std::string padding(int n) { return std::string(40000, static_cast<char>('a' + n
     if (s.getInt("_tiLiNum") == g % 100) ++step;
     if (step == int64_t{g} * 4 + 2 && s.getInt("_tiliTime") == g) ++step;
     if (step == int64_t{g} * 4 + 3 && s.getString("pad") == padding(g)) ++step;
-    const char ready = 'r';
-    if (::write(readyFd, &ready, 1) != 1) ::_exit(4);
+    test::writerReady(readyFd);
     for (;; ++step) {
         const int n = static_cast<int>(step / 4);
         switch (step % 4) {
@@ -75,31 +72,11 @@ TEST(SettingsCrashTest, AKillAtAnyMomentLeavesTheOldOrTheNewStoreNeverABrokenOne
         Settings::Instance().reset();
     }
 
-    std::mt19937 rng(20261224);
-    std::uniform_int_distribution<int> delayMicros(0, 15000);
     int lastGold = 100, changed = 0;
     std::string lastVersion;
     constexpr int kKills = 200;
-    for (int kill = 0; kill < kKills; ++kill) {
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(pipeFds[0]);
-            writeForever(dir.string(), pipeFds[1]);
-        }
-        ::close(pipeFds[1]);
-        char ready = 0;
-        const bool started = ::read(pipeFds[0], &ready, 1) == 1;
-        ::close(pipeFds[0]);
-        if (started) ::usleep(static_cast<useconds_t>(delayMicros(rng)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(started) << "the writer did not start (status " << status << ")";
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped by itself: " << status;
-
+    const auto writer = [&dir](int readyFd) { writeForever(dir.string(), readyFd); };
+    test::killRepeatedly(kKills, 20261224, 15000, writer, [&](int kill) {
         // The store loads as it is: no warning, nothing set aside.
         Log::setQuiet(true);
         Log::startCapture();
@@ -127,7 +104,8 @@ TEST(SettingsCrashTest, AKillAtAnyMomentLeavesTheOldOrTheNewStoreNeverABrokenOne
         lastVersion = version;
         lastGold = g;
         s.reset();
-    }
+    });
+    if (HasFatalFailure()) return;
     // The kills landed while the writer was making progress, not only before it began.
     EXPECT_GT(changed, kKills / 2);
     EXPECT_GT(lastGold, 100 + kKills / 8);

@@ -163,6 +163,34 @@ TEST(UiControls, GaugesToggleAndScrollViewKeepTheirRanges) {
     EXPECT_FLOAT_EQ(view.scrollY(), 0);
 }
 
+// A list in a scroll view: an entry scrolled out of the view is not over a control (a tap there
+// reaches the map), a drag that starts on an entry scrolls the list and clicks nothing.
+TEST(UiControls, ScrolledOutEntriesTakeNoPointerAndADragOnAnEntryScrolls) {
+    Canvas canvas(nullptr, 1280, 720);
+    ScrollView& view = canvas.root().add<ScrollView>();
+    view.place({0, 0}, {0, 0}, {100, 100}, {200, 100});
+    view.content().place({0, 0}, {0, 0}, {0, 0}, {200, 300});
+    int clicks = 0;
+    auto& entry = view.content().add<ListButton>(&view);
+    entry.place({0, 0}, {0, 0}, {0, 150}, {200, 40});
+    entry.onClick = [&] { ++clicks; };
+    canvas.update();
+    const Vector2 below{150, 270};  // under the view, where the entry lies unscrolled
+    EXPECT_FALSE(canvas.isPointerOverControl(screenAt(canvas, below)));
+    Input in;
+    tap(canvas, in, below, below);
+    EXPECT_EQ(clicks, 0);
+    view.setScrollY(80);  // the entry now shows at 170..210
+    canvas.update();
+    EXPECT_TRUE(canvas.isPointerOverControl(screenAt(canvas, {150, 190})));
+    tap(canvas, in, {150, 190}, {150, 190});
+    EXPECT_EQ(clicks, 1);
+    tap(canvas, in, {150, 195}, {150, 150});  // a drag up of 45 from the entry
+    canvas.update();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FLOAT_EQ(view.scrollY(), 125);
+}
+
 class NamedPopup : public Popup {
 public:
     NamedPopup() {

@@ -59,7 +59,7 @@ void PanelTips::SetTips(const std::string& str) {
 
 PanelWin::PanelWin() {
     auto& box = add<ui::Image>(kPlate);
-    box.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {520, 400});
+    box.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {520, 440});
     _textWin = &box.add<ui::Text>("", 80, Color{1, 0.86f, 0.4f, 1}, ui::Text::Align::Center);
     _textWin->place({0.5f, 0}, {0.5f, 0}, {0, 20}, {480, 100});
     auto row = [&box](const char* label, float y) {
@@ -71,8 +71,12 @@ PanelWin::PanelWin() {
     _textKillsNum = row("Kills", 130);
     _textDeathNum = row("Deaths", 180);
     _textRound = row("Rounds", 230);
+    _textReward = &box.add<ui::Text>("", 28, Color{0.6f, 1.0f, 0.6f, 1}, ui::Text::Align::Center);
+    _textReward->name = "reward";
+    _textReward->place({0.5f, 0}, {0.5f, 0}, {0, 282}, {460, 44});
+    _textReward->visible = false;
     _btnBack = &box.add<ui::Button>(Color{0.2f, 0.4f, 0.7f, 1});
-    _btnBack->name = "_btnBack";
+    _btnBack->name = "backBtn";
     _btnBack->place({0.5f, 1}, {0.5f, 1}, {0, -24}, {220, 70});
     _btnBack->add<ui::Text>("Back", 32, kWhite, ui::Text::Align::Center).stretch();
     _btnBack->onClick = [this] { onBackClick(); };
@@ -84,6 +88,12 @@ void PanelWin::init(bool win) {
     _textKillsNum->text = std::to_string(gm._killsNum);
     _textDeathNum->text = std::to_string(gm._deathNum);
     _textRound->text = std::to_string(gm._round);
+    _textReward->visible = win && (_rewardTiLiNum != 0 || _rewardGoldNum != 0);
+    if (!win) return;
+    if (_rewardGoldNum != 0) gm.setGoldNum(gm.GoldNum() + _rewardGoldNum);
+    if (_rewardTiLiNum != 0) gm.setTiLiNum(gm.TiLiNum() + _rewardTiLiNum);
+    _textReward->text =
+        "+" + std::to_string(_rewardTiLiNum) + " stamina   +" + std::to_string(_rewardGoldNum) + " gold";
 }
 
 void PanelWin::onBackClick() {

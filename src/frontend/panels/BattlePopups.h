@@ -1,5 +1,6 @@
 // The popups of a battle: the banner that announces a new round, a short notice that closes
-// itself, and the result of the battle (win or fail, kills, deaths and rounds, a back button).
+// itself, and the result of the battle (win or fail, kills, deaths and rounds, what a win paid,
+// a back button).
 #pragma once
 
 #include <functional>
@@ -40,15 +41,21 @@ private:
 class PanelWin : public ui::Popup {
 public:
     PanelWin();
+    // Shows the result; a win pays the level's rewards (set before) to the player's stamina and gold.
     void init(bool win);
-    // The back button: closes the panel, then runs onBack if set.
+    // The back button (control "backBtn"): closes the panel, then runs onBack if set (the scene
+    // goes back to the world map).
     void onBackClick();
     std::function<void()> onBack;
+    // What winning this level pays (set by the scene before init).
+    int _rewardTiLiNum = 0;
+    int _rewardGoldNum = 0;
     ui::Button* _btnBack;
     ui::Text* _textWin;
     ui::Text* _textKillsNum;
     ui::Text* _textDeathNum;
     ui::Text* _textRound;
+    ui::Text* _textReward;  // what the win paid; hidden otherwise
 };
 
 }  // namespace gw

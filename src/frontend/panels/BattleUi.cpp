@@ -3,6 +3,7 @@
 #include "battle/GameManager.h"
 #include "frontend/MainScene.h"
 #include "frontend/panels/HudConfig.h"
+#include "frontend/panels/LevelPopups.h"
 #include "frontend/panels/PanelHero.h"
 #include "frontend/panels/PanelShop.h"
 #include "map/LevelMap.h"
@@ -25,6 +26,7 @@ BattleUi::BattleUi(Renderer* renderer, int width, int height)
     popups_.registerPopup("Popups/PanelWin", [] { return std::make_unique<PanelWin>(); });
     popups_.registerPopup("Popups/PanelShop", [] { return std::make_unique<PanelShop>(); });
     popups_.registerPopup("Popups/PanelHero", [] { return std::make_unique<PanelHero>(); });
+    registerLevelPopups(popups_);
     scriptPanels_.registerPopups(popups_);
     // The map's action menu and attack forecast.
     popups_.registerPopup("Popups/PanelOprator", [] { return std::make_unique<PanelOperator>(); });
@@ -107,6 +109,7 @@ ui::Button* BattleUi::findButton(const std::string& fieldName) {
     std::vector<ui::Widget*> places;
     for (auto it = layer.rbegin(); it != layer.rend(); ++it) places.push_back(it->get());
     places.push_back(panelMain_);
+    places.push_back(&canvas_.safeRoot());  // controls the scene adds beside the panels
     for (ui::Widget* place : places)
         if (auto* button = dynamic_cast<ui::Button*>(place->find(fieldName)))
             return button->activeInHierarchy() && button->interactable ? button : nullptr;
@@ -151,7 +154,13 @@ void BattleUi::showTips(const std::string& str) {
 }
 
 void BattleUi::gameOver(bool win) {
-    popups_.open("Popups/PanelWin", [win](ui::Popup& p) { static_cast<PanelWin&>(p).init(win); });
+    popups_.open("Popups/PanelWin", [this, win](ui::Popup& p) {
+        auto& panel = static_cast<PanelWin&>(p);
+        panel._rewardTiLiNum = resultRewards.tiLi;
+        panel._rewardGoldNum = resultRewards.gold;
+        panel.onBack = onResultBack;
+        panel.init(win);
+    });
 }
 
 void BattleUi::showShop(WarBuilding* warBuilding, LevelMap* levelMap) {

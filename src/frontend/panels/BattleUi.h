@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,8 @@ public:
     void draw();
 
     // Clicks the control of that field name ("_buttonEnd"), looking in the open popups first
-    // (newest first), then in the main panel; false when none is active and interactable.
+    // (newest first), then in the main panel, then among the other controls of the screen; false
+    // when none is active and interactable.
     bool pressButton(const std::string& fieldName);
     // Whether pressButton would find that control active and interactable.
     bool buttonReady(const std::string& fieldName);
@@ -56,7 +58,14 @@ public:
     // tests): the banner keeps its time and only hides while a dialogue shows.
     bool bannerWaitsForDialogue = false;
     void showTips(const std::string& str);
+    // The result panel; a win pays resultRewards, and its back button runs onResultBack (none:
+    // it only closes).
     void gameOver(bool win);
+    struct Rewards {
+        int tiLi = 0, gold = 0;
+    };
+    Rewards resultRewards;  // what winning the battle now loaded pays (set by the scene)
+    std::function<void()> onResultBack;
     // Opens the production shop of a building on that map (nothing while a shop is open).
     void showShop(WarBuilding* warBuilding, LevelMap* levelMap);
     // The popups showing level scripting's dialogue and objective panels.

@@ -33,30 +33,6 @@ constexpr float kHintHeight = 30;
 constexpr float kTitleSize = 30, kNameSize = 42;
 constexpr int kSlots = 4;
 
-// A list entry's button: a drag that starts on it scrolls the list, and only a press inside
-// the visible part of the list counts (entries scrolled out of view take no click).
-class EntryButton : public ui::Button {
-public:
-    explicit EntryButton(ui::ScrollView* scroll) : ui::Button(kEntry), scroll_(scroll) {}
-    void pointerDown(Vector2 p) override {
-        moved_ = 0;
-        ui::Button::pointerDown(p);
-        if (scroll_ && !scroll_->rect().contains(p)) pressed_ = false;
-    }
-    void pointerDrag(Vector2 delta) override {
-        moved_ += std::abs(delta.x) + std::abs(delta.y);
-        if (scroll_) scroll_->pointerDrag(delta);
-    }
-    void pointerUp(Vector2 p, bool inside) override {
-        if (moved_ > 12) pressed_ = false;  // that was a scroll, not a tap
-        ui::Button::pointerUp(p, inside);
-    }
-
-private:
-    ui::ScrollView* scroll_;
-    float moved_ = 0;
-};
-
 std::string colourPrefix(const Player* p) {
     if (!p || p->OOwnner() == Ownner::Enemy) return p ? "Color2" : "Color1";
     int k = static_cast<int>(p->PPlayerColor());
@@ -79,7 +55,7 @@ ShopItem::ShopItem(ui::ScrollView* scroll) {
     frame_ = &add<ui::Image>(kFrame);
     frame_->stretch(-3, -3, -3, -3);
     frame_->visible = false;
-    btnSelect = &add<EntryButton>(scroll);
+    btnSelect = &add<ui::ListButton>(scroll, kEntry);
     btnSelect->stretch();
     btnSelect->onClick = [this] { onSelectClick(); };
     auto& well = btnSelect->add<ui::Image>(kWell);

@@ -81,6 +81,7 @@ public:
                     break;
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
+                    if (e.key.repeat == 0) input.keyPressed(SDL_GetKeyName(e.key.keysym.sym));
                     break;
                 case SDL_MOUSEMOTION:
                     if (e.motion.which != SDL_TOUCH_MOUSEID) input.mouseMove(screen(e.motion.x, e.motion.y));

@@ -66,6 +66,23 @@ void Button::drawSelf(Painter& painter) {
     color = keep;
 }
 
+void ListButton::pointerDown(Vector2 p) {
+    moved_ = 0;
+    Button::pointerDown(p);
+    // Only a press inside the visible part of the list counts.
+    if (scroll_ && !scroll_->rect().contains(p)) pressed_ = false;
+}
+
+void ListButton::pointerDrag(Vector2 delta) {
+    moved_ += std::abs(delta.x) + std::abs(delta.y);
+    if (scroll_) scroll_->pointerDrag(delta);
+}
+
+void ListButton::pointerUp(Vector2 p, bool inside) {
+    if (moved_ > 12) pressed_ = false;  // that was a scroll, not a tap
+    Button::pointerUp(p, inside);
+}
+
 void Toggle::drawSelf(Painter& painter) {
     Button::drawSelf(painter);
     if (isOn)

@@ -76,6 +76,22 @@ protected:
     bool pressed_ = false;
 };
 
+class ScrollView;
+
+// An entry of a scrolled list: a drag that starts on it scrolls the list, and a press that
+// moved more than a few units is a scroll, not a click.
+class ListButton : public Button {
+public:
+    explicit ListButton(ScrollView* scroll, Color c = {}) : Button(c), scroll_(scroll) {}
+    void pointerDown(Vector2 p) override;
+    void pointerDrag(Vector2 delta) override;
+    void pointerUp(Vector2 p, bool inside) override;
+
+private:
+    ScrollView* scroll_;
+    float moved_ = 0;
+};
+
 class Toggle : public Button {
 public:
     bool isOn = false;
@@ -92,7 +108,8 @@ protected:
 };
 
 // Shows its content (the first child, placed from the upper left) through its own rectangle;
-// a drag moves the content vertically within its height.
+// a drag moves the content vertically within its height. Content scrolled out of the
+// rectangle takes no pointer.
 class ScrollView : public Widget {
 public:
     ScrollView();
@@ -100,6 +117,7 @@ public:
     float scrollY() const { return scrollY_; }
     void setScrollY(float y);
     void pointerDrag(Vector2 delta) override { setScrollY(scrollY_ - delta.y); }
+    Widget* hit(Vector2 p) override { return rect_.contains(p) ? Widget::hit(p) : nullptr; }
 
 protected:
     void layoutChildren() override;

@@ -72,7 +72,7 @@ public:
     void tickTree();
     virtual void draw(Painter& painter);
     // The topmost visible raycast target under p, or none.
-    Widget* hit(Vector2 p);
+    virtual Widget* hit(Vector2 p);
 
     // --- pointer (primary button or first finger) ---
     virtual void pointerDown(Vector2) {}

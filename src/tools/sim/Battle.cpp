@@ -14,6 +14,7 @@
 #include "frontend/panels/BattleUi.h"
 #include "map/LevelMap.h"
 #include "platform/Log.h"
+#include "session/BattleLog.h"
 #include "session/BattleSession.h"
 #include "tools/sim/Invariants.h"
 #include "units/Actor.h"
@@ -144,8 +145,14 @@ int runBattle(const BattleOptions& o) {
     auto ui = headlessInterface();
     auto& gm = GameManager::Instance();
     gm._currentPlayIdx = o.level;
+    BattleLog log;
+    if (!o.log.empty()) {
+        if (auto err = log.create(o.log, BattleLogHeader::of(session))) return unusable(err->message());
+        log.record(session);
+    }
 
     ComputerPlay play = playComputerBattle(session, o.maxRounds, o.check);
+    log.stopRecording();
     const std::optional<std::string>& broken = play.broken;
     const bool stuck = play.stuck;
     const int startRound = play.startRound;

@@ -21,6 +21,7 @@ struct BattleOptions {
     bool json = false;
     bool check = false;
     std::string dump;  // also write the final state dump here
+    std::string log;   // write the battle log (every command of both sides) here
 };
 
 // The battle interface, run headless: it turns the weather wheel on the game clock, so a

@@ -66,6 +66,8 @@ int runOnline(const OnlineOptions& o) {
         if (p && p == gm.getMyPlayer() && p->isAI() && !gm._isOver) static_cast<AIPlayer*>(p)->startAi();
     };
     gm.onTurnStarted = playIfMine;
+    // The computer's finishing steps that no command carries go to the peer too.
+    gm.onComputerStep = [&gm](const CommandMessage& c) { gm.sendComputerStepToNet(c); };
     gm.gameStartTrigger();
 
     net.connect();

@@ -11,6 +11,8 @@
 #include "ai/AIPlayer.h"
 #include "battle/GameManager.h"
 #include "battle/StateDump.h"
+#include "session/BattleLog.h"
+#include "session/BattleReplay.h"
 #include "session/BattleSession.h"
 #include "frontend/WorldMap.h"
 #include "frontend/panels/BattleUi.h"
@@ -36,7 +38,7 @@ using namespace gw;
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kStep = BattleSession::kFrameSeconds;
 
 int unusable(const std::string& message) {
     std::fprintf(stderr, "gridwar-sim: %s\n", message.c_str());
@@ -61,63 +63,9 @@ struct RunOptions {
     bool check = false;
 };
 
-// Runs frames until nothing is moving, counting, waiting on the clock or changing turns.
-bool settle(BattleSession& session, double limitSeconds) {
-    for (double t = 0; t < limitSeconds; t += kStep) {
-        if (session.settled()) return true;
-        session.frame(kStep);
-    }
-    return session.settled();
-}
-
 int rejected(const std::string& message) {
     std::fprintf(stderr, "gridwar-sim: %s\n", message.c_str());
     return 1;
-}
-
-// Applies one command through the map's executor and plays it out to the end.
-int applyCommand(BattleSession& session, const CommandMessage& c, const std::string& where) {
-    auto& gm = GameManager::Instance();
-    if (gm._isOver) return rejected(where + ": the battle is already decided");
-    if (c.type == MessageType::RoundEnd) {
-        gm.endCurrentRound();
-        return settle(session, 60) ? 0 : rejected(where + ": the turn did not change");
-    }
-    Actor* actor = gm.getActorByUUID(c.warActor);
-    if (!actor) return rejected(where + ": no actor \"" + c.warActor + "\" on the map");
-    LevelMap& map = *session.map();
-    if (c.type == MessageType::BuildActor) {
-        // A purchase: the building produces the unit on the tile and its side pays.
-        const WarActorModel* model = GameConfigManager::Instance().getModelById(c.target);
-        if (!model) return rejected(where + ": no unit type \"" + c.target + "\"");
-        if (auto why = map.purchaseRefusal(actor, *model, c.pos)) return rejected(where + ": " + *why);
-        if (!map.buildWarActorByPos(*model, c.pos, actor))
-            return rejected(where + ": " + c.pos.toString() + " is not a free tile next to the building");
-        actor->setOperatorCnt(0);
-        actor->MyPlayer()->buildActor(*model);
-        return settle(session, 60) ? 0 : rejected(where + ": the purchase did not finish");
-    }
-    Player* current = gm.getCurrentPlayer();
-    if (!current || actor->OOwnner() != current->OOwnner())
-        return rejected(where + ": \"" + c.warActor + "\" does not belong to the side whose turn it is");
-    if (!actor->isWarActor()) return rejected(where + ": \"" + c.warActor + "\" is not a unit");
-    Actor* target = nullptr;
-    if (!c.target.empty()) {
-        target = gm.getActorByUUID(c.target);
-        if (!target) return rejected(where + ": no target \"" + c.target + "\" on the map");
-    }
-    auto* unit = static_cast<WarActor*>(actor);
-    const LevelMap::SkillType skill = c.type != MessageType::Skill ? map._skillType
-                                      : c.skill == "Skill1"        ? LevelMap::SkillType::Skill1
-                                                                   : LevelMap::SkillType::Skill2;
-    // An illegal command changes nothing and ends the run.
-    if (auto why = map.commandRefusal(c.type, unit, target, c.path, c.pos, skill)) return rejected(where + ": " + *why);
-    map._skillType = skill;
-    bool done = false;
-    map.moveActorFromNet(c.type, unit, target, c.path, c.pos, [&done] { done = true; });
-    for (double t = 0; t < 120 && !(done && session.settled()); t += kStep) session.frame(kStep);
-    if (!done || !session.settled()) return rejected(where + ": the command did not finish");
-    return 0;
 }
 
 // Loads every data file and reports every fault found, one line each.
@@ -202,7 +150,7 @@ int run(const RunOptions& o) {
     if (int rc = check("at start")) return rc;
     for (size_t i = 0; i < commands.size(); ++i) {
         std::string where = o.commands + ": command " + std::to_string(i);
-        if (int rc = applyCommand(session, commands[i], where)) return rc;
+        if (auto why = session.applyCommand(commands[i])) return rejected(where + ": " + *why);
         if (int rc = check("after command " + std::to_string(i))) return rc;
         if (!o.dumpEach.empty()) {
             char name[32];
@@ -238,6 +186,26 @@ int run(const RunOptions& o) {
     std::string text = stateDumpText();
     if (!o.dump.empty()) {
         if (!writeText(o.dump, text)) return unusable(o.dump + ": cannot be written");
+    } else {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    }
+    return 0;
+}
+
+// Replays a battle log headless and dumps the state it leads to: 0 when every command gave the
+// state the log wrote, 1 when one did not (or was refused), 2 when the log cannot be used.
+int replay(const std::string& logFile, const std::string& dump) {
+    auto data = BattleLog::load(logFile);
+    if (!data) return unusable(data.error().message());
+    const std::string map = data->header.mapFile();
+    if (!std::filesystem::is_regular_file(map)) return unusable(logFile + ":1: no level file " + map);
+    BattleSession session;
+    if (auto err = openLoggedBattle(session, data->header)) return unusable(err->message());
+    auto ui = headlessInterface();
+    if (auto fault = replayLoggedCommands(session, *data, logFile)) return rejected(fault->message);
+    std::string text = stateDumpText();
+    if (!dump.empty()) {
+        if (!writeText(dump, text)) return unusable(dump + ": cannot be written");
     } else {
         std::fwrite(text.data(), 1, text.size(), stdout);
     }
@@ -291,6 +259,7 @@ int main(int argc, char** argv) {
     battleCmd->add_flag("--json", battle.json, "print JSON");
     battleCmd->add_flag("--check", battle.check, "verify the battle's invariants after every command");
     battleCmd->add_option("--dump", battle.dump, "also write the final state dump here");
+    battleCmd->add_option("--log", battle.log, "write the battle log here (for replay)");
     battleCmd->add_option("--data", dataDir, "data folder")->check(CLI::ExistingDirectory);
 
     // campaign: every level of a range, computer against computer, one row per level.
@@ -303,6 +272,14 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     campaignCmd->add_flag("--json", campaign.json, "print JSON");
     campaignCmd->add_option("--data", dataDir, "data folder")->check(CLI::ExistingDirectory);
+
+    std::string replayLog, replayDump;
+    auto* replayCmd = app.add_subcommand(
+        "replay", "replay a battle log, checking the state after every command, and dump the state it ends in");
+    replayCmd->add_option("--log", replayLog, "the battle log (battle.json in the save folder)")
+        ->required()
+        ->check(CLI::ExistingFile);
+    replayCmd->add_option("--dump", replayDump, "write the state dump here (default: stdout)");
 
     auto* checkCmd = app.add_subcommand("check-data", "check every data file");
 
@@ -319,7 +296,7 @@ int main(int argc, char** argv) {
     onlineCmd->add_option("--device-id", online.deviceId, "this client's device id (default: the machine's)");
     onlineCmd->add_option("--wait", online.waitSeconds, "real seconds the battle may take")->check(CLI::PositiveNumber);
 
-    for (auto* sub : {runCmd, marksCmd, pathCmd, checkCmd, onlineCmd})
+    for (auto* sub : {runCmd, marksCmd, pathCmd, checkCmd, replayCmd, onlineCmd})
         sub->add_option("--data", dataDir, "data folder")->check(CLI::ExistingDirectory);
 
     try {
@@ -345,6 +322,7 @@ int main(int argc, char** argv) {
     }
     if (*marksCmd) return runMarks(marks);
     if (*onlineCmd) return runOnline(online);
+    if (*replayCmd) return replay(replayLog, replayDump);
     if (*battleCmd) {
         if (battle.level < 0 && battle.map.empty()) return unusable("battle: give --level N or --map FILE");
         return runBattle(battle);
