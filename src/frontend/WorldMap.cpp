@@ -124,7 +124,7 @@ void WorldLevel::initCamera(Camera& camera) {
     camera.gateFit = Camera::GateFit::Fill;
     // A narrow (upright) screen sees less across: the camera rises so the map keeps some width.
     const float tanX = camera.halfViewTangents().x;
-    camera.position.z = -kViewHeight * std::max(1.0f, 0.15f / std::max(tanX, 0.01f));
+    camera.position.z = -kViewHeight * std::max(1.0f, 0.17f / std::max(tanX, 0.01f));
     LevelMap::matchOrthographicSize(camera);
     updateCameraCenter();
 }

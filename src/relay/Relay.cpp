@@ -1,0 +1,308 @@
+#include "relay/Relay.h"
+
+#include <algorithm>
+#include <ctime>
+#include <random>
+
+#include "online/MessageType.h"
+#include "platform/Log.h"
+
+namespace gw {
+
+using Json = nlohmann::ordered_json;
+using Cause = WebSocketServer::Cause;
+
+namespace {
+
+// The kind the relay sends when a member has left its room for good.
+constexpr const char* kPeerLeft = "PeerLeft";
+// Device ids and room ids are short texts; anything longer is not one.
+constexpr std::size_t kMaxIdLength = 128;
+// The game's messages nest two levels deep; far deeper text is refused before it is parsed.
+constexpr int kMaxNesting = 32;
+
+// How deep arrays and objects nest in a JSON text (brackets inside strings not counted).
+int nesting(const std::string& text) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char ch : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (ch == '\\')
+                escaped = true;
+            else if (ch == '"')
+                inString = false;
+        } else if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (ch == ']' || ch == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+std::string stamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+void note(const std::string& text) { Log::info(stamp() + " " + text); }
+void warn(const std::string& text) { Log::warning(stamp() + " " + text); }
+
+// 128 random bits as hex: what a returning member proves its seat with.
+std::string newRejoinKey() {
+    static std::random_device source;
+    static const char* digits = "0123456789abcdef";
+    std::string key;
+    for (int i = 0; i < 4; ++i) {
+        uint32_t bits = source();
+        for (int j = 0; j < 8; ++j, bits >>= 4) key += digits[bits & 0xf];
+    }
+    return key;
+}
+
+std::string seconds(std::chrono::milliseconds time) {
+    const auto ms = time.count();
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+bool isId(const Json& value) {
+    return value.is_string() && !value.get_ref<const std::string&>().empty() &&
+           value.get_ref<const std::string&>().size() <= kMaxIdLength;
+}
+
+// A lost connection or a silent one may come back; anything else was meant or was refused.
+bool mayComeBack(Cause cause) { return cause == Cause::ConnectionLost || cause == Cause::Idle; }
+
+}  // namespace
+
+Relay::Relay(WebSocketServer& server, Options options) : server_(server), options_(options) {
+    server_.setHandlers({
+        [this](ConnectionId id, const std::string& peer) { opened(id, peer); },
+        [this](ConnectionId id, std::string&& text) { message(id, std::move(text)); },
+        [this](ConnectionId id, const WebSocketServer::CloseInfo& info) { closed(id, info); },
+    });
+}
+
+std::string Relay::who(ConnectionId id) const {
+    std::string text = "client " + std::to_string(id);
+    auto it = clients_.find(id);
+    if (it == clients_.end()) return text;
+    text += " (" + it->second.peer;
+    if (!it->second.deviceId.empty()) text += ", device " + it->second.deviceId;
+    return text + ")";
+}
+
+void Relay::refuse(ConnectionId id, uint16_t code, const std::string& why) {
+    warn(who(id) + " refused: " + why + " (close " + std::to_string(code) + ")");
+    server_.close(id, code, why);
+}
+
+void Relay::opened(ConnectionId id, const std::string& peer) { clients_[id].peer = peer; }
+
+void Relay::message(ConnectionId id, std::string&& text) {
+    auto it = clients_.find(id);
+    if (it == clients_.end()) return;
+    Client& client = it->second;
+    if (nesting(text) > kMaxNesting) return refuse(id, relay_close::BadMessage, "bad message: nested too deeply");
+    Json message = Json::parse(text, nullptr, false);
+    if (message.is_discarded()) return refuse(id, relay_close::BadMessage, "bad message: not JSON");
+    if (!message.is_object()) return refuse(id, relay_close::BadMessage, "bad message: not a JSON object");
+    auto type = message.find("type");
+    if (type == message.end() || !type->is_string())
+        return refuse(id, relay_close::BadMessage, "bad message: no string \"type\"");
+    const bool isJoin = *type == toString(MessageType::JoinRoom);
+    if (client.roomId.empty()) {
+        if (!isJoin) return refuse(id, relay_close::JoinFirst, "a message before JoinRoom");
+        return join(id, client, message);
+    }
+    if (isJoin) {
+        note(who(id) + " sent JoinRoom again in room " + client.roomId + "; not relayed");
+        return;
+    }
+    relayMessage(id, client, message);
+}
+
+void Relay::join(ConnectionId id, Client& client, const Json& message) {
+    auto uuid = message.find("uuid");
+    if (uuid == message.end() || !isId(*uuid))
+        return refuse(id, relay_close::BadMessage, "bad message: JoinRoom without a device id in \"uuid\"");
+    client.deviceId = uuid->get<std::string>();
+    auto roomId = message.find("roomId");
+    if (roomId == message.end()) return match(id, client);
+
+    // A member coming back to its room.
+    if (!isId(*roomId)) return refuse(id, relay_close::BadMessage, "bad message: \"roomId\" is not a room id");
+    auto seq = message.find("seq");
+    if (seq != message.end() && !seq->is_number_unsigned())
+        return refuse(id, relay_close::BadMessage, "bad message: \"seq\" is not a count");
+    auto found = rooms_.find(roomId->get<std::string>());
+    if (found == rooms_.end() || !found->second.complete)
+        return refuse(id, relay_close::NoSuchRoom, "no room " + roomId->get<std::string>());
+    Room& room = found->second;
+    auto key = message.find("rejoinKey");
+    for (int s = 0; s < 2; ++s) {
+        const Seat& seat = room.seats[s];
+        if (seat.state != Seat::State::Gone && seat.deviceId == client.deviceId && key != message.end() &&
+            key->is_string() && *key == seat.rejoinKey)
+            return rejoin(id, client, room, s, seq == message.end() ? 0 : seq->get<uint64_t>());
+    }
+    refuse(id, relay_close::RoomFull, "room " + room.id + " is full");
+}
+
+void Relay::match(ConnectionId id, Client& client) {
+    // The oldest open room, unless its player is this same device.
+    for (auto it = openRooms_.begin(); it != openRooms_.end(); ++it) {
+        Room& room = rooms_.at(*it);
+        Seat& first = room.seats[0];
+        if (first.deviceId == client.deviceId) continue;
+        openRooms_.erase(it);
+        Seat& second = room.seats[1];
+        second = {Seat::State::Connected, client.deviceId, newRejoinKey(), id, 0};
+        first.rejoinKey = newRejoinKey();
+        client.roomId = room.id;
+        client.seat = 1;
+        room.complete = true;
+        note("room " + room.id + " complete: " + who(first.connection) + " plays 0, " + who(id) + " plays 1");
+        sendRoomStart(room, 0);
+        sendRoomStart(room, 1);
+        return;
+    }
+    if (rooms_.size() >= options_.maxRooms) {
+        warn(who(id) + " refused: every one of the " + std::to_string(options_.maxRooms) + " rooms is taken (close " +
+             std::to_string(close_code::TryAgainLater) + ")");
+        server_.close(id, close_code::TryAgainLater, "the relay is full");
+        return;
+    }
+    Room room;
+    room.id = std::to_string(nextRoom_++);
+    room.seats[0] = {Seat::State::Connected, client.deviceId, {}, id, 0};
+    client.roomId = room.id;
+    client.seat = 0;
+    openRooms_.push_back(room.id);
+    note("room " + room.id + " opened by " + who(id));
+    rooms_.emplace(room.id, std::move(room));
+}
+
+void Relay::sendRoomStart(const Room& room, int seat) {
+    Json players = Json::array();
+    for (int s = 0; s < 2; ++s) players.push_back({{"ownner", s}, {"uuid", room.seats[s].deviceId}});
+    Json join = {{"roomId", room.id},
+                 {"players", std::move(players)},
+                 {"rejoinKey", room.seats[seat].rejoinKey},
+                 {"type", toString(MessageType::JoinRoom)}};
+    Json begin = {{"roomId", room.id}, {"type", toString(MessageType::RoundBegin)}};
+    const ConnectionId to = room.seats[seat].connection;
+    server_.send(to, join.dump());
+    server_.send(to, begin.dump());
+}
+
+void Relay::rejoin(ConnectionId id, Client& client, Room& room, int s, uint64_t lastSeq) {
+    Seat& seat = room.seats[s];
+    if (seat.state == Seat::State::Connected) {
+        // The old connection may not have noticed it is dead yet: the new one takes the seat.
+        auto old = clients_.find(seat.connection);
+        if (old != clients_.end()) old->second.roomId.clear();
+        note("room " + room.id + ": " + who(seat.connection) + " replaced by a new connection");
+        server_.close(seat.connection, relay_close::Replaced, "replaced by a new connection");
+    }
+    seat.state = Seat::State::Connected;
+    seat.connection = id;
+    ++seat.awayCount;
+    client.roomId = room.id;
+    client.seat = s;
+    const uint64_t from = std::min<uint64_t>(lastSeq, room.log.size());
+    note("room " + room.id + ": " + who(id) + " is back after seq " + std::to_string(lastSeq) + "; " +
+         std::to_string(room.log.size() - from) + " message(s) sent again");
+    sendRoomStart(room, s);
+    for (uint64_t i = from; i < room.log.size(); ++i) server_.send(id, room.log[i]);
+    const Seat& other = room.seats[1 - s];
+    if (other.state == Seat::State::Gone) {
+        Json left = {{"roomId", room.id}, {"uuid", other.deviceId}, {"type", kPeerLeft}};
+        server_.send(id, left.dump());
+    }
+}
+
+void Relay::relayMessage(ConnectionId id, Client& client, Json& message) {
+    Room& room = rooms_.at(client.roomId);
+    if (!room.complete) {
+        note(who(id) + " sent a message in room " + room.id + " before a second player came; not relayed");
+        return;
+    }
+    message["uuid"] = client.deviceId;
+    message["seq"] = room.log.size() + 1;
+    std::string text = message.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (room.logBytes + text.size() > options_.maxLogBytes)
+        return refuse(id, relay_close::LogFull, "room " + room.id + " has too long a log");
+    room.logBytes += text.size();
+    const Seat& other = room.seats[1 - client.seat];
+    if (other.state == Seat::State::Connected) server_.send(other.connection, text);
+    room.log.push_back(std::move(text));
+}
+
+void Relay::closed(ConnectionId id, const WebSocketServer::CloseInfo& info) {
+    const std::string name = who(id);
+    auto it = clients_.find(id);
+    if (it == clients_.end()) return;
+    const Client client = std::move(it->second);
+    clients_.erase(it);
+    std::string why = WebSocketServer::toString(info.cause);
+    if (info.code != 0) why += ", code " + std::to_string(info.code);
+    if (client.roomId.empty()) return;
+    auto found = rooms_.find(client.roomId);
+    if (found == rooms_.end()) return;
+    Room& room = found->second;
+    Seat& seat = room.seats[client.seat];
+    if (seat.connection != id) return;
+    seat.connection = 0;
+    if (!room.complete) {
+        note("room " + room.id + " closed: " + name + " left before a second player came (" + why + ")");
+        std::erase(openRooms_, room.id);
+        rooms_.erase(found);
+        return;
+    }
+    if (!mayComeBack(info.cause)) {
+        note("room " + room.id + ": " + name + " left (" + why + ")");
+        seatGone(room, client.seat, "left");
+        return;
+    }
+    seat.state = Seat::State::Away;
+    const uint64_t awayCount = ++seat.awayCount;
+    note("room " + room.id + ": " + name + " dropped (" + why + "); its seat is kept for " +
+         seconds(options_.roomKeep));
+    server_.after(options_.roomKeep, [this, roomId = room.id, s = client.seat, awayCount] {
+        auto kept = rooms_.find(roomId);
+        if (kept == rooms_.end()) return;
+        Seat& away = kept->second.seats[s];
+        if (away.state != Seat::State::Away || away.awayCount != awayCount) return;
+        note("room " + roomId + ": device " + away.deviceId + " did not come back in time");
+        seatGone(kept->second, s, "did not come back");
+    });
+}
+
+void Relay::seatGone(Room& room, int s, const std::string& why) {
+    room.seats[s].state = Seat::State::Gone;
+    room.seats[s].connection = 0;
+    const Seat& other = room.seats[1 - s];
+    if (other.state == Seat::State::Connected) {
+        Json left = {{"roomId", room.id}, {"uuid", room.seats[s].deviceId}, {"type", kPeerLeft}};
+        server_.send(other.connection, left.dump());
+    }
+    removeIfEmpty(room);
+}
+
+void Relay::removeIfEmpty(Room& room) {
+    for (const Seat& seat : room.seats)
+        if (seat.state == Seat::State::Connected || seat.state == Seat::State::Away) return;
+    note("room " + room.id + " closed: " + std::to_string(room.log.size()) + " message(s) relayed");
+    rooms_.erase(room.id);
+}
+
+}  // namespace gw
