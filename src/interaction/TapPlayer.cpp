@@ -50,6 +50,25 @@ std::vector<WarActor*> TapPlayer::enemies() const {
     return out;
 }
 
+std::vector<Vector3Int> TapPlayer::goalTiles(const WarActor* unit) const {
+    GameManager& gm = GameManager::Instance();
+    Player* me = gm.getMyPlayer();
+    LevelMap* map = session_->map();
+    if (!me || !map || !unit) return {};
+    // The tiles the level marks: a unit to be escorted or rescued is taken there.
+    if (std::find(me->_rescue.begin(), me->_rescue.end(), unit) != me->_rescue.end()) return map->_taskTilePos;
+    // A unit that captures makes for the marked neutral buildings, and holds the one it took.
+    if (!unit->ActorModel().Capture()) return {};
+    std::vector<Vector3Int> out;
+    for (Vector3Int t : map->_taskTilePos) {
+        Actor* a = gm.getActorByTile(t.flat());
+        if (a && a->isWarBuilding() &&
+            (a->OOwnner() == Ownner::None || (a->OOwnner() == me->_ownner && unit->TilePos().flat() == t.flat())))
+            out.push_back(t.flat());
+    }
+    return out;
+}
+
 bool TapPlayer::mine(const WarActor* unit) const {
     Player* me = GameManager::Instance().getMyPlayer();
     if (!me || !unit) return false;
@@ -193,9 +212,23 @@ std::vector<TapPlayer::Tap> TapPlayer::decide(int frame) {
 
     if (state == MS::ShowMoveTiles && step_ == Step::Selected && mine(unit_) && map->CurrentSelectActor() == unit_) {
         const std::vector<WarActor*> foes = enemies();
+        // A unit with a marked goal walks to it and fights on the way only when it stands still.
+        const std::vector<Vector3Int> goal = goalTiles(unit_);
+        const bool atGoal = std::find(goal.begin(), goal.end(), unit_->TilePos().flat()) != goal.end();
+        // A marked building it can take this turn: tapped like a target, then captured.
+        for (Vector3Int t : goal) {
+            auto it = map->_moveTilesDict.find(t);
+            Actor* there = gm.getActorByTile(t);
+            if (it == map->_moveTilesDict.end() || map->markTag(it->second) != "attack_tile" || !there ||
+                !there->isWarBuilding())
+                continue;
+            step_ = Step::Moved;
+            return tile(t, frame, kAfterTap);
+        }
         // The weakest enemy it can strike this turn.
         WarActor* target = nullptr;
         for (WarActor* e : foes) {
+            if (!goal.empty() && !atGoal) break;
             auto it = map->_moveTilesDict.find(e->TilePos().flat());
             if (it == map->_moveTilesDict.end() || map->markTag(it->second) != "attack_tile") continue;
             if (!target || e->CurrentHp() < target->CurrentHp()) target = e;
@@ -204,14 +237,22 @@ std::vector<TapPlayer::Tap> TapPlayer::decide(int frame) {
             step_ = Step::Targeted;
             return tile(target->TilePos(), frame, kAfterTap);
         }
-        // Else toward the nearest enemy: the free reachable tile closest to one.
+        // Else toward its goal, or the nearest enemy: the free reachable tile closest to one.
+        std::vector<Vector3Int> toward = goal;
+        if (toward.empty())
+            for (WarActor* e : foes) toward.push_back(e->TilePos());
+        auto nearest = [&toward](Vector3Int t) {
+            int d = INT_MAX;
+            for (Vector3Int g : toward) d = std::min(d, distance(t, g));
+            return d;
+        };
         Vector3Int best = unit_->TilePos().flat();
-        int bestDist = INT_MAX;
+        // A unit already on its goal stays there.
+        int bestDist = goal.empty() ? INT_MAX : nearest(best);
         for (const auto& [t, mark] : map->_moveTilesDict) {
             if (map->markTag(mark) != "move_tile") continue;
             if (Actor* other = gm.getActorByTile(t); other && other != unit_ && other->isWarActor()) continue;
-            int d = INT_MAX;
-            for (WarActor* e : foes) d = std::min(d, distance(t, e->TilePos()));
+            const int d = nearest(t);
             if (d < bestDist || (d == bestDist && (t.y < best.y || (t.y == best.y && t.x < best.x)))) {
                 best = t;
                 bestDist = d;

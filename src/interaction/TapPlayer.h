@@ -4,8 +4,9 @@
 // forecast shows) and confirms the attack, or taps the reachable tile nearest to an enemy and
 // waits there (capturing when it stands on something to capture); then each of its production
 // buildings buys the dearest unit the gold pays for, placed on the free tile beside it nearest
-// to an enemy; then it ends the round. It decides only when the game takes input (its turn, the map idle, nothing
-// moving), and what it decides is a list of taps the caller plays through the input path, so
+// to an enemy; then it ends the round. Units the level gives a marked goal (escorts, rescued
+// units, buildings to take) head there instead of toward the enemy. It decides only when the
+// game takes input (its turn, the map idle, nothing moving), and what it decides is a list of taps the caller plays through the input path, so
 // a run's taps can be written down and replayed as an input script.
 #pragma once
 
@@ -45,6 +46,9 @@ private:
     // Still a living unit of the local side (a unit may fall in its own attack).
     bool mine(const WarActor* unit) const;
     std::vector<WarActor*> enemies() const;
+    // Where the level wants this unit: the marked tiles for a unit of the rescue group, the
+    // marked neutral buildings (or the one it holds) for a unit that captures; else none.
+    std::vector<Vector3Int> goalTiles(const WarActor* unit) const;
 
     WarBuilding* nextShop();
     std::vector<Tap> shop(int frame);

@@ -104,7 +104,7 @@ TEST(CheckData, TriggersNamingWhatTheirMapsLackAreAllReported) {
 
     gw::test::SimResult r = runSim("check-data --data " + data.string());
     EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_NE(r.out.find("13 maps, 7 faults"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("23 maps, 7 faults"), std::string::npos) << r.out;
     const std::string prefix = "gridwar-sim: " + (data / "task" / "task.json").string() + ": ";
     for (const Break& b : breaks)
         EXPECT_NE(r.out.find(prefix + b.line + "\n"), std::string::npos) << b.line << "\n" << r.out;
@@ -177,7 +177,7 @@ TEST(CheckData, EveryFaultOfTheMapsAndTheTriggersIsReported) {
                     "or Enemy)",
          })
         EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
-    EXPECT_NE(r.out.find("15 maps, 8 faults"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("25 maps, 8 faults"), std::string::npos) << r.out;
 }
 
 }  // namespace

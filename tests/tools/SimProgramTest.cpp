@@ -259,6 +259,33 @@ TEST(SimProgram, TheGamesOwnDataChecksClean) {
     EXPECT_NE(r.out.find(" 0 faults"), std::string::npos) << r.out;
 }
 
+// The whole campaign played by the computer for both sides: every level ends by one of its own
+// triggers, and the levels of the later chapters by their goals rather than the round limit.
+TEST(SimProgramSlowTest, TheCampaignIsDecidedByItsTriggers) {
+    Result r = runSim("campaign --levels 1-21 --seed 1 --json");
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    ASSERT_EQ(j["levels"].size(), 21u);
+    for (const auto& l : j["levels"]) {
+        const int level = l["level"].get<int>();
+        SCOPED_TRACE("level " + std::to_string(level));
+        EXPECT_EQ(l["status"], "ok");
+        EXPECT_NE(l["winner"], "undecided");
+        if (level <= 10 || level == 14) continue;  // the first chapter and level 14 keep their round limits
+        std::string decided;
+        for (const auto& f : l["fired"]) {
+            const std::string name = f.get<std::string>();
+            if (name.find(" Victory: ") != std::string::npos || name.find(" Defeat: ") != std::string::npos) {
+                decided = name;
+                break;
+            }
+        }
+        EXPECT_FALSE(decided.empty());
+        EXPECT_EQ(decided.find("round limit"), std::string::npos) << decided;
+    }
+}
+
 }  // namespace
 
 namespace {
