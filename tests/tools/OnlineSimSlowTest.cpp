@@ -18,6 +18,7 @@
 #include <boost/beast/websocket.hpp>
 #include <nlohmann/json.hpp>
 
+#include "tests/relay/RelayProcess.h"
 #include "tests/tools/SimRunner.h"
 
 namespace gw::test {
@@ -138,14 +139,16 @@ std::string readText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(OnlineSimSlowTest, TwoComputerClientsFinishLevelOneInStep) {
-    for (int seed : {1, 2, 3}) {
-        PairingRelay relay;
-        const std::string server = "ws://127.0.0.1:" + std::to_string(relay.port());
+// Plays one battle of two computer clients through the relay at server; both must end it in
+// the same state.
+void playInStep(const std::string& server, int level, int seed) {
+    {
+        SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
         auto client = [&](const char* id) {
             const std::string dump = simTempPath(std::string("online_") + id + "_" + std::to_string(seed) + ".json");
             return std::async(std::launch::async, [=] {
-                SimResult r = runSim("online --server " + server + " --level 1 --seed " + std::to_string(seed) +
+                SimResult r = runSim("online --server " + server + " --level " + std::to_string(level) +
+                                     " --seed " + std::to_string(seed) +
                                      " --check --device-id " + id + " --wait 120 --dump " + dump);
                 return std::make_pair(r, dump);
             });
@@ -165,6 +168,19 @@ TEST(OnlineSimSlowTest, TwoComputerClientsFinishLevelOneInStep) {
         ASSERT_TRUE(state.is_object()) << textA;
         EXPECT_TRUE(state["isOver"].get<bool>()) << "seed " << seed;
     }
+}
+
+TEST(OnlineSimSlowTest, TwoComputerClientsFinishLevelOneInStep) {
+    for (int seed : {1, 2, 3}) {
+        PairingRelay relay;
+        playInStep("ws://127.0.0.1:" + std::to_string(relay.port()), 1, seed);
+    }
+}
+
+TEST(OnlineSimSlowTest, TwoComputerClientsFinishThroughTheRelayProgram) {
+    RelayProcess relay;
+    ASSERT_NE(relay.port(), 0) << relay.log();
+    for (int level : {2, 6}) playInStep("ws://127.0.0.1:" + std::to_string(relay.port()), level, 2);
 }
 
 TEST(OnlineSimSlowTest, NoRelayOrABadAddressIsUnusableInput) {
