@@ -10,6 +10,21 @@
 
 namespace gw {
 
+namespace {
+// A message as the log may show it: the key that lets this device take its seat back after a
+// drop is a secret between it and the relay, so its value is left out.
+std::string withoutSecrets(std::string text) {
+    static const std::string kKey = "\"rejoinKey\":\"";
+    for (size_t at = text.find(kKey); at != std::string::npos; at = text.find(kKey, at + 1)) {
+        const size_t from = at + kKey.size();
+        const size_t end = text.find('"', from);
+        if (end == std::string::npos) break;
+        text.replace(from, end - from, "(hidden)");
+    }
+    return text;
+}
+}  // namespace
+
 bool WSNetworkManager::TestNetwork = false;
 
 const char* toString(WSNetworkManager::ConnState s) {
@@ -175,7 +190,7 @@ void WSNetworkManager::opened() {
         if (!_rejoinKey.empty()) params.emplace_back("rejoinKey", _rejoinKey);
         params.emplace_back("seq", static_cast<int>(_lastSeq < 0 ? 0 : _lastSeq));
         std::string rejoin = getJsonStr(Type::JoinRoom, std::move(params));
-        Log::info("WS Send:" + rejoin);
+        Log::info("WS Send:" + withoutSecrets(rejoin));
         _webSocket->send(rejoin);
     }
     _wasOpen = true;
@@ -197,7 +212,7 @@ void WSNetworkManager::closed(const std::string& why, bool retrying) {
 }
 
 void WSNetworkManager::received(const std::string& text) {
-    Log::info("WS Received:" + text);
+    Log::info("WS Received:" + withoutSecrets(text));
     if (text.size() <= limits::kMessageBytes) {
         // The relay numbers the messages of a room: one already seen (replayed after a
         // reconnection) is not applied twice. The room id is kept for rejoining.
