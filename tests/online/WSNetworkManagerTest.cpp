@@ -232,7 +232,7 @@ TEST(WSNetworkManagerTest, MessagesBuiltWhileOpeningAreSentOnceOpenAndAfterADrop
     EXPECT_EQ(got.back(), R"({"seq":2,"type":"Wait","uuid":"dev-1","warActor":"100013:2"})");
     // The rejoin key is the device's secret with the relay: the log never shows it.
     for (const Log::Line& line : Log::captured()) EXPECT_EQ(line.text.find("k7"), std::string::npos) << line.text;
-    EXPECT_TRUE(Log::capturedContains(R"("rejoinKey":"(hidden)")"));
+    EXPECT_TRUE(Log::capturedContains(R"x("rejoinKey":"(hidden)")x"));
 
     // Closed by the player: it stays closed, and nothing is kept to send.
     net.close();
