@@ -1,0 +1,122 @@
+"""Chapter three of the campaign, levels 22 onwards: the Pine Country. Written by make-campaign.py,
+which passes in its trigger and dialogue helpers; the maps are drawn in campaign_maps' cells.
+
+The story: Saltmere has fallen, and Commodore Hale has run inland up the river Arden to the
+pine hills, where the foundries of Kestrel still cast his guns. The Quartermaster, who kept the
+coast army fed and armed, takes the field with the Field Medic: the war turns from ships to
+armour, forests and mountain roads.
+"""
+import os
+
+import campaign_maps as cm
+
+CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE, GEM, VINES = (
+    "110001", "110002", "110003", "110004", "110005", "110006", "110007")
+INFANTRY, RECON, ARTILLERY, TRUCK, AA, FLAK, TANK, MISSILE, ROCKET, M4 = (
+    "100004", "100011", "100006", "100002", "100001", "100003", "100013", "100008", "100012", "100005")
+ARMORED, HEAVY, SPGUN = "100007", "100009", "100010"
+AIRLIFT, HELI, GUNSHIP, FIGHTER, BOMBER, SCOUT = "200006", "200001", "200002", "200004", "200003", "200005"
+BATTLESHIP, GUNBOAT, DESTROYER, CRUISER, BOAT, SUB = "300001", "300002", "300003", "300004", "300005", "300006"
+MEDIC, QUARTERMASTER, ENGINEER, VANGUARD = "400001", "400002", "400003", "400004"
+BUILDINGS = {CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE, GEM, VINES}
+
+# Who speaks: portrait and side of the dialogue panel.
+SPEAKERS = {
+    "Quartermaster": ("Hero1", "Left"),
+    "Field Medic": ("Hero0", "Left"),
+    "Commodore Hale": ("Hero3", "Right"),
+}
+
+
+def add(ctx):
+    """ctx: task, dialogue, Level, cond, act, maps (the maps folder)."""
+    task, DIALOGUE, Level, cond, act = ctx["task"], ctx["dialogue"], ctx["Level"], ctx["cond"], ctx["act"]
+
+    def lines(*speech):
+        first = len(DIALOGUE)
+        for i, (who, text) in enumerate(speech):
+            img, side = SPEAKERS[who]
+            nxt = 0 if i == len(speech) - 1 else first + i + 1
+            DIALOGUE.append({"text": text, "Hero": who, "img": img, "pos": side, "next": nxt})
+        return first, len(DIALOGUE) - 1
+
+    def say(*speech):
+        return act("显示对话框", dialogueText=lines(*speech)[0])
+
+    def write(level, grid, actors, gold, **kw):
+        cm.write(os.path.join(ctx["maps"], "level%d.tmx" % level), grid, actors, BUILDINGS, gold, **kw)
+
+    def opening(L, briefing, objective, rounds):
+        """Briefing at the start, the objective after it, defeat when the castle falls or time is up."""
+        first, last = briefing
+        L.trigger("Briefing", [cond("游戏开始", torf=1)], [act("显示对话框", dialogueText=first)])
+        L.trigger("Objective after the briefing", [cond("对话结束", torf=1, dialogueText=last)],
+                  [act("改变胜利条件", changeDescription=objective)])
+        L.trigger("Defeat: own castle lost",
+                  [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="城堡", position="所有位置")],
+                  [act("消灭军团", legion="军团1")])
+        L.trigger("Defeat: round limit", [cond("当前回合", round=2 * rounds + 1)], [act("消灭军团", legion="军团1")])
+
+    def closing(L, name, conds, speech):
+        """The goal reached: the closing lines, and victory when they have been read."""
+        first, last = lines(*speech)
+        L.trigger("Goal reached: " + name, conds, [act("显示对话框", dialogueText=first)])
+        L.trigger("Victory: " + name, [cond("对话结束", torf=1, dialogueText=last)], [act("军团胜利", legion="军团1")])
+
+    def army_lost(L):
+        L.trigger("Defeat: every unit lost",
+                  [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="任何部队", position="所有位置")],
+                  [act("消灭军团", legion="军团1")])
+
+    def no_castle(legion):
+        return cond("部队存在", legion=legion, logic="=", unitNum=0, unit="城堡", position="所有位置")
+
+    # --------------------------------------------------------------- 22: The Timber Road
+    k = cm.Canvas(26, 18, ".")
+    k.rect(",", 0, 0, 25, 2).hline("M", 0, 0, 25).put("M", (0, 1), (1, 1), (24, 1), (25, 1), (12, 1), (13, 1))
+    k.blob("T", 6, 4, 2).blob("T", 8, 14, 2).blob("T", 18, 4, 2).blob("T", 19, 14, 2).blob("T", 13, 9, 1)
+    k.rect(",", 0, 15, 25, 17).hline("M", 17, 0, 25).put("M", (0, 16), (25, 16), (24, 16))
+    k.vline("~", 11, 3, 16).vline("~", 12, 6, 17).put("w", (11, 2), (12, 5), (11, 17))
+    k.put("s", (11, 9), (12, 9)).put(".", (13, 9))
+    k.hline("=", 6, 2, 10).hline("B", 6, 11, 12).hline("=", 6, 13, 23)
+    k.hline("=", 12, 2, 10).hline("B", 12, 11, 12).hline("=", 12, 13, 23)
+    k.vline("=", 2, 6, 12).vline("=", 23, 6, 12)
+    k.put("M", (16, 9), (17, 9), (16, 10), (9, 8), (8, 9))
+    g = k.grid()
+    L = Level(22)
+    write(22, g, [
+        (1, 9, CASTLE, "Friendly"), (3, 13, ARSENAL, "Friendly"),
+        (22, 9, CASTLE, "Enemy"), (21, 5, ARSENAL, "Enemy"),
+        (6, 7, VILLAGE, "None"), (18, 11, VILLAGE, "None"), (5, 16, VILLAGE, "None"), (20, 2, VILLAGE, "None"),
+        (2, 9, QUARTERMASTER, "Friendly"), (3, 9, ARMORED, "Friendly"), (3, 8, ARMORED, "Friendly"),
+        (3, 10, INFANTRY, "Friendly"), (4, 9, INFANTRY, "Friendly"), (2, 11, TANK, "Friendly"),
+        (2, 7, ARTILLERY, "Friendly"),
+        (20, 9, INFANTRY, "Enemy"), (19, 7, INFANTRY, "Enemy"), (21, 10, HEAVY, "Enemy"), (23, 8, ARTILLERY, "Enemy"),
+        (20, 12, RECON, "Enemy"),
+    ], "Friendly:5000,Enemy:3000", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe")
+    opening(L, lines(
+        ("Field Medic", "Hale did not sail away. He went up the Arden, into the pine hills."),
+        ("Quartermaster", "I know these hills. I bought timber here for every bridge on the coast. There is one road, and it runs through the woods."),
+        ("Quartermaster", "My armoured cars are fast, but they hate the trees. Keep them on the road and let the infantry clear the forest."),
+        ("Commodore Hale", "A shopkeeper leading soldiers. The pines will hide my guns, and your purse will not save you.")),
+        "Push along the timber road and take Hale's castle, or destroy 8 of his units, within 40 rounds. Do not lose your castle.", 20)
+    L.trigger("Across the Arden", [cond("经过指定位置", legion="军团1", unit="任何部队",
+                                        position=g.pos([(11, 6), (12, 6), (11, 12), (12, 12), (11, 9), (12, 9)]))],
+              [say(("Quartermaster", "We are over the river. Mind the heavy tank by their castle; it will not move fast, but it hits like a falling tree.")),
+               act("设定强调位置", position=g.pos([(22, 9)]), markType="goal", markColor="red")])
+    L.trigger("The supply column", [cond("当前回合", round=11)],
+              [act("生成部队", unit="坦克/步兵/运输车", position=g.pos([(2, 10), (1, 11), (1, 8)]), legion="军团1", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(2, 10)])),
+               say(("Quartermaster", "My supply column has come up the road: a tank, fresh infantry and a truck of shells."))])
+    L.trigger("Woodcutters with rifles", [cond("当前回合", round=14), cond("进攻单位生成次数", legion="军团2", unitNum=1, queueIdx=1)],
+              [act("生成部队", unit="步兵/步兵", position=g.pos([(18, 15), (19, 16)]), legion="军团2", queueIdx=1)],
+              friendly=0, enemy=1)
+    L.trigger("Woodcutters sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "Riflemen in the southern woods! Hale has armed the woodcutters."))])
+    closing(L, "the road cleared", [cond("守卫", legion="军团1", unitNum=8)], [
+        ("Quartermaster", "The road is clear to the sawmills. Hale's rearguard has melted into the pines."),
+        ("Field Medic", "Then we follow. Kestrel is three valleys further on, and his guns are cast there.")])
+    closing(L, "Hale's castle taken", [no_castle("军团2")], [
+        ("Quartermaster", "His forest fort is ours, and the timber road with it."),
+        ("Field Medic", "Then we follow. Kestrel is three valleys further on, and his guns are cast there.")])
+    L.done()
