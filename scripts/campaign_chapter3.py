@@ -120,3 +120,53 @@ def add(ctx):
         ("Quartermaster", "His forest fort is ours, and the timber road with it."),
         ("Field Medic", "Then we follow. Kestrel is three valleys further on, and his guns are cast there.")])
     L.done()
+
+    # ------------------------------------------------------------ 23: The Kestrel Sawmill
+    k = cm.Canvas(24, 16, ".")
+    k.rect(",", 0, 0, 23, 1).put("M", (0, 0), (1, 0), (2, 0), (0, 1), (22, 0), (23, 0), (23, 1))
+    k.rect("~", 0, 7, 23, 8).put("w", (0, 6), (23, 6), (0, 9), (23, 9))
+    k.vline("B", 8, 7, 8).vline("s", 16, 7, 8)
+    k.blob("T", 4, 3, 2).blob("T", 19, 3, 1).blob("T", 4, 12, 1).blob("T", 20, 12, 2).put("T", (13, 5), (11, 4))
+    k.rect(",", 0, 14, 23, 15).put("M", (21, 15), (22, 15), (23, 15), (23, 14), (0, 15)).put("M", (6, 11), (18, 11))
+    k.vline("=", 8, 2, 6).vline("=", 8, 9, 13).hline("=", 13, 8, 11).hline("=", 2, 8, 11)
+    k.vline("=", 16, 2, 6).vline("=", 16, 9, 13).hline("=", 13, 13, 16).hline("=", 2, 13, 16)
+    g = k.grid()
+    L = Level(23)
+    sawmill = (12, 5)
+    write(23, g, [
+        (12, 14, CASTLE, "Friendly"), (9, 14, ARSENAL, "Friendly"), (15, 9, DOCK, "Friendly"),
+        (12, 1, CASTLE, "Enemy"), (15, 1, ARSENAL, "Enemy"), (5, 6, DOCK, "Enemy"),
+        (sawmill[0], sawmill[1], VILLAGE, "Friendly"),
+        (12, 13, QUARTERMASTER, "Friendly"), (12, 4, INFANTRY, "Friendly"), (11, 6, INFANTRY, "Friendly"), (13, 6, ARMORED, "Friendly"),
+        (10, 13, ARMORED, "Friendly"), (14, 13, TANK, "Friendly"), (11, 13, SPGUN, "Friendly"),
+        (13, 8, GUNBOAT, "Friendly"), (8, 12, INFANTRY, "Friendly"),
+        (10, 7, GUNBOAT, "Enemy"), (17, 7, GUNBOAT, "Enemy"), (9, 1, INFANTRY, "Enemy"), (10, 2, INFANTRY, "Enemy"),
+        (14, 2, TANK, "Enemy"), (13, 1, ARTILLERY, "Enemy"),
+    ], "Friendly:5000,Enemy:3500", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,HuoJian", docks="YunShu,XunYangJian")
+    opening(L, lines(
+        ("Quartermaster", "The Kestrel sawmill cuts the gun carriages for Hale's foundries. Without it his cannon sit in the mud."),
+        ("Field Medic", "It stands on the far bank, and his gunboats patrol the river in front of it."),
+        ("Quartermaster", "Our scouts waded over at dawn and took it. Hold the sawmill for eight of our turns and the carpenters will wreck every carriage in the yard."),
+        ("Field Medic", "The bridge to the west and the ford to the east are the only ways across. Keep them open, or the scouts are on their own."),
+        ("Commodore Hale", "My gunboats have sunk bigger boats than yours, and on rougher water.")),
+        "Hold the sawmill on the north bank for 8 turns within 40 rounds. If Hale holds it for 4 turns, or your castle falls, the battle is lost.", 20)
+    L.trigger("Mark the sawmill", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([sawmill]), markType="goal", markColor="yellow")])
+    L.trigger("Raftsmen", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=9)],
+              [act("生成部队", unit="步兵/步兵/炮兵", position=g.pos([(20, 2), (21, 3), (20, 1)]), legion="军团2",
+                   queueIdx=1), act("设定镜头位置", camera=g.pos([(20, 2)]))], friendly=0, enemy=1)
+    L.trigger("Raftsmen sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "Men coming down the eastern track with a gun. Hale has sent for the raftsmen."))])
+    L.trigger("Halfway there", [cond("持续占领次数", legion="军团1", unitNum=4, unit="村庄")],
+              [say(("Quartermaster", "Four turns, and the carpenters are halfway through the yard. Keep Hale off them.")),
+               act("改变胜利条件", changeDescription="Four turns held. Keep the sawmill for 4 more turns.")])
+    L.trigger("The barges", [cond("当前回合", round=15)],
+              [act("生成部队", unit="坦克/火箭", position=g.pos([(13, 14), (11, 14)]), legion="军团1", queueIdx=1),
+               say(("Quartermaster", "The barges from Saltmere have come in: a tank and a rocket battery by the castle."))])
+    army_lost(L)
+    L.trigger("Defeat: the sawmill lost", [cond("持续占领次数", legion="军团2", unitNum=4, unit="村庄")],
+              [act("消灭军团", legion="军团1")])
+    closing(L, "the sawmill held", [cond("持续占领次数", legion="军团1", unitNum=8, unit="村庄")], [
+        ("Quartermaster", "Eight turns, and the carpenters have taken every carriage apart. Hale's new guns will have nothing to sit on."),
+        ("Field Medic", "He will not forgive us for it. The foundry road climbs from here into the mountains.")])
+    L.done()
