@@ -170,3 +170,55 @@ def add(ctx):
         ("Quartermaster", "Eight turns, and the carpenters have taken every carriage apart. Hale's new guns will have nothing to sit on."),
         ("Field Medic", "He will not forgive us for it. The foundry road climbs from here into the mountains.")])
     L.done()
+
+    # ----------------------------------------------------------------- 24: The Hollow Gap
+    k = cm.Canvas(22, 14, ",")
+    k.rect("M", 8, 0, 14, 4).rect("M", 8, 10, 14, 13).put("C", (10, 1), (11, 2), (12, 11), (10, 12), (13, 4), (9, 10))
+    k.put(",", (8, 4), (14, 10), (8, 10)).put("T", (10, 5), (12, 9), (13, 5), (9, 9))
+    k.blob("T", 3, 2, 1).blob("T", 4, 11, 2).blob("T", 18, 11, 1).put("T", (17, 2), (18, 3))
+    k.vline("~", 17, 0, 13).put("w", (17, 0), (17, 13)).put("s", (17, 3), (17, 10))
+    k.hline("=", 7, 2, 16).hline("B", 7, 17, 17).hline("=", 7, 18, 21).vline("=", 5, 4, 7).hline("=", 4, 2, 5)
+    k.put(".", *[(c, r) for c in range(0, 8) for r in (5, 6, 8, 9)])
+    g = k.grid()
+    L = Level(24)
+    breach = [(c, r) for c in (4, 5) for r in (6, 7, 8)]
+    write(24, g, [
+        (2, 7, CASTLE, "Friendly"), (2, 4, ARSENAL, "Friendly"), (7, 11, VILLAGE, "Friendly"),
+        (20, 4, CASTLE, "Enemy"), (20, 10, ARSENAL, "Enemy"), (19, 7, VILLAGE, "None"),
+        (3, 7, MEDIC, "Friendly"), (8, 7, HEAVY, "Friendly"), (7, 6, INFANTRY, "Friendly"), (7, 8, INFANTRY, "Friendly"),
+        (5, 8, SPGUN, "Friendly"), (5, 6, AA, "Friendly"), (4, 7, ARTILLERY, "Friendly"), (6, 7, TANK, "Friendly"),
+        (16, 7, TANK, "Enemy"), (15, 6, INFANTRY, "Enemy"), (15, 8, INFANTRY, "Enemy"),
+        (18, 8, ARTILLERY, "Enemy"), (18, 6, GUNSHIP, "Enemy"), (19, 3, SCOUT, "Enemy"),
+    ], "Friendly:6000,Enemy:3000", fog=True, arsenals="BuBing,PaoBing,TanKe,FangKongChe,FangKongDaoDan")
+    opening(L, lines(
+        ("Field Medic", "Hale's main column is coming over the mountains, and the Hollow Gap is the only way through."),
+        ("Quartermaster", "I have sent the wagons back to the coast for shells. Until they return, this gap is all that stands between him and our depots."),
+        ("Field Medic", "Then we hold it. Twelve turns, and the Quartermaster's column will be here with everything we need."),
+        ("Commodore Hale", "Twelve turns? My heavy tanks will be drinking from your wells in six.")),
+        "Hold the Hollow Gap for 12 turns, until round 25. If an enemy unit reaches the road behind your line, or your castle falls, the battle is lost.", 20)
+    L.trigger("Mark the road behind the line", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos(breach), markType="goal", markColor="red")])
+    L.trigger("Hale's column", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
+                                cond("进攻单位生成次数", legion="军团2", unitNum=8, queueIdx=1),
+                                cond("部队存在", legion="军团2", logic="<", unitNum=9, unit="任何部队", position="所有位置")],
+              [act("生成部队", unit="坦克/步兵", position=g.pos([(20, 7), (20, 8)]), legion="军团2", queueIdx=1)],
+              ttype="重复启动", friendly=0, enemy=1)
+    L.trigger("The column sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Quartermaster", "More of them over the bridge. He is feeding the whole column into the gap."))])
+    L.trigger("Bombers over the ridge", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=12)],
+              [act("生成部队", unit="轰炸机", position=g.pos([(20, 2)]), legion="军团2", queueIdx=2),
+               act("设定镜头位置", camera=g.pos([(20, 2)]))], friendly=0, enemy=1)
+    L.trigger("Bombers sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=2), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "A bomber over the ridge! Keep the anti-air gun close to the heavy tank."))])
+    L.trigger("Halfway", [cond("当前回合", round=13)],
+              [act("生成部队", unit="步兵/防空导弹", position=g.pos([(1, 6), (1, 8)]), legion="军团1", queueIdx=1),
+               act("改变胜利条件", changeDescription="Halfway there. Hold the gap until round 25."),
+               say(("Quartermaster", "Six turns gone. A few riflemen and a missile battery have come up from the depot: put them in the line."))])
+    L.trigger("Defeat: the gap broken", [cond("到达指定位置", legion="军团2", unit="任何部队", position=g.pos(breach))],
+              [act("消灭军团", legion="军团1")])
+    army_lost(L)
+    closing(L, "the gap held", [cond("当前回合", round=25)], [
+        ("Quartermaster", "Dust on the west road: the wagons! Shells, fuel, and two days of bread."),
+        ("Field Medic", "And Hale's column is falling back over the mountains. The Hollow Gap held."),
+        ("Commodore Hale", "Hold your gap, then. Kestrel's foundries have been casting while you dug in.")])
+    L.done()
