@@ -222,3 +222,44 @@ def add(ctx):
         ("Field Medic", "And Hale's column is falling back over the mountains. The Hollow Gap held."),
         ("Commodore Hale", "Hold your gap, then. Kestrel's foundries have been casting while you dug in.")])
     L.done()
+
+    # ------------------------------------------------------------------- 25: Lake Morrow
+    k = cm.Canvas(24, 16, ",")
+    k.blob("~", 11, 8, 5).rect("~", 6, 5, 17, 11).blob("~", 16, 6, 3).blob("~", 7, 10, 2)
+    k.put("w", (5, 8), (18, 9), (11, 2), (12, 14)).put("r", (10, 7), (13, 9))
+    k.rect("M", 0, 0, 3, 1).put("M", (0, 2), (22, 14), (23, 14), (23, 15), (21, 15), (22, 15), (23, 13))
+    k.blob("T", 2, 5, 1).blob("T", 21, 11, 1).blob("T", 20, 2, 1).blob("T", 4, 14, 1).put("T", (11, 8), (12, 8))
+    k.hline("=", 13, 1, 8).vline("=", 1, 8, 13).hline("=", 2, 14, 22).vline("=", 22, 2, 8)
+    g = k.grid()
+    L = Level(25)
+    write(25, g, [
+        (2, 12, CASTLE, "Friendly"), (4, 10, DOCK, "Friendly"), (2, 9, ARSENAL, "Friendly"),
+        (21, 4, CASTLE, "Enemy"), (19, 4, DOCK, "Enemy"), (21, 7, ARSENAL, "Enemy"),
+        (14, 14, VILLAGE, "None"), (9, 2, VILLAGE, "None"),
+        (3, 12, QUARTERMASTER, "Friendly"), (6, 10, DESTROYER, "Friendly"), (7, 8, GUNBOAT, "Friendly"),
+        (8, 11, GUNBOAT, "Friendly"), (3, 11, INFANTRY, "Friendly"), (4, 12, AA, "Friendly"),
+        (19, 5, BOAT, "Enemy"), (19, 6, BOAT, "Enemy"), (15, 7, GUNBOAT, "Enemy"), (16, 5, CRUISER, "Enemy"),
+        (20, 5, INFANTRY, "Enemy"), (22, 5, ARTILLERY, "Enemy"),
+    ], "Friendly:4000,Enemy:3000", arsenals="BuBing,PaoBing,FangKongChe", docks="XunYangJian,QianTing")
+    opening(L, lines(
+        ("Quartermaster", "Lake Morrow. Hale's foundry guns cross it on two ferries, a battery at a time."),
+        ("Field Medic", "Sink both ferries and every gun he casts at Kestrel stays on the wrong shore."),
+        ("Quartermaster", "I have bought him a surprise: a destroyer, carried up from Saltmere in pieces and put together on the beach."),
+        ("Commodore Hale", "A destroyer on a lake. You have been reading my old books, Quartermaster.")),
+        "Sink both of Hale's ferries, or take his castle, within 36 rounds. Do not lose your castle.", 18)
+    L.trigger("Hale's cruiser turns", [cond("部队失去", legion="军团2", unit="运输船")],
+              [say(("Commodore Hale", "One ferry gone. Cruiser, put yourself between them and the other!"))], friendly=0, enemy=1)
+    L.trigger("A ship of ours lost", [cond("部队失去", legion="军团1", unit="任何部队"), cond("回合军团", legion="军团2")],
+              [say(("Field Medic", "We have lost a ship. Keep the destroyer out of the cruiser's reach."))])
+    L.trigger("A submarine from the depot", [cond("当前回合", round=9)],
+              [act("生成部队", unit="潜艇", position=g.pos([(6, 11)]), legion="军团1", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(6, 11)])),
+               say(("Quartermaster", "And a second surprise: a submarine, fresh off the wagons. Send it after the ferries."))])
+    closing(L, "the ferries sunk",
+            [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="运输船", position="所有位置")], [
+        ("Quartermaster", "Both ferries are on the bottom of the lake, and their guns with them."),
+        ("Field Medic", "Kestrel is cut off from its own army. Now we go up to the foundries.")])
+    closing(L, "Hale's castle taken", [no_castle("军团2")], [
+        ("Quartermaster", "His lakeside fort is ours. The ferries have nowhere left to land."),
+        ("Field Medic", "Kestrel is cut off from its own army. Now we go up to the foundries.")])
+    L.done()
