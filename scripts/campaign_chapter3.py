@@ -263,3 +263,51 @@ def add(ctx):
         ("Quartermaster", "His lakeside fort is ours. The ferries have nowhere left to land."),
         ("Field Medic", "Kestrel is cut off from its own army. Now we go up to the foundries.")])
     L.done()
+
+    # -------------------------------------------------------------- 26: Pinecrest Airstrip
+    k = cm.Canvas(24, 14, ",")
+    k.rect("C", 10, 0, 13, 13).put("M", (10, 3), (11, 3), (12, 3), (13, 3), (10, 10), (11, 10), (12, 10), (13, 10))
+    k.put("M", (9, 0), (9, 1), (14, 12), (14, 13), (9, 6), (14, 7)).put("T", (11, 6), (12, 7))
+    k.blob("T", 6, 2, 1).blob("T", 7, 11, 1).blob("T", 17, 2, 1).blob("T", 17, 12, 1).rect(".", 0, 6, 8, 8)
+    k.rect(".", 15, 6, 23, 8).hline("=", 7, 1, 8).hline("=", 7, 15, 22).put("M", (0, 0), (23, 13), (23, 0), (0, 13))
+    g = k.grid()
+    L = Level(26)
+    write(26, g, [
+        (2, 7, CASTLE, "Friendly"), (3, 10, AIRPORT, "Friendly"), (3, 4, ARSENAL, "Friendly"),
+        (21, 7, CASTLE, "Enemy"), (19, 4, AIRPORT, "Enemy"), (19, 10, ARSENAL, "Enemy"),
+        (5, 12, VILLAGE, "None"), (19, 0, VILLAGE, "None"),
+        (2, 6, MEDIC, "Friendly"), (4, 10, AIRLIFT, "Friendly"), (4, 8, GUNSHIP, "Friendly"), (5, 6, SCOUT, "Friendly"),
+        (4, 5, FIGHTER, "Friendly"), (3, 8, INFANTRY, "Friendly"), (5, 8, INFANTRY, "Friendly"), (2, 9, MISSILE, "Friendly"),
+        (18, 6, HELI, "Enemy"), (18, 8, GUNSHIP, "Enemy"), (19, 7, FIGHTER, "Enemy"), (20, 6, AA, "Enemy"),
+        (20, 8, INFANTRY, "Enemy"), (17, 5, FLAK, "Enemy"),
+    ], "Friendly:6000,Enemy:5000", airports="YunShuJi,ZhiShengJi,ZhanDouJi", arsenals="BuBing,GaoShePao,FangKongChe")
+    opening(L, lines(
+        ("Field Medic", "Kestrel's foundries sit behind the Pinecrest ridge. Nothing on tracks can climb those cliffs."),
+        ("Quartermaster", "Then we fly. I have a transport plane, a gunship and a scout, and fuel for all of them."),
+        ("Field Medic", "Hale's airstrip is on the far side. Take it, or shoot down his squadron, and the sky over Kestrel is ours."),
+        ("Commodore Hale", "Come over the ridge, then. My guns have been looking up all week.")),
+        "Take Hale's airstrip beyond the ridge, or destroy 8 of his units, within 40 rounds. Do not lose your castle or your airfield.", 20)
+    L.trigger("Mark the airstrip", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([(19, 4)]), markType="goal", markColor="red")])
+    L.trigger("Over the ridge", [cond("经过指定位置", legion="军团1", unit="任何部队",
+                                      position=g.pos([(c, r) for c in (11, 12) for r in range(0, 14)]))],
+              [say(("Quartermaster", "We are over the ridge! Land the riflemen by the airstrip while the gunship covers them."))])
+    L.trigger("Hale scrambles", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=8)],
+              [act("生成部队", unit="战斗机/直升机", position=g.pos([(20, 3), (21, 4)]), legion="军团2", queueIdx=1)],
+              friendly=0, enemy=1)
+    L.trigger("Hale's fighters sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "More fighters off his strip! Keep the missiles by our hangars."))])
+    L.trigger("The depot's pilots", [cond("当前回合", round=11)],
+              [act("生成部队", unit="战斗机/步兵", position=g.pos([(4, 11), (2, 11)]), legion="军团1", queueIdx=1),
+               say(("Quartermaster", "Two more crews have come up from the depot: a fighter and a squad of riflemen."))])
+    L.trigger("Defeat: our airfield lost",
+              [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="机场", position="所有位置")],
+              [act("消灭军团", legion="军团1")])
+    closing(L, "the airstrip taken",
+            [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="机场", position="所有位置")], [
+        ("Quartermaster", "The airstrip is ours. His planes have nowhere to land this side of Kestrel."),
+        ("Field Medic", "And from up here I can see the foundry chimneys. We are close.")])
+    closing(L, "Hale's squadron destroyed", [cond("守卫", legion="军团1", unitNum=8)], [
+        ("Quartermaster", "That was the last of his pilots. The sky over the ridge is ours."),
+        ("Field Medic", "And from up here I can see the foundry chimneys. We are close.")])
+    L.done()
