@@ -311,3 +311,50 @@ def add(ctx):
         ("Quartermaster", "That was the last of his pilots. The sky over the ridge is ours."),
         ("Field Medic", "And from up here I can see the foundry chimneys. We are close.")])
     L.done()
+
+    # --------------------------------------------------------------- 27: The Foundry Road
+    k = cm.Canvas(28, 16, ".")
+    k.rect(",", 0, 0, 27, 1).rect(",", 0, 14, 27, 15).put("M", (0, 0), (1, 0), (26, 15), (27, 15), (27, 14), (0, 15))
+    k.vline("~", 13, 0, 15).vline("~", 14, 0, 15).put("w", (12, 0), (15, 15))
+    k.hline("B", 4, 13, 14).hline("B", 11, 13, 14).hline("s", 8, 13, 14)
+    k.blob("T", 5, 3, 2).blob("T", 8, 12, 1).blob("T", 20, 4, 1).blob("T", 18, 12, 2).put("T", (11, 8), (16, 7))
+    k.put("M", (10, 5), (10, 6), (17, 9), (17, 10), (22, 7), (23, 7), (22, 9))
+    k.hline("=", 4, 2, 12).hline("=", 4, 15, 24).hline("=", 11, 2, 12).hline("=", 11, 15, 24)
+    k.vline("=", 2, 4, 11).vline("=", 24, 4, 11)
+    g = k.grid()
+    L = Level(27)
+    write(27, g, [
+        (1, 8, CASTLE, "Friendly"), (3, 13, ARSENAL, "Friendly"),
+        (25, 8, CASTLE, "Enemy"), (23, 12, ARSENAL, "Enemy"),
+        (21, 2, VILLAGE, "Enemy"), (23, 5, VILLAGE, "Enemy"), (20, 10, VILLAGE, "None"), (7, 8, VILLAGE, "None"),
+        (2, 8, QUARTERMASTER, "Friendly"), (3, 8, HEAVY, "Friendly"), (3, 6, TANK, "Friendly"), (3, 10, TANK, "Friendly"),
+        (1, 6, SPGUN, "Friendly"), (4, 4, ARMORED, "Friendly"), (4, 11, INFANTRY, "Friendly"), (5, 7, INFANTRY, "Friendly"),
+        (1, 10, ROCKET, "Friendly"),
+        (18, 4, TANK, "Enemy"), (19, 11, TANK, "Enemy"), (21, 7, TANK, "Enemy"), (24, 9, TANK, "Enemy"),
+        (17, 6, INFANTRY, "Enemy"), (16, 11, INFANTRY, "Enemy"), (23, 8, ARTILLERY, "Enemy"), (24, 6, AA, "Enemy"),
+        (22, 11, M4, "Enemy"),
+    ], "Friendly:4000,Enemy:3000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,FangKongChe,HuoJian")
+    opening(L, lines(
+        ("Field Medic", "The foundry road. Every tank Hale has left came down it this month, still warm from the moulds."),
+        ("Quartermaster", "Four of them are waiting along the river. The foundries cannot make more: I bought up every ton of their iron ore last winter."),
+        ("Field Medic", "Then destroy those four tanks and Kestrel has nothing left to fight with."),
+        ("Commodore Hale", "You bought the ore, Quartermaster. I still have the men who cast it.")),
+        "Destroy all of Hale's tanks, or take his castle, within 44 rounds. Do not lose your castle.", 22)
+    L.trigger("First tank destroyed", [cond("部队失去", legion="军团2", unit="坦克")],
+              [say(("Quartermaster", "One tank burning by the river. Three to go."))], friendly=0, enemy=1)
+    L.trigger("Foundry workers", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=10)],
+              [act("生成部队", unit="步兵/步兵/炮兵", position=g.pos([(22, 2), (23, 3), (22, 13)]), legion="军团2", queueIdx=1)],
+              friendly=0, enemy=1)
+    L.trigger("Foundry workers sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "Men in leather aprons with rifles. Hale has turned out the foundry hands."))])
+    L.trigger("The rear guard comes up", [cond("当前回合", round=15)],
+              [act("生成部队", unit="坦克/步兵", position=g.pos([(2, 7), (2, 9)]), legion="军团1", queueIdx=1),
+               say(("Quartermaster", "Our rear guard has caught up: one more tank and a squad of riflemen on the west road."))])
+    closing(L, "Hale's tanks destroyed",
+            [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="坦克", position="所有位置")], [
+        ("Quartermaster", "That was the last of them. Hale's armour is scrap on the foundry road."),
+        ("Field Medic", "Kestrel lies open. Tomorrow we see what else he keeps behind its walls.")])
+    closing(L, "Hale's castle taken", [no_castle("军团2")], [
+        ("Quartermaster", "His road fort is ours, and the foundry road with it."),
+        ("Field Medic", "Kestrel lies open. Tomorrow we see what else he keeps behind its walls.")])
+    L.done()
