@@ -132,14 +132,14 @@ def add(ctx):
     k.vline("=", 16, 2, 6).vline("=", 16, 9, 13).hline("=", 13, 13, 16).hline("=", 2, 13, 16)
     g = k.grid()
     L = Level(23)
-    sawmill = (12, 5)
+    sawmill = (12, 6)
     write(23, g, [
-        (12, 14, CASTLE, "Friendly"), (9, 14, ARSENAL, "Friendly"), (15, 9, DOCK, "Friendly"),
+        (12, 12, CASTLE, "Friendly"), (9, 12, ARSENAL, "Friendly"), (15, 9, DOCK, "Friendly"),
         (12, 1, CASTLE, "Enemy"), (15, 1, ARSENAL, "Enemy"), (5, 6, DOCK, "Enemy"),
         (sawmill[0], sawmill[1], VILLAGE, "Friendly"),
-        (12, 13, QUARTERMASTER, "Friendly"), (12, 4, INFANTRY, "Friendly"), (11, 6, INFANTRY, "Friendly"), (13, 6, ARMORED, "Friendly"),
-        (10, 13, ARMORED, "Friendly"), (14, 13, TANK, "Friendly"), (11, 13, SPGUN, "Friendly"),
-        (13, 8, GUNBOAT, "Friendly"), (8, 12, INFANTRY, "Friendly"),
+        (12, 11, QUARTERMASTER, "Friendly"), (12, 5, INFANTRY, "Friendly"), (11, 6, INFANTRY, "Friendly"), (13, 6, ARMORED, "Friendly"),
+        (10, 11, ARMORED, "Friendly"), (14, 11, TANK, "Friendly"), (11, 11, SPGUN, "Friendly"),
+        (13, 8, GUNBOAT, "Friendly"), (8, 11, INFANTRY, "Friendly"),
         (10, 7, GUNBOAT, "Enemy"), (17, 7, GUNBOAT, "Enemy"), (9, 1, INFANTRY, "Enemy"), (10, 2, INFANTRY, "Enemy"),
         (14, 2, TANK, "Enemy"), (13, 1, ARTILLERY, "Enemy"),
     ], "Friendly:5000,Enemy:3500", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,HuoJian", docks="YunShu,XunYangJian")
@@ -161,7 +161,7 @@ def add(ctx):
               [say(("Quartermaster", "Four turns, and the carpenters are halfway through the yard. Keep Hale off them.")),
                act("改变胜利条件", changeDescription="Four turns held. Keep the sawmill for 4 more turns.")])
     L.trigger("The barges", [cond("当前回合", round=15)],
-              [act("生成部队", unit="坦克/火箭", position=g.pos([(13, 14), (11, 14)]), legion="军团1", queueIdx=1),
+              [act("生成部队", unit="坦克/火箭", position=g.pos([(13, 12), (11, 12)]), legion="军团1", queueIdx=1),
                say(("Quartermaster", "The barges from Saltmere have come in: a tank and a rocket battery by the castle."))])
     army_lost(L)
     L.trigger("Defeat: the sawmill lost", [cond("持续占领次数", legion="军团2", unitNum=4, unit="村庄")],
@@ -357,4 +357,54 @@ def add(ctx):
     closing(L, "Hale's castle taken", [no_castle("军团2")], [
         ("Quartermaster", "His road fort is ours, and the foundry road with it."),
         ("Field Medic", "Kestrel lies open. Tomorrow we see what else he keeps behind its walls.")])
+    L.done()
+
+    # ----------------------------------------------------------------- 28: Kestrel Town
+    k = cm.Canvas(26, 18, ",")
+    k.rect(".", 14, 3, 23, 14).put("M", (0, 0), (1, 0), (0, 1), (25, 0), (24, 0), (25, 1), (0, 17), (25, 17), (24, 17))
+    k.blob("T", 3, 3, 2).blob("T", 4, 14, 2).blob("T", 10, 1, 1).blob("T", 10, 16, 1).put("T", (8, 8), (8, 9))
+    k.vline("~", 12, 0, 17).put("w", (12, 0), (12, 17)).put("B", (12, 5), (12, 12)).put("s", (12, 9))
+    k.hline("=", 5, 2, 24).hline("=", 12, 2, 24).vline("=", 18, 5, 12).vline("=", 2, 5, 12)
+    k.put("C", (23, 3), (23, 4), (23, 13), (23, 14)).put("M", (15, 8), (16, 9), (21, 8), (20, 9))
+    g = k.grid()
+    L = Level(28)
+    foundries = [(16, 4), (20, 11), (22, 6)]
+    write(28, g, [
+        (1, 8, CASTLE, "Friendly"), (3, 10, ARSENAL, "Friendly"), (6, 6, VILLAGE, "None"),
+        (24, 9, CASTLE, "Enemy"), (22, 10, ARSENAL, "Enemy"), (19, 7, AIRPORT, "Enemy"),
+        (16, 4, VILLAGE, "Enemy"), (20, 11, VILLAGE, "Enemy"), (22, 6, VILLAGE, "Enemy"),
+        (2, 8, QUARTERMASTER, "Friendly"), (3, 7, MEDIC, "Friendly"), (4, 8, HEAVY, "Friendly"), (3, 9, TANK, "Friendly"),
+        (4, 6, INFANTRY, "Friendly"), (4, 10, INFANTRY, "Friendly"), (2, 6, SPGUN, "Friendly"), (5, 8, ARMORED, "Friendly"),
+        (1, 10, MISSILE, "Friendly"), (2, 11, ARTILLERY, "Friendly"),
+        (23, 9, VANGUARD, "Enemy"), (17, 6, TANK, "Enemy"), (19, 10, HEAVY, "Enemy"), (16, 11, INFANTRY, "Enemy"),
+        (17, 4, INFANTRY, "Enemy"), (21, 7, SPGUN, "Enemy"), (20, 6, GUNSHIP, "Enemy"), (22, 8, AA, "Enemy"),
+    ], "Friendly:5000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian",
+        airports="ZhiShengJi")
+    opening(L, lines(
+        ("Field Medic", "Kestrel at last. Chimneys, walls, and Hale himself on the ramparts."),
+        ("Quartermaster", "The three foundries are the town's heart. Raise our flag over all of them and his guns are ours to melt down."),
+        ("Field Medic", "Or break his garrison in the field. Either way, this is where the hills end."),
+        ("Commodore Hale", "I came ashore to build guns, not to hide behind them. Come and take my foundries.")),
+        "Capture all three foundries of Kestrel, or destroy 10 of Hale's units, within 44 rounds. Do not lose your castle.", 22)
+    L.trigger("Mark the foundries", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos(foundries), markType="goal", markColor="yellow")])
+    L.trigger("Into the town", [cond("经过指定位置", legion="军团1", unit="任何部队", position=g.pos([(12, 5), (12, 12), (12, 9)]))],
+              [say(("Quartermaster", "We are over the river and in the streets. Infantry to the foundry gates!"))])
+    L.trigger("The town guard", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
+                                 cond("进攻单位生成次数", legion="军团2", unitNum=6, queueIdx=1),
+                                 cond("部队存在", legion="军团2", logic="<", unitNum=6, unit="任何部队", position="所有位置")],
+              [act("生成部队", unit="步兵/坦克", position=g.pos([(22, 13), (21, 13)]), legion="军团2", queueIdx=1)],
+              ttype="重复启动", friendly=0, enemy=1)
+    L.trigger("The town guard sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "The town guard is coming out of the south gate. Hale is throwing in everyone he has."))])
+    L.trigger("A foundry falls", [cond("占领建筑", legion="军团1", position=g.pos([(16, 4)]))],
+              [say(("Commodore Hale", "The north foundry? Then they will pay for every brick of the others."))], friendly=0, enemy=1)
+    closing(L, "the foundries taken", [cond("占领建筑", legion="军团1", position=g.pos(foundries))], [
+        ("Quartermaster", "All three foundries fly our flag. The furnaces are going cold."),
+        ("Field Medic", "Hale has fled over the high pass with a handful of men. Without Kestrel he is a commodore with no guns."),
+        ("Quartermaster", "Then we follow him over the pass. But first, let the people of Kestrel eat.")])
+    closing(L, "Hale's garrison broken", [cond("守卫", legion="军团1", unitNum=10)], [
+        ("Quartermaster", "His garrison has thrown down its rifles. Kestrel is ours."),
+        ("Field Medic", "Hale has fled over the high pass with a handful of men. Without Kestrel he is a commodore with no guns."),
+        ("Quartermaster", "Then we follow him over the pass. But first, let the people of Kestrel eat.")])
     L.done()
