@@ -408,3 +408,42 @@ def add(ctx):
         ("Field Medic", "Hale has fled over the high pass with a handful of men. Without Kestrel he is a commodore with no guns."),
         ("Quartermaster", "Then we follow him over the pass. But first, let the people of Kestrel eat.")])
     L.done()
+
+    # ------------------------------------------------------------------ 29: The High Pass
+    k = cm.Canvas(26, 16, ",")
+    k.rect("M", 7, 0, 18, 4).rect("M", 7, 11, 18, 15).put("C", (9, 2), (10, 3), (13, 1), (16, 3), (11, 12), (14, 13), (17, 12))
+    k.rect("M", 11, 5, 13, 5).rect("M", 9, 10, 10, 10).put("T", (8, 6), (15, 9), (16, 9), (17, 6))
+    k.blob("T", 3, 2, 2).blob("T", 3, 13, 2).blob("T", 22, 2, 1).blob("T", 23, 13, 1)
+    k.hline("=", 8, 1, 6).vline("=", 6, 6, 8).hline("=", 6, 6, 12).vline("=", 12, 6, 9).hline("=", 9, 12, 19)
+    k.vline("=", 19, 7, 9).hline("=", 7, 19, 24).put("s", (14, 7), (15, 7))
+    g = k.grid()
+    L = Level(29)
+    write(29, g, [
+        (1, 8, CASTLE, "Friendly"), (1, 11, ARSENAL, "Friendly"),
+        (24, 10, CASTLE, "Enemy"), (21, 13, ARSENAL, "Enemy"), (20, 3, VILLAGE, "None"), (6, 13, VILLAGE, "None"),
+        (2, 8, QUARTERMASTER, "Friendly"), (3, 8, ARMORED, "Friendly"), (4, 7, INFANTRY, "Friendly"),
+        (3, 10, INFANTRY, "Friendly"), (2, 6, TANK, "Friendly"), (5, 8, SPGUN, "Friendly"), (3, 6, AA, "Friendly"),
+        (16, 6, INFANTRY, "Enemy"), (20, 5, INFANTRY, "Enemy"), (21, 7, TANK, "Enemy"), (23, 8, ARTILLERY, "Enemy"),
+        (23, 9, VANGUARD, "Enemy"), (22, 11, GUNSHIP, "Enemy"),
+    ], "Friendly:4000,Enemy:3000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe")
+    opening(L, lines(
+        ("Quartermaster", "Hale has run for the high pass with what is left of Kestrel's garrison."),
+        ("Field Medic", "If he gets over the summit he can hold the old fortress at the head of the valley all winter."),
+        ("Quartermaster", "The road winds between the rocks and the fog is down. Armour on the road, riflemen on the slopes, and catch him before the top."),
+        ("Commodore Hale", "Every rock on this pass has a rifle behind it. Climb, if you must.")),
+        "Destroy 7 of Hale's units on the high pass, or take his castle beyond it, within 48 rounds. Do not lose your castle.", 24)
+    L.trigger("Ambush at the ford", [cond("当前回合", round=8), cond("进攻单位生成次数", legion="军团2", unitNum=1, queueIdx=1)],
+              [act("生成部队", unit="步兵/步兵", position=g.pos([(16, 10), (13, 10)]), legion="军团2", queueIdx=1)],
+              friendly=0, enemy=1)
+    L.trigger("Ambush sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "Riflemen coming down off the rocks by the ford! Turn the armour on them."))])
+    L.trigger("At the summit", [cond("经过指定位置", legion="军团1", unit="任何部队",
+                                     position=g.pos([(19, 7), (19, 8), (19, 9)]))],
+              [say(("Quartermaster", "We are over the summit! His castle is just below us; push on."))])
+    closing(L, "the pass garrison destroyed", [cond("守卫", legion="军团1", unitNum=7)], [
+        ("Field Medic", "The pass garrison is finished. Hale got over the summit with a dozen men and no guns."),
+        ("Quartermaster", "Then the old fortress is all he has left. We will be at its gates before the snow.")])
+    closing(L, "Hale's castle taken", [no_castle("军团2")], [
+        ("Quartermaster", "His castle on the pass is ours. Hale got away over the summit with a dozen men and no guns."),
+        ("Field Medic", "Then the old fortress is all he has left. We will be at its gates before the snow.")])
+    L.done()
