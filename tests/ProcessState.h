@@ -16,7 +16,8 @@
 //     finds, atlases read again), the animation-controller cache, the log (no capture, not
 //     quiet, not verbose) and the text measure;
 //   - the pinch-zoom state of the battle map, the computer side's camera and command hooks;
-//   - the main scene and the battle interface's layout.
+//   - the main scene and the battle interface's layout;
+//   - the online connection (closed, no client, no send list) and the main-thread call queue.
 // It leaves alone what is owned by a live object (a battle view's fog pictures go with their
 // view, a canvas unregisters its text measure when it goes) and what is read once from the
 // shipped data and never changed (the hero list of the hero panel, the one "no art" warning).
@@ -27,10 +28,12 @@
 #include "ai/AIPlayer.h"
 #include "battle/GameManager.h"
 #include "common/EventManager.h"
+#include "common/MainThreadCall.h"
 #include "common/Utils.h"
 #include "frontend/MainScene.h"
 #include "frontend/panels/HudConfig.h"
 #include "map/LevelMap.h"
+#include "online/WSNetworkManager.h"
 #include "platform/AnimationController.h"
 #include "platform/Atlas.h"
 #include "platform/Camera.h"
@@ -50,7 +53,11 @@
 namespace gw::test {
 
 inline void resetProcessState() {
-    // The battle and its scripting first: they hold handlers and pointers into what follows.
+    // The online connection first (its thread hands work to the main-thread queue), then the
+    // battle and its scripting: they hold handlers and pointers into what follows.
+    WSNetworkManager::resetInstance();
+    WSNetworkManager::TestNetwork = false;
+    MainThreadCall::Instance().clear();
     GameManager::Instance().endGame();
     GameManager::resetInstance();
     TaskManager::resetInstance();

@@ -381,7 +381,8 @@ void AIPlayer::doWarAtorAIV2(WarActor* u) {
         self->commandDone();
         self->doAiOperatorDelay({});
     };
-    map->moveActorFromNet(type, u, target, path, m._targetTile, std::move(done));
+    // The command goes to the peer too when this side is played online.
+    map->moveActor(type, u, target, path, m._targetTile, std::move(done), true);
 }
 
 MessageType AIPlayer::chooseAction(WarActor* u, Actor* target, Vector3Int tile, bool marching,
@@ -458,7 +459,9 @@ std::vector<const WarActorModel*> AIPlayer::buildCandidates(WarBuilding* b) {
     if (arsenal) {
         const int n = static_cast<int>(std::ceil(0.5 * static_cast<double>(gm._round)));
         const char* id = n == 1 ? kOpeningFirst : (n == 2 ? kOpeningSecond : nullptr);
-        if (id) {
+        // Online, the computer plays a side by the rules a person has: the level's list.
+        const bool allowed = id && (!gm._isOnline || std::find(list.begin(), list.end(), id) != list.end());
+        if (allowed) {
             if (const WarActorModel* model = config.getModelById(id); model && model->_price < _gold) return {model};
         }
     }
@@ -501,6 +504,7 @@ bool AIPlayer::doBuildingAIV2(WarBuilding* b) {
     LogAI("建造建造！！！model:{0}", {chosen->_name});
     b->setOperatorCnt(0);
     buildActor(*chosen);  // pays and tells the interface
+    if (_levelMap->sendBuildActor) _levelMap->sendBuildActor(b, chosen->_id, _levelMap->_lastBuildPos);
     commandDone();
     doAiOperatorDelay({});
     return true;

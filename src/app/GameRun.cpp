@@ -35,7 +35,9 @@ std::optional<int> GameRun::open(const char* programPath) {
     if (auto quit = openBattle()) return quit;
     if (auto quit = setUpScreen()) return quit;
     if (auto quit = setUpRun()) return quit;
-    return setUpPlayers();
+    if (auto quit = setUpPlayers()) return quit;
+    if (o_.online) joinOnline();
+    return std::nullopt;
 }
 
 // The data folder, the font, the random source, the stored settings, the input script and the
@@ -82,6 +84,7 @@ std::optional<int> GameRun::openBattle() {
     options.autoAdvance = o_.aiVsAi;  // a person clicks through dialogues; the computer does not wait
     camera_ = &Camera::main();
     LevelStart& levelStart = levelStart_.emplace();
+    if (o_.online) prepareOnline();
     if (o_.mapFile.empty()) {
         const int idx = o_.levelNumber();
         // A level the campaign does not have yet is not played as another level's map.

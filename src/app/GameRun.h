@@ -83,6 +83,13 @@ private:
     // Starts level idx (or resumes the loaded one) and shows the battle; false on an error
     // (the run's status says so, the world map stays).
     bool startLevel(int idx);
+    // Online play (GameRunOnline.cpp): the hooks before the level opens, the join once its
+    // screen is up, the wait panel and room label, and leaving (the world map, or the run's end).
+    void prepareOnline();
+    void joinOnline();
+    void showNetWait(bool show, const std::string& roomLabel);
+    void endOnline();
+    void leaveOnline();
     // Playing a battle log back on screen (GameRunReplay.cpp).
     std::optional<int> openReplay();
     void replayFrame();
@@ -159,6 +166,10 @@ private:
     ui::Button* worldButton_ = nullptr;
     std::optional<BattleLog> battleLog_;
     bool replayedBattle_ = false;
+    bool online_ = false;    // the battle on screen is played against another device
+    bool runOver_ = false;   // the run ends after this frame (an online battle left from --level)
+    class PanelNetInfo* netInfo_ = nullptr;
+    class PanelNetWait* netWait_ = nullptr;  // open while the relay looks for an opponent
     // --replay: the log, where it is, and how it is shown.
     std::optional<BattleLogData> replay_;
     ui::Text* replayCaption_ = nullptr;

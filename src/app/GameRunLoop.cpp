@@ -61,6 +61,7 @@ int GameRun::play() {
         const double work = PerfLog::nowMs() - work0;
         display_->renderer().present();
         if (!o_.perfFile.empty()) perf_.frame(PerfLog::threadCpuMs() - cpu0, work);
+        if (runOver_) break;
         // Played by taps from the world map: the run ends a while after the world is back.
         if (backPressed_ && scene_ == Scene::World && !switchBlack_->active() &&
             ++worldFramesAfterTaps_ >= kWorldFramesAfterTaps)
@@ -198,6 +199,7 @@ void GameRun::writeMoments(int frame) {
 }
 
 int GameRun::finish() {
+    endOnline();
     if (!o_.screenshotFile.empty()) {
         // Drawn once more (no time passes): a window's frame is gone once it is shown.
         drawScene();

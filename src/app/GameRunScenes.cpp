@@ -244,7 +244,14 @@ void GameRun::showAgain(int idx) {
 bool GameRun::startLevel(int idx) {
     const bool loaded = idx == levelStart_->_currentPlayIdx && session_->map();
     const bool resume = loaded && ui_;
-    if (!loaded) dropBattleScreen();
+    if (!loaded) {
+        dropBattleScreen();
+        // The level select's Online switch: this level is played against another device.
+        if (viaNetwork_)
+            prepareOnline();
+        else
+            endOnline();
+    }
     BattleSession::Options options;
     options.personPlaysFriendly = !o_.aiVsAi;
     options.seed = o_.seed;
@@ -278,6 +285,8 @@ bool GameRun::startLevel(int idx) {
         GameManager::Instance()._computerPlays = true;
         TaskManager::Instance().autoAdvance = o_.aiVsAi;
         startComputerTurnIfDue();
+    } else if (online_) {
+        joinOnline();
     } else {
         startBattleLog();
     }
@@ -368,12 +377,14 @@ void GameRun::addWorldButton() {
 void GameRun::updateWorldButton() {
     if (!worldButton_) return;
     GameManager& gm = GameManager::Instance();
-    worldButton_->visible = gm.isMyTurn() && !gm.IsOver() && session_->settled() &&
+    worldButton_->visible = !online_ && gm.isMyTurn() && !gm.IsOver() && session_->settled() &&
                             TaskManager::Instance().dialogues().empty() && ui_->popups().openCount() == 0;
 }
 
 void GameRun::dropBattleScreen() {
     worldButton_ = nullptr;
+    netInfo_ = nullptr;
+    netWait_ = nullptr;
     if (battleLog_ && battleLog_->recording()) battleLog_->stopRecording();
     tapper_.reset();
     markers_.reset();

@@ -53,6 +53,11 @@ std::optional<int> readOptions(int argc, char** argv, Options& o) {
         ->check(CLI::IsMember({"Friendly", "Enemy"}));
     app.add_option("--dump", o.dumpFile,
                    "write the state dump (the battle, the scene, the loaded level, the progress) when the run ends");
+    auto* onlineOpt = app.add_flag("--online", o.online,
+                                   "play the level against another device through the relay (with --level; in the "
+                                   "game, the level select's Online switch does the same)");
+    app.add_option("--server", o.server, "the relay, ws://HOST:PORT (default: the stored setting online_server)");
+    app.add_option("--device-id", o.deviceId, "this device's id for online play (two clients on one machine differ)");
     auto* replayOpt = app.add_option("--replay", o.replayFile,
                                      "play a battle log (the save folder's battle.json) back on screen: Space pauses, "
                                      "+ and - change the speed, the right arrow runs the next command");
@@ -72,6 +77,8 @@ std::optional<int> readOptions(int argc, char** argv, Options& o) {
         return failRun(e.what());
     }
     o.levelGiven = static_cast<bool>(*levelOpt);
+    if (*onlineOpt && (o.aiVsAi || !o.mapFile.empty() || !o.replayFile.empty()))
+        return failRun("--online: a person plays one side of a level; the computer plays online with gridwar-sim online");
 
     if (!parseSize(o.sizeText, o.width, o.height))
         return failRun("--size: expected WxH, e.g. 1280x720, not \"" + o.sizeText + "\"");

@@ -25,6 +25,9 @@ struct Options {
     std::string watchSide;  // "Friendly", "Enemy" or empty
     std::string dumpFile;   // the state dump written when the run ends
     std::string replayFile;  // a battle log to play back on screen
+    bool online = false;     // the battle is played against another device through the relay
+    std::string server;      // the relay (ws://HOST:PORT); empty: the stored setting or the default
+    std::string deviceId;    // this device's id for online play (empty: the stored one)
     bool world = false;     // --world: the game from its world map (as with no level named)
     int currentLevel = 0;   // --current-level: the world map opens with levels up to it (development; not stored)
 

@@ -7,6 +7,7 @@
 #include "common/EventManager.h"
 #include "common/Saturate.h"
 #include "map/LevelMap.h"
+#include "online/WSNetworkManager.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
@@ -80,6 +81,20 @@ void GameManager::startNewGame(LevelMap* levelMap, const std::vector<Actor*>& ac
     for (Ownner o : {Ownner::Friendly, Ownner::Enemy})
         _playerTriggerDict.emplace_back(o, getConditionsType ? getConditionsType(o) : std::vector<Trigger*>{});
 
+    _netLog.clear();
+    _netCommandRunning = false;
+    _outOfSyncCount = 0;
+    if (_isOnline && levelMap) {
+        // This device's own commands and purchases go to the peer.
+        levelMap->sendCommand = [this](MessageType type, WarActor* unit, Actor* target,
+                                       const std::vector<Vector3Int>& path, Vector3Int pos) {
+            sendCommandToNet(type, unit, target, path, pos);
+        };
+        levelMap->sendBuildActor = [this](Actor* building, const std::string& unitId, Vector3Int pos) {
+            sendBuildActorToNet(building, unitId, pos);
+        };
+    }
+
     sendUiEvents();
 }
 
@@ -92,6 +107,8 @@ void GameManager::endGame() {
     _triggerActor = nullptr;
     _turnChanging = false;
     _leftPlay.clear();
+    _netInbox.clear();
+    _netCommandRunning = false;
     ++_battleSerial;
 }
 
@@ -131,7 +148,8 @@ void GameManager::gameWin(Ownner ownner) {
     bool win = _myPlayer && _myPlayer->OOwnner() == ownner;
     Log::info(std::string("gameWin ") + gw::toString(ownner));
     if (onGameOver) onGameOver(win);
-    // Online play sends the GameOver message here; single play has no connection.
+    // Online play tells the peer; single play has no connection and sends nothing.
+    WSNetworkManager::instance().send(MessageType::GameOver);
 }
 
 // ---------------------------------------------------------------- sides
@@ -359,6 +377,11 @@ void GameManager::taskTargetEndTrigger() {
 // ---------------------------------------------------------------- turn
 
 void GameManager::endCurrentRound() {
+    if (_playersOrder.empty()) return;
+    changeRound(_round + 1, (_currentTurnIdx + 1) % static_cast<int>(_playersOrder.size()), true);
+}
+
+void GameManager::changeRound(int round, int turn, bool local) {
     if (_isOver) return;
     if (_turnChanging) {
         // A second end of turn while the banner shows would change the turn twice.
@@ -374,10 +397,13 @@ void GameManager::endCurrentRound() {
         _levelMap->cancelTiles();
         if (_round % 2 == 1) _levelMap->removeTestMarkTile();
     }
-    if (Player* ending = getCurrentPlayer()) ending->addRoundCo();
-    _round += 1;
-    _currentTurnIdx = (_currentTurnIdx + 1) % static_cast<int>(_playersOrder.size());
+    Player* ending = getCurrentPlayer();
+    if (ending) ending->addRoundCo();
+    _round = round;
+    _currentTurnIdx = turn;
     if (_levelMap) _levelMap->cameraMoveCenter();
+    // The peer hears of the end of this device's own turn, with the state it leaves.
+    if (local && _isOnline && ending && ending == _myPlayer) sendRoundEndToNet();
     _turnChanging = true;
     int serial = _battleSerial;
     showRoundBanner([this, serial] {

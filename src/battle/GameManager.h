@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "battle/Player.h"
 #include "common/LoadError.h"
 #include "online/CommandMessage.h"
+#include "online/MessageType.h"
 #include "units/ActionType.h"
 #include "units/WarActorModel.h"
 
@@ -228,6 +230,48 @@ public:
 
     static const char* toString(WeatherType w);
 
+    // --- online play (GameManagerNet.cpp) ---
+    // Takes one received message (the main thread). Messages are applied one at a time in
+    // arrival order, each unit command played out before the next and none while the turn is
+    // changing; a message that cannot be applied, or is not the sender's to give, is logged
+    // and dropped, and nothing changes.
+    void onReceived(const std::string& e);
+    // Applies what has arrived as far as the battle is ready for it (every frame).
+    void pumpNet();
+    // Messages received and not yet applied.
+    size_t netPendingCount() const { return _netInbox.size(); }
+    void setMyPlayer(int idx);
+    void updatePlayerInfo(int idx, const std::string& roomId, const std::string& playerId, int gold = 0);
+    // "x,y,z" as a tile; "" or a text that is not one gives (0, 0, 0).
+    static Vector3Int sToP(const std::string& str);
+    // The remote side's end of turn: the same turn change as endCurrentRound, to the given
+    // round and turn index.
+    void nextCurrentRoundFromNet(int round, int turn);
+    // The remote side's purchase: the building produces the unit on the tile and its side pays.
+    bool buildWarActorByPosFromNet(Actor* warActor, const WarActorModel& warActorModel, Vector3Int tilePos);
+    // What this device sends: a unit command, a purchase (both installed on the map in online
+    // play) and the end of its own turn (endCurrentRound sends it).
+    void sendCommandToNet(MessageType type, WarActor* warActor, Actor* targetActor,
+                          const std::vector<Vector3Int>& movePaths, Vector3Int targetPos);
+    void sendBuildActorToNet(Actor* building, const std::string& unitId, Vector3Int pos);
+    void sendRoundEndToNet();
+    // A step of the computer playing this device's side that no command carries (a unit that
+    // stops acting where it is, a hero's skill at the end of a march): sent marked "step".
+    void sendComputerStepToNet(const CommandMessage& c);
+    // Hooks the front end (or a program) sets for online play.
+    // Shows or hides the network wait panel; the room label ("ROOM Friendly") when hiding.
+    std::function<void(bool show, const std::string& roomLabel)> showNetWait;
+    // The two devices' battle states differ after a round change (the hashes of both).
+    std::function<void(const std::string& ours, const std::string& theirs)> onOutOfSync;
+    // The other player has left the room.
+    std::function<void()> onOpponentLeft;
+    // When set, a unit command waits until it returns true (the battle at rest).
+    std::function<bool()> netReadyForCommand;
+    int _outOfSyncCount = 0;
+    std::string _lastDesyncReport;  // the path of the last desync report written
+    // Every command message of this battle, sent and applied, in order (the desync report).
+    std::vector<std::string> _netLog;
+
 private:
     std::unique_ptr<Player> makeComputerSide(Ownner ownner, PlayerColor color, Hero hero, int gold);
     GameManager();
@@ -236,8 +280,16 @@ private:
     void turnStart();
     void sendUiEvents();
 
+    // The turn change shared by the local and the remote end of a turn.
+    void changeRound(int round, int turn, bool local);
+    void applyNetMessage(const std::string& text);
+    void applyComputerStepFromNet(MessageType type, WarActor* unit, const CommandMessage& c, const std::string& text);
+    void writeDesyncReport(const std::string& ours, const std::string& theirs);
+
     int _battleSerial = 0;
     bool _turnChanging = false;
+    std::deque<std::string> _netInbox;
+    bool _netCommandRunning = false;
 };
 
 }  // namespace gw

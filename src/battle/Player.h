@@ -52,6 +52,14 @@ public:
     bool _isRescueDie = false;
 
     virtual bool isAI() const { return false; }
+    // Online play: the room and the device that plays this side; the side is played through
+    // the network exactly when the room id is not empty.
+    void setNetPlayer(std::string roomId, std::string playerId) {
+        _roomId = std::move(roomId);
+        _playerId = std::move(playerId);
+        _viaNet = !_roomId.empty();
+    }
+    bool isNetPlayer() const { return _viaNet; }
     // Plays the side's turn by itself (a computer side); a person's side does nothing here.
     virtual void startAi() {}
 

@@ -1,6 +1,8 @@
 #include "battle/StateDump.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "battle/GameManager.h"
@@ -79,5 +81,19 @@ std::uint64_t fnv1a64(const std::string& text) {
 }
 
 std::uint64_t stateDumpHash() { return fnv1a64(stateDumpText()); }
+
+std::string fnv1a64Hex(const std::string& text) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(fnv1a64(text)));
+    return buf;
+}
+
+std::string stateHash() {
+    // Operator counts are left out: every actor's is set back to 1 when the next turn starts,
+    // and the computer marks a unit that stays put without a command the peer would hear of.
+    auto j = stateDump();
+    for (auto& actor : j["actors"]) actor.erase("operator");
+    return fnv1a64Hex(j.dump(2) + "\n");
+}
 
 }  // namespace gw

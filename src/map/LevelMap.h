@@ -571,6 +571,7 @@ public:
     Actor* _glideShopBuilding = nullptr;            // the building the camera glides to (shop after)
     // The online message of a purchase placed by touch (set by online play).
     std::function<void(Actor* building, const std::string& unitId, Vector3Int pos)> sendBuildActor;
+    Vector3Int _lastBuildPos{-9999, -9999, -9999};  // where the last bought unit was placed
     // The per-frame input handler: press, drag or release of one finger or the left mouse
     // button, read through OZTouch. overUi tells whether the pointer is over the interface this
     // frame (then the map reads nothing).

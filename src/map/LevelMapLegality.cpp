@@ -162,8 +162,14 @@ Refusal LevelMap::commandRefusal(MessageType type, WarActor* u, Actor* target, c
         case MessageType::Capture:
             if (!target->isWarBuilding()) return target->UUID() + " is not a building";
             if (!model._capture) return u->UUID() + " cannot capture";
-            if (!u->canCapture(target))
-                return target->UUID() + " cannot be captured (it belongs to a side, or fog hides it)";
+            if (!u->canCapture(target)) {
+                // The fog drawn here is this device's side's: online, the peer's unit captures
+                // by its own side's sight, which this device does not see.
+                const bool hiddenOnlyFromUs = gm._isOnline && target->OOwnner() == Ownner::None && gm.getMyPlayer() &&
+                                              u->OOwnner() != gm.getMyPlayer()->OOwnner();
+                if (!hiddenOnlyFromUs)
+                    return target->UUID() + " cannot be captured (it belongs to a side, or fog hides it)";
+            }
             if (!range.inRange(distance))
                 return target->UUID() + " is " + std::to_string(distance) + " tiles from " + tileText(end) +
                        ", out of the reach " + rangeText(range) + " of " + u->UUID();

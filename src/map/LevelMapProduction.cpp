@@ -122,6 +122,7 @@ WarActor* LevelMap::doBuild(const WarActorModel& warActorModel, Vector3Int pos, 
     WarActor* unit = createUnit(*this, warActorModel._id, pos);
     if (!unit) return nullptr;
     GameManager::Instance().buildActor(unit, bActor);
+    _lastBuildPos = pos;
     unit->setActive(false);
     auto* effect = _tilemapBuilding->createChild<BuildAniEnd>([unit] { unit->setActive(true); });
     effect->setPosition(getWorldPosByTile(pos));

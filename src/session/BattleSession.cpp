@@ -1,6 +1,7 @@
 #include "session/BattleSession.h"
 
 #include "battle/GameManager.h"
+#include "common/MainThreadCall.h"
 #include "common/Utils.h"
 #include "map/TmxLoader.h"
 #include "platform/Random.h"
@@ -108,6 +109,9 @@ bool BattleSession::settled() const {
 void BattleSession::frame(float dt) {
     root_->updateTree(dt);
     Scheduler::Instance().update(dt);
+    // What other threads (the network) handed over, then the peer's messages the battle is ready for.
+    MainThreadCall::Instance().runPending();
+    GameManager::Instance().pumpNet();
     SceneObject::sweepDestroyed(*root_);
     if (afterFrame) afterFrame();
 }

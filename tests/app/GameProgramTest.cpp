@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Resources.h"
+#include "tests/relay/RelayProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -187,6 +188,37 @@ TEST_F(GameProgramTest, TheHeroChosenOnTheStartPanelLeadsTheLevel) {
     auto dump = nlohmann::json::parse(Resources::readFile((dir / "dump.json").string()).value_or("{}"));
     EXPECT_EQ(dump["scene"], "battle");
     EXPECT_EQ(dump["sides"][0]["hero"], "Hero2") << dump["sides"][0].dump();
+}
+
+// A person's game online against a computer client through the relay started here: the wait
+// panel shows until the relay pairs the two, the room label names the room and the person's
+// side, the computer client's first turn arrives and is applied, and the person's turn comes.
+TEST_F(GameProgramTest, APersonPlaysOnlineAgainstAComputerClient) {
+    test::RelayProcess relay;
+    ASSERT_NE(relay.port(), 0) << relay.log();
+    const std::string server = "ws://127.0.0.1:" + std::to_string(relay.port());
+    // The computer client comes first (it plays side 0, Friendly) and plays until the person leaves.
+    const std::string sim = std::string(GRIDWAR_SIM_BIN) + " online --server " + server +
+                            " --level 1 --seed 1 --max-rounds 3 --device-id cpu --dump '" +
+                            (dir / "cpu.json").string() + "' > /dev/null 2> '" + (dir / "cpu.txt").string() + "' &";
+    ASSERT_EQ(std::system(sim.c_str()), 0);
+    nlohmann::json script = {{{"frame", 600}, {"dump", (dir / "person.json").string()}}};
+    for (int f = 100; f < 220; f += 10) script.push_back({{"frame", f}, {"tapButton", "_btnNext"}});
+    write("in.json", script.dump());
+    const std::string moments = (dir / "moments.jsonl").string();
+    ASSERT_EQ(run("--size 320x180 --online --server " + server + " --level 1 --device-id person --input '" +
+                  (dir / "in.json").string() + "' --moments '" + moments + "'"),
+              0)
+        << err;
+    std::vector<nlohmann::json> frames;
+    std::ifstream lines(moments);
+    for (std::string line; std::getline(lines, line);) frames.push_back(nlohmann::json::parse(line));
+    ASSERT_GT(frames.size(), 600u);
+    EXPECT_EQ(frames[2]["popup"], "Popups/PanelNetWait");
+    auto dump = nlohmann::json::parse(Resources::readFile((dir / "person.json").string()).value_or("{}"));
+    EXPECT_EQ(dump["turn"], 1) << err;  // Enemy: the computer's Friendly turn came through the relay
+    EXPECT_EQ(dump["round"], 2);
+    EXPECT_NE(relay.log().find("room 1 complete"), std::string::npos) << relay.log();
 }
 
 // The script of a battle started from the world map: level 1's start panel, the briefing

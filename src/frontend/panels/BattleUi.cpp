@@ -3,6 +3,7 @@
 #include "battle/GameManager.h"
 #include "frontend/MainScene.h"
 #include "frontend/panels/HudConfig.h"
+#include "frontend/panels/NetPanels.h"
 #include "frontend/panels/LevelPopups.h"
 #include "frontend/panels/PanelHero.h"
 #include "frontend/panels/PanelShop.h"
@@ -24,6 +25,7 @@ BattleUi::BattleUi(Renderer* renderer, int width, int height)
     popups_.registerPopup("Popups/PanelRound", [] { return std::make_unique<PanelRound>(); });
     popups_.registerPopup("Popups/PanelTips", [] { return std::make_unique<PanelTips>(); });
     popups_.registerPopup("Popups/PanelWin", [] { return std::make_unique<PanelWin>(); });
+    popups_.registerPopup("Popups/PanelNetWait", [] { return std::make_unique<PanelNetWait>(); });
     popups_.registerPopup("Popups/PanelShop", [] { return std::make_unique<PanelShop>(); });
     popups_.registerPopup("Popups/PanelHero", [] { return std::make_unique<PanelHero>(); });
     registerLevelPopups(popups_);

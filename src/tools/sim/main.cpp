@@ -32,6 +32,7 @@
 #include "tools/sim/MarksAndPaths.h"
 #include "tools/sim/Invariants.h"
 #include "tools/sim/LevelReferences.h"
+#include "tools/sim/Online.h"
 
 using namespace gw;
 
@@ -282,7 +283,20 @@ int main(int argc, char** argv) {
 
     auto* checkCmd = app.add_subcommand("check-data", "check every data file");
 
-    for (auto* sub : {runCmd, marksCmd, pathCmd, checkCmd, replayCmd})
+    // online: one side of a battle through a relay, played by the computer.
+    OnlineOptions online;
+    auto* onlineCmd = app.add_subcommand("online", "play one side of a level through an online relay");
+    onlineCmd->add_option("--server", online.server, "the relay, ws://HOST:PORT")->required();
+    onlineCmd->add_option("--level", online.level, "level number")->required()->check(CLI::NonNegativeNumber);
+    onlineCmd->add_option("--seed", online.seed, "random seed");
+    onlineCmd->add_option("--max-rounds", online.maxRounds, "turn changes to play (0: to the end)")
+        ->check(CLI::NonNegativeNumber);
+    onlineCmd->add_option("--dump", online.dump, "write the final state dump here (default: stdout)");
+    onlineCmd->add_flag("--check", online.check, "verify the battle's invariants as it runs");
+    onlineCmd->add_option("--device-id", online.deviceId, "this client's device id (default: the machine's)");
+    onlineCmd->add_option("--wait", online.waitSeconds, "real seconds the battle may take")->check(CLI::PositiveNumber);
+
+    for (auto* sub : {runCmd, marksCmd, pathCmd, checkCmd, replayCmd, onlineCmd})
         sub->add_option("--data", dataDir, "data folder")->check(CLI::ExistingDirectory);
 
     try {
@@ -307,6 +321,7 @@ int main(int argc, char** argv) {
         return runCampaign(campaign);
     }
     if (*marksCmd) return runMarks(marks);
+    if (*onlineCmd) return runOnline(online);
     if (*replayCmd) return replay(replayLog, replayDump);
     if (*battleCmd) {
         if (battle.level < 0 && battle.map.empty()) return unusable("battle: give --level N or --map FILE");

@@ -1,0 +1,202 @@
+// Two headless clients play one online battle against each other through a small pairing relay
+// run by the test on a free loopback port: both reach the end of the battle with the same state,
+// and a client with no relay to talk to gives up with its error status.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <nlohmann/json.hpp>
+
+#include "tests/relay/RelayProcess.h"
+#include "tests/tools/SimRunner.h"
+
+namespace gw::test {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace ws = beast::websocket;
+using tcp = asio::ip::tcp;
+
+// Pairs the first two clients into room "t1": when both have sent their JoinRoom, both get the
+// room's JoinRoom (players in arrival order) and RoundBegin; from then on each message goes to
+// the other with "uuid" set to its sender's id and a "seq" number; a client that leaves is
+// reported to the other with PeerLeft. Everything runs on the relay's one I/O thread.
+class PairingRelay {
+public:
+    PairingRelay() : acceptor_(io_, {asio::ip::make_address("127.0.0.1"), 0}) {
+        port_ = acceptor_.local_endpoint().port();
+        accept();
+        thread_ = std::thread([this] { io_.run(); });
+    }
+    ~PairingRelay() {
+        asio::post(io_, [this] {
+            beast::error_code ignored;
+            acceptor_.close(ignored);
+            for (auto& m : members_)
+                if (m) beast::get_lowest_layer(m->stream).close();
+        });
+        io_.stop();
+        thread_.join();
+    }
+    int port() const { return port_; }
+
+private:
+    struct Member {
+        explicit Member(tcp::socket s) : stream(std::move(s)) {}
+        ws::stream<tcp::socket> stream;
+        beast::flat_buffer buffer;
+        std::deque<std::string> writes;
+        std::string id;
+        bool gone = false;
+    };
+
+    void accept() {
+        acceptor_.async_accept([this](beast::error_code ec, tcp::socket socket) {
+            if (ec) return;
+            if (members_.size() < 2) {
+                auto m = std::make_shared<Member>(std::move(socket));
+                const int slot = static_cast<int>(members_.size());
+                members_.push_back(m);
+                m->stream.async_accept([this, m, slot](beast::error_code ec2) {
+                    if (!ec2) read(m, slot);
+                });
+            }
+            accept();
+        });
+    }
+
+    void read(const std::shared_ptr<Member>& m, int slot) {
+        m->stream.async_read(m->buffer, [this, m, slot](beast::error_code ec, std::size_t) {
+            if (ec) return leave(slot);
+            auto j = nlohmann::ordered_json::parse(beast::buffers_to_string(m->buffer.data()), nullptr, false);
+            m->buffer.consume(m->buffer.size());
+            if (j.is_object() && m->id.empty()) {
+                m->id = j.value("uuid", "");
+                if (members_.size() == 2 && !members_[0]->id.empty() && !members_[1]->id.empty()) start();
+            } else if (j.is_object() && members_.size() == 2) {
+                j["uuid"] = m->id;
+                j["seq"] = ++seq_;
+                send(members_[1 - slot], j.dump());
+            }
+            read(m, slot);
+        });
+    }
+
+    void start() {
+        nlohmann::ordered_json players = nlohmann::ordered_json::array();
+        for (int s = 0; s < 2; ++s) players.push_back({{"ownner", s}, {"uuid", members_[s]->id}});
+        const nlohmann::ordered_json join = {{"roomId", "t1"}, {"players", players}, {"type", "JoinRoom"}};
+        const nlohmann::ordered_json begin = {{"roomId", "t1"}, {"type", "RoundBegin"}};
+        for (auto& m : members_) {
+            send(m, join.dump());
+            send(m, begin.dump());
+        }
+    }
+
+    void leave(int slot) {
+        if (members_[slot]->gone) return;
+        members_[slot]->gone = true;
+        if (members_.size() == 2 && !members_[1 - slot]->gone) send(members_[1 - slot], R"({"type":"PeerLeft"})");
+    }
+
+    void send(const std::shared_ptr<Member>& m, std::string text) {
+        if (m->gone) return;
+        m->writes.push_back(std::move(text));
+        if (m->writes.size() == 1) write(m);
+    }
+
+    void write(const std::shared_ptr<Member>& m) {
+        m->stream.text(true);
+        m->stream.async_write(asio::buffer(m->writes.front()), [this, m](beast::error_code ec, std::size_t) {
+            if (ec) return;
+            m->writes.pop_front();
+            if (!m->writes.empty()) write(m);
+        });
+    }
+
+    asio::io_context io_;
+    tcp::acceptor acceptor_;
+    int port_ = 0;
+    std::thread thread_;
+    std::vector<std::shared_ptr<Member>> members_;
+    long long seq_ = 0;
+};
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Plays one battle of two computer clients through the relay at server; both must end it in
+// the same state.
+void playInStep(const std::string& server, int level, int seed) {
+    {
+        SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
+        auto client = [&](const char* id) {
+            const std::string dump = simTempPath(std::string("online_") + id + "_" + std::to_string(seed) + ".json");
+            return std::async(std::launch::async, [=] {
+                SimResult r = runSim("online --server " + server + " --level " + std::to_string(level) +
+                                     " --seed " + std::to_string(seed) +
+                                     " --check --device-id " + id + " --wait 120 --dump " + dump);
+                return std::make_pair(r, dump);
+            });
+        };
+        auto a = client("dev-a");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        auto b = client("dev-b");
+        auto [ra, dumpA] = a.get();
+        auto [rb, dumpB] = b.get();
+        EXPECT_EQ(ra.status, 0) << ra.out;
+        EXPECT_EQ(rb.status, 0) << rb.out;
+        EXPECT_EQ(ra.out.find("Out of sync"), std::string::npos) << ra.out;
+        EXPECT_EQ(rb.out.find("Out of sync"), std::string::npos) << rb.out;
+        const std::string textA = readText(dumpA);
+        EXPECT_EQ(textA, readText(dumpB)) << "seed " << seed;
+        const auto state = nlohmann::json::parse(textA, nullptr, false);
+        ASSERT_TRUE(state.is_object()) << textA;
+        EXPECT_TRUE(state["isOver"].get<bool>()) << "seed " << seed;
+    }
+}
+
+TEST(OnlineSimSlowTest, TwoComputerClientsFinishLevelOneInStep) {
+    for (int seed : {1, 2, 3}) {
+        PairingRelay relay;
+        playInStep("ws://127.0.0.1:" + std::to_string(relay.port()), 1, seed);
+    }
+}
+
+TEST(OnlineSimSlowTest, TwoComputerClientsFinishThroughTheRelayProgram) {
+    RelayProcess relay;
+    ASSERT_NE(relay.port(), 0) << relay.log();
+    for (int level : {2, 6}) playInStep("ws://127.0.0.1:" + std::to_string(relay.port()), level, 2);
+}
+
+TEST(OnlineSimSlowTest, NoRelayOrABadAddressIsUnusableInput) {
+    int port = 0;
+    {
+        asio::io_context io;
+        tcp::acceptor closed(io, {asio::ip::make_address("127.0.0.1"), 0});
+        port = closed.local_endpoint().port();
+    }
+    SimResult none = runSim("online --server ws://127.0.0.1:" + std::to_string(port) + " --level 1");
+    EXPECT_EQ(none.status, 2) << none.out;
+    EXPECT_NE(none.out.find("no relay answers"), std::string::npos) << none.out;
+    SimResult bad = runSim("online --server http://127.0.0.1:1 --level 1");
+    EXPECT_EQ(bad.status, 2) << bad.out;
+    EXPECT_NE(bad.out.find("is not a ws:// address"), std::string::npos) << bad.out;
+}
+
+}  // namespace
+}  // namespace gw::test
