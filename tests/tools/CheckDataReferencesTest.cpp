@@ -33,6 +33,13 @@ bool lists(const std::string& list, const std::string& id) {
     return ("/" + list + "/").find("/" + id + "/") != std::string::npos;
 }
 
+// The number of maps check-data reads from a data folder: its maps folder's TMX files.
+int mapsIn(const std::filesystem::path& data) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(data / "maps")) n += e.path().extension() == ".tmx";
+    return n;
+}
+
 struct Place {
     std::string where;  // "(trigger T, level L)"
     std::string map;    // "levelL.tmx"
@@ -104,7 +111,7 @@ TEST(CheckData, TriggersNamingWhatTheirMapsLackAreAllReported) {
 
     gw::test::SimResult r = runSim("check-data --data " + data.string());
     EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_NE(r.out.find("23 maps, 7 faults"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::to_string(mapsIn(data)) + " maps, 7 faults"), std::string::npos) << r.out;
     const std::string prefix = "gridwar-sim: " + (data / "task" / "task.json").string() + ": ";
     for (const Break& b : breaks)
         EXPECT_NE(r.out.find(prefix + b.line + "\n"), std::string::npos) << b.line << "\n" << r.out;
@@ -177,7 +184,7 @@ TEST(CheckData, EveryFaultOfTheMapsAndTheTriggersIsReported) {
                     "or Enemy)",
          })
         EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
-    EXPECT_NE(r.out.find("25 maps, 8 faults"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::to_string(mapsIn(data)) + " maps, 8 faults"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -1,0 +1,449 @@
+"""Chapter three of the campaign, levels 22 onwards: the Pine Country. Written by make-campaign.py,
+which passes in its trigger and dialogue helpers; the maps are drawn in campaign_maps' cells.
+
+The story: Saltmere has fallen, and Commodore Hale has run inland up the river Arden to the
+pine hills, where the foundries of Kestrel still cast his guns. The Quartermaster, who kept the
+coast army fed and armed, takes the field with the Field Medic: the war turns from ships to
+armour, forests and mountain roads.
+"""
+import os
+
+import campaign_maps as cm
+
+CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE, GEM, VINES = (
+    "110001", "110002", "110003", "110004", "110005", "110006", "110007")
+INFANTRY, RECON, ARTILLERY, TRUCK, AA, FLAK, TANK, MISSILE, ROCKET, M4 = (
+    "100004", "100011", "100006", "100002", "100001", "100003", "100013", "100008", "100012", "100005")
+ARMORED, HEAVY, SPGUN = "100007", "100009", "100010"
+AIRLIFT, HELI, GUNSHIP, FIGHTER, BOMBER, SCOUT = "200006", "200001", "200002", "200004", "200003", "200005"
+BATTLESHIP, GUNBOAT, DESTROYER, CRUISER, BOAT, SUB = "300001", "300002", "300003", "300004", "300005", "300006"
+MEDIC, QUARTERMASTER, ENGINEER, VANGUARD = "400001", "400002", "400003", "400004"
+BUILDINGS = {CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE, GEM, VINES}
+
+# Who speaks: portrait and side of the dialogue panel.
+SPEAKERS = {
+    "Quartermaster": ("Hero1", "Left"),
+    "Field Medic": ("Hero0", "Left"),
+    "Commodore Hale": ("Hero3", "Right"),
+}
+
+
+def add(ctx):
+    """ctx: task, dialogue, Level, cond, act, maps (the maps folder)."""
+    task, DIALOGUE, Level, cond, act = ctx["task"], ctx["dialogue"], ctx["Level"], ctx["cond"], ctx["act"]
+
+    def lines(*speech):
+        first = len(DIALOGUE)
+        for i, (who, text) in enumerate(speech):
+            img, side = SPEAKERS[who]
+            nxt = 0 if i == len(speech) - 1 else first + i + 1
+            DIALOGUE.append({"text": text, "Hero": who, "img": img, "pos": side, "next": nxt})
+        return first, len(DIALOGUE) - 1
+
+    def say(*speech):
+        return act("显示对话框", dialogueText=lines(*speech)[0])
+
+    def write(level, grid, actors, gold, **kw):
+        cm.write(os.path.join(ctx["maps"], "level%d.tmx" % level), grid, actors, BUILDINGS, gold, **kw)
+
+    def opening(L, briefing, objective, rounds):
+        """Briefing at the start, the objective after it, defeat when the castle falls or time is up."""
+        first, last = briefing
+        L.trigger("Briefing", [cond("游戏开始", torf=1)], [act("显示对话框", dialogueText=first)])
+        L.trigger("Objective after the briefing", [cond("对话结束", torf=1, dialogueText=last)],
+                  [act("改变胜利条件", changeDescription=objective)])
+        L.trigger("Defeat: own castle lost",
+                  [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="城堡", position="所有位置")],
+                  [act("消灭军团", legion="军团1")])
+        L.trigger("Defeat: round limit", [cond("当前回合", round=2 * rounds + 1)], [act("消灭军团", legion="军团1")])
+
+    def closing(L, name, conds, speech):
+        """The goal reached: the closing lines, and victory when they have been read."""
+        first, last = lines(*speech)
+        L.trigger("Goal reached: " + name, conds, [act("显示对话框", dialogueText=first)])
+        L.trigger("Victory: " + name, [cond("对话结束", torf=1, dialogueText=last)], [act("军团胜利", legion="军团1")])
+
+    def army_lost(L):
+        L.trigger("Defeat: every unit lost",
+                  [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="任何部队", position="所有位置")],
+                  [act("消灭军团", legion="军团1")])
+
+    def no_castle(legion):
+        return cond("部队存在", legion=legion, logic="=", unitNum=0, unit="城堡", position="所有位置")
+
+    # --------------------------------------------------------------- 22: The Timber Road
+    k = cm.Canvas(26, 18, ".")
+    k.rect(",", 0, 0, 25, 2).hline("M", 0, 0, 25).put("M", (0, 1), (1, 1), (24, 1), (25, 1), (12, 1), (13, 1))
+    k.blob("T", 6, 4, 2).blob("T", 8, 14, 2).blob("T", 18, 4, 2).blob("T", 19, 14, 2).blob("T", 13, 9, 1)
+    k.rect(",", 0, 15, 25, 17).hline("M", 17, 0, 25).put("M", (0, 16), (25, 16), (24, 16))
+    k.vline("~", 11, 3, 16).vline("~", 12, 6, 17).put("w", (11, 2), (12, 5), (11, 17))
+    k.put("s", (11, 9), (12, 9)).put(".", (13, 9))
+    k.hline("=", 6, 2, 10).hline("B", 6, 11, 12).hline("=", 6, 13, 23)
+    k.hline("=", 12, 2, 10).hline("B", 12, 11, 12).hline("=", 12, 13, 23)
+    k.vline("=", 2, 6, 12).vline("=", 23, 6, 12)
+    k.put("M", (16, 9), (17, 9), (16, 10), (9, 8), (8, 9))
+    g = k.grid()
+    L = Level(22)
+    write(22, g, [
+        (1, 9, CASTLE, "Friendly"), (3, 13, ARSENAL, "Friendly"),
+        (22, 9, CASTLE, "Enemy"), (21, 5, ARSENAL, "Enemy"),
+        (6, 7, VILLAGE, "None"), (18, 11, VILLAGE, "None"), (5, 16, VILLAGE, "None"), (20, 2, VILLAGE, "None"),
+        (2, 9, QUARTERMASTER, "Friendly"), (3, 9, ARMORED, "Friendly"), (3, 8, ARMORED, "Friendly"),
+        (3, 10, INFANTRY, "Friendly"), (4, 9, INFANTRY, "Friendly"), (2, 11, TANK, "Friendly"),
+        (2, 7, ARTILLERY, "Friendly"),
+        (20, 9, INFANTRY, "Enemy"), (19, 7, INFANTRY, "Enemy"), (21, 10, HEAVY, "Enemy"), (23, 8, ARTILLERY, "Enemy"),
+        (20, 12, RECON, "Enemy"),
+    ], "Friendly:5000,Enemy:3000", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe")
+    opening(L, lines(
+        ("Field Medic", "Hale did not sail away. He went up the Arden, into the pine hills."),
+        ("Quartermaster", "I know these hills. I bought timber here for every bridge on the coast. There is one road, and it runs through the woods."),
+        ("Quartermaster", "My armoured cars are fast, but they hate the trees. Keep them on the road and let the infantry clear the forest."),
+        ("Commodore Hale", "A shopkeeper leading soldiers. The pines will hide my guns, and your purse will not save you.")),
+        "Push along the timber road and take Hale's castle, or destroy 8 of his units, within 40 rounds. Do not lose your castle.", 20)
+    L.trigger("Across the Arden", [cond("经过指定位置", legion="军团1", unit="任何部队",
+                                        position=g.pos([(11, 6), (12, 6), (11, 12), (12, 12), (11, 9), (12, 9)]))],
+              [say(("Quartermaster", "We are over the river. Mind the heavy tank by their castle; it will not move fast, but it hits like a falling tree.")),
+               act("设定强调位置", position=g.pos([(22, 9)]), markType="goal", markColor="red")])
+    L.trigger("The supply column", [cond("当前回合", round=11)],
+              [act("生成部队", unit="坦克/步兵/运输车", position=g.pos([(2, 10), (1, 11), (1, 8)]), legion="军团1", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(2, 10)])),
+               say(("Quartermaster", "My supply column has come up the road: a tank, fresh infantry and a truck of shells."))])
+    L.trigger("Woodcutters with rifles", [cond("当前回合", round=14), cond("进攻单位生成次数", legion="军团2", unitNum=1, queueIdx=1)],
+              [act("生成部队", unit="步兵/步兵", position=g.pos([(18, 15), (19, 16)]), legion="军团2", queueIdx=1)],
+              friendly=0, enemy=1)
+    L.trigger("Woodcutters sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "Riflemen in the southern woods! Hale has armed the woodcutters."))])
+    closing(L, "the road cleared", [cond("守卫", legion="军团1", unitNum=8)], [
+        ("Quartermaster", "The road is clear to the sawmills. Hale's rearguard has melted into the pines."),
+        ("Field Medic", "Then we follow. Kestrel is three valleys further on, and his guns are cast there.")])
+    closing(L, "Hale's castle taken", [no_castle("军团2")], [
+        ("Quartermaster", "His forest fort is ours, and the timber road with it."),
+        ("Field Medic", "Then we follow. Kestrel is three valleys further on, and his guns are cast there.")])
+    L.done()
+
+    # ------------------------------------------------------------ 23: The Kestrel Sawmill
+    k = cm.Canvas(24, 16, ".")
+    k.rect(",", 0, 0, 23, 1).put("M", (0, 0), (1, 0), (2, 0), (0, 1), (22, 0), (23, 0), (23, 1))
+    k.rect("~", 0, 7, 23, 8).put("w", (0, 6), (23, 6), (0, 9), (23, 9))
+    k.vline("B", 8, 7, 8).vline("s", 16, 7, 8)
+    k.blob("T", 4, 3, 2).blob("T", 19, 3, 1).blob("T", 4, 12, 1).blob("T", 20, 12, 2).put("T", (13, 5), (11, 4))
+    k.rect(",", 0, 14, 23, 15).put("M", (21, 15), (22, 15), (23, 15), (23, 14), (0, 15)).put("M", (6, 11), (18, 11))
+    k.vline("=", 8, 2, 6).vline("=", 8, 9, 13).hline("=", 13, 8, 11).hline("=", 2, 8, 11)
+    k.vline("=", 16, 2, 6).vline("=", 16, 9, 13).hline("=", 13, 13, 16).hline("=", 2, 13, 16)
+    g = k.grid()
+    L = Level(23)
+    sawmill = (12, 6)
+    write(23, g, [
+        (12, 12, CASTLE, "Friendly"), (9, 12, ARSENAL, "Friendly"), (15, 9, DOCK, "Friendly"),
+        (12, 1, CASTLE, "Enemy"), (15, 1, ARSENAL, "Enemy"), (5, 6, DOCK, "Enemy"),
+        (sawmill[0], sawmill[1], VILLAGE, "Friendly"),
+        (12, 11, QUARTERMASTER, "Friendly"), (12, 5, INFANTRY, "Friendly"), (11, 6, INFANTRY, "Friendly"), (13, 6, ARMORED, "Friendly"),
+        (10, 11, ARMORED, "Friendly"), (14, 11, TANK, "Friendly"), (11, 11, SPGUN, "Friendly"),
+        (13, 8, GUNBOAT, "Friendly"), (8, 11, INFANTRY, "Friendly"),
+        (10, 7, GUNBOAT, "Enemy"), (17, 7, GUNBOAT, "Enemy"), (9, 1, INFANTRY, "Enemy"), (10, 2, INFANTRY, "Enemy"),
+        (14, 2, TANK, "Enemy"), (13, 1, ARTILLERY, "Enemy"),
+    ], "Friendly:5000,Enemy:3500", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,HuoJian", docks="YunShu,XunYangJian")
+    opening(L, lines(
+        ("Quartermaster", "The Kestrel sawmill cuts the gun carriages for Hale's foundries. Without it his cannon sit in the mud."),
+        ("Field Medic", "It stands on the far bank, and his gunboats patrol the river in front of it."),
+        ("Quartermaster", "Our scouts waded over at dawn and took it. Hold the sawmill for eight of our turns and the carpenters will wreck every carriage in the yard."),
+        ("Field Medic", "The bridge to the west and the ford to the east are the only ways across. Keep them open, or the scouts are on their own."),
+        ("Commodore Hale", "My gunboats have sunk bigger boats than yours, and on rougher water.")),
+        "Hold the sawmill on the north bank for 8 turns within 40 rounds. If Hale holds it for 4 turns, or your castle falls, the battle is lost.", 20)
+    L.trigger("Mark the sawmill", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([sawmill]), markType="goal", markColor="yellow")])
+    L.trigger("Raftsmen", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=9)],
+              [act("生成部队", unit="步兵/步兵/炮兵", position=g.pos([(20, 2), (21, 3), (20, 1)]), legion="军团2",
+                   queueIdx=1), act("设定镜头位置", camera=g.pos([(20, 2)]))], friendly=0, enemy=1)
+    L.trigger("Raftsmen sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "Men coming down the eastern track with a gun. Hale has sent for the raftsmen."))])
+    L.trigger("Halfway there", [cond("持续占领次数", legion="军团1", unitNum=4, unit="村庄")],
+              [say(("Quartermaster", "Four turns, and the carpenters are halfway through the yard. Keep Hale off them.")),
+               act("改变胜利条件", changeDescription="Four turns held. Keep the sawmill for 4 more turns.")])
+    L.trigger("The barges", [cond("当前回合", round=15)],
+              [act("生成部队", unit="坦克/火箭", position=g.pos([(13, 12), (11, 12)]), legion="军团1", queueIdx=1),
+               say(("Quartermaster", "The barges from Saltmere have come in: a tank and a rocket battery by the castle."))])
+    army_lost(L)
+    L.trigger("Defeat: the sawmill lost", [cond("持续占领次数", legion="军团2", unitNum=4, unit="村庄")],
+              [act("消灭军团", legion="军团1")])
+    closing(L, "the sawmill held", [cond("持续占领次数", legion="军团1", unitNum=8, unit="村庄")], [
+        ("Quartermaster", "Eight turns, and the carpenters have taken every carriage apart. Hale's new guns will have nothing to sit on."),
+        ("Field Medic", "He will not forgive us for it. The foundry road climbs from here into the mountains.")])
+    L.done()
+
+    # ----------------------------------------------------------------- 24: The Hollow Gap
+    k = cm.Canvas(22, 14, ",")
+    k.rect("M", 8, 0, 14, 4).rect("M", 8, 10, 14, 13).put("C", (10, 1), (11, 2), (12, 11), (10, 12), (13, 4), (9, 10))
+    k.put(",", (8, 4), (14, 10), (8, 10)).put("T", (10, 5), (12, 9), (13, 5), (9, 9))
+    k.blob("T", 3, 2, 1).blob("T", 4, 11, 2).blob("T", 18, 11, 1).put("T", (17, 2), (18, 3))
+    k.vline("~", 17, 0, 13).put("w", (17, 0), (17, 13)).put("s", (17, 3), (17, 10))
+    k.hline("=", 7, 2, 16).hline("B", 7, 17, 17).hline("=", 7, 18, 21).vline("=", 5, 4, 7).hline("=", 4, 2, 5)
+    k.put(".", *[(c, r) for c in range(0, 8) for r in (5, 6, 8, 9)])
+    g = k.grid()
+    L = Level(24)
+    breach = [(c, r) for c in (4, 5) for r in (6, 7, 8)]
+    write(24, g, [
+        (2, 7, CASTLE, "Friendly"), (2, 4, ARSENAL, "Friendly"), (7, 11, VILLAGE, "Friendly"),
+        (20, 4, CASTLE, "Enemy"), (20, 10, ARSENAL, "Enemy"), (19, 7, VILLAGE, "None"),
+        (3, 7, MEDIC, "Friendly"), (8, 7, HEAVY, "Friendly"), (7, 6, INFANTRY, "Friendly"), (7, 8, INFANTRY, "Friendly"),
+        (5, 8, SPGUN, "Friendly"), (5, 6, AA, "Friendly"), (4, 7, ARTILLERY, "Friendly"), (6, 7, TANK, "Friendly"),
+        (16, 7, TANK, "Enemy"), (15, 6, INFANTRY, "Enemy"), (15, 8, INFANTRY, "Enemy"),
+        (18, 8, ARTILLERY, "Enemy"), (18, 6, GUNSHIP, "Enemy"), (19, 3, SCOUT, "Enemy"),
+    ], "Friendly:6000,Enemy:3000", fog=True, arsenals="BuBing,PaoBing,TanKe,FangKongChe,FangKongDaoDan")
+    opening(L, lines(
+        ("Field Medic", "Hale's main column is coming over the mountains, and the Hollow Gap is the only way through."),
+        ("Quartermaster", "I have sent the wagons back to the coast for shells. Until they return, this gap is all that stands between him and our depots."),
+        ("Field Medic", "Then we hold it. Twelve turns, and the Quartermaster's column will be here with everything we need."),
+        ("Commodore Hale", "Twelve turns? My heavy tanks will be drinking from your wells in six.")),
+        "Hold the Hollow Gap for 12 turns, until round 25. If an enemy unit reaches the road behind your line, or your castle falls, the battle is lost.", 20)
+    L.trigger("Mark the road behind the line", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos(breach), markType="goal", markColor="red")])
+    L.trigger("Hale's column", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
+                                cond("进攻单位生成次数", legion="军团2", unitNum=8, queueIdx=1),
+                                cond("部队存在", legion="军团2", logic="<", unitNum=9, unit="任何部队", position="所有位置")],
+              [act("生成部队", unit="坦克/步兵", position=g.pos([(20, 7), (20, 8)]), legion="军团2", queueIdx=1)],
+              ttype="重复启动", friendly=0, enemy=1)
+    L.trigger("The column sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Quartermaster", "More of them over the bridge. He is feeding the whole column into the gap."))])
+    L.trigger("Bombers over the ridge", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=12)],
+              [act("生成部队", unit="轰炸机", position=g.pos([(20, 2)]), legion="军团2", queueIdx=2),
+               act("设定镜头位置", camera=g.pos([(20, 2)]))], friendly=0, enemy=1)
+    L.trigger("Bombers sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=2), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "A bomber over the ridge! Keep the anti-air gun close to the heavy tank."))])
+    L.trigger("Halfway", [cond("当前回合", round=13)],
+              [act("生成部队", unit="步兵/防空导弹", position=g.pos([(1, 6), (1, 8)]), legion="军团1", queueIdx=1),
+               act("改变胜利条件", changeDescription="Halfway there. Hold the gap until round 25."),
+               say(("Quartermaster", "Six turns gone. A few riflemen and a missile battery have come up from the depot: put them in the line."))])
+    L.trigger("Defeat: the gap broken", [cond("到达指定位置", legion="军团2", unit="任何部队", position=g.pos(breach))],
+              [act("消灭军团", legion="军团1")])
+    army_lost(L)
+    closing(L, "the gap held", [cond("当前回合", round=25)], [
+        ("Quartermaster", "Dust on the west road: the wagons! Shells, fuel, and two days of bread."),
+        ("Field Medic", "And Hale's column is falling back over the mountains. The Hollow Gap held."),
+        ("Commodore Hale", "Hold your gap, then. Kestrel's foundries have been casting while you dug in.")])
+    L.done()
+
+    # ------------------------------------------------------------------- 25: Lake Morrow
+    k = cm.Canvas(24, 16, ",")
+    k.blob("~", 11, 8, 5).rect("~", 6, 5, 17, 11).blob("~", 16, 6, 3).blob("~", 7, 10, 2)
+    k.put("w", (5, 8), (18, 9), (11, 2), (12, 14)).put("r", (10, 7), (13, 9))
+    k.rect("M", 0, 0, 3, 1).put("M", (0, 2), (22, 14), (23, 14), (23, 15), (21, 15), (22, 15), (23, 13))
+    k.blob("T", 2, 5, 1).blob("T", 21, 11, 1).blob("T", 20, 2, 1).blob("T", 4, 14, 1).put("T", (11, 8), (12, 8))
+    k.hline("=", 13, 1, 8).vline("=", 1, 8, 13).hline("=", 2, 14, 22).vline("=", 22, 2, 8)
+    g = k.grid()
+    L = Level(25)
+    write(25, g, [
+        (2, 12, CASTLE, "Friendly"), (4, 10, DOCK, "Friendly"), (2, 9, ARSENAL, "Friendly"),
+        (21, 4, CASTLE, "Enemy"), (19, 4, DOCK, "Enemy"), (21, 7, ARSENAL, "Enemy"),
+        (14, 14, VILLAGE, "None"), (9, 2, VILLAGE, "None"),
+        (3, 12, QUARTERMASTER, "Friendly"), (6, 10, DESTROYER, "Friendly"), (7, 8, GUNBOAT, "Friendly"),
+        (8, 11, GUNBOAT, "Friendly"), (3, 11, INFANTRY, "Friendly"), (4, 12, AA, "Friendly"),
+        (19, 5, BOAT, "Enemy"), (19, 6, BOAT, "Enemy"), (15, 7, GUNBOAT, "Enemy"), (16, 5, CRUISER, "Enemy"),
+        (20, 5, INFANTRY, "Enemy"), (22, 5, ARTILLERY, "Enemy"),
+    ], "Friendly:4000,Enemy:3000", arsenals="BuBing,PaoBing,FangKongChe", docks="XunYangJian,QianTing")
+    opening(L, lines(
+        ("Quartermaster", "Lake Morrow. Hale's foundry guns cross it on two ferries, a battery at a time."),
+        ("Field Medic", "Sink both ferries and every gun he casts at Kestrel stays on the wrong shore."),
+        ("Quartermaster", "I have bought him a surprise: a destroyer, carried up from Saltmere in pieces and put together on the beach."),
+        ("Commodore Hale", "A destroyer on a lake. You have been reading my old books, Quartermaster.")),
+        "Sink both of Hale's ferries, or take his castle, within 36 rounds. Do not lose your castle.", 18)
+    L.trigger("Hale's cruiser turns", [cond("部队失去", legion="军团2", unit="运输船")],
+              [say(("Commodore Hale", "One ferry gone. Cruiser, put yourself between them and the other!"))], friendly=0, enemy=1)
+    L.trigger("A ship of ours lost", [cond("部队失去", legion="军团1", unit="任何部队"), cond("回合军团", legion="军团2")],
+              [say(("Field Medic", "We have lost a ship. Keep the destroyer out of the cruiser's reach."))])
+    L.trigger("A submarine from the depot", [cond("当前回合", round=9)],
+              [act("生成部队", unit="潜艇", position=g.pos([(6, 11)]), legion="军团1", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(6, 11)])),
+               say(("Quartermaster", "And a second surprise: a submarine, fresh off the wagons. Send it after the ferries."))])
+    closing(L, "the ferries sunk",
+            [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="运输船", position="所有位置")], [
+        ("Quartermaster", "Both ferries are on the bottom of the lake, and their guns with them."),
+        ("Field Medic", "Kestrel is cut off from its own army. Now we go up to the foundries.")])
+    closing(L, "Hale's castle taken", [no_castle("军团2")], [
+        ("Quartermaster", "His lakeside fort is ours. The ferries have nowhere left to land."),
+        ("Field Medic", "Kestrel is cut off from its own army. Now we go up to the foundries.")])
+    L.done()
+
+    # -------------------------------------------------------------- 26: Pinecrest Airstrip
+    k = cm.Canvas(24, 14, ",")
+    k.rect("C", 10, 0, 13, 13).put("M", (10, 3), (11, 3), (12, 3), (13, 3), (10, 10), (11, 10), (12, 10), (13, 10))
+    k.put("M", (9, 0), (9, 1), (14, 12), (14, 13), (9, 6), (14, 7)).put("T", (11, 6), (12, 7))
+    k.blob("T", 6, 2, 1).blob("T", 7, 11, 1).blob("T", 17, 2, 1).blob("T", 17, 12, 1).rect(".", 0, 6, 8, 8)
+    k.rect(".", 15, 6, 23, 8).hline("=", 7, 1, 8).hline("=", 7, 15, 22).put("M", (0, 0), (23, 13), (23, 0), (0, 13))
+    g = k.grid()
+    L = Level(26)
+    write(26, g, [
+        (2, 7, CASTLE, "Friendly"), (3, 10, AIRPORT, "Friendly"), (3, 4, ARSENAL, "Friendly"),
+        (21, 7, CASTLE, "Enemy"), (19, 4, AIRPORT, "Enemy"), (19, 10, ARSENAL, "Enemy"),
+        (5, 12, VILLAGE, "None"), (19, 0, VILLAGE, "None"),
+        (2, 6, MEDIC, "Friendly"), (4, 10, AIRLIFT, "Friendly"), (4, 8, GUNSHIP, "Friendly"), (5, 6, SCOUT, "Friendly"),
+        (4, 5, FIGHTER, "Friendly"), (3, 8, INFANTRY, "Friendly"), (5, 8, INFANTRY, "Friendly"), (2, 9, MISSILE, "Friendly"),
+        (18, 6, HELI, "Enemy"), (18, 8, GUNSHIP, "Enemy"), (19, 7, FIGHTER, "Enemy"), (20, 6, AA, "Enemy"),
+        (20, 8, INFANTRY, "Enemy"), (17, 5, FLAK, "Enemy"),
+    ], "Friendly:6000,Enemy:5000", airports="YunShuJi,ZhiShengJi,ZhanDouJi", arsenals="BuBing,GaoShePao,FangKongChe")
+    opening(L, lines(
+        ("Field Medic", "Kestrel's foundries sit behind the Pinecrest ridge. Nothing on tracks can climb those cliffs."),
+        ("Quartermaster", "Then we fly. I have a transport plane, a gunship and a scout, and fuel for all of them."),
+        ("Field Medic", "Hale's airstrip is on the far side. Take it, or shoot down his squadron, and the sky over Kestrel is ours."),
+        ("Commodore Hale", "Come over the ridge, then. My guns have been looking up all week.")),
+        "Take Hale's airstrip beyond the ridge, or destroy 8 of his units, within 40 rounds. Do not lose your castle or your airfield.", 20)
+    L.trigger("Mark the airstrip", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([(19, 4)]), markType="goal", markColor="red")])
+    L.trigger("Over the ridge", [cond("经过指定位置", legion="军团1", unit="任何部队",
+                                      position=g.pos([(c, r) for c in (11, 12) for r in range(0, 14)]))],
+              [say(("Quartermaster", "We are over the ridge! Land the riflemen by the airstrip while the gunship covers them."))])
+    L.trigger("Hale scrambles", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=8)],
+              [act("生成部队", unit="战斗机/直升机", position=g.pos([(20, 3), (21, 4)]), legion="军团2", queueIdx=1)],
+              friendly=0, enemy=1)
+    L.trigger("Hale's fighters sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "More fighters off his strip! Keep the missiles by our hangars."))])
+    L.trigger("The depot's pilots", [cond("当前回合", round=11)],
+              [act("生成部队", unit="战斗机/步兵", position=g.pos([(4, 11), (2, 11)]), legion="军团1", queueIdx=1),
+               say(("Quartermaster", "Two more crews have come up from the depot: a fighter and a squad of riflemen."))])
+    L.trigger("Defeat: our airfield lost",
+              [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="机场", position="所有位置")],
+              [act("消灭军团", legion="军团1")])
+    closing(L, "the airstrip taken",
+            [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="机场", position="所有位置")], [
+        ("Quartermaster", "The airstrip is ours. His planes have nowhere to land this side of Kestrel."),
+        ("Field Medic", "And from up here I can see the foundry chimneys. We are close.")])
+    closing(L, "Hale's squadron destroyed", [cond("守卫", legion="军团1", unitNum=8)], [
+        ("Quartermaster", "That was the last of his pilots. The sky over the ridge is ours."),
+        ("Field Medic", "And from up here I can see the foundry chimneys. We are close.")])
+    L.done()
+
+    # --------------------------------------------------------------- 27: The Foundry Road
+    k = cm.Canvas(28, 16, ".")
+    k.rect(",", 0, 0, 27, 1).rect(",", 0, 14, 27, 15).put("M", (0, 0), (1, 0), (26, 15), (27, 15), (27, 14), (0, 15))
+    k.vline("~", 13, 0, 15).vline("~", 14, 0, 15).put("w", (12, 0), (15, 15))
+    k.hline("B", 4, 13, 14).hline("B", 11, 13, 14).hline("s", 8, 13, 14)
+    k.blob("T", 5, 3, 2).blob("T", 8, 12, 1).blob("T", 20, 4, 1).blob("T", 18, 12, 2).put("T", (11, 8), (16, 7))
+    k.put("M", (10, 5), (10, 6), (17, 9), (17, 10), (22, 7), (23, 7), (22, 9))
+    k.hline("=", 4, 2, 12).hline("=", 4, 15, 24).hline("=", 11, 2, 12).hline("=", 11, 15, 24)
+    k.vline("=", 2, 4, 11).vline("=", 24, 4, 11)
+    g = k.grid()
+    L = Level(27)
+    write(27, g, [
+        (1, 8, CASTLE, "Friendly"), (3, 13, ARSENAL, "Friendly"),
+        (25, 8, CASTLE, "Enemy"), (23, 12, ARSENAL, "Enemy"),
+        (21, 2, VILLAGE, "Enemy"), (23, 5, VILLAGE, "Enemy"), (20, 10, VILLAGE, "None"), (7, 8, VILLAGE, "None"),
+        (2, 8, QUARTERMASTER, "Friendly"), (3, 8, HEAVY, "Friendly"), (3, 6, TANK, "Friendly"), (3, 10, TANK, "Friendly"),
+        (1, 6, SPGUN, "Friendly"), (4, 4, ARMORED, "Friendly"), (4, 11, INFANTRY, "Friendly"), (5, 7, INFANTRY, "Friendly"),
+        (1, 10, ROCKET, "Friendly"),
+        (18, 4, TANK, "Enemy"), (19, 11, TANK, "Enemy"), (21, 7, TANK, "Enemy"), (24, 9, TANK, "Enemy"),
+        (17, 6, INFANTRY, "Enemy"), (16, 11, INFANTRY, "Enemy"), (23, 8, ARTILLERY, "Enemy"), (24, 6, AA, "Enemy"),
+        (22, 11, M4, "Enemy"),
+    ], "Friendly:4000,Enemy:3000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,FangKongChe,HuoJian")
+    opening(L, lines(
+        ("Field Medic", "The foundry road. Every tank Hale has left came down it this month, still warm from the moulds."),
+        ("Quartermaster", "Four of them are waiting along the river. The foundries cannot make more: I bought up every ton of their iron ore last winter."),
+        ("Field Medic", "Then destroy those four tanks and Kestrel has nothing left to fight with."),
+        ("Commodore Hale", "You bought the ore, Quartermaster. I still have the men who cast it.")),
+        "Destroy all of Hale's tanks, or take his castle, within 44 rounds. Do not lose your castle.", 22)
+    L.trigger("First tank destroyed", [cond("部队失去", legion="军团2", unit="坦克")],
+              [say(("Quartermaster", "One tank burning by the river. Three to go."))], friendly=0, enemy=1)
+    L.trigger("Foundry workers", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=10)],
+              [act("生成部队", unit="步兵/步兵/炮兵", position=g.pos([(22, 2), (23, 3), (22, 13)]), legion="军团2", queueIdx=1)],
+              friendly=0, enemy=1)
+    L.trigger("Foundry workers sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "Men in leather aprons with rifles. Hale has turned out the foundry hands."))])
+    L.trigger("The rear guard comes up", [cond("当前回合", round=15)],
+              [act("生成部队", unit="坦克/步兵", position=g.pos([(2, 7), (2, 9)]), legion="军团1", queueIdx=1),
+               say(("Quartermaster", "Our rear guard has caught up: one more tank and a squad of riflemen on the west road."))])
+    closing(L, "Hale's tanks destroyed",
+            [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="坦克", position="所有位置")], [
+        ("Quartermaster", "That was the last of them. Hale's armour is scrap on the foundry road."),
+        ("Field Medic", "Kestrel lies open. Tomorrow we see what else he keeps behind its walls.")])
+    closing(L, "Hale's castle taken", [no_castle("军团2")], [
+        ("Quartermaster", "His road fort is ours, and the foundry road with it."),
+        ("Field Medic", "Kestrel lies open. Tomorrow we see what else he keeps behind its walls.")])
+    L.done()
+
+    # ----------------------------------------------------------------- 28: Kestrel Town
+    k = cm.Canvas(26, 18, ",")
+    k.rect(".", 14, 3, 23, 14).put("M", (0, 0), (1, 0), (0, 1), (25, 0), (24, 0), (25, 1), (0, 17), (25, 17), (24, 17))
+    k.blob("T", 3, 3, 2).blob("T", 4, 14, 2).blob("T", 10, 1, 1).blob("T", 10, 16, 1).put("T", (8, 8), (8, 9))
+    k.vline("~", 12, 0, 17).put("w", (12, 0), (12, 17)).put("B", (12, 5), (12, 12)).put("s", (12, 9))
+    k.hline("=", 5, 2, 24).hline("=", 12, 2, 24).vline("=", 18, 5, 12).vline("=", 2, 5, 12)
+    k.put("C", (23, 3), (23, 4), (23, 13), (23, 14)).put("M", (15, 8), (16, 9), (21, 8), (20, 9))
+    g = k.grid()
+    L = Level(28)
+    foundries = [(16, 4), (20, 11), (22, 6)]
+    write(28, g, [
+        (1, 8, CASTLE, "Friendly"), (3, 10, ARSENAL, "Friendly"), (6, 6, VILLAGE, "None"),
+        (24, 9, CASTLE, "Enemy"), (22, 10, ARSENAL, "Enemy"), (19, 7, AIRPORT, "Enemy"),
+        (16, 4, VILLAGE, "Enemy"), (20, 11, VILLAGE, "Enemy"), (22, 6, VILLAGE, "Enemy"),
+        (2, 8, QUARTERMASTER, "Friendly"), (3, 7, MEDIC, "Friendly"), (4, 8, HEAVY, "Friendly"), (3, 9, TANK, "Friendly"),
+        (4, 6, INFANTRY, "Friendly"), (4, 10, INFANTRY, "Friendly"), (2, 6, SPGUN, "Friendly"), (5, 8, ARMORED, "Friendly"),
+        (1, 10, MISSILE, "Friendly"), (2, 11, ARTILLERY, "Friendly"),
+        (23, 9, VANGUARD, "Enemy"), (17, 6, TANK, "Enemy"), (19, 10, HEAVY, "Enemy"), (16, 11, INFANTRY, "Enemy"),
+        (17, 4, INFANTRY, "Enemy"), (21, 7, SPGUN, "Enemy"), (20, 6, GUNSHIP, "Enemy"), (22, 8, AA, "Enemy"),
+    ], "Friendly:5000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian",
+        airports="ZhiShengJi")
+    opening(L, lines(
+        ("Field Medic", "Kestrel at last. Chimneys, walls, and Hale himself on the ramparts."),
+        ("Quartermaster", "The three foundries are the town's heart. Raise our flag over all of them and his guns are ours to melt down."),
+        ("Field Medic", "Or break his garrison in the field. Either way, this is where the hills end."),
+        ("Commodore Hale", "I came ashore to build guns, not to hide behind them. Come and take my foundries.")),
+        "Capture all three foundries of Kestrel, or destroy 10 of Hale's units, within 44 rounds. Do not lose your castle.", 22)
+    L.trigger("Mark the foundries", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos(foundries), markType="goal", markColor="yellow")])
+    L.trigger("Into the town", [cond("经过指定位置", legion="军团1", unit="任何部队", position=g.pos([(12, 5), (12, 12), (12, 9)]))],
+              [say(("Quartermaster", "We are over the river and in the streets. Infantry to the foundry gates!"))])
+    L.trigger("The town guard", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
+                                 cond("进攻单位生成次数", legion="军团2", unitNum=6, queueIdx=1),
+                                 cond("部队存在", legion="军团2", logic="<", unitNum=6, unit="任何部队", position="所有位置")],
+              [act("生成部队", unit="步兵/坦克", position=g.pos([(22, 13), (21, 13)]), legion="军团2", queueIdx=1)],
+              ttype="重复启动", friendly=0, enemy=1)
+    L.trigger("The town guard sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "The town guard is coming out of the south gate. Hale is throwing in everyone he has."))])
+    L.trigger("A foundry falls", [cond("占领建筑", legion="军团1", position=g.pos([(16, 4)]))],
+              [say(("Commodore Hale", "The north foundry? Then they will pay for every brick of the others."))], friendly=0, enemy=1)
+    closing(L, "the foundries taken", [cond("占领建筑", legion="军团1", position=g.pos(foundries))], [
+        ("Quartermaster", "All three foundries fly our flag. The furnaces are going cold."),
+        ("Field Medic", "Hale has fled over the high pass with a handful of men. Without Kestrel he is a commodore with no guns."),
+        ("Quartermaster", "Then we follow him over the pass. But first, let the people of Kestrel eat.")])
+    closing(L, "Hale's garrison broken", [cond("守卫", legion="军团1", unitNum=10)], [
+        ("Quartermaster", "His garrison has thrown down its rifles. Kestrel is ours."),
+        ("Field Medic", "Hale has fled over the high pass with a handful of men. Without Kestrel he is a commodore with no guns."),
+        ("Quartermaster", "Then we follow him over the pass. But first, let the people of Kestrel eat.")])
+    L.done()
+
+    # ------------------------------------------------------------------ 29: The High Pass
+    k = cm.Canvas(26, 16, ",")
+    k.rect("M", 7, 0, 18, 4).rect("M", 7, 11, 18, 15).put("C", (9, 2), (10, 3), (13, 1), (16, 3), (11, 12), (14, 13), (17, 12))
+    k.rect("M", 11, 5, 13, 5).rect("M", 9, 10, 10, 10).put("T", (8, 6), (15, 9), (16, 9), (17, 6))
+    k.blob("T", 3, 2, 2).blob("T", 3, 13, 2).blob("T", 22, 2, 1).blob("T", 23, 13, 1)
+    k.hline("=", 8, 1, 6).vline("=", 6, 6, 8).hline("=", 6, 6, 12).vline("=", 12, 6, 9).hline("=", 9, 12, 19)
+    k.vline("=", 19, 7, 9).hline("=", 7, 19, 24).put("s", (14, 7), (15, 7))
+    g = k.grid()
+    L = Level(29)
+    write(29, g, [
+        (1, 8, CASTLE, "Friendly"), (1, 11, ARSENAL, "Friendly"),
+        (24, 10, CASTLE, "Enemy"), (21, 13, ARSENAL, "Enemy"), (20, 3, VILLAGE, "None"), (6, 13, VILLAGE, "None"),
+        (2, 8, QUARTERMASTER, "Friendly"), (3, 8, ARMORED, "Friendly"), (4, 7, INFANTRY, "Friendly"),
+        (3, 10, INFANTRY, "Friendly"), (2, 6, TANK, "Friendly"), (5, 8, SPGUN, "Friendly"), (3, 6, AA, "Friendly"),
+        (16, 6, INFANTRY, "Enemy"), (20, 5, INFANTRY, "Enemy"), (21, 7, TANK, "Enemy"), (23, 8, ARTILLERY, "Enemy"),
+        (23, 9, VANGUARD, "Enemy"), (22, 11, GUNSHIP, "Enemy"),
+    ], "Friendly:4000,Enemy:3000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe")
+    opening(L, lines(
+        ("Quartermaster", "Hale has run for the high pass with what is left of Kestrel's garrison."),
+        ("Field Medic", "If he gets over the summit he can hold the old fortress at the head of the valley all winter."),
+        ("Quartermaster", "The road winds between the rocks and the fog is down. Armour on the road, riflemen on the slopes, and catch him before the top."),
+        ("Commodore Hale", "Every rock on this pass has a rifle behind it. Climb, if you must.")),
+        "Destroy 7 of Hale's units on the high pass, or take his castle beyond it, within 48 rounds. Do not lose your castle.", 24)
+    L.trigger("Ambush at the ford", [cond("当前回合", round=8), cond("进攻单位生成次数", legion="军团2", unitNum=1, queueIdx=1)],
+              [act("生成部队", unit="步兵/步兵", position=g.pos([(16, 10), (13, 10)]), legion="军团2", queueIdx=1)],
+              friendly=0, enemy=1)
+    L.trigger("Ambush sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "Riflemen coming down off the rocks by the ford! Turn the armour on them."))])
+    L.trigger("At the summit", [cond("经过指定位置", legion="军团1", unit="任何部队",
+                                     position=g.pos([(19, 7), (19, 8), (19, 9)]))],
+              [say(("Quartermaster", "We are over the summit! His castle is just below us; push on."))])
+    closing(L, "the pass garrison destroyed", [cond("守卫", legion="军团1", unitNum=7)], [
+        ("Field Medic", "The pass garrison is finished. Hale got over the summit with a dozen men and no guns."),
+        ("Quartermaster", "Then the old fortress is all he has left. We will be at its gates before the snow.")])
+    closing(L, "Hale's castle taken", [no_castle("军团2")], [
+        ("Quartermaster", "His castle on the pass is ours. Hale got away over the summit with a dozen men and no guns."),
+        ("Field Medic", "Then the old fortress is all he has left. We will be at its gates before the snow.")])
+    L.done()
