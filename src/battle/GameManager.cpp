@@ -84,6 +84,10 @@ void GameManager::startNewGame(LevelMap* levelMap, const std::vector<Actor*>& ac
     _netLog.clear();
     _netCommandRunning = false;
     _outOfSyncCount = 0;
+    _lastDesyncReport.clear();
+    _desyncReportHasPeerDump = false;
+    _desyncOurs.clear();
+    _desyncTheirs.clear();
     if (_isOnline && levelMap) {
         // This device's own commands and purchases go to the peer.
         levelMap->sendCommand = [this](MessageType type, WarActor* unit, Actor* target,

@@ -379,6 +379,9 @@ TEST_F(RelayTest, ADroppedMemberComesBackAndGetsEverythingAfterItsLastSeq) {
     EXPECT_EQ(back->read().json().value("type", ""), "RoundBegin");
     EXPECT_EQ(back->read().json()["seq"], 2);
     EXPECT_EQ(back->read().text, R"({"round":2,"turn":0,"type":"RoundEnd","uuid":"deviceB","seq":3})");
+    // Last, how far the log goes and how many of its own messages it holds.
+    EXPECT_EQ(back->read().text,
+              R"({"roomId":")" + pair.roomId() + R"(","logSeq":3,"sent":1,"type":"Resumed"})");
     back->sendJson(waitCommand("100004:3", "deviceA"));
     const Json got = pair.second->read().json();
     EXPECT_EQ(got.value("seq", 0), 4);
@@ -392,6 +395,10 @@ TEST_F(RelayTest, ADroppedMemberComesBackAndGetsEverythingAfterItsLastSeq) {
     EXPECT_EQ(restarted.read().json().value("type", ""), "JoinRoom");
     EXPECT_EQ(restarted.read().json().value("type", ""), "RoundBegin");
     for (int seq = 1; seq <= 4; ++seq) EXPECT_EQ(restarted.read().json().value("seq", 0), seq);
+    const Json resumed = restarted.read().json();
+    EXPECT_EQ(resumed.value("type", ""), "Resumed");
+    EXPECT_EQ(resumed.value("logSeq", 0), 4);
+    EXPECT_EQ(resumed.value("sent", 0), 2);
     pair.second->sendJson(waitCommand("200001:1", "deviceB"));
     EXPECT_EQ(restarted.read().json().value("seq", 0), 5);
 }
