@@ -39,6 +39,7 @@ int GameRun::play() {
         if (fixedSteps) stepClock(dt);
         if (scene_ == Scene::Battle) {
             session_->frame(dt);
+            onlineFrame();
             followAction();
             // The battle camera keeps only its pitch.
             camera_->eulerAngles.y = camera_->eulerAngles.z = 0;

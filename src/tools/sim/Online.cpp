@@ -7,13 +7,12 @@
 #include <optional>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
 #include "ai/AIPlayer.h"
 #include "battle/GameManager.h"
 #include "battle/StateDump.h"
 #include "common/MainThreadCall.h"
 #include "frontend/panels/BattleUi.h"
+#include "online/RoomFile.h"
 #include "online/WSNetworkManager.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
@@ -36,52 +35,6 @@ int fail(int code, const std::string& message) {
     return code;
 }
 
-// The room a client is in, kept while the battle lasts so that a restarted client can return.
-struct RoomRecord {
-    std::string server, roomId, rejoinKey, deviceId;
-    int level = -1;
-    unsigned long long seed = 0;
-};
-
-std::optional<RoomRecord> readRoomFile(const std::string& path, std::string& why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    const auto j = nlohmann::json::parse(text, nullptr, false);
-    RoomRecord r;
-    if (!j.is_object() || !j.value("roomId", nlohmann::json()).is_string() ||
-        !j.value("rejoinKey", nlohmann::json()).is_string() || !j.value("deviceId", nlohmann::json()).is_string() ||
-        !j.value("level", nlohmann::json()).is_number_integer() ||
-        !j.value("seed", nlohmann::json()).is_number_unsigned()) {
-        why = path + ": not a room file";
-        return std::nullopt;
-    }
-    r.server = j.value("server", "");
-    r.roomId = j["roomId"].get<std::string>();
-    r.rejoinKey = j["rejoinKey"].get<std::string>();
-    r.deviceId = j["deviceId"].get<std::string>();
-    r.level = j["level"].get<int>();
-    r.seed = j["seed"].get<unsigned long long>();
-    return r;
-}
-
-// Written readable by this user only: the rejoin key is what proves the seat to the relay.
-bool writeRoomFile(const std::string& path, const RoomRecord& r) {
-    const nlohmann::ordered_json j = {{"server", r.server}, {"roomId", r.roomId},  {"rejoinKey", r.rejoinKey},
-                                      {"deviceId", r.deviceId}, {"level", r.level}, {"seed", r.seed}};
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        std::filesystem::permissions(tmp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-        out << j.dump() << "\n";
-        if (!out) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    return !ec;
-}
-
 }  // namespace
 
 int runOnline(const OnlineOptions& o) {
@@ -94,7 +47,7 @@ int runOnline(const OnlineOptions& o) {
     std::optional<RoomRecord> back;
     if (!o.roomFile.empty() && std::filesystem::exists(o.roomFile)) {
         std::string why;
-        back = readRoomFile(o.roomFile, why);
+        back = RoomRecord::read(o.roomFile, why);
         if (!back) return fail(2, "online: --room-file " + why);
         if (back->level != o.level)
             return fail(2, "online: --room-file " + o.roomFile + " is a battle of level " +
@@ -179,8 +132,9 @@ int runOnline(const OnlineOptions& o) {
         if (net.state() == WSNetworkManager::ConnState::Open) wasOpen = true;
         if (!o.roomFile.empty() && !roomKept && !net.roomId().empty() && !net.rejoinKey().empty()) {
             roomKept = true;
-            if (!writeRoomFile(o.roomFile, {o.server, net.roomId(), net.rejoinKey(), net.deviceId(), o.level,
-                                            back ? back->seed : o.seed}))
+            const RoomRecord kept{o.server,   net.roomId(), net.rejoinKey(), net.deviceId(),
+                                  o.level,    back ? back->seed : o.seed};
+            if (!kept.write(o.roomFile))
                 Log::warning("online: the room cannot be kept in " + o.roomFile);
         }
         if (gm._round != sentRound) {
@@ -270,7 +224,7 @@ int runOnline(const OnlineOptions& o) {
     }
     if (rc == 2) return rc;
     // The battle is over for this client: nothing to come back to.
-    if (!o.roomFile.empty() && (gm._isOver || rc == 0)) std::filesystem::remove(o.roomFile);
+    if (!o.roomFile.empty() && (gm._isOver || rc == 0)) RoomRecord::remove(o.roomFile);
     Log::info("gridwar-sim online: " + (outcome.empty() ? std::string("stopped") : outcome) + " in round " +
               std::to_string(gm._round));
     const std::string text = stateDumpText();
