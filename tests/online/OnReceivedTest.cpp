@@ -171,6 +171,9 @@ TEST(OnReceivedTest, WhatIsNotTheSendersToGiveIsLoggedAndDropped) {
         Log::startCapture();
         w.receive(c.text);
         EXPECT_TRUE(Log::capturedContains(c.logged)) << c.name;
+        // What the game said, kept in the test report (--gtest_output=xml) as this case's answer.
+        for (const Log::Line& line : Log::captured())
+            if (line.text.find(c.logged) != std::string::npos) RecordProperty(c.name, line.text);
         EXPECT_EQ(stateDumpText(), before) << c.name;
         EXPECT_EQ(left, std::string(c.name).find("left") != std::string::npos) << c.name;
         EXPECT_TRUE(w.gm()._netLog.empty()) << c.name;

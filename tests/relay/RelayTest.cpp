@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -324,6 +325,7 @@ TEST_F(RelayTest, HostileClientsAreRefusedWhileAnotherRoomPlaysOn) {
     int otherSeq = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const size_t logBefore = relay.log().size();
         if (c.inRoom) {
             Pair hostile = joinPair(relay, "hostile", "victim");
             c.send(*hostile.first);
@@ -340,6 +342,11 @@ TEST_F(RelayTest, HostileClientsAreRefusedWhileAnotherRoomPlaysOn) {
         other.first->sendJson(waitCommand("100004:3", "deviceX"));
         const Json got = other.second->read().json();
         EXPECT_EQ(got.value("seq", 0), ++otherSeq);
+        // The relay's line about the hostile client, kept in the test report (--gtest_output=xml).
+        std::istringstream lines(relay.log().substr(logBefore));
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("refused") != std::string::npos || line.find(" left (") != std::string::npos)
+                RecordProperty(c.what, line.substr(line.find(' ') + 1));
         EXPECT_EQ(got.value("uuid", ""), "deviceX");
     }
     for (const char* line :
