@@ -87,6 +87,7 @@ void GameManager::startNewGame(LevelMap* levelMap, const std::vector<Actor*>& ac
     _lastDesyncReport.clear();
     _desyncReportHasPeerDump = false;
     _desyncOurs.clear();
+    _hashDump.clear();
     _desyncTheirs.clear();
     if (_isOnline && levelMap) {
         // This device's own commands and purchases go to the peer.

@@ -296,6 +296,8 @@ private:
     void sendOutOfSync(const std::string& ours, const std::string& theirs, bool reply);
     void peerOutOfSync(const nlohmann::json& message);
     std::string _desyncOurs, _desyncTheirs;
+    std::string _hashDump;  // the state (dump text) of the last hash sent or compared
+    std::string hashAndKeepDump();
 
     int _battleSerial = 0;
     bool _turnChanging = false;

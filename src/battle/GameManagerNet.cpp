@@ -214,7 +214,7 @@ void GameManager::applyNetMessage(const std::string& text, bool own) {
         _netLog.push_back(text);
         nextCurrentRoundFromNet(*round, *turn);
         if (const auto theirs = textMember(j, "hash")) {
-            const std::string ours = stateHash();
+            const std::string ours = hashAndKeepDump();
             if (ours != *theirs) {
                 Log::error("Out of sync after round " + std::to_string(*round) + ": this device " + ours +
                            ", the other " + quotedValue(*theirs));
@@ -314,6 +314,12 @@ bool GameManager::buildWarActorByPosFromNet(Actor* warActor, const WarActorModel
     return true;
 }
 
+std::string GameManager::hashAndKeepDump() {
+    auto dump = stateDump();
+    _hashDump = dump.dump();
+    return stateHash(std::move(dump));
+}
+
 void GameManager::sendOutOfSync(const std::string& ours, const std::string& theirs, bool reply) {
     auto& net = WSNetworkManager::instance();
     nlohmann::ordered_json m;
@@ -321,7 +327,8 @@ void GameManager::sendOutOfSync(const std::string& ours, const std::string& thei
     m["hash"] = ours;
     m["peerHash"] = theirs;
     if (reply) m["reply"] = true;
-    m["dump"] = stateDump();
+    // The state the compared hash was taken of (this device's at that round change).
+    m["dump"] = _hashDump.empty() ? stateDump() : nlohmann::ordered_json::parse(_hashDump);
     m["uuid"] = net.deviceId();
     m["type"] = kOutOfSync;
     std::string text = m.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -383,7 +390,8 @@ void GameManager::writeDesyncReport(const std::string& ours, const std::string& 
         commands.push_back(parsed.is_discarded() ? nlohmann::ordered_json(m) : parsed);
     }
     report["commands"] = std::move(commands);
-    report["dump"] = stateDump();
+    // Both dumps are of the moment the two hashes were taken: the round change.
+    report["dump"] = _hashDump.empty() ? stateDump() : nlohmann::ordered_json::parse(_hashDump);
     if (peerDump) report["peerDump"] = nlohmann::ordered_json::parse(peerDump->dump());
     std::string dir = Settings::Instance().directory();
     if (dir.empty()) dir = ".";
@@ -434,8 +442,8 @@ void GameManager::sendBuildActorToNet(Actor* building, const std::string& unitId
 
 void GameManager::sendRoundEndToNet() {
     auto& net = WSNetworkManager::instance();
-    std::string message =
-        net.getJsonStr(MessageType::RoundEnd, {{"round", _round}, {"turn", _currentTurnIdx}, {"hash", stateHash()}});
+    std::string message = net.getJsonStr(MessageType::RoundEnd,
+                                         {{"round", _round}, {"turn", _currentTurnIdx}, {"hash", hashAndKeepDump()}});
     _netLog.push_back(message);
     net.send(message);
 }
