@@ -307,6 +307,7 @@ private:
     };
     std::deque<NetIn> _netInbox;
     bool _netCommandRunning = false;
+    bool _roundEndWaiting = false;  // this device's end of turn waits for the battle at rest
 };
 
 }  // namespace gw

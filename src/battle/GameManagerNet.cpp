@@ -75,6 +75,7 @@ void GameManager::onReceivedOwn(const std::string& e) {
 }
 
 void GameManager::pumpNet() {
+    if (_roundEndWaiting && !_turnChanging && (!netReadyForCommand || netReadyForCommand())) endCurrentRound();
     while (!_netInbox.empty()) {
         // Nothing is applied without a battle, during a turn change or while a remote command
         // is still being played out.
