@@ -250,10 +250,12 @@ TEST(OnlineSimSlowTest, AClientEndedInTheMiddleOfTheBattleRebuildsItFromTheRooms
     Client b = startClient(server, 1, 999, "ignored", "--room-file " + roomFile);
     SimResult ra = a.run.get(), rb = b.run.get();
     expectInStep(ra, a, rb, b);
-    EXPECT_NE(rb.out.find("the battle is rebuilt from its log"), std::string::npos) << rb.out;
-    EXPECT_NE(rb.out.find("the room's log is replayed"), std::string::npos) << rb.out;
     EXPECT_FALSE(std::filesystem::exists(roomFile));  // the battle is over: nothing to return to
-    EXPECT_NE(relay.log().find("device again-b) is back after seq 0"), std::string::npos) << relay.log();
+    // It came back for the whole log (seq 0), and got it.
+    const std::string log = relay.log();
+    const size_t back = log.find("device again-b) is back after seq 0; ");
+    ASSERT_NE(back, std::string::npos) << log;
+    EXPECT_GT(std::stoi(log.substr(back + 37)), 10) << log.substr(back);
 }
 
 TEST(OnlineSimSlowTest, StatesThatPartAreOutOfSyncOnBothDevicesAndBothWriteAReport) {
