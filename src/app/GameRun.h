@@ -99,6 +99,7 @@ private:
     // rebuilt battle has caught up.
     void onlineFrame();
     static std::string roomFilePath();
+    bool mapWaitsForRest() const;
     // Playing a battle log back on screen (GameRunReplay.cpp).
     std::optional<int> openReplay();
     void replayFrame();
