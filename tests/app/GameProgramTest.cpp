@@ -226,10 +226,8 @@ TEST_F(GameProgramTest, APersonPlaysOnlineAgainstAComputerClient) {
 // Two persons on two devices: two game programs through the relay started here, each playing
 // its side by plain taps (the end-round button only shows in its own turn); both battles end,
 // and in the same state.
-// Disabled while a known fault stands: a person may give the next command (a purchase) while a
-// unit killed by the last one is still dying; the other device applies commands only at rest, so
-// the new unit takes the registry slot the dead one frees on one device and a new slot on the
-// other, and the two states part in their actor order ("Out of sync" from round 3 with seed 7).
+// Disabled while a known fault stands: with seed 7 the two states part after the first device's
+// third turn (a unit's hit points differ although no message of that turn names it).
 TEST_F(GameProgramTest, DISABLED_TwoPersonsPlayOneBattleOnTwoDevices) {
     test::RelayProcess relay;
     ASSERT_NE(relay.port(), 0) << relay.log();
