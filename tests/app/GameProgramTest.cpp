@@ -225,10 +225,9 @@ TEST_F(GameProgramTest, APersonPlaysOnlineAgainstAComputerClient) {
 
 // Two persons on two devices: two game programs through the relay started here, each playing
 // its side by plain taps (the end-round button only shows in its own turn); both battles end,
-// and in the same state.
-// Disabled while a known fault stands: with seed 7 the two states part after the first device's
-// third turn (a unit's hit points differ although no message of that turn names it).
-TEST_F(GameProgramTest, DISABLED_TwoPersonsPlayOneBattleOnTwoDevices) {
+// and in the same state. With seed 7 the first device's artillery strikes from where it stands
+// in its third turn: that strike has to reach the other device as well.
+TEST_F(GameProgramTest, TwoPersonsPlayOneBattleOnTwoDevices) {
     test::RelayProcess relay;
     ASSERT_NE(relay.port(), 0) << relay.log();
     const std::string server = "ws://127.0.0.1:" + std::to_string(relay.port());
