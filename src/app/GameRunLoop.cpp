@@ -104,14 +104,16 @@ bool GameRun::takeInput(int frame) {
         return true;
     }
     if (player_ && !player_->start(frame, *driver_, *ui_)) status_ = 1;
-    if (tapper_ && !switchBlack_->active() && !mapWaitsForRest() && !takeTaps(frame)) return false;
+    // The map waiting for rest still lets a dialogue's button be tapped: a turn change (the
+    // other device's, say) waits for the dialogue to go before its banner and its turn start.
+    if (tapper_ && !switchBlack_->active() && !takeTaps(frame, !mapWaitsForRest())) return false;
     routePointer();
     return true;
 }
 
 // The tap player's taps of this frame, queued as touches and presses and written down.
-bool GameRun::takeTaps(int frame) {
-    for (const auto& tap : tapper_->decide(frame)) {
+bool GameRun::takeTaps(int frame, bool mapTakesInput) {
+    for (const auto& tap : tapper_->decide(frame, mapTakesInput)) {
         if (tap.kind == TapPlayer::Tap::Kind::Tile) {
             driver_->queueTap(driver_->tileToScreen(tap.tile));
             taps_.push_back({{"frame", frame}, {"tapTile", {tap.tile.x, tap.tile.y}}});
