@@ -154,7 +154,12 @@ void GameRun::routePointer() {
 // Online, the map takes the next command only once the units are at rest (one killed by the
 // last command has died and left the map): the other device applies every command at rest, and
 // what happens on the map must come in the same order on both (a freed registry slot, say).
-bool GameRun::mapWaitsForRest() const { return online_ && session_ && session_->map() && !session_->actorsAtRest(); }
+// While a restarted game rebuilds the battle from the room's log (the wait panel shows) the map
+// takes nothing either: this device's own commands of the log are still to be applied.
+bool GameRun::mapWaitsForRest() const {
+    if (!online_ || !session_ || !session_->map()) return false;
+    return netWait_ || roomLabelWhenCaughtUp_ || !session_->actorsAtRest();
+}
 
 // The time this frame advances the battle by.
 float GameRun::stepSeconds(int frame) {

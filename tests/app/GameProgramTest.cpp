@@ -341,6 +341,51 @@ TEST_F(GameProgramSlowTest, TwoPersonsPlayOneBattleOnTwoDevices) {
     for (const char* who : {"first.txt", "second.txt"}) EXPECT_EQ(text(who).find("out of sync"), std::string::npos);
 }
 
+// A person against a computer client: the game is killed (SIGKILL) in the middle of the battle
+// and started again on the same level. It goes back to its seat, rebuilds the battle from the
+// room's log behind the wait panel and plays on by taps; both battles end in the same state and
+// the room file is gone. The computer ends its first turn while the briefing still shows: the
+// turn change waits for the dialogue, which the tap player still has to tap through.
+TEST_F(GameProgramSlowTest, AGameKilledInTheMiddleOfAnOnlineBattleRebuildsItAndPlaysOn) {
+    test::RelayProcess relay;
+    ASSERT_NE(relay.port(), 0) << relay.log();
+    const std::string server = "ws://127.0.0.1:" + std::to_string(relay.port());
+    const std::string sim = "(" + std::string(GRIDWAR_SIM_BIN) + " online --server " + server +
+                            " --level 1 --seed 7 --device-id cpu --wait 600 --dump '" + (dir / "cpu.json").string() +
+                            "' > /dev/null 2> '" + (dir / "cpu.txt").string() + "'; echo $? > '" +
+                            (dir / "cpu.rc").string() + "') &";
+    ASSERT_EQ(std::system(sim.c_str()), 0);
+    ASSERT_TRUE(relay.waitForLog("room 1 opened by", std::chrono::seconds(20))) << relay.log();
+    auto person = [&](const std::string& taps, const std::string& dump) {
+        return std::string(GRIDWAR_APP_BIN) + " --headless --size 320x180 --save '" + (dir / "save").string() +
+               "' --online --server " + server + " --level 1 --seed 7 --device-id me --play-by-taps '" +
+               (dir / taps).string() + "' --dump '" + (dir / dump).string() + "'";
+    };
+    // The first run is killed well into the battle (its own commands have gone out by then).
+    const std::string first = "timeout -s KILL 25 " + person("taps1.json", "me1.json") + " 2> '" +
+                              (dir / "me1.txt").string() + "'";
+    std::system(first.c_str());
+    ASSERT_TRUE(fs::exists(dir / "save" / "online-room.json"));
+    const int rc = std::system(("timeout 600 " + person("taps2.json", "me2.json") + " 2> '" +
+                                (dir / "me2.txt").string() + "'")
+                                   .c_str());
+    for (int i = 0; i < 600 && !fs::exists(dir / "cpu.rc"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto text = [this](const std::string& name) { return Resources::readFile((dir / name).string()).value_or(""); };
+    EXPECT_NE(relay.log().find("(device me) is back after seq 0"), std::string::npos) << relay.log();
+    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 0) << text("me2.txt");
+    EXPECT_EQ(text("cpu.rc"), "0\n") << text("cpu.txt");
+    const auto me = nlohmann::json::parse(text("me2.json"), nullptr, false);
+    const auto cpu = nlohmann::json::parse(text("cpu.json"), nullptr, false);
+    ASSERT_TRUE(me.is_object() && cpu.is_object()) << text("me2.txt") << text("cpu.txt");
+    EXPECT_TRUE(me["isOver"].get<bool>()) << me.dump();
+    EXPECT_EQ(me["actors"], cpu["actors"]);
+    EXPECT_EQ(me["sides"], cpu["sides"]);
+    EXPECT_EQ(me["round"], cpu["round"]);
+    EXPECT_FALSE(fs::exists(dir / "save" / "online-room.json"));
+    for (const char* who : {"me2.txt", "cpu.txt"}) EXPECT_EQ(text(who).find("out of sync"), std::string::npos);
+}
+
 // Level 1 from the first briefing to the result, played only by taps on tiles and buttons;
 // the taps written down replay as an input script to the same battle and the same win. The
 // screen is small to keep the drawing cheap: taps name tiles and buttons, not pixels.
