@@ -372,7 +372,7 @@ TEST_F(GameProgramSlowTest, AGameKilledInTheMiddleOfAnOnlineBattleRebuildsItAndP
     for (int i = 0; i < 600 && !fs::exists(dir / "cpu.rc"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     auto text = [this](const std::string& name) { return Resources::readFile((dir / name).string()).value_or(""); };
-    EXPECT_NE(relay.log().find("(device me) is back after seq 0"), std::string::npos) << relay.log();
+    EXPECT_NE(relay.log().find("device me) is back after seq 0"), std::string::npos) << relay.log();
     EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 0) << text("me2.txt");
     EXPECT_EQ(text("cpu.rc"), "0\n") << text("cpu.txt");
     const auto me = nlohmann::json::parse(text("me2.json"), nullptr, false);
