@@ -1,5 +1,8 @@
 #include "platform/I18n.h"
 
+#include <filesystem>
+
+#include "common/Utils.h"
 #include "platform/JsonFile.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -39,15 +42,19 @@ void I18n::load(const std::string& dataDir) {
     loaded_ = true;
     en_.clear();
     zh_.clear();
+    // A data folder of its own without the tables (a test's, a level designer's copy) uses the
+    // tables the build came with.
+    std::string folder = dataDir + "/i18n";
+    std::error_code ec;
+    if (!std::filesystem::exists(folder + "/en.json", ec) && dataDir != GRIDWAR_DATA_DIR)
+        folder = std::string(GRIDWAR_DATA_DIR) + "/i18n";
     for (auto [name, table] : {std::pair{"en", &en_}, std::pair{"zh", &zh_}}) {
-        auto read = readTable(dataDir + "/i18n/" + name + ".json");
+        auto read = readTable(folder + "/" + name + ".json");
         if (read)
             *table = std::move(read.value());
         else
             Log::warning(read.error().message());
     }
-    byEnglish_.clear();
-    for (const auto& [key, text] : en_) byEnglish_.emplace(text, key);
     ++version_;
 }
 
@@ -85,16 +92,15 @@ bool I18n::has(const std::string& key) {
     return en_.count(key) != 0 || zh_.count(key) != 0;
 }
 
-std::string I18n::keyOfText(const std::string& english) {
-    ensureLoaded();
-    auto it = byEnglish_.find(english);
-    return it == byEnglish_.end() ? "" : it->second;
+std::string I18n::trOr(const std::string& key, const std::string& fallback, const std::vector<std::string>& args) {
+    return has(key) ? tr(key, args) : fill(fallback, args);
 }
 
-std::string I18n::translateText(const std::string& english) {
+std::string I18n::campaignKey(const std::string& english) { return "campaign." + Utils::GetMD5(english).substr(0, 12); }
+
+std::string I18n::campaign(const std::string& english) {
     if (english.empty()) return english;
-    const std::string key = keyOfText(english);
-    return key.empty() ? english : tr(key);
+    return trOr(campaignKey(english), english);
 }
 
 const I18n::Table& I18n::table(Language language) {
@@ -106,7 +112,6 @@ void I18n::reset() {
     loaded_ = false;
     en_.clear();
     zh_.clear();
-    byEnglish_.clear();
     language_ = Language::English;
     ++version_;
 }
@@ -115,8 +120,6 @@ void I18n::setTables(Table english, Table chinese) {
     loaded_ = true;
     en_ = std::move(english);
     zh_ = std::move(chinese);
-    byEnglish_.clear();
-    for (const auto& [key, text] : en_) byEnglish_.emplace(text, key);
     ++version_;
 }
 

@@ -40,12 +40,16 @@ public:
     // The text of key in the language in use, with {0}, {1} ... replaced by args.
     std::string tr(const std::string& key, const std::vector<std::string>& args = {});
     bool has(const std::string& key);
-    // A text of the English table shown in the language in use: the campaign's dialogue and
-    // objectives are written in English in their own data files and found here by that text.
-    // A text the English table lacks comes back as it is.
-    std::string translateText(const std::string& english);
-    // The key whose English text this is ("" when none).
-    std::string keyOfText(const std::string& english);
+    // The text of key in the language in use, or fallback when neither table has the key (a
+    // name or line of the data files shown before the tables know it).
+    std::string trOr(const std::string& key, const std::string& fallback, const std::vector<std::string>& args = {});
+    // The campaign's dialogue lines, speakers and objectives are written in English in their
+    // own data files; their key is "campaign." and the first 12 hexadecimal digits of the MD5
+    // of that text, so a line keeps its key when levels around it are added or remade
+    // (scripts/make-i18n.py writes the same keys).
+    static std::string campaignKey(const std::string& english);
+    // A campaign text in the language in use; a text the tables lack comes back as it is.
+    std::string campaign(const std::string& english);
     const Table& table(Language language);
 
     // Forgets the tables and goes back to English (tests); the next lookup reads the files again.
@@ -60,7 +64,6 @@ private:
     Language language_ = Language::English;
     unsigned version_ = 1;
     Table en_, zh_;
-    std::map<std::string, std::string> byEnglish_;  // English text -> its first key
 };
 
 // The text of key in the language in use (I18n::Instance().tr).
