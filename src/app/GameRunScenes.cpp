@@ -70,7 +70,7 @@ std::optional<int> GameRun::openGame() {
     backdrop.stretch();
     backdrop.add<ui::Text>("GRIDWAR", 72, Color{1, 0.84f, 0.35f, 1}, ui::Text::Align::Center)
         .place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -90}, {700, 100});
-    backdrop.add<ui::Text>("Loading the campaign…", 30, Color{0.85f, 0.88f, 0.95f, 1}, ui::Text::Align::Center)
+    backdrop.add<ui::Text>(ui::K("ui.loading"), 30, Color{0.85f, 0.88f, 0.95f, 1}, ui::Text::Align::Center)
         .place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {700, 44});
     auto& track = backdrop.add<ui::Image>(Color{0.16f, 0.19f, 0.26f, 1});
     track.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 70}, {560, 26});
@@ -196,7 +196,7 @@ void GameRun::showStart(int idx, int rewardTiLiNum, int rewardGoldNum, int tili)
         auto heroText = [] {
             GameManager& gm = GameManager::Instance();
             if (gm._heroes.empty()) return std::string();
-            return PanelHero::heroName("40000" + std::to_string(static_cast<int>(gm.getHero(0)) + 1));
+            return PanelHero::heroTitle("40000" + std::to_string(static_cast<int>(gm.getHero(0)) + 1));
         };
         panel.setHeroName(heroText());
         panel.onHero = [this, heroText](int mapIdx) {
@@ -366,7 +366,7 @@ void GameRun::addWorldButton() {
     auto& button = ui_->canvas().safeRoot().add<ui::Button>(Color{0.2f, 0.3f, 0.45f, 0.92f});
     button.name = "worldBtn";
     button.place({1, 0}, {1, 0}, {-16, 16}, {150, 60});
-    button.add<ui::Text>("World", 28, Color{1, 1, 1, 1}, ui::Text::Align::Center).stretch();
+    button.add<ui::Text>(ui::K("ui.world"), 28, Color{1, 1, 1, 1}, ui::Text::Align::Center).stretch();
     button.onClick = [this] {
         if (switchBlack_->active()) return;
         switchBlack_->playGameIn([this] { deferred_.push_back([this] { showWorld(false); }); }, false);

@@ -96,11 +96,18 @@ std::string I18n::trOr(const std::string& key, const std::string& fallback, cons
     return has(key) ? tr(key, args) : fill(fallback, args);
 }
 
+std::string I18n::dataText(const std::string& key, const std::string& english) {
+    ensureLoaded();
+    auto it = en_.find(key);
+    if (it == en_.end() || it->second != english) return english;
+    return tr(key);
+}
+
 std::string I18n::campaignKey(const std::string& english) { return "campaign." + Utils::GetMD5(english).substr(0, 12); }
 
 std::string I18n::campaign(const std::string& english) {
     if (english.empty()) return english;
-    return trOr(campaignKey(english), english);
+    return dataText(campaignKey(english), english);
 }
 
 const I18n::Table& I18n::table(Language language) {

@@ -43,6 +43,10 @@ public:
     // The text of key in the language in use, or fallback when neither table has the key (a
     // name or line of the data files shown before the tables know it).
     std::string trOr(const std::string& key, const std::string& fallback, const std::vector<std::string>& args = {});
+    // A text of the data files (a unit's name, a skill's effect) in the language in use: the
+    // text of key when the English table has that very text under it, else the data's text as
+    // it stands (data changed since scripts/make-i18n.py last ran, or a data folder of its own).
+    std::string dataText(const std::string& key, const std::string& english);
     // The campaign's dialogue lines, speakers and objectives are written in English in their
     // own data files; their key is "campaign." and the first 12 hexadecimal digits of the MD5
     // of that text, so a line keeps its key when levels around it are added or remade

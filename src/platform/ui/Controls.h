@@ -14,12 +14,17 @@
 
 namespace gw::ui {
 
-// A text of the language tables by key, with the values for its {0}, {1} ... (I18n.h).
+// A text of the language tables by key, with the values for its {0}, {1} ... (I18n.h). With a
+// fallback, the key names a text of the data files and the fallback is that text as the data
+// has it (I18n::dataText): it shows whenever the tables do not know it.
 struct Key {
     std::string key;
     std::vector<std::string> args;
+    std::string fallback;
 };
-inline Key K(std::string key, std::vector<std::string> args = {}) { return {std::move(key), std::move(args)}; }
+inline Key K(std::string key, std::vector<std::string> args = {}, std::string fallback = {}) {
+    return {std::move(key), std::move(args), std::move(fallback)};
+}
 
 // What a label bound to a key keeps: the key, its values, and the language version its text
 // was made for.
@@ -32,9 +37,13 @@ public:
     const std::string& key() const { return key_.key; }
     // The new text when the language changed since it was made.
     std::optional<std::string> refresh();
+    // The text the binding made last.
+    const std::string& made() const { return made_; }
 
 private:
+    std::string text();
     Key key_;
+    std::string made_;
     unsigned version_ = 0;
 };
 
@@ -57,7 +66,9 @@ public:
     }
     const std::string& key() const { return binding_.key(); }
     // Takes the text of the language in use when it changed since the text was made.
+    // A text set straight into `text` since then unbinds the label.
     void refreshText() {
+        if (binding_.bound() && text != binding_.made()) binding_.clear();
         if (auto t = binding_.refresh()) text = std::move(*t);
     }
     std::string text;

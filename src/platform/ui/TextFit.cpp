@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "common/Utils.h"
-#include "platform/I18n.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Controls.h"
 
@@ -91,14 +90,9 @@ void TextMetrics::useCanvas(Canvas* canvas) { g_canvas = canvas; }
 Canvas* TextMetrics::canvas() { return g_canvas; }
 void TextMetrics::setMeasure(Measure measure) { g_measure = std::move(measure); }
 
-unsigned Paragraph::currentVersion() { return I18n::Instance().version(); }
-
 void Paragraph::layoutChildren() {
+    if (binding_.bound() && text != binding_.made()) binding_.clear();
     if (auto t = binding_.refresh()) text = std::move(*t);
-    if (source_ && sourceVersion_ != currentVersion()) {
-        sourceVersion_ = currentVersion();
-        text = source_();
-    }
     bool sameColour =
         color.r == builtColor_.r && color.g == builtColor_.g && color.b == builtColor_.b && color.a == builtColor_.a;
     if (text != builtText_ || rect_.w != builtWidth_ || fontSize != builtSize_ || visibleChars != builtVisible_ ||

@@ -49,13 +49,10 @@ public:
     Paragraph(Key k, float fontSize, Color c = {}) : fontSize(fontSize), color(c) { setKey(std::move(k)); }
     // Shows the text of a key in the game's language, and follows a change of language.
     void setKey(Key k) { text = binding_.bind(std::move(k)); }
-    // Shows s as it is, bound to no key; source, when given, makes the text again after a
-    // change of language (a line of the campaign found by its English text).
-    void setText(std::string s, std::function<std::string()> source = {}) {
+    // Shows s as it is, bound to no key.
+    void setText(std::string s) {
         binding_.clear();
-        source_ = std::move(source);
         text = std::move(s);
-        sourceVersion_ = currentVersion();
     }
     std::string text;
     float fontSize = 24;
@@ -71,10 +68,7 @@ protected:
     void layoutChildren() override;
 
 private:
-    static unsigned currentVersion();
     KeyBinding binding_;
-    std::function<std::string()> source_;
-    unsigned sourceVersion_ = 0;
     std::vector<std::string> lines_;
     std::string builtText_;
     float builtWidth_ = -1, builtSize_ = 0;
