@@ -16,6 +16,7 @@
 #include "frontend/panels/LevelPopups.h"
 #include "frontend/panels/PanelHero.h"
 #include "frontend/panels/PanelSelectLv.h"
+#include "frontend/panels/PanelSettings.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
@@ -108,6 +109,7 @@ void GameRun::loadingFrame() {
                 [this, level] { deferred_.push_back([this, level] { startLevel(level); }); }, true);
         };
         panel.onRefreshMap = [this] { world_->refreshMarkers(); };
+        panel.onSettings = [this] { showSettings(world_->popups()); };
         panel.onNetworkToggled = [this](bool on) { viaNetwork_ = on; };
         world.world().onLockedTapped = [](int level) { Log::info("world map: level " + std::to_string(level) + " is locked"); };
     } else if (loadingStep_ == 2 && world_) {
@@ -374,6 +376,44 @@ void GameRun::addWorldButton() {
     worldButton_ = &button;
 }
 
+void GameRun::addPauseButton() {
+    auto& button = ui_->canvas().safeRoot().add<ui::Button>(Color{0.2f, 0.3f, 0.45f, 0.92f});
+    button.name = "pauseBtn";
+    button.place({0.5f, 0}, {0.5f, 0}, {0, 16}, {76, 60});
+    button.add<ui::Text>(ui::K("ui.pause"), 28, Color{1, 1, 1, 1}, ui::Text::Align::Center).stretch();
+    button.onClick = [this] {
+        if (ui_ && !settingsOpen_) showSettings(ui_->popups());
+    };
+    pauseButton_ = &button;
+}
+
+void GameRun::showSettings(ui::Popups& popups) {
+    ui::Popup* opened = popups.open(
+        "Popups/PanelSettings",
+        [this](ui::Popup& p) {
+            auto& panel = static_cast<PanelSettings&>(p);
+            panel.setData(settings_);
+            panel.onChanged = [this](const GameSettings& s) {
+                settings_ = s;
+                applySettingsToBattle();
+            };
+            panel.onGone = [this] { settingsOpen_ = false; };
+        },
+        true);
+    settingsOpen_ = opened != nullptr;
+}
+
+void GameRun::applySettingsToBattle() {
+    if (ui_) ui_->panelMain().askBeforeEndRound = settings_.confirmEndRound;
+    if (markers_) markers_->showGrid = settings_.showGrid;
+}
+
+float GameRun::battleTimeScale() const {
+    // Online, the other device goes on: the battle does not stand still for the panel.
+    if (settingsOpen_ && !online_) return 0;
+    return static_cast<float>(settings_.battleSpeed);
+}
+
 void GameRun::updateWorldButton() {
     if (!worldButton_) return;
     GameManager& gm = GameManager::Instance();
@@ -383,6 +423,7 @@ void GameRun::updateWorldButton() {
 
 void GameRun::dropBattleScreen() {
     worldButton_ = nullptr;
+    pauseButton_ = nullptr;
     netInfo_ = nullptr;
     netWait_ = nullptr;
     if (battleLog_ && battleLog_->recording()) battleLog_->stopRecording();

@@ -128,6 +128,11 @@ PanelSelectLv::PanelSelectLv() {
     _rateBtn->place({0, 0}, {0, 0}, {0, 0}, {100, 60});
     _rateBtn->onClick = [this] { OnRateTo(); };
     _rateBtn->visible = false;
+    _settingsBtn = &labelledButton(tools, "settingsBtn", Color{0.3f, 0.34f, 0.46f, 0.95f}, "ui.settingsBtn", 24);
+    _settingsBtn->place({0, 0}, {0, 0}, {0, 0}, {150, 60});
+    _settingsBtn->onClick = [this] {
+        if (onSettings) onSettings();
+    };
 
     listBox_ = &add<ui::Image>(kPlate);
     listBox_->name = "levelList";
