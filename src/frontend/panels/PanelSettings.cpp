@@ -51,7 +51,7 @@ PanelSettings::PanelSettings() {
     auto button = [](ui::Widget& parent, const char* field, Color color, float x, float w) -> ui::Button& {
         auto& b = parent.add<ui::Button>(color);
         b.name = field;
-        b.place({0, 0}, {0, 1}, {x, 0}, {w, 0});
+        b.place({0, 0}, {0, 0}, {x, 0}, {w, kRowHeight - 12});
         return b;
     };
     auto label = [](ui::Button& b, ui::Key key) -> ui::Text& {
@@ -69,7 +69,7 @@ PanelSettings::PanelSettings() {
         ui::Button& plus = button(controls, up, kStep, kControlW - 72, 72);
         plus.add<ui::Text>("+", 36, kWhite, ui::Text::Align::Center).stretch();
         value = &controls.add<ui::Text>("", 28, kWhite, ui::Text::Align::Center);
-        value->place({0, 0}, {0, 1}, {80, 0}, {kControlW - 160, 0});
+        value->place({0, 0}, {0, 0}, {80, 0}, {kControlW - 160, kRowHeight - 12});
         minus.onClick = [step] { step(-1); };
         plus.onClick = [step] { step(1); };
     };
