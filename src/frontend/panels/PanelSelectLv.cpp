@@ -129,7 +129,7 @@ PanelSelectLv::PanelSelectLv() {
     _rateBtn->onClick = [this] { OnRateTo(); };
     _rateBtn->visible = false;
     _settingsBtn = &labelledButton(tools, "settingsBtn", Color{0.3f, 0.34f, 0.46f, 0.95f}, "ui.settingsBtn", 24);
-    _settingsBtn->place({0, 0}, {0, 0}, {0, 0}, {150, 60});
+    _settingsBtn->place({0, 0}, {0, 0}, {0, 0}, {130, 60});
     _settingsBtn->onClick = [this] {
         if (onSettings) onSettings();
     };
@@ -290,7 +290,7 @@ void PanelSelectLv::layout(const ui::Rect& parentRect) {
         arranged_ = tall;
         setListOpen(false);  // folded: the map comes first, the list opens from its button
     }
-    const float toolsW = 170 + 10 + 160;
+    const float toolsW = 170 + 10 + 160 + 10 + 130;
     float listW;
     if (tall) {
         // A bar of numbers at the top, the switches under its right end, the buttons at the
