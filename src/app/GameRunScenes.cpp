@@ -379,7 +379,6 @@ void GameRun::addWorldButton() {
 void GameRun::addPauseButton() {
     auto& button = ui_->canvas().safeRoot().add<ui::Button>(Color{0.2f, 0.3f, 0.45f, 0.92f});
     button.name = "pauseBtn";
-    button.place({0.5f, 0}, {0.5f, 0}, {0, 16}, {76, 60});
     button.add<ui::Text>(ui::K("ui.pause"), 28, Color{1, 1, 1, 1}, ui::Text::Align::Center).stretch();
     button.onClick = [this] {
         if (ui_ && !settingsOpen_) showSettings(ui_->popups());
@@ -415,6 +414,15 @@ float GameRun::battleTimeScale() const {
 }
 
 void GameRun::updateWorldButton() {
+    // The pause button sits between the two sides' panels at the top of a wide screen; a tall
+    // screen has no room there, and it goes under the panel at the upper left.
+    if (pauseButton_) {
+        const ui::Rect r = ui_->canvas().safeRoot().rect();
+        if (r.h > r.w)
+            pauseButton_->place({0, 0}, {0, 0}, {16, 16 + 150 + 10}, {76, 60});
+        else
+            pauseButton_->place({0.5f, 0}, {0.5f, 0}, {0, 16}, {76, 60});
+    }
     if (!worldButton_) return;
     GameManager& gm = GameManager::Instance();
     worldButton_->visible = !online_ && gm.isMyTurn() && !gm.IsOver() && session_->settled() &&
