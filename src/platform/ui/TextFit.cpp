@@ -39,12 +39,28 @@ float TextMetrics::width(const std::string& text, float fontSize) {
     return estimate(text, fontSize);
 }
 
+namespace {
+// Wide punctuation that closes what comes before it: it never begins a line.
+bool closesBefore(const std::string& ch) {
+    static const char* const kClosing[] = {"，", "。", "、", "；", "：", "？", "！", "）", "」", "』", "”", "’", "…", "》"};
+    for (const char* c : kClosing)
+        if (ch == c) return true;
+    return false;
+}
+}  // namespace
+
 std::vector<std::string> TextMetrics::wrap(const std::string& text, float fontSize, float width) {
-    // Pieces that may not be split: a word with its trailing spaces, or one wide character.
+    // Pieces that may not be split: a word with its trailing spaces, or one wide character
+    // (with the closing punctuation after it).
     std::vector<std::string> pieces;
     std::string word;
     for (const std::string& ch : characters(text)) {
-        if (ch.size() >= 3) {
+        if (closesBefore(ch) && (!word.empty() || !pieces.empty())) {
+            if (!word.empty())
+                word += ch;
+            else
+                pieces.back() += ch;
+        } else if (ch.size() >= 3) {
             if (!word.empty()) pieces.push_back(std::move(word));
             word.clear();
             pieces.push_back(ch);
