@@ -70,8 +70,9 @@ void GameRun::replayFrame() {
     };
     char speed[16];
     std::snprintf(speed, sizeof speed, replaySpeed_ < 1 ? "%.2gx" : "%.0fx", static_cast<double>(replaySpeed_));
-    replayCaption_->text = tr("ui.replayCaption", {std::to_string(replayAt_), std::to_string(replay_->entries.size()), speed}) +
-                           tr(replayPaused_ ? "ui.replayPaused" : "ui.replayRunning");
+    replayCaption_->text =
+        tr("ui.replayCaption", {std::to_string(replayAt_), std::to_string(replay_->entries.size()), speed}) +
+        tr(replayPaused_ ? "ui.replayPaused" : "ui.replayRunning");
     // Nobody ends a round here: the log does.
     if (ui::Button* end = ui_->panelMain()._buttonEnd) end->visible = false;
     auto draw = [&] {

@@ -39,7 +39,8 @@ void GameSettings::save() const {
     };
     setInt("musicVolume", musicVolume);
     setInt("effectsVolume", effectsVolume);
-    if (const std::string code = I18n::code(language); s.getString("language", "") != code) s.setString("language", code);
+    if (const std::string code = I18n::code(language); s.getString("language", "") != code)
+        s.setString("language", code);
     setInt("battleSpeed", battleSpeed);
     setInt("confirmEndRound", confirmEndRound ? 1 : 0);
     setInt("showGrid", showGrid ? 1 : 0);

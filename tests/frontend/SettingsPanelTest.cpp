@@ -108,8 +108,8 @@ TEST(SettingsPanel, EveryChoiceIsStoredBesideTheProgressAndTakesEffectAtOnce) {
     SettingsWorld w;
     ASSERT_NE(w.panel, nullptr);
     EXPECT_EQ(w.endRoundLabel(), "End Round");
-    for (const char* button : {"musicUp", "musicUp", "musicUp", "effectsDown", "langZhBtn", "speed4Btn", "gridBtn",
-                               "confirmBtn"})
+    for (const char* button :
+         {"musicUp", "musicUp", "musicUp", "effectsDown", "langZhBtn", "speed4Btn", "gridBtn", "confirmBtn"})
         ASSERT_TRUE(w.ui->pressButton(button)) << button;
     // The volume stops at 100.
     EXPECT_EQ(w.panel->settings().musicVolume, 100);

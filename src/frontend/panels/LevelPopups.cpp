@@ -86,7 +86,8 @@ PanelStart::PanelStart() {
     _rewardGold = &box_->add<ui::Text>("", 32, kGold);
     _rewardGold->place({0, 0}, {0, 0}, {354, 156}, {120, 44});
 
-    _textShort = &box_->add<ui::Text>(ui::K("ui.notEnoughStamina"), 24, Color{1.0f, 0.5f, 0.42f, 1}, ui::Text::Align::Center);
+    _textShort =
+        &box_->add<ui::Text>(ui::K("ui.notEnoughStamina"), 24, Color{1.0f, 0.5f, 0.42f, 1}, ui::Text::Align::Center);
     _textShort->name = "shortText";
     _textShort->anchorMin = {0, 0};
     _textShort->anchorMax = {1, 0};
@@ -102,7 +103,8 @@ PanelStart::PanelStart() {
     heroBtn = &box_->add<ui::Button>(Color{0.24f, 0.28f, 0.4f, 1});
     heroBtn->name = "heroBtn";
     heroBtn->place({0, 1}, {0, 1}, {24, -24}, {180, 84});
-    heroBtn->add<ui::Text>(ui::K("ui.hero"), 22, kCaption, ui::Text::Align::Center).place({0.5f, 0}, {0.5f, 0}, {0, 8}, {170, 30});
+    heroBtn->add<ui::Text>(ui::K("ui.hero"), 22, kCaption, ui::Text::Align::Center)
+        .place({0.5f, 0}, {0.5f, 0}, {0, 8}, {170, 30});
     _textHero = &heroBtn->add<ui::Text>("", 22, kWhite, ui::Text::Align::Center);
     _textHero->place({0.5f, 0}, {0.5f, 0}, {0, 42}, {172, 32});
     heroBtn->onClick = [this] {

@@ -126,7 +126,8 @@ void PanelMapData::updateMapData(Vector3Int tilePos, Ownner ownner, WarActor* wa
     _imageMap->setPicturePath(dataPicture(sprites[static_cast<size_t>(t)]));
     const auto& names = HudConfig::Instance().terrainNames;
     if (static_cast<size_t>(t) < names.size())
-        _terrainName->setKey(ui::K("terrain." + std::to_string(static_cast<int>(t)), {}, names[static_cast<size_t>(t)]));
+        _terrainName->setKey(
+            ui::K("terrain." + std::to_string(static_cast<int>(t)), {}, names[static_cast<size_t>(t)]));
     else
         _terrainName->setText("");
     int defence = LevelMap::terrainDefence(t);
@@ -279,7 +280,8 @@ void PanelMapData::showHp(const Actor& actor) {
 void PanelMapData::refreshCO() {
     if (heroOwner_ == Ownner::None) return;
     Player* side = GameManager::Instance().getPlayer(heroOwner_);
-    if (WarActor* hero = side ? side->getHero() : nullptr) _textCO->setKey("ui.coPercent", {std::to_string(hero->CO())});
+    if (WarActor* hero = side ? side->getHero() : nullptr)
+        _textCO->setKey("ui.coPercent", {std::to_string(hero->CO())});
 }
 
 void PanelMain::updateCO() {

@@ -139,7 +139,8 @@ PanelMsg::PanelMsg() {
     auto destroyed = [this](ui::Image* mask) {
         auto& band = mask->add<ui::Image>(Color{0.55f, 0.04f, 0.04f, 0.88f});
         band.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kPicture + 8, 30});
-        auto& t = band.add<OutlinedText>(ui::K("ui.destroyed"), 17, Color{1.0f, 0.92f, 0.85f, 1}, ui::Text::Align::Center);
+        auto& t =
+            band.add<OutlinedText>(ui::K("ui.destroyed"), 17, Color{1.0f, 0.92f, 0.85f, 1}, ui::Text::Align::Center);
         t.shadow = false;
         t.outline = {0.2f, 0, 0, 1};
         t.stretch();

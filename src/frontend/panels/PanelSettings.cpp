@@ -161,7 +161,8 @@ void PanelSettings::refresh() {
     _effectsText->text = std::to_string(settings_.effectsVolume) + "%";
     langEnBtn->color = settings_.language == I18n::Language::English ? kOn : kOff;
     langZhBtn->color = settings_.language == I18n::Language::Chinese ? kOn : kOff;
-    for (int i = 0; i < 3; ++i) speedBtns[static_cast<size_t>(i)]->color = settings_.battleSpeed == kSpeeds[i] ? kOn : kOff;
+    for (int i = 0; i < 3; ++i)
+        speedBtns[static_cast<size_t>(i)]->color = settings_.battleSpeed == kSpeeds[i] ? kOn : kOff;
     confirmBtn->color = settings_.confirmEndRound ? kOn : kOff;
     confirmText_->setKey(settings_.confirmEndRound ? "ui.on" : "ui.off");
     gridBtn->color = settings_.showGrid ? kOn : kOff;

@@ -163,8 +163,10 @@ PanelShop::PanelShop() {
         const char* label;
         ui::Text** value;
     };
-    const Stat stats[] = {
-        {"ui.stat.move", &moveText}, {"ui.stat.vision", &sightText}, {"ui.stat.range", &rangeText}, {"ui.stat.price", &priceText}};
+    const Stat stats[] = {{"ui.stat.move", &moveText},
+                          {"ui.stat.vision", &sightText},
+                          {"ui.stat.range", &rangeText},
+                          {"ui.stat.price", &priceText}};
     for (int i = 0; i < 4; ++i) {
         const int column = i % 2, row = i / 2;  // two cells a row
         float x = 196 + static_cast<float>(column) * 190, y = 64 + static_cast<float>(row) * 58;

@@ -42,7 +42,8 @@ float TextMetrics::width(const std::string& text, float fontSize) {
 namespace {
 // Wide punctuation that closes what comes before it: it never begins a line.
 bool closesBefore(const std::string& ch) {
-    static const char* const kClosing[] = {"，", "。", "、", "；", "：", "？", "！", "）", "」", "』", "”", "’", "…", "》"};
+    static const char* const kClosing[] = {"，", "。", "、", "；", "：", "？", "！",
+                                           "）", "」", "』", "”",  "’",  "…",  "》"};
     for (const char* c : kClosing)
         if (ch == c) return true;
     return false;

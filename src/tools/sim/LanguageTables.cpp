@@ -104,13 +104,15 @@ std::vector<LoadError> checkLanguageTables(const std::string& dataDir) {
     if (!en) faults.push_back(en.error());
     if (!zh) faults.push_back(zh.error());
     if (!en || !zh) return faults;
-    const std::string enText = Resources::readFile(enPath).value_or(""), zhText = Resources::readFile(zhPath).value_or("");
+    const std::string enText = Resources::readFile(enPath).value_or(""),
+                      zhText = Resources::readFile(zhPath).value_or("");
 
     for (const auto& [key, text] : en.value()) {
         auto it = zh->find(key);
         if (it == zh->end()) {
-            faults.push_back({zhPath, 0, key, "missing: the English table has it (scripts/make-i18n.py --missing FILE lists "
-                                              "every missing entry)"});
+            faults.push_back({zhPath, 0, key,
+                              "missing: the English table has it (scripts/make-i18n.py --missing FILE lists "
+                              "every missing entry)"});
         } else if (marksOf(it->second) != marksOf(text)) {
             faults.push_back({zhPath, lineOfKey(zhText, key), key,
                               "fills in other marks than the English text " + quotedValue(text)});
