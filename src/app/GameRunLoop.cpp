@@ -38,7 +38,7 @@ int GameRun::play() {
         const float dt = stepSeconds(frame);
         if (fixedSteps) stepClock(dt);
         if (scene_ == Scene::Battle) {
-            session_->frame(dt);
+            session_->frame(dt * battleTimeScale());
             followAction();
             // The battle camera keeps only its pitch.
             camera_->eulerAngles.y = camera_->eulerAngles.z = 0;

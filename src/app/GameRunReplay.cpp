@@ -12,6 +12,7 @@
 #include "app/GameRun.h"
 #include "battle/GameManager.h"
 #include "frontend/panels/HudConfig.h"
+#include "platform/I18n.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -69,9 +70,9 @@ void GameRun::replayFrame() {
     };
     char speed[16];
     std::snprintf(speed, sizeof speed, replaySpeed_ < 1 ? "%.2gx" : "%.0fx", static_cast<double>(replaySpeed_));
-    replayCaption_->text = "Replay: command " + std::to_string(replayAt_) + " of " +
-                           std::to_string(replay_->entries.size()) + "  ·  " + speed +
-                           (replayPaused_ ? "  ·  paused (Space goes on)" : "  ·  Space pauses, + and - speed");
+    replayCaption_->text =
+        tr("ui.replayCaption", {std::to_string(replayAt_), std::to_string(replay_->entries.size()), speed}) +
+        tr(replayPaused_ ? "ui.replayPaused" : "ui.replayRunning");
     // Nobody ends a round here: the log does.
     if (ui::Button* end = ui_->panelMain()._buttonEnd) end->visible = false;
     auto draw = [&] {

@@ -5,6 +5,7 @@
 #include "frontend/panels/LevelPopups.h"
 #include "frontend/panels/PanelHero.h"
 #include "frontend/panels/PanelSelectLv.h"
+#include "frontend/panels/PanelSettings.h"
 #include "platform/Log.h"
 #include "platform/ui/Controls.h"
 
@@ -23,6 +24,7 @@ WorldScreen::WorldScreen(Renderer& renderer, Camera& camera)
     canvas_.setSafeArea(HudConfig::Instance().safeArea(renderer.width(), renderer.height()));
     popups_.registerPopup("Popups/PanelHero", [] { return std::make_unique<PanelHero>(); });
     registerLevelPopups(popups_);
+    registerSettingsPopup(popups_);
     panel_ = &canvas_.safeRoot().add<PanelSelectLv>();
     panel_->visible = false;
 }

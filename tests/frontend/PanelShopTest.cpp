@@ -210,6 +210,9 @@ TEST(TextMetrics, WrapsAtSpacesAndCutsWordsLongerThanALine) {
               (std::vector<std::string>{"one two", "three four"}));
     EXPECT_EQ(ui::TextMetrics::wrap("abcdefghijklmnop", 20, 100), (std::vector<std::string>{"abcdefghij", "klmnop"}));
     EXPECT_EQ(ui::TextMetrics::wrap("", 20, 100), std::vector<std::string>{});
+    // Chinese breaks between any two characters, but a comma or a full stop never begins a line.
+    EXPECT_EQ(ui::TextMetrics::wrap("一二三四五，六七", 20, 100), (std::vector<std::string>{"一二三四", "五，六七"}));
+    EXPECT_EQ(ui::TextMetrics::wrap("一二三四五六七八", 20, 100), (std::vector<std::string>{"一二三四五", "六七八"}));
     ui::TextMetrics::setMeasure({});
 }
 

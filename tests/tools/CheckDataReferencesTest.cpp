@@ -188,3 +188,38 @@ TEST(CheckData, EveryFaultOfTheMapsAndTheTriggersIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// The language tables out of step with each other and with the data: a Chinese entry lost, one
+// too many, one that drops the number it should fill in, and a dialogue line rewritten since
+// the English table was made.
+TEST(CheckData, LanguageTablesOutOfStepAreReported) {
+    namespace fs = std::filesystem;
+    fs::path data = gw::test::simTempPath("i18n_faults");
+    fs::remove_all(data);
+    fs::copy(GRIDWAR_DATA_DIR, data, fs::copy_options::recursive);
+    const fs::path zhPath = data / "i18n" / "zh.json";
+    json zh = json::parse(std::ifstream(zhPath));
+    zh.erase("ui.endRound");
+    zh["ui.noSuchText"] = "多余";
+    zh["ui.round"] = "回合";
+    std::ofstream(zhPath) << zh.dump(2);
+    edit(data / "task" / "dialogue.json", "Commander, the enemy has dug in across the valley.",
+         "Commander, the enemy has dug in along the valley.");
+
+    gw::test::SimResult r = runSim("check-data --data " + data.string());
+    EXPECT_EQ(r.status, 2) << r.out;
+    const std::string z = "gridwar-sim: " + zhPath.string(), e = "gridwar-sim: " + (data / "i18n" / "en.json").string();
+    for (const std::string& part : std::vector<std::string>{
+             z + ": ui.endRound: missing: the English table has it",
+             ": ui.noSuchText: not in the English table",
+             ": ui.round: fills in other marks than the English text \"Round {0}\"",
+             e + ": campaign.",
+             "\"Commander, the enemy has dug in along the valley.\" (run scripts/make-i18n.py)",
+         })
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    EXPECT_NE(r.out.find(" 4 faults"), std::string::npos) << r.out;
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "frontend/panels/NetPanels.h"
 #include "frontend/panels/LevelPopups.h"
 #include "frontend/panels/PanelHero.h"
+#include "frontend/panels/PanelSettings.h"
 #include "frontend/panels/PanelShop.h"
 #include "map/LevelMap.h"
 #include "scripting/TaskManager.h"
@@ -23,6 +24,7 @@ BattleUi::BattleUi(Renderer* renderer, int width, int height)
     canvas_.setSafeArea(HudConfig::Instance().safeArea(width, height));
     panelMain_ = &canvas_.safeRoot().add<PanelMain>();
     popups_.registerPopup("Popups/PanelRound", [] { return std::make_unique<PanelRound>(); });
+    registerSettingsPopup(popups_);
     popups_.registerPopup("Popups/PanelTips", [] { return std::make_unique<PanelTips>(); });
     popups_.registerPopup("Popups/PanelWin", [] { return std::make_unique<PanelWin>(); });
     popups_.registerPopup("Popups/PanelNetWait", [] { return std::make_unique<PanelNetWait>(); });

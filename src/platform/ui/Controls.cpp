@@ -1,5 +1,7 @@
 #include "platform/ui/Controls.h"
 
+#include "platform/I18n.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,26 @@
 
 namespace gw::ui {
 
+std::string KeyBinding::bind(Key k) {
+    key_ = std::move(k);
+    version_ = I18n::Instance().version();
+    return text();
+}
+
+std::string KeyBinding::text() {
+    I18n& i18n = I18n::Instance();
+    made_ = key_.fallback.empty() ? i18n.tr(key_.key, key_.args) : i18n.dataText(key_.key, key_.fallback);
+    return made_;
+}
+
+std::optional<std::string> KeyBinding::refresh() {
+    if (key_.key.empty() || version_ == I18n::Instance().version()) return std::nullopt;
+    version_ = I18n::Instance().version();
+    return text();
+}
+
 void Text::drawSelf(Painter& painter) {
+    refreshText();
     Canvas& canvas = painter.canvas();
     Renderer* ren = canvas.renderer();
     if (!ren || text.empty()) return;

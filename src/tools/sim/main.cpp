@@ -31,6 +31,7 @@
 #include "tools/sim/Campaign.h"
 #include "tools/sim/MarksAndPaths.h"
 #include "tools/sim/Invariants.h"
+#include "tools/sim/LanguageTables.h"
 #include "tools/sim/LevelReferences.h"
 #include "tools/sim/Online.h"
 
@@ -100,6 +101,8 @@ int checkData() {
     }
     // What the triggers name must be on the maps they play on.
     for (const LoadError& e : checkLevelReferences()) report(e.message());
+    // Both languages say everything, and the English table says what the data says.
+    for (const LoadError& e : checkLanguageTables(Resources::dataDir())) report(e.message());
     std::printf("%zu maps, %d faults\n", maps.size(), faults);
     return faults ? 2 : 0;
 }
