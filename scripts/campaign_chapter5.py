@@ -135,3 +135,109 @@ def add(ctx):
         ("Engineer", "North of here the towns start. Voss's country is all market squares and church towers."),
         ("Vanguard", "And every one of them a barracks. We march at dawn.")])
     L.done()
+
+    # ---------------------------------------------------------------- 45: The Harrow Road
+    k = cm.Canvas(28, 20, ".")
+    k.put("M", (0, 0), (1, 0), (0, 1), (26, 0), (27, 0), (27, 1), (0, 19), (1, 19), (27, 19), (26, 19), (27, 18))
+    k.blob("T", 7, 4, 2).blob("T", 6, 16, 2).blob("T", 18, 3, 2).blob("T", 19, 16, 2).blob("T", 11, 13, 1)
+    k.blob("T", 21, 12, 1).put("T", (10, 7), (9, 8), (17, 7), (25, 15), (24, 16))
+    k.rect(",", 0, 6, 4, 14).rect(",", 23, 7, 27, 13)
+    k.vline("~", 14, 0, 19).vline("~", 15, 0, 19).put("r", (14, 2), (15, 3), (15, 14), (14, 17)).put("w", (14, 0), (15, 19))
+    k.hline("B", 10, 14, 15).hline("s", 5, 14, 15).hline("s", 15, 14, 15)
+    k.hline("=", 10, 1, 13).hline("=", 10, 16, 23).vline("=", 25, 4, 9).hline("=", 9, 23, 25)
+    k.hline("=", 15, 3, 13).vline("=", 3, 10, 15).hline("=", 15, 16, 22).vline("=", 22, 10, 15)
+    k.put("M", (9, 11), (20, 8), (20, 7), (12, 17), (17, 12))
+    g = k.grid()
+    L = Level(45)
+    depot = [(c, r) for c in (21, 22, 23) for r in (9, 10, 11)]
+    trucks = [(4, 11), (5, 11)]
+    write(45, g, [
+        (1, 9, CASTLE, "Friendly"), (2, 12, ARSENAL, "Friendly"), (4, 6, VILLAGE, "Friendly"),
+        (25, 4, CASTLE, "Enemy"), (23, 3, ARSENAL, "Enemy"), (20, 5, VILLAGE, "Enemy"), (23, 15, VILLAGE, "Enemy"),
+        (9, 13, VILLAGE, "None"), (11, 5, VILLAGE, "None"), (18, 10, VILLAGE, "None"),
+        (4, 11, TRUCK, "None"), (5, 11, TRUCK, "None"),
+        (2, 10, QUARTERMASTER, "Friendly"), (3, 9, MEDIC, "Friendly"), (5, 10, TANK, "Friendly"), (6, 9, ARMORED, "Friendly"),
+        (6, 11, INFANTRY, "Friendly"), (4, 8, INFANTRY, "Friendly"), (2, 8, AA, "Friendly"), (1, 11, ARTILLERY, "Friendly"),
+        (12, 9, INFANTRY, "Enemy"), (17, 4, INFANTRY, "Enemy"), (18, 14, INFANTRY, "Enemy"), (19, 11, TANK, "Enemy"),
+        (21, 8, M4, "Enemy"), (24, 5, ARTILLERY, "Enemy"), (10, 16, RECON, "Enemy"),
+    ], "Friendly:5000,Enemy:3500", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,XieErMan")
+    opening(L, lines(
+        ("Quartermaster", "The army is eating its last biscuit. My two supply wagons came up the Harrow rail line last night."),
+        ("Field Medic", "And the snow came down behind them. You cannot see the next pine from this one."),
+        ("Quartermaster", "The wagons must reach the railhead depot on the far side of the river. Bread, coal and bandages for the whole column."),
+        ("Marshal Voss", "My foresters know every tree between here and Harrow. Let the wagons come; we are hungry too.")),
+        "Escort a supply wagon to the railhead depot in the east, or destroy 9 of Voss's units, within 48 rounds. "
+        "Do not lose a wagon or your castle.", 24)
+    L.trigger("The wagons join", [cond("游戏开始", torf=1)],
+              [act("变更军团", unit="任何部队", legionChange="中立", legionChangeTo="军团1", position=g.pos(trucks)),
+               act("设定强调位置", position=g.pos(depot), markType="goal", markColor="green")])
+    L.trigger("Defeat: a wagon lost", [cond("护送单位死亡", legion="军团1", torf=1)], [act("消灭军团", legion="军团1")])
+    enemy_wave(L, "Foresters in the north wood", 8, "步兵/火箭", [(17, 2), (19, 2)], 1,
+               [("Field Medic", "Rifles in the north wood, and a rocket battery behind them. Keep the wagons off the open rail.")])
+    L.trigger("The bridge crossed", [cond("经过指定位置", legion="军团1", unit="运输车", position=g.pos([(14, 10), (15, 10)]))],
+              [say(("Quartermaster", "A wagon is over the bridge! The depot is at the end of the line."))])
+    L.trigger("The relief train", [cond("当前回合", round=13)],
+              [act("生成部队", unit="坦克/步兵", position=g.pos([(2, 11), (3, 11)]), legion="军团1", queueIdx=1),
+               say(("Quartermaster", "A relief train got through the drifts: one tank and a squad of riflemen at the castle."))])
+    enemy_wave(L, "The sledge patrol", 16, "坦克/步兵", [(20, 17), (22, 17)], 2,
+               [("Field Medic", "Armour coming up the southern track. Voss wants those wagons badly.")])
+    closing(L, "a wagon at the depot",
+            [cond("护送", legion="军团1", unitNum=1, unit="任何部队", position=g.pos(depot))], [
+        ("Quartermaster", "The wagon is at the depot and the stoves are lit. The army eats tonight."),
+        ("Field Medic", "And I have bandages again. Harrow lies beyond the lake; Voss's fleet winters there.")])
+    closing(L, "the foresters broken", [cond("守卫", legion="军团1", unitNum=9)], [
+        ("Quartermaster", "The foresters have run for the trees. The wagons can roll in their own time."),
+        ("Field Medic", "And I will have bandages again. Harrow lies beyond the lake; Voss's fleet winters there.")])
+    L.done()
+
+    # ------------------------------------------------------------------ 46: Lake Varda
+    k = cm.Canvas(30, 20, ",")
+    k.rect("~", 8, 2, 21, 19).put("w", (8, 2), (21, 2), (8, 19), (21, 19), (8, 3), (21, 18))
+    k.rect("M", 8, 0, 21, 1).put("C", (11, 0), (14, 1), (17, 0), (19, 1))
+    k.put("r", (11, 5), (12, 5), (17, 14), (18, 14), (13, 16), (16, 4), (10, 11), (19, 9))
+    k.rect(",", 14, 9, 15, 10).put("w", (13, 9), (16, 10))
+    k.rect(".", 0, 0, 7, 4).rect(".", 22, 15, 29, 19)
+    k.blob("T", 3, 3, 2).blob("T", 3, 16, 2).blob("T", 26, 3, 2).blob("T", 26, 17, 1)
+    k.hline("=", 10, 1, 7).vline("=", 5, 1, 10).hline("=", 1, 5, 7)
+    k.hline("=", 10, 22, 28).vline("=", 24, 1, 19).hline("=", 1, 22, 24)
+    k.put("M", (0, 19), (29, 0), (29, 19), (0, 0))
+    g = k.grid()
+    L = Level(46)
+    harbours = [(23, 5), (23, 15)]
+    write(46, g, [
+        (2, 10, CASTLE, "Friendly"), (3, 13, ARSENAL, "Friendly"), (7, 9, DOCK, "Friendly"), (7, 14, VILLAGE, "None"),
+        (27, 10, CASTLE, "Enemy"), (26, 13, ARSENAL, "Enemy"), (22, 9, DOCK, "Enemy"),
+        (23, 5, VILLAGE, "Enemy"), (23, 15, VILLAGE, "Enemy"), (14, 9, VILLAGE, "None"), (6, 2, VILLAGE, "None"),
+        (3, 9, ENGINEER, "Friendly"), (4, 10, VANGUARD, "Friendly"), (8, 9, BOAT, "Friendly"), (8, 12, BOAT, "Friendly"),
+        (10, 7, CRUISER, "Friendly"), (10, 14, GUNBOAT, "Friendly"), (11, 10, SUB, "Friendly"), (6, 10, INFANTRY, "Friendly"),
+        (6, 11, INFANTRY, "Friendly"), (5, 12, TANK, "Friendly"), (2, 7, ARTILLERY, "Friendly"),
+        (18, 6, DESTROYER, "Enemy"), (18, 13, CRUISER, "Enemy"), (20, 11, GUNBOAT, "Enemy"), (16, 8, SUB, "Enemy"),
+        (24, 6, INFANTRY, "Enemy"), (24, 14, INFANTRY, "Enemy"), (25, 10, TANK, "Enemy"), (26, 8, AA, "Enemy"),
+        (26, 11, ARTILLERY, "Enemy"),
+    ], "Friendly:6000,Enemy:4500", docks="YunShu,XunYangJian,QianTing", arsenals="BuBing,PaoBing,TanKe,FangKongChe")
+    opening(L, lines(
+        ("Engineer", "Lake Varda. The ice is too thin for a tank and too thick for a careless boat. Harrow's harbour towns are on the far shore."),
+        ("Vanguard", "The road round the top is all rock. Infantry can climb it; nothing on wheels can."),
+        ("Engineer", "Then the armour goes by water. Two transports at our dock, and the fleet to see them across."),
+        ("Marshal Voss", "My winter squadron has broken this ice every morning for ten years. It will break your boats as easily.")),
+        "Capture both harbour towns on the far shore, or destroy 10 of Voss's units, within 44 rounds. Do not lose your castle.", 22)
+    L.trigger("Mark the harbour towns", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos(harbours), markType="goal", markColor="yellow")])
+    L.trigger("A landing", [cond("到达指定位置", legion="军团1", unit="任何部队",
+                                 position=g.pos([(c, r) for c in (22, 23) for r in range(3, 19)]))],
+              [say(("Vanguard", "We are ashore on the east bank! Flags over the harbour towns before Voss wakes up."))])
+    L.trigger("The winter squadron", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=10)],
+              [act("生成部队", unit="巡洋舰/潜艇", position=g.pos([(20, 4), (20, 16)]), legion="军团2", queueIdx=1)],
+              friendly=0, enemy=1)
+    L.trigger("The winter squadron sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Engineer", "Two more hulls coming out of the ice fog: a cruiser and a submarine. Guard the transports!"))])
+    L.trigger("The lake boats", [cond("当前回合", round=13)],
+              [act("生成部队", unit="运输船/巡洋舰", position=g.pos([(9, 6), (9, 15)]), legion="军团1", queueIdx=1),
+               say(("Engineer", "Fishermen from the west shore have brought their boats: another transport, and a cruiser we refitted."))])
+    closing(L, "the harbour towns taken", [cond("占领建筑", legion="军团1", position=g.pos(harbours))], [
+        ("Vanguard", "Both harbour towns fly our colours. Voss's squadron has nowhere to winter."),
+        ("Engineer", "North of Harrow is Coldwater, and the great rail yards. Everything he has comes down those lines.")])
+    closing(L, "the winter squadron broken", [cond("守卫", legion="军团1", unitNum=10)], [
+        ("Vanguard", "His squadron is at the bottom of the lake and his garrison with it."),
+        ("Engineer", "North of Harrow is Coldwater, and the great rail yards. Everything he has comes down those lines.")])
+    L.done()
