@@ -149,44 +149,45 @@ def add(ctx):
     k.put("M", (9, 11), (20, 8), (20, 7), (12, 17), (17, 12))
     g = k.grid()
     L = Level(45)
-    depot = [(c, r) for c in (21, 22, 23) for r in (9, 10, 11)]
-    trucks = [(4, 11), (5, 11)]
+    depot = [(c, r) for c in (16, 17, 18) for r in (9, 10, 11)]
     write(45, g, [
         (1, 9, CASTLE, "Friendly"), (2, 12, ARSENAL, "Friendly"), (4, 6, VILLAGE, "Friendly"),
         (25, 4, CASTLE, "Enemy"), (23, 3, ARSENAL, "Enemy"), (20, 5, VILLAGE, "Enemy"), (23, 15, VILLAGE, "Enemy"),
-        (9, 13, VILLAGE, "None"), (11, 5, VILLAGE, "None"), (18, 10, VILLAGE, "None"),
-        (4, 11, TRUCK, "None"), (5, 11, TRUCK, "None"),
-        (2, 10, QUARTERMASTER, "Friendly"), (3, 9, MEDIC, "Friendly"), (5, 10, TANK, "Friendly"), (6, 9, ARMORED, "Friendly"),
+        (9, 13, VILLAGE, "None"), (11, 5, VILLAGE, "None"), (18, 7, VILLAGE, "None"),
+        (2, 10, QUARTERMASTER, "Friendly"), (3, 9, MEDIC, "Friendly"), (5, 10, TANK, "Friendly"), (6, 9, TANK, "Friendly"),
         (6, 11, INFANTRY, "Friendly"), (4, 8, INFANTRY, "Friendly"), (2, 8, AA, "Friendly"), (1, 11, ARTILLERY, "Friendly"),
-        (12, 9, INFANTRY, "Enemy"), (17, 4, INFANTRY, "Enemy"), (18, 14, INFANTRY, "Enemy"), (19, 11, TANK, "Enemy"),
-        (21, 8, M4, "Enemy"), (24, 5, ARTILLERY, "Enemy"), (10, 16, RECON, "Enemy"),
+        (20, 10, INFANTRY, "Enemy"), (17, 4, INFANTRY, "Enemy"), (18, 14, INFANTRY, "Enemy"), (19, 11, TANK, "Enemy"),
+        (21, 8, M4, "Enemy"), (24, 5, ARTILLERY, "Enemy"), (20, 15, RECON, "Enemy"),
     ], "Friendly:5000,Enemy:3500", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,XieErMan")
     opening(L, lines(
-        ("Quartermaster", "The army is eating its last biscuit. My two supply wagons came up the Harrow rail line last night."),
+        ("Quartermaster", "The army is eating its last biscuit. Two armoured supply cars are coming up the Harrow rail line behind us."),
         ("Field Medic", "And the snow came down behind them. You cannot see the next pine from this one."),
-        ("Quartermaster", "The wagons must reach the railhead depot on the far side of the river. Bread, coal and bandages for the whole column."),
-        ("Marshal Voss", "My foresters know every tree between here and Harrow. Let the wagons come; we are hungry too.")),
-        "Escort a supply wagon to the railhead depot in the east, or destroy 9 of Voss's units, within 48 rounds. "
-        "Do not lose a wagon or your castle.", 24)
-    L.trigger("The wagons join", [cond("游戏开始", torf=1)],
-              [act("变更军团", unit="任何部队", legionChange="中立", legionChangeTo="军团1", position=g.pos(trucks)),
-               act("设定强调位置", position=g.pos(depot), markType="goal", markColor="green")])
-    L.trigger("Defeat: a wagon lost", [cond("护送单位死亡", legion="军团1", torf=1)], [act("消灭军团", legion="军团1")])
+        ("Quartermaster", "The cars must reach the railhead depot just over the river bridge. Bread, coal and bandages for the whole column."),
+        ("Marshal Voss", "My foresters know every tree between here and Harrow. Let the cars come; we are hungry too.")),
+        "Escort a supply car to the railhead depot in the east, or destroy 7 of Voss's units, within 48 rounds. "
+        "Do not lose a supply car or your castle.", 24)
+    L.trigger("The supply cars come up", [cond("当前回合", round=11)],
+              [act("生成部队", unit="运输车/运输车", position=g.pos([(2, 11), (3, 11)]), legion="军团1", queueIdx=0),
+               act("设定强调位置", position=g.pos(depot), markType="goal", markColor="green"),
+               say(("Quartermaster", "The supply cars are at the castle. Clear the rail for them, and get one over the bridge to the depot."))])
+    # A destroyed car also leaves the escort group and counts toward its number, so the loss is
+    # tested before the escort.
+    L.trigger("Defeat: a supply car lost", [cond("护送单位死亡", legion="军团1", torf=1)], [act("消灭军团", legion="军团1")])
     enemy_wave(L, "Foresters in the north wood", 8, "步兵/火箭", [(17, 2), (19, 2)], 1,
-               [("Field Medic", "Rifles in the north wood, and a rocket battery behind them. Keep the wagons off the open rail.")])
+               [("Field Medic", "Rifles in the north wood, and a rocket battery behind them. Keep the supply cars off the open rail.")])
     L.trigger("The bridge crossed", [cond("经过指定位置", legion="军团1", unit="运输车", position=g.pos([(14, 10), (15, 10)]))],
-              [say(("Quartermaster", "A wagon is over the bridge! The depot is at the end of the line."))])
-    L.trigger("The relief train", [cond("当前回合", round=13)],
+              [say(("Quartermaster", "A supply car is over the bridge! The depot is at the end of the line."))])
+    L.trigger("The relief train", [cond("当前回合", round=7)],
               [act("生成部队", unit="坦克/步兵", position=g.pos([(2, 11), (3, 11)]), legion="军团1", queueIdx=1),
                say(("Quartermaster", "A relief train got through the drifts: one tank and a squad of riflemen at the castle."))])
     enemy_wave(L, "The sledge patrol", 16, "坦克/步兵", [(20, 17), (22, 17)], 2,
-               [("Field Medic", "Armour coming up the southern track. Voss wants those wagons badly.")])
-    closing(L, "a wagon at the depot",
+               [("Field Medic", "Armour coming up the southern track. Voss wants those supply cars badly.")])
+    closing(L, "a supply car at the depot",
             [cond("护送", legion="军团1", unitNum=1, unit="任何部队", position=g.pos(depot))], [
-        ("Quartermaster", "The wagon is at the depot and the stoves are lit. The army eats tonight."),
+        ("Quartermaster", "The supply car is at the depot and the stoves are lit. The army eats tonight."),
         ("Field Medic", "And I have bandages again. Harrow lies beyond the lake; Voss's fleet winters there.")])
-    closing(L, "the foresters broken", [cond("守卫", legion="军团1", unitNum=9)], [
-        ("Quartermaster", "The foresters have run for the trees. The wagons can roll in their own time."),
+    closing(L, "the foresters broken", [cond("守卫", legion="军团1", unitNum=7)], [
+        ("Quartermaster", "The foresters have run for the trees. The supply cars can roll in their own time."),
         ("Field Medic", "And I will have bandages again. Harrow lies beyond the lake; Voss's fleet winters there.")])
     L.done()
 
@@ -240,4 +241,101 @@ def add(ctx):
     closing(L, "the winter squadron broken", [cond("守卫", legion="军团1", unitNum=10)], [
         ("Vanguard", "His squadron is at the bottom of the lake and his garrison with it."),
         ("Engineer", "North of Harrow is Coldwater, and the great rail yards. Everything he has comes down those lines.")])
+    L.done()
+
+    # ------------------------------------------------------------ 47: The Coldwater Yards
+    k = cm.Canvas(32, 22, ",")
+    k.rect(".", 17, 3, 29, 18).put("M", (0, 0), (1, 0), (0, 1), (30, 0), (31, 0), (31, 1), (0, 21), (31, 21), (30, 21), (31, 20))
+    k.vline("~", 12, 0, 21).vline("~", 13, 0, 21).put("r", (12, 3), (13, 8), (12, 14), (13, 19)).put("w", (12, 0), (13, 21))
+    for r in (6, 11, 16):
+        k.hline("=", r, 2, 29).hline("B", r, 12, 13)
+    k.vline("=", 2, 6, 16).vline("=", 8, 6, 16).vline("=", 18, 6, 16).vline("=", 24, 6, 16).vline("=", 29, 6, 16)
+    k.blob("T", 5, 2, 2).blob("T", 5, 19, 2).blob("T", 15, 2, 1).blob("T", 16, 19, 1).blob("T", 27, 2, 1)
+    k.put("T", (10, 9), (10, 13), (21, 9), (21, 13), (26, 19), (27, 19))
+    k.put("M", (15, 8), (15, 14), (20, 4), (26, 8), (26, 14), (6, 9), (6, 13))
+    g = k.grid()
+    L = Level(47)
+    write(47, g, [
+        (1, 11, CASTLE, "Friendly"), (3, 14, ARSENAL, "Friendly"), (4, 8, VILLAGE, "Friendly"),
+        (30, 11, CASTLE, "Enemy"), (28, 14, ARSENAL, "Enemy"), (28, 8, VILLAGE, "Enemy"),
+        (20, 8, VILLAGE, "Enemy"), (22, 14, VILLAGE, "Enemy"), (16, 10, VILLAGE, "None"), (9, 4, VILLAGE, "None"),
+        (9, 18, VILLAGE, "None"), (25, 3, VILLAGE, "None"),
+        (2, 11, VANGUARD, "Friendly"), (3, 10, ENGINEER, "Friendly"), (4, 11, HEAVY, "Friendly"), (4, 6, TANK, "Friendly"),
+        (4, 16, TANK, "Friendly"), (5, 10, INFANTRY, "Friendly"), (5, 12, INFANTRY, "Friendly"), (3, 12, SPGUN, "Friendly"),
+        (1, 13, ROCKET, "Friendly"), (6, 11, ARMORED, "Friendly"), (1, 9, AA, "Friendly"),
+        (20, 6, ROCKET, "Enemy"), (23, 11, ROCKET, "Enemy"), (20, 16, ROCKET, "Enemy"), (27, 11, ROCKET, "Enemy"),
+        (16, 6, TANK, "Enemy"), (16, 16, TANK, "Enemy"), (17, 11, INFANTRY, "Enemy"), (19, 9, INFANTRY, "Enemy"),
+        (19, 13, INFANTRY, "Enemy"), (25, 9, HEAVY, "Enemy"), (27, 13, AA, "Enemy"), (28, 10, ARTILLERY, "Enemy"),
+    ], "Friendly:5000,Enemy:4000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,XieErMan")
+    opening(L, lines(
+        ("Engineer", "Coldwater. Three rail lines, a dozen sidings, and every wagon in the north passes through these yards."),
+        ("Vanguard", "And four rocket batteries on flatcars, rolling up and down the lines to shell whatever comes over the river."),
+        ("Engineer", "Destroy all four batteries and the yards are blind. Their crews will not stand without them."),
+        ("Marshal Voss", "My rail guns cover every bridge. Cross any one of them you like.")),
+        "Destroy all four of Voss's rocket batteries, or take his castle, within 44 rounds. Do not lose your castle.", 22)
+    L.trigger("A battery destroyed", [cond("部队失去", legion="军团2", unit="火箭")],
+              [say(("Engineer", "One battery burning on its flatcar! The rest will be moving; keep after them."))], friendly=0, enemy=1)
+    L.trigger("Over the Coldwater", [cond("经过指定位置", legion="军团1", unit="任何部队",
+                                           position=g.pos([(c, r) for c in (12, 13) for r in (6, 11, 16)]))],
+              [say(("Vanguard", "Over the river and into the yards. Armour down the lines, riflemen through the sidings."))])
+    L.trigger("The yard workers' train", [cond("当前回合", round=11)],
+              [act("生成部队", unit="坦克/步兵/炮兵", position=g.pos([(2, 7), (2, 15), (1, 10)]), legion="军团1", queueIdx=1),
+               say(("Engineer", "The yard workers have sent us a train of their own: a tank, riflemen and a field gun."))])
+    enemy_wave(L, "The armoured train", 14, "坦克/M4谢尔曼/步兵", [(25, 5), (25, 17), (24, 4)], 1,
+               [("Vanguard", "An armoured train in the north sidings! Voss is bringing up everything on rails.")])
+    closing(L, "the rocket batteries destroyed",
+            [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="火箭", position="所有位置")], [
+        ("Engineer", "The last battery is scrap. Coldwater is blind, and the yards are ours."),
+        ("Vanguard", "His trains ran north in the night, to the mines at Hollowmere. Whatever he is guarding, it is there.")])
+    closing(L, "the yard castle taken", [no_castle("军团2")], [
+        ("Vanguard", "The yard castle is ours, and every line out of Coldwater with it."),
+        ("Engineer", "His trains ran north in the night, to the mines at Hollowmere. Whatever he is guarding, it is there.")])
+    L.done()
+
+    # ------------------------------------------------------------ 48: The Hollowmere Mines
+    k = cm.Canvas(26, 20, ".")
+    k.rect("M", 8, 0, 17, 5).rect("M", 8, 14, 17, 19).put("C", (10, 2), (12, 1), (15, 3), (9, 16), (13, 18), (16, 15))
+    k.rect("M", 11, 8, 13, 11).put("C", (12, 9), (12, 10))
+    k.blob("T", 3, 3, 2).blob("T", 3, 16, 2).blob("T", 22, 2, 1).blob("T", 22, 17, 1).put("T", (7, 9), (7, 10), (18, 9))
+    k.hline("=", 7, 1, 23).hline("=", 12, 1, 23).vline("=", 1, 7, 12).vline("=", 23, 7, 12).vline("=", 19, 3, 16)
+    k.rect(",", 0, 8, 6, 11).put("s", (14, 9), (14, 10), (10, 9))
+    g = k.grid()
+    L = Level(48)
+    gems = [(17, 7), (21, 10), (17, 12)]
+    write(48, g, [
+        (2, 10, CASTLE, "Friendly"), (3, 13, ARSENAL, "Friendly"), (5, 6, VILLAGE, "None"),
+        (24, 9, CASTLE, "Enemy"), (22, 14, ARSENAL, "Enemy"), (20, 3, VILLAGE, "Enemy"), (20, 16, VILLAGE, "Enemy"),
+        (gems[0][0], gems[0][1], GEM, "Enemy"), (gems[1][0], gems[1][1], GEM, "Enemy"), (gems[2][0], gems[2][1], GEM, "Enemy"),
+        (9, 7, VINES, "Enemy"), (9, 12, VINES, "Enemy"), (15, 6, VINES, "Enemy"), (15, 13, VINES, "Enemy"),
+        (3, 10, ENGINEER, "Friendly"), (3, 9, MEDIC, "Friendly"), (4, 8, TANK, "Friendly"), (4, 11, TANK, "Friendly"),
+        (5, 9, INFANTRY, "Friendly"), (5, 10, INFANTRY, "Friendly"), (2, 8, ARTILLERY, "Friendly"), (2, 12, ROCKET, "Friendly"),
+        (6, 7, INFANTRY, "Friendly"), (1, 11, SPGUN, "Friendly"),
+        (16, 8, INFANTRY, "Enemy"), (16, 11, INFANTRY, "Enemy"), (19, 9, TANK, "Enemy"), (20, 11, TANK, "Enemy"),
+        (22, 8, ARTILLERY, "Enemy"), (21, 12, ROCKET, "Enemy"), (23, 10, FLAK, "Enemy"), (18, 4, INFANTRY, "Enemy"),
+    ], "Friendly:5000,Enemy:4000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian")
+    opening(L, lines(
+        ("Engineer", "Hollowmere. So this is what he was guarding: the old gem workings. His sappers have set three ward stones at the mine heads."),
+        ("Field Medic", "Inside their glow his men shrug off shells that would kill a horse. And the tunnel mouths are choked with thornvine."),
+        ("Engineer", "Vines burn and stones break. Smash all three stones and his garrison is flesh and blood again."),
+        ("Marshal Voss", "Those stones came out of this mountain before your grandfathers were born. Break your guns on them.")),
+        "Destroy Voss's three ward stones at the mine heads, or take his castle, within 44 rounds. Do not lose your castle.", 22)
+    L.trigger("Mark the ward stones", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos(gems), markType="goal", markColor="red")])
+    L.trigger("A ward stone broken", [cond("部队失去", legion="军团2", unit="防御宝石")],
+              [say(("Engineer", "One stone is dust! Look at them, they are backing away from the glow."),
+                   ("Marshal Voss", "Then hold the other two, you fools. Hold them!"))], friendly=0, enemy=1)
+    L.trigger("Through the vines", [cond("部队失去", legion="军团2", unit="藤蔓")],
+              [say(("Field Medic", "The vine at the tunnel mouth is down. The mine road is open."))], friendly=0, enemy=1)
+    enemy_wave(L, "The miners' levy", 12, "步兵/步兵/炮兵", [(20, 2), (21, 17), (22, 16)], 1,
+               [("Field Medic", "Miners with rifles coming out of the shafts, and a gun behind them.")])
+    L.trigger("Sappers from the yards", [cond("当前回合", round=15)],
+              [act("生成部队", unit="坦克/火箭", position=g.pos([(2, 9), (1, 10)]), legion="军团1", queueIdx=1),
+               say(("Engineer", "My sappers from Coldwater are up: a tank and a rocket battery, to finish the stones."))])
+    closing(L, "the ward stones broken",
+            [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="防御宝石", position="所有位置")], [
+        ("Engineer", "All three stones are dust, and the glow has gone out of the mine heads."),
+        ("Field Medic", "His garrison is falling back on Ostry, the last town before the capital. We follow at nightfall.")])
+    closing(L, "the mine castle taken", [no_castle("军团2")], [
+        ("Engineer", "The mine castle is ours. The stones are worthless with nobody left to guard them."),
+        ("Field Medic", "His garrison is falling back on Ostry, the last town before the capital. We follow at nightfall.")])
     L.done()
