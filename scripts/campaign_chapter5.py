@@ -193,9 +193,10 @@ def add(ctx):
 
     # ------------------------------------------------------------------ 46: Lake Varda
     k = cm.Canvas(30, 20, ",")
-    k.rect("~", 8, 2, 21, 19).put("w", (8, 2), (21, 2), (8, 19), (21, 19), (8, 3), (21, 18))
+    k.rect("~", 8, 2, 21, 16).put("w", (8, 2), (21, 2), (8, 16), (21, 16), (8, 3), (21, 15))
+    k.rect(".", 8, 17, 21, 19).hline("s", 17, 9, 20).put("r", (12, 16), (16, 16)).put("M", (10, 19), (11, 19), (17, 19), (18, 18))
     k.rect("M", 8, 0, 21, 1).put("C", (11, 0), (14, 1), (17, 0), (19, 1))
-    k.put("r", (11, 5), (12, 5), (17, 14), (18, 14), (13, 16), (16, 4), (10, 11), (19, 9))
+    k.put("r", (11, 5), (12, 5), (17, 14), (19, 13), (13, 15), (16, 4), (10, 11), (19, 9))
     k.rect(",", 14, 9, 15, 10).put("w", (13, 9), (16, 10))
     k.rect(".", 0, 0, 7, 4).rect(".", 22, 15, 29, 19)
     k.blob("T", 3, 3, 2).blob("T", 3, 16, 2).blob("T", 26, 3, 2).blob("T", 26, 17, 1)
@@ -218,8 +219,8 @@ def add(ctx):
     ], "Friendly:6000,Enemy:4500", docks="YunShu,XunYangJian,QianTing", arsenals="BuBing,PaoBing,TanKe,FangKongChe")
     opening(L, lines(
         ("Engineer", "Lake Varda. The ice is too thin for a tank and too thick for a careless boat. Harrow's harbour towns are on the far shore."),
-        ("Vanguard", "The road round the top is all rock. Infantry can climb it; nothing on wheels can."),
-        ("Engineer", "Then the armour goes by water. Two transports at our dock, and the fleet to see them across."),
+        ("Vanguard", "The shallows at the south end are frozen hard enough to march on, but it is a long way round under his guns."),
+        ("Engineer", "Then the armour goes by water as well. Two transports at our dock, and the fleet to see them across."),
         ("Marshal Voss", "My winter squadron has broken this ice every morning for ten years. It will break your boats as easily.")),
         "Capture both harbour towns on the far shore, or destroy 10 of Voss's units, within 44 rounds. Do not lose your castle.", 22)
     L.trigger("Mark the harbour towns", [cond("任务目标结束", torf=1)],
@@ -262,10 +263,11 @@ def add(ctx):
         (9, 18, VILLAGE, "None"), (25, 3, VILLAGE, "None"),
         (2, 11, VANGUARD, "Friendly"), (3, 10, ENGINEER, "Friendly"), (4, 11, HEAVY, "Friendly"), (4, 6, TANK, "Friendly"),
         (4, 16, TANK, "Friendly"), (5, 10, INFANTRY, "Friendly"), (5, 12, INFANTRY, "Friendly"), (3, 12, SPGUN, "Friendly"),
-        (1, 13, ROCKET, "Friendly"), (6, 11, ARMORED, "Friendly"), (1, 9, AA, "Friendly"),
+        (1, 13, ROCKET, "Friendly"), (6, 11, ARMORED, "Friendly"), (1, 9, AA, "Friendly"), (5, 6, M4, "Friendly"),
+        (5, 16, TANK, "Friendly"), (3, 8, ARTILLERY, "Friendly"),
         (20, 6, ROCKET, "Enemy"), (23, 11, ROCKET, "Enemy"), (20, 16, ROCKET, "Enemy"), (27, 11, ROCKET, "Enemy"),
         (16, 6, TANK, "Enemy"), (16, 16, TANK, "Enemy"), (17, 11, INFANTRY, "Enemy"), (19, 9, INFANTRY, "Enemy"),
-        (19, 13, INFANTRY, "Enemy"), (25, 9, HEAVY, "Enemy"), (27, 13, AA, "Enemy"), (28, 10, ARTILLERY, "Enemy"),
+        (19, 13, INFANTRY, "Enemy"), (25, 9, TANK, "Enemy"), (27, 13, AA, "Enemy"),
     ], "Friendly:5000,Enemy:4000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,XieErMan")
     opening(L, lines(
         ("Engineer", "Coldwater. Three rail lines, a dozen sidings, and every wagon in the north passes through these yards."),
@@ -309,7 +311,7 @@ def add(ctx):
         (9, 7, VINES, "Enemy"), (9, 12, VINES, "Enemy"), (15, 6, VINES, "Enemy"), (15, 13, VINES, "Enemy"),
         (3, 10, ENGINEER, "Friendly"), (3, 9, MEDIC, "Friendly"), (4, 8, TANK, "Friendly"), (4, 11, TANK, "Friendly"),
         (5, 9, INFANTRY, "Friendly"), (5, 10, INFANTRY, "Friendly"), (2, 8, ARTILLERY, "Friendly"), (2, 12, ROCKET, "Friendly"),
-        (6, 7, INFANTRY, "Friendly"), (1, 11, SPGUN, "Friendly"),
+        (6, 7, INFANTRY, "Friendly"), (1, 11, SPGUN, "Friendly"), (4, 12, HEAVY, "Friendly"), (6, 12, INFANTRY, "Friendly"),
         (16, 8, INFANTRY, "Enemy"), (16, 11, INFANTRY, "Enemy"), (19, 9, TANK, "Enemy"), (20, 11, TANK, "Enemy"),
         (22, 8, ARTILLERY, "Enemy"), (21, 12, ROCKET, "Enemy"), (23, 10, FLAK, "Enemy"), (18, 4, INFANTRY, "Enemy"),
     ], "Friendly:5000,Enemy:4000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian")
@@ -321,10 +323,11 @@ def add(ctx):
         "Destroy Voss's three ward stones at the mine heads, or take his castle, within 44 rounds. Do not lose your castle.", 22)
     L.trigger("Mark the ward stones", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos(gems), markType="goal", markColor="red")])
-    L.trigger("A ward stone broken", [cond("部队失去", legion="军团2", unit="防御宝石")],
+    L.trigger("A ward stone broken",
+              [cond("部队存在", legion="军团2", logic="<", unitNum=3, unit="防御宝石", position="所有位置")],
               [say(("Engineer", "One stone is dust! Look at them, they are backing away from the glow."),
                    ("Marshal Voss", "Then hold the other two, you fools. Hold them!"))], friendly=0, enemy=1)
-    L.trigger("Through the vines", [cond("部队失去", legion="军团2", unit="藤蔓")],
+    L.trigger("Through the vines", [cond("部队存在", legion="军团2", logic="<", unitNum=4, unit="藤蔓", position="所有位置")],
               [say(("Field Medic", "The vine at the tunnel mouth is down. The mine road is open."))], friendly=0, enemy=1)
     enemy_wave(L, "The miners' levy", 12, "步兵/步兵/炮兵", [(20, 2), (21, 17), (22, 16)], 1,
                [("Field Medic", "Miners with rifles coming out of the shafts, and a gun behind them.")])
