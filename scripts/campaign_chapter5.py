@@ -327,8 +327,6 @@ def add(ctx):
               [cond("部队存在", legion="军团2", logic="<", unitNum=3, unit="防御宝石", position="所有位置")],
               [say(("Engineer", "One stone is dust! Look at them, they are backing away from the glow."),
                    ("Marshal Voss", "Then hold the other two, you fools. Hold them!"))], friendly=0, enemy=1)
-    L.trigger("Through the vines", [cond("部队存在", legion="军团2", logic="<", unitNum=4, unit="藤蔓", position="所有位置")],
-              [say(("Field Medic", "The vine at the tunnel mouth is down. The mine road is open."))], friendly=0, enemy=1)
     enemy_wave(L, "The miners' levy", 12, "步兵/步兵/炮兵", [(20, 2), (21, 17), (22, 16)], 1,
                [("Field Medic", "Miners with rifles coming out of the shafts, and a gun behind them.")])
     L.trigger("Sappers from the yards", [cond("当前回合", round=15)],
