@@ -340,3 +340,109 @@ def add(ctx):
         ("Engineer", "The mine castle is ours. The stones are worthless with nobody left to guard them."),
         ("Field Medic", "His garrison is falling back on Ostry, the last town before the capital. We follow at nightfall.")])
     L.done()
+
+    # ------------------------------------------------------------ 49: The Long Night at Ostry
+    k = cm.Canvas(24, 18, ",")
+    k.rect(".", 3, 4, 11, 14).blob("T", 3, 1, 2).blob("T", 10, 0, 1).blob("T", 3, 16, 2).blob("T", 11, 17, 1)
+    k.blob("T", 19, 2, 2).blob("T", 19, 15, 2).put("T", (13, 7), (13, 11), (12, 3), (12, 14))
+    k.vline("~", 15, 0, 17).vline("~", 16, 0, 17).put("r", (15, 2), (16, 7), (15, 11), (16, 15)).put("w", (15, 0), (16, 17))
+    k.hline("B", 5, 15, 16).hline("B", 13, 15, 16).hline("s", 9, 15, 16)
+    k.hline("=", 9, 2, 14).hline("=", 9, 17, 22).hline("=", 5, 6, 14).hline("=", 13, 6, 14).vline("=", 6, 5, 13)
+    k.hline("=", 5, 17, 20).hline("=", 13, 17, 20).vline("=", 20, 5, 13)
+    k.put("M", (0, 0), (23, 0), (0, 17), (23, 17), (22, 6), (22, 12), (18, 8), (18, 10))
+    g = k.grid()
+    L = Level(49)
+    town = [(8, 6), (10, 9), (8, 12)]
+    write(49, g, [
+        (4, 9, CASTLE, "Friendly"), (4, 13, ARSENAL, "Friendly"),
+        (8, 6, VILLAGE, "Friendly"), (10, 9, VILLAGE, "Friendly"), (8, 12, VILLAGE, "Friendly"),
+        (22, 9, CASTLE, "Enemy"), (21, 13, ARSENAL, "Enemy"), (21, 4, VILLAGE, "None"), (13, 16, VILLAGE, "None"),
+        (5, 9, MEDIC, "Friendly"), (5, 10, QUARTERMASTER, "Friendly"), (9, 9, TANK, "Friendly"), (8, 7, INFANTRY, "Friendly"),
+        (8, 11, INFANTRY, "Friendly"), (11, 8, INFANTRY, "Friendly"), (7, 9, ARTILLERY, "Friendly"), (5, 8, AA, "Friendly"),
+        (9, 13, TANK, "Friendly"), (6, 11, SPGUN, "Friendly"),
+        (19, 9, INFANTRY, "Enemy"), (18, 5, INFANTRY, "Enemy"), (19, 12, TANK, "Enemy"), (21, 10, ARTILLERY, "Enemy"),
+        (20, 7, RECON, "Enemy"),
+    ], "Friendly:3000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe")
+    opening(L, lines(
+        ("Field Medic", "Ostry. The last town before the capital, and half its people are sleeping in the church with my wounded."),
+        ("Quartermaster", "Voss's whole northern army is coming down the river road tonight. We cannot go forward in this dark, and we will not go back."),
+        ("Field Medic", "Then we hold the three town halls until the sun comes up. Twelve hours, give or take a war."),
+        ("Marshal Voss", "Light your lamps in Ostry, Medic. My gunners will thank you for them.")),
+        "Hold Ostry through the night: keep at least one of its three town halls for 24 rounds, or take Voss's camp across the river. "
+        "Do not lose your castle.", 16)
+    L.trigger("Mark the town halls", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos(town), markType="goal", markColor="yellow")])
+    L.trigger("Defeat: Ostry lost",
+              [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="村庄", position=g.pos(town))],
+              [act("消灭军团", legion="军团1")])
+    enemy_wave(L, "The first assault", 4, "步兵/步兵/坦克", [(20, 6), (21, 8), (20, 12)], 1,
+               [("Quartermaster", "Here they come over the bridges. Hold your fire until they are on the ice.")])
+    enemy_wave(L, "The second assault", 8, "坦克/炮兵/步兵", [(19, 4), (21, 11), (20, 14)], 2,
+               [("Field Medic", "A second column, with guns this time. Keep the wounded under the church floor.")])
+    enemy_wave(L, "The foresters' attack", 12, "步兵/步兵/火箭", [(12, 1), (13, 0), (12, 16)], 3,
+               [("Quartermaster", "Riflemen out of the woods behind us! They came round the river in the dark.")])
+    enemy_wave(L, "The last assault", 16, "坦克/坦克/步兵/炮兵", [(20, 5), (19, 9), (20, 13), (21, 7)], 4,
+               [("Marshal Voss", "Enough. Send in the armour and burn the town halls."),
+                ("Field Medic", "This is the worst of it. Hold on. It is nearly dawn.")])
+    L.trigger("Midnight", [cond("当前回合", round=13)],
+              [act("生成部队", unit="坦克/步兵/火箭", position=g.pos([(3, 9), (4, 10), (3, 12)]), legion="军团1", queueIdx=1),
+               say(("Quartermaster", "Midnight, and the rearguard has found us: a tank, a squad and a rocket battery."))])
+    closing(L, "dawn over Ostry", [cond("当前回合", round=25)], [
+        ("Field Medic", "Dawn. The sun is on the church tower and our flag is still on it."),
+        ("Quartermaster", "Voss's army is falling back across the river. It spent itself on these streets all night."),
+        ("Field Medic", "Beyond those hills is the sky over Karsk, and his airfields. Then Varn.")])
+    closing(L, "Voss's camp taken", [no_castle("军团2")], [
+        ("Field Medic", "We went over the river in the dark and took his camp from behind. Ostry is safe."),
+        ("Quartermaster", "Voss's army is scattered along the river road. It spent itself on these streets all night."),
+        ("Field Medic", "Beyond those hills is the sky over Karsk, and his airfields. Then Varn.")])
+    L.done()
+
+    # ------------------------------------------------------------------ 50: Skies over Karsk
+    k = cm.Canvas(28, 20, ".")
+    k.rect("C", 12, 0, 15, 19).rect("M", 12, 8, 15, 11).put("M", (12, 3), (15, 5), (13, 14), (14, 16), (12, 18), (15, 1))
+    k.rect(",", 0, 0, 11, 3).rect(",", 16, 16, 27, 19).blob("T", 7, 2, 2).blob("T", 20, 17, 2).blob("T", 3, 17, 1)
+    k.blob("T", 24, 2, 1).put("T", (9, 13), (18, 6), (18, 13), (9, 6))
+    k.hline("=", 10, 1, 11).vline("=", 5, 5, 15).hline("=", 5, 5, 10).hline("=", 15, 5, 10)
+    k.hline("=", 10, 16, 26).vline("=", 22, 4, 16).hline("=", 4, 17, 22).hline("=", 16, 17, 22)
+    k.put("M", (0, 19), (27, 0), (0, 0), (27, 19))
+    g = k.grid()
+    L = Level(50)
+    write(50, g, [
+        (2, 10, CASTLE, "Friendly"), (4, 6, AIRPORT, "Friendly"), (3, 14, ARSENAL, "Friendly"),
+        (25, 10, CASTLE, "Enemy"), (23, 5, AIRPORT, "Enemy"), (23, 15, AIRPORT, "Enemy"), (26, 13, ARSENAL, "Enemy"),
+        (8, 16, VILLAGE, "None"), (19, 3, VILLAGE, "None"), (10, 9, VILLAGE, "None"), (17, 11, VILLAGE, "None"),
+        (3, 10, QUARTERMASTER, "Friendly"), (6, 8, FIGHTER, "Friendly"), (6, 12, FIGHTER, "Friendly"), (7, 10, GUNSHIP, "Friendly"),
+        (5, 4, SCOUT, "Friendly"), (4, 11, AIRLIFT, "Friendly"), (6, 15, HELI, "Friendly"), (5, 10, BOMBER, "Friendly"),
+        (2, 8, MISSILE, "Friendly"), (2, 12, AA, "Friendly"), (4, 9, INFANTRY, "Friendly"), (4, 12, INFANTRY, "Friendly"),
+        (20, 6, BOMBER, "Enemy"), (20, 14, BOMBER, "Enemy"), (24, 10, BOMBER, "Enemy"), (19, 8, FIGHTER, "Enemy"),
+        (19, 12, FIGHTER, "Enemy"), (24, 7, FLAK, "Enemy"), (24, 13, MISSILE, "Enemy"), (22, 10, AA, "Enemy"),
+        (20, 10, INFANTRY, "Enemy"), (21, 11, GUNSHIP, "Enemy"),
+    ], "Friendly:6000,Enemy:5000", airports="YunShuJi,ZhiShengJi,ZhanDouJi", arsenals="BuBing,GaoShePao,FangKongChe,FangKongDaoDan")
+    opening(L, lines(
+        ("Quartermaster", "Karsk. Nothing with wheels crosses those cliffs; the war here is fought in the air."),
+        ("Vanguard", "Voss keeps three heavy bombers on the far fields. Every night they fly south and burn our rail lines."),
+        ("Quartermaster", "I have every aircraft we own, and fuel for a week. Bring down his bomber wing, or take both his airfields."),
+        ("Marshal Voss", "My pilots learned to fly in this wind. Yours learned from a shopkeeper's catalogue.")),
+        "Bring down Voss's three bombers, or take both his airfields, within 40 rounds. Do not lose your castle or your airfield.", 20)
+    L.trigger("Defeat: our airfield lost",
+              [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="机场", position="所有位置")],
+              [act("消灭军团", legion="军团1")])
+    L.trigger("A bomber down", [cond("部队存在", legion="军团2", logic="<", unitNum=3, unit="轰炸机", position="所有位置")],
+              [say(("Vanguard", "A bomber is down in the snow! Two more, and the rail lines sleep safe."))])
+    L.trigger("Over the cliffs", [cond("经过指定位置", legion="军团1", unit="任何部队",
+                                       position=g.pos([(c, r) for c in (12, 13, 14, 15) for r in range(1, 20)]))],
+              [say(("Quartermaster", "We are over the cliffs. Watch the missile battery by their castle."))])
+    enemy_wave(L, "The interceptors", 8, "战斗机/战斗机", [(22, 2), (23, 3)], 1,
+               [("Quartermaster", "Two more fighters climbing off the northern field. They were waiting for us.")])
+    L.trigger("The night squadron", [cond("当前回合", round=11)],
+              [act("生成部队", unit="战斗机/轰炸机", position=g.pos([(4, 5), (3, 7)]), legion="军团1", queueIdx=1),
+               say(("Vanguard", "Our night squadron has landed: one fighter and a bomber of our own."))])
+    closing(L, "the bomber wing destroyed",
+            [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="轰炸机", position="所有位置")], [
+        ("Quartermaster", "The last of his bombers is burning on the ridge. The rail lines will sleep tonight."),
+        ("Vanguard", "And from up here you can see the sea. His fleet is in the Iron Coast lanes, guarding Varn's harbour.")])
+    closing(L, "the airfields taken",
+            [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="机场", position="所有位置")], [
+        ("Quartermaster", "Both his fields fly our colours. His bombers have nowhere to land."),
+        ("Vanguard", "And from up here you can see the sea. His fleet is in the Iron Coast lanes, guarding Varn's harbour.")])
+    L.done()
