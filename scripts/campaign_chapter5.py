@@ -446,3 +446,103 @@ def add(ctx):
         ("Quartermaster", "Both his fields fly our colours. His bombers have nowhere to land."),
         ("Vanguard", "And from up here you can see the sea. His fleet is in the Iron Coast lanes, guarding Varn's harbour.")])
     L.done()
+
+    # -------------------------------------------------------------- 51: The Iron Coast Lanes
+    k = cm.Canvas(34, 24, "~")
+    k.rect(",", 0, 19, 12, 23).rect(",", 0, 13, 3, 23).put("w", (4, 13), (4, 14), (13, 19), (13, 20), (4, 18))
+    k.rect(".", 20, 0, 33, 5).rect(".", 29, 0, 33, 12).put("w", (19, 0), (19, 1), (28, 12), (28, 11), (19, 5))
+    k.rect(",", 12, 10, 14, 12).put("r", (11, 10), (15, 12), (20, 15), (21, 15), (21, 16), (8, 8), (25, 17), (16, 4), (6, 4))
+    k.blob("T", 2, 16, 1).blob("T", 10, 22, 1).blob("T", 31, 8, 1).put("T", (24, 1), (25, 1))
+    k.hline("=", 21, 1, 11).vline("=", 2, 14, 21).hline("=", 3, 21, 32).vline("=", 30, 3, 11)
+    k.put("M", (0, 23), (33, 0), (32, 0), (0, 22), (22, 0))
+    g = k.grid()
+    L = Level(51)
+    write(51, g, [
+        (2, 21, CASTLE, "Friendly"), (5, 22, ARSENAL, "Friendly"), (8, 19, DOCK, "Friendly"), (3, 14, DOCK, "Friendly"),
+        (12, 11, VILLAGE, "None"), (11, 20, VILLAGE, "Friendly"),
+        (31, 2, CASTLE, "Enemy"), (27, 2, ARSENAL, "Enemy"), (24, 5, DOCK, "Enemy"), (29, 8, DOCK, "Enemy"),
+        (22, 3, VILLAGE, "Enemy"), (32, 10, VILLAGE, "Enemy"),
+        (3, 20, VANGUARD, "Friendly"), (4, 21, ENGINEER, "Friendly"), (6, 21, INFANTRY, "Friendly"), (7, 22, TANK, "Friendly"),
+        (1, 20, AA, "Friendly"),
+        (9, 16, BATTLESHIP, "Friendly"), (6, 15, CRUISER, "Friendly"), (12, 17, CRUISER, "Friendly"), (14, 15, SUB, "Friendly"),
+        (8, 13, SUB, "Friendly"), (11, 14, DESTROYER, "Friendly"), (5, 17, GUNBOAT, "Friendly"), (9, 18, BOAT, "Friendly"),
+        (23, 8, BATTLESHIP, "Enemy"), (27, 10, BATTLESHIP, "Enemy"), (20, 9, CRUISER, "Enemy"), (25, 12, DESTROYER, "Enemy"),
+        (18, 7, SUB, "Enemy"), (28, 14, GUNBOAT, "Enemy"), (22, 12, CRUISER, "Enemy"),
+        (28, 3, INFANTRY, "Enemy"), (30, 4, TANK, "Enemy"), (26, 4, AA, "Enemy"),
+    ], "Friendly:6000,Enemy:5000", docks="YunShu,XunYangJian,QianTing", arsenals="BuBing,PaoBing,TanKe,FangKongChe")
+    opening(L, lines(
+        ("Vanguard", "The Iron Coast. Every ship that feeds Varn sails these lanes, under the guns of two battleships."),
+        ("Engineer", "The Anvil and the Hammer. Voss named them himself. Sink them both and the capital starves."),
+        ("Vanguard", "Our fleet is smaller, but it has come a long way to be here. Keep the submarines close to the reefs."),
+        ("Marshal Voss", "The Anvil has never been touched. Bring your little boats into range, Vanguard.")),
+        "Sink both of Voss's battleships, or take his coast castle, within 44 rounds. Do not lose your castle.", 22)
+    L.trigger("A battleship sunk", [cond("部队存在", legion="军团2", logic="<", unitNum=2, unit="战舰", position="所有位置")],
+              [say(("Engineer", "One of the great ships is going down! Her crew are in the water."),
+                   ("Marshal Voss", "Then the other will avenge her. Close the lanes!"))])
+    L.trigger("The Saltmere squadron", [cond("当前回合", round=9)],
+              [act("生成部队", unit="战舰/潜艇", position=g.pos([(6, 18), (10, 17)]), legion="军团1", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(6, 18)])),
+               say(("Vanguard", "Sails from the south! The Saltmere squadron has come north to join us: a battleship and a submarine."))])
+    enemy_wave(L, "The harbour guard", 14, "巡洋舰/潜艇", [(26, 14), (24, 15)], 1,
+               [("Engineer", "Two more ships out of Varn's harbour. Voss is emptying his docks.")])
+    closing(L, "both battleships sunk",
+            [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="战舰", position="所有位置")], [
+        ("Vanguard", "The Anvil and the Hammer are both on the bottom. The lanes are ours."),
+        ("Engineer", "And the prisoners from the camp at Teller can be brought out by sea. They are waiting for us.")])
+    closing(L, "the coast castle taken", [no_castle("军团2")], [
+        ("Vanguard", "The coast castle is ours. His ships have no harbour to run to."),
+        ("Engineer", "And the prisoners from the camp at Teller can be brought out by sea. They are waiting for us.")])
+    L.done()
+
+    # ---------------------------------------------------------------- 52: The Camp at Teller
+    k = cm.Canvas(28, 20, ".")
+    k.blob("T", 4, 3, 2).blob("T", 4, 16, 2).blob("T", 11, 2, 2).blob("T", 11, 17, 2).blob("T", 22, 2, 1).blob("T", 23, 17, 1)
+    k.rect(",", 0, 7, 6, 12)
+    k.vline("C", 16, 6, 13).vline("C", 21, 6, 13).hline("C", 6, 16, 21).hline("C", 13, 16, 21).put(",", (16, 9), (16, 10))
+    k.rect(",", 17, 7, 20, 12)
+    k.vline("~", 8, 0, 19).put("w", (8, 0), (8, 19)).put("B", (8, 10)).put("s", (8, 5), (8, 15))
+    k.hline("=", 10, 1, 15).hline("=", 4, 9, 26).hline("=", 16, 9, 26).vline("=", 24, 4, 16).vline("=", 13, 4, 16)
+    k.put("M", (0, 0), (27, 0), (0, 19), (27, 19), (14, 8), (14, 12), (25, 10))
+    g = k.grid()
+    L = Level(52)
+    camp = [(18, 9), (18, 10), (19, 10)]
+    home = [(c, r) for c in (1, 2, 3) for r in (8, 9, 11, 12)]
+    write(52, g, [
+        (2, 10, CASTLE, "Friendly"), (4, 13, ARSENAL, "Friendly"), (5, 7, VILLAGE, "Friendly"),
+        (25, 12, CASTLE, "Enemy"), (26, 7, ARSENAL, "Enemy"), (19, 8, VILLAGE, "Enemy"), (12, 13, VILLAGE, "None"),
+        (20, 15, VILLAGE, "None"), (12, 7, VILLAGE, "None"),
+        (3, 10, MEDIC, "Friendly"), (4, 9, VANGUARD, "Friendly"), (5, 10, TANK, "Friendly"), (5, 11, TANK, "Friendly"),
+        (6, 9, INFANTRY, "Friendly"), (6, 12, INFANTRY, "Friendly"), (3, 12, ARTILLERY, "Friendly"), (1, 9, AA, "Friendly"),
+        (4, 11, RECON, "Friendly"), (2, 12, ROCKET, "Friendly"),
+        (17, 11, INFANTRY, "Enemy"), (20, 11, INFANTRY, "Enemy"), (15, 9, TANK, "Enemy"), (14, 4, INFANTRY, "Enemy"),
+        (14, 16, INFANTRY, "Enemy"), (23, 10, TANK, "Enemy"), (24, 13, ARTILLERY, "Enemy"), (22, 5, AA, "Enemy"),
+        (24, 8, M4, "Enemy"),
+    ], "Friendly:5000,Enemy:4500", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian")
+    opening(L, lines(
+        ("Field Medic", "Teller. Behind that rock wall are three hundred of our people, taken at the Iron Ford and on the lake."),
+        ("Vanguard", "The camp has one gate, on the west side. Break in, and the prisoners will run to us."),
+        ("Field Medic", "Then we bring every one of them back to our lines. I will not leave a single one behind in this snow."),
+        ("Marshal Voss", "Prisoners are a fine thing to have when your enemy is soft-hearted. Come and fetch them.")),
+        "Break into the camp at Teller and bring its prisoners back to your castle, or destroy 10 of Voss's units, "
+        "within 44 rounds. Do not lose a prisoner or your castle.", 22)
+    L.trigger("Mark the camp gate", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([(16, 9), (16, 10)]), markType="goal", markColor="red")])
+    L.trigger("The camp gate broken", [cond("到达指定位置", legion="军团1", unit="任何部队",
+                                            position=g.pos([(15, 9), (15, 10), (16, 9), (16, 10), (17, 9), (17, 10)]))],
+              [act("生成部队", unit="步兵/步兵/步兵", position=g.pos(camp), legion="军团1", queueIdx=0),
+               act("设定强调位置", position=g.pos(home), markType="goal", markColor="green"),
+               say(("Field Medic", "The gate is open and they are coming out! Walk them home to the castle, and shoot anything that follows."))])
+    L.trigger("Defeat: a prisoner lost", [cond("护送单位死亡", legion="军团1", torf=1)], [act("消灭军团", legion="军团1")])
+    enemy_wave(L, "The camp guard", 10, "步兵/坦克/步兵", [(22, 8), (23, 11), (20, 14)], 1,
+               [("Vanguard", "The camp guard is turning out of its barracks. Keep them off the road west.")])
+    L.trigger("The ski troops", [cond("当前回合", round=13)],
+              [act("生成部队", unit="步兵/步兵/坦克", position=g.pos([(2, 9), (3, 11), (1, 11)]), legion="军团1", queueIdx=1),
+               say(("Field Medic", "Ski troops from Ostry have caught up with us: two squads and a tank."))])
+    closing(L, "the prisoners home",
+            [cond("救援", legion="军团1", unitNum=3, unit="任何部队", position=g.pos(home))], [
+        ("Field Medic", "All three hundred are behind our lines, cold, thin and alive."),
+        ("Vanguard", "One of them was a clerk in Varn. He says Voss has walled himself into the old city. The outer gates are next.")])
+    closing(L, "the camp garrison broken", [cond("守卫", legion="军团1", unitNum=10)], [
+        ("Field Medic", "The garrison has fled and the prisoners are free. Every one of them is on the road home."),
+        ("Vanguard", "One of them was a clerk in Varn. He says Voss has walled himself into the old city. The outer gates are next.")])
+    L.done()
