@@ -546,3 +546,59 @@ def add(ctx):
         ("Field Medic", "The garrison has fled and the prisoners are free. Every one of them is on the road home."),
         ("Vanguard", "One of them was a clerk in Varn. He says Voss has walled himself into the old city. The outer gates are next.")])
     L.done()
+
+    # ------------------------------------------------------------- 53: The Gates of Varn
+    k = cm.Canvas(36, 26, ",")
+    k.rect(".", 0, 0, 35, 3).rect(".", 0, 22, 35, 25).blob("T", 4, 3, 2).blob("T", 4, 22, 2).blob("T", 12, 2, 2)
+    k.blob("T", 12, 23, 2).blob("T", 29, 3, 2).blob("T", 30, 22, 2).put("T", (9, 9), (9, 16), (14, 7), (14, 18))
+    k.vline("C", 21, 4, 22).put("=", (21, 8), (21, 13), (21, 18)).put("M", (21, 4), (21, 22), (22, 4), (22, 22))
+    k.vline("~", 7, 0, 25).put("w", (7, 0), (7, 25)).put("B", (7, 8), (7, 13), (7, 18)).put("s", (7, 4), (7, 22))
+    k.hline("=", 13, 1, 34).hline("=", 8, 3, 30).hline("=", 18, 3, 30).vline("=", 17, 8, 18).vline("=", 27, 8, 18)
+    k.vline("=", 3, 8, 18).put("M", (0, 0), (35, 0), (0, 25), (35, 25), (25, 10), (25, 16), (31, 11), (31, 15))
+    g = k.grid()
+    L = Level(53)
+    field = (16, 11)
+    gates = [(21, 8), (21, 13), (21, 18)]
+    write(53, g, [
+        (2, 13, CASTLE, "Friendly"), (4, 16, ARSENAL, "Friendly"), (4, 10, VILLAGE, "Friendly"),
+        (field[0], field[1], AIRPORT, "Enemy"), (15, 15, VILLAGE, "Enemy"), (12, 5, VILLAGE, "None"), (12, 20, VILLAGE, "None"),
+        (32, 13, CASTLE, "Enemy"), (30, 9, ARSENAL, "Enemy"), (29, 17, VILLAGE, "Enemy"), (25, 6, VILLAGE, "Enemy"),
+        (25, 20, VILLAGE, "Enemy"),
+        (3, 13, VANGUARD, "Friendly"), (3, 12, ENGINEER, "Friendly"), (5, 13, HEAVY, "Friendly"), (5, 12, TANK, "Friendly"),
+        (5, 14, TANK, "Friendly"), (4, 12, INFANTRY, "Friendly"), (4, 14, INFANTRY, "Friendly"), (6, 11, INFANTRY, "Friendly"),
+        (2, 11, ARTILLERY, "Friendly"), (2, 15, ROCKET, "Friendly"), (1, 12, MISSILE, "Friendly"), (6, 15, M4, "Friendly"),
+        (1, 14, SPGUN, "Friendly"),
+        (15, 12, INFANTRY, "Enemy"), (17, 10, INFANTRY, "Enemy"), (16, 14, TANK, "Enemy"), (19, 12, AA, "Enemy"),
+        (23, 8, TANK, "Enemy"), (23, 18, TANK, "Enemy"), (24, 13, HEAVY, "Enemy"), (26, 12, ARTILLERY, "Enemy"),
+        (28, 14, ROCKET, "Enemy"), (30, 12, FLAK, "Enemy"), (11, 9, INFANTRY, "Enemy"), (22, 13, INFANTRY, "Enemy"),
+    ], "Friendly:5000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian,XieErMan",
+        airports="ZhiShengJi,ZhanDouJi")
+    opening(L, lines(
+        ("Vanguard", "The outer wall of Varn. Three gates, and in front of them the Northgate airfield, where Voss's couriers land."),
+        ("Engineer", "Take the airfield and hold it for six of our turns, and the air bridge from Karsk can land the whole reserve behind it."),
+        ("Vanguard", "Or break the gates ourselves and take the gate castle. I would rather not wait."),
+        ("Marshal Voss", "These walls were old when your nation was a village. Hold my airfield, then, and watch it burn around you.")),
+        "Take the Northgate airfield and hold it for 6 turns, or take the gate castle, within 48 rounds. Do not lose your castle.", 24)
+    L.trigger("Mark the airfield", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([field]), markType="goal", markColor="yellow")])
+    L.trigger("The airfield taken", [cond("部队存在", legion="军团1", logic="=", unitNum=1, unit="机场", position=g.pos([field]))],
+              [say(("Engineer", "The airfield is ours! Now we hold it. Six turns, and the reserve lands."))])
+    L.trigger("The air bridge", [cond("持续占领次数", legion="军团1", unitNum=3, unit="机场"),
+                                 cond("部队存在", legion="军团1", logic="=", unitNum=1, unit="机场", position=g.pos([field]))],
+              [act("生成部队", unit="直升机/战斗机/步兵", position=g.pos([(15, 9), (17, 9), (14, 11)]), legion="军团1", queueIdx=1),
+               say(("Vanguard", "The first of the air bridge is down: a helicopter, a fighter and a squad off the transport."))])
+    enemy_wave(L, "The sally from the gates", 12, "坦克/步兵/步兵", [(23, 9), (23, 13), (23, 17)], 1,
+               [("Vanguard", "The gates are open and they are coming out! Voss is sallying against the airfield.")])
+    enemy_wave(L, "The wall guns", 20, "炮兵/火箭/坦克", [(24, 7), (24, 19), (26, 14)], 2,
+               [("Engineer", "More guns brought up behind the wall. They have the airfield in range now.")])
+    L.trigger("Through the gates", [cond("经过指定位置", legion="军团1", unit="任何部队", position=g.pos(gates))],
+              [say(("Vanguard", "We are through the outer wall! The gate castle is straight ahead."))])
+    closing(L, "the airfield held",
+            [cond("持续占领次数", legion="军团1", unitNum=6, unit="机场"),
+             cond("部队存在", legion="军团1", logic="=", unitNum=1, unit="机场", position=g.pos([field]))], [
+        ("Engineer", "Six turns, and the air bridge is landing the whole reserve on the Northgate field."),
+        ("Vanguard", "Then the outer wall is ours. Tomorrow, the old city. Tomorrow, Voss.")])
+    closing(L, "the gate castle taken", [no_castle("军团2")], [
+        ("Vanguard", "The gate castle has fallen and the outer wall is ours."),
+        ("Engineer", "The air bridge can land in daylight now. Tomorrow, the old city. Tomorrow, Voss.")])
+    L.done()
