@@ -561,7 +561,7 @@ def add(ctx):
     gates = [(21, 8), (21, 13), (21, 18)]
     write(53, g, [
         (2, 13, CASTLE, "Friendly"), (4, 16, ARSENAL, "Friendly"), (4, 10, VILLAGE, "Friendly"),
-        (field[0], field[1], AIRPORT, "Enemy"), (15, 15, VILLAGE, "Enemy"), (12, 5, VILLAGE, "None"), (12, 20, VILLAGE, "None"),
+        (field[0], field[1], AIRPORT, "None"), (15, 15, VILLAGE, "Enemy"), (12, 5, VILLAGE, "None"), (12, 20, VILLAGE, "None"),
         (32, 13, CASTLE, "Enemy"), (30, 9, ARSENAL, "Enemy"), (29, 17, VILLAGE, "Enemy"), (25, 6, VILLAGE, "Enemy"),
         (25, 20, VILLAGE, "Enemy"),
         (3, 13, VANGUARD, "Friendly"), (3, 12, ENGINEER, "Friendly"), (5, 13, HEAVY, "Friendly"), (5, 12, TANK, "Friendly"),
@@ -574,7 +574,7 @@ def add(ctx):
     ], "Friendly:5000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian,XieErMan",
         airports="ZhiShengJi,ZhanDouJi")
     opening(L, lines(
-        ("Vanguard", "The outer wall of Varn. Three gates, and in front of them the Northgate airfield, where Voss's couriers land."),
+        ("Vanguard", "The outer wall of Varn. Three gates, and in front of them the Northgate airfield. His couriers fled it when they saw our dust."),
         ("Engineer", "Take the airfield and hold it for six of our turns, and the air bridge from Karsk can land the whole reserve behind it."),
         ("Vanguard", "Or break the gates ourselves and take the gate castle. I would rather not wait."),
         ("Marshal Voss", "These walls were old when your nation was a village. Hold my airfield, then, and watch it burn around you.")),
