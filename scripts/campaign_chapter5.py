@@ -602,3 +602,86 @@ def add(ctx):
         ("Vanguard", "The gate castle has fallen and the outer wall is ours."),
         ("Engineer", "The air bridge can land in daylight now. Tomorrow, the old city. Tomorrow, Voss.")])
     L.done()
+
+    # ---------------------------------------------------------------------- 54: Varn
+    k = cm.Canvas(40, 30, ",")
+    k.rect(".", 28, 2, 39, 24)
+    k.rect("~", 0, 27, 39, 29).rect("~", 31, 25, 39, 26).put("w", (0, 26), (1, 26), (12, 26), (13, 26), (30, 26), (30, 25))
+    k.put("r", (6, 28), (16, 27), (26, 28), (35, 27), (21, 28))
+    k.vline("~", 18, 0, 26).vline("~", 19, 0, 26).put("r", (18, 4), (19, 19)).put("w", (18, 0), (19, 0))
+    k.hline("B", 9, 18, 19).hline("B", 16, 18, 19).hline("B", 23, 18, 19).hline("s", 12, 18, 19)
+    k.vline("C", 27, 3, 22).hline("C", 3, 27, 38).hline("C", 22, 27, 30).put("=", (27, 8), (27, 14), (27, 20))
+    k.blob("T", 4, 3, 3).blob("T", 11, 2, 2).blob("T", 5, 22, 2).blob("T", 13, 20, 2).blob("T", 23, 4, 2)
+    k.blob("T", 23, 22, 1).put("T", (9, 12), (10, 13), (15, 9), (22, 12), (24, 17))
+    k.hline("=", 16, 2, 17).hline("=", 16, 20, 26).vline("=", 24, 8, 20).hline("=", 8, 20, 26).hline("=", 20, 20, 26)
+    k.hline("=", 9, 8, 17).vline("=", 8, 9, 23).hline("=", 23, 8, 17).vline("=", 3, 16, 24)
+    k.hline("=", 14, 28, 34).hline("=", 8, 28, 33).hline("=", 20, 28, 33).vline("=", 33, 8, 20)
+    k.put("M", (0, 0), (1, 0), (0, 1), (39, 0), (38, 0), (39, 1), (14, 14), (15, 14), (22, 15), (25, 11), (30, 11), (30, 17))
+    g = k.grid()
+    L = Level(54)
+    gems = [(34, 11), (34, 17), (36, 14)]
+    write(54, g, [
+        (3, 16, CASTLE, "Friendly"), (5, 19, ARSENAL, "Friendly"), (2, 12, AIRPORT, "Friendly"), (10, 25, DOCK, "Friendly"),
+        (6, 9, VILLAGE, "Friendly"), (12, 17, VILLAGE, "None"), (15, 6, VILLAGE, "None"), (22, 25, VILLAGE, "None"),
+        (23, 9, VILLAGE, "None"), (22, 19, VILLAGE, "None"),
+        (36, 14, CASTLE, "Enemy"), (32, 18, ARSENAL, "Enemy"), (32, 6, AIRPORT, "Enemy"), (31, 24, DOCK, "Enemy"),
+        (30, 9, VILLAGE, "Enemy"), (29, 19, VILLAGE, "Enemy"), (35, 21, VILLAGE, "Enemy"), (36, 6, VILLAGE, "Enemy"),
+        (34, 11, GEM, "Enemy"), (34, 17, GEM, "Enemy"), (37, 11, GEM, "Enemy"),
+        (25, 6, VINES, "Enemy"), (25, 22, VINES, "Enemy"),
+        (4, 16, VANGUARD, "Friendly"), (4, 15, ENGINEER, "Friendly"), (4, 17, QUARTERMASTER, "Friendly"), (3, 14, MEDIC, "Friendly"),
+        (6, 16, HEAVY, "Friendly"), (6, 15, TANK, "Friendly"), (6, 17, TANK, "Friendly"), (7, 14, TANK, "Friendly"),
+        (5, 13, INFANTRY, "Friendly"), (7, 16, INFANTRY, "Friendly"), (6, 19, INFANTRY, "Friendly"), (9, 10, INFANTRY, "Friendly"),
+        (2, 17, ARTILLERY, "Friendly"), (2, 15, ROCKET, "Friendly"), (5, 17, SPGUN, "Friendly"), (4, 13, AA, "Friendly"),
+        (1, 14, MISSILE, "Friendly"), (7, 18, M4, "Friendly"), (3, 11, FIGHTER, "Friendly"), (3, 10, BOMBER, "Friendly"),
+        (4, 11, GUNSHIP, "Friendly"), (10, 27, BATTLESHIP, "Friendly"), (13, 28, CRUISER, "Friendly"), (8, 28, SUB, "Friendly"),
+        (17, 15, INFANTRY, "Enemy"), (17, 10, INFANTRY, "Enemy"), (20, 16, TANK, "Enemy"), (20, 9, TANK, "Enemy"),
+        (21, 23, INFANTRY, "Enemy"), (24, 14, HEAVY, "Enemy"), (26, 16, ARTILLERY, "Enemy"), (25, 9, ROCKET, "Enemy"),
+        (29, 14, TANK, "Enemy"), (30, 13, INFANTRY, "Enemy"), (31, 15, INFANTRY, "Enemy"), (35, 14, HEAVY, "Enemy"),
+        (33, 14, ROCKET, "Enemy"), (35, 9, FLAK, "Enemy"), (35, 19, MISSILE, "Enemy"), (31, 8, AA, "Enemy"),
+        (32, 7, FIGHTER, "Enemy"), (33, 5, BOMBER, "Enemy"), (30, 21, M4, "Enemy"),
+        (28, 27, CRUISER, "Enemy"), (34, 26, SUB, "Enemy"), (24, 28, GUNBOAT, "Enemy"),
+    ], "Friendly:7000,Enemy:6000", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,FangKongDaoDan,HuoJian,XieErMan",
+        airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi", docks="YunShu,XunYangJian,QianTing,ZhanJian")
+    opening(L, lines(
+        ("Vanguard", "Varn. The capital, the citadel, and Marshal Voss behind three ward stones and a wall of cliffs."),
+        ("Engineer", "The river has three bridges and a ford. The old city has three gates. I have charges for all of them."),
+        ("Quartermaster", "Every gun, every shell and every ration we own is on this field. There is nothing left in the depots. It ends today, one way or the other."),
+        ("Field Medic", "Then let it end with as few graves as we can manage. I will be right behind you."),
+        ("Marshal Voss", "You have come a long way to die at my door. Varn has never fallen. Varn will not fall to a medic and a shopkeeper.")),
+        "Take the citadel of Varn within 60 rounds and end the war. Do not lose your castle.", 30)
+    L.trigger("Mark the citadel", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([(27, 8), (27, 14), (27, 20)]), markType="goal", markColor="red")])
+    L.trigger("Over the river Varn", [cond("经过指定位置", legion="军团1", unit="任何部队",
+                                            position=g.pos([(c, r) for c in (18, 19) for r in (9, 12, 16, 23)]))],
+              [say(("Engineer", "We are over the river! The gates are ahead. Guns to the front, and keep the bridges open behind us."))])
+    L.trigger("Through the gates", [cond("经过指定位置", legion="军团1", unit="任何部队",
+                                         position=g.pos([(27, 8), (27, 14), (27, 20)]))],
+              [say(("Vanguard", "We are inside the old city! Break the ward stones and the citadel is naked."),
+                   ("Marshal Voss", "Inside my walls is not inside my citadel, Vanguard."))])
+    L.trigger("A ward stone broken", [cond("部队存在", legion="军团2", logic="<", unitNum=3, unit="防御宝石", position="所有位置")],
+              [say(("Engineer", "One of the citadel's stones is dust! Their glow is failing."))])
+    enemy_wave(L, "The capital guard", 10, "坦克/步兵/步兵/炮兵", [(24, 7), (25, 8), (26, 7), (23, 8)], 1,
+               [("Vanguard", "The capital guard is marching out of the north quarter. Voss is throwing in his best."),
+                ("Marshal Voss", "The guard has never retreated. Not once in a hundred years.")])
+    L.trigger("The last reserve", [cond("当前回合", round=11)],
+              [act("生成部队", unit="坦克/坦克/步兵/火箭", position=g.pos([(2, 18), (4, 20), (1, 17), (2, 20)]),
+                   legion="军团1", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(2, 18)])),
+               say(("Quartermaster", "The last reserve has come up from Ostry: two tanks, a squad and a rocket battery. That is everything."))])
+    enemy_wave(L, "The harbour fleet", 16, "战舰/巡洋舰", [(26, 27), (29, 28)], 2,
+               [("Engineer", "A battleship out of the harbour! It will shell the southern bridge."),
+                ("Vanguard", "Then our ships meet it. Everything else keeps moving.")])
+    L.trigger("The Karsk squadron", [cond("当前回合", round=21)],
+              [act("生成部队", unit="轰炸机/战斗机/直升机", position=g.pos([(2, 10), (3, 9), (1, 11)]), legion="军团1", queueIdx=2),
+               say(("Quartermaster", "The squadron from Karsk is over us: a bomber, a fighter and a helicopter, the last fuel we have."))])
+    enemy_wave(L, "Voss's bodyguard", 26, "坦克/坦克/步兵", [(29, 12), (29, 16), (28, 14)], 3,
+               [("Marshal Voss", "My own guard, then. Out of the citadel, all of you. Drive them back over the river!")])
+    army_lost(L)
+    closing(L, "Varn taken", [no_castle("军团2")], [
+        ("Vanguard", "The citadel is ours. Our flag is on the tower of Varn."),
+        ("Marshal Voss", "Enough. Enough. I will give you my sword, Vanguard, and my word that the north lays down its arms."),
+        ("Engineer", "The guns have stopped. Listen. I have not heard the wind for three years."),
+        ("Quartermaster", "I will open the granaries tonight. Voss's people are as hungry as ours, and the winter is not over."),
+        ("Field Medic", "And I will see to the wounded, all of them, whichever coat they wore. The war is over. Let us go home."),
+        ("Vanguard", "Home, then. From the valley to the sea, from the desert to Varn. We came a long way, together.")])
+    L.done()
