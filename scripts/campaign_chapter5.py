@@ -622,25 +622,24 @@ def add(ctx):
     gems = [(34, 11), (34, 17), (36, 14)]
     write(54, g, [
         (3, 16, CASTLE, "Friendly"), (5, 19, ARSENAL, "Friendly"), (2, 12, AIRPORT, "Friendly"), (10, 25, DOCK, "Friendly"),
-        (6, 9, VILLAGE, "Friendly"), (12, 17, VILLAGE, "None"), (15, 6, VILLAGE, "None"), (22, 25, VILLAGE, "None"),
+        (6, 9, VILLAGE, "Friendly"), (14, 17, VILLAGE, "Friendly"), (15, 6, VILLAGE, "None"), (22, 25, VILLAGE, "None"),
         (23, 9, VILLAGE, "None"), (22, 19, VILLAGE, "None"),
-        (36, 14, CASTLE, "Enemy"), (32, 18, ARSENAL, "Enemy"), (32, 6, AIRPORT, "Enemy"), (31, 24, DOCK, "Enemy"),
-        (30, 9, VILLAGE, "Enemy"), (29, 19, VILLAGE, "Enemy"), (35, 21, VILLAGE, "Enemy"), (36, 6, VILLAGE, "Enemy"),
+        (36, 14, CASTLE, "Enemy"), (32, 18, ARSENAL, "Enemy"), (32, 6, VILLAGE, "Enemy"),
+        (30, 9, VILLAGE, "None"), (29, 19, VILLAGE, "None"), (35, 21, VILLAGE, "Enemy"), (36, 6, VILLAGE, "Enemy"),
         (34, 11, GEM, "Enemy"), (34, 17, GEM, "Enemy"), (37, 11, GEM, "Enemy"),
         (25, 6, VINES, "Enemy"), (25, 22, VINES, "Enemy"),
-        (4, 16, VANGUARD, "Friendly"), (4, 15, ENGINEER, "Friendly"), (4, 17, QUARTERMASTER, "Friendly"), (3, 14, MEDIC, "Friendly"),
-        (6, 16, HEAVY, "Friendly"), (6, 15, TANK, "Friendly"), (6, 17, TANK, "Friendly"), (7, 14, TANK, "Friendly"),
-        (5, 13, INFANTRY, "Friendly"), (7, 16, INFANTRY, "Friendly"), (6, 19, INFANTRY, "Friendly"), (9, 10, INFANTRY, "Friendly"),
-        (2, 17, ARTILLERY, "Friendly"), (2, 15, ROCKET, "Friendly"), (5, 17, SPGUN, "Friendly"), (4, 13, AA, "Friendly"),
-        (1, 14, MISSILE, "Friendly"), (7, 18, M4, "Friendly"), (3, 11, FIGHTER, "Friendly"), (3, 10, BOMBER, "Friendly"),
-        (4, 11, GUNSHIP, "Friendly"), (10, 27, BATTLESHIP, "Friendly"), (13, 28, CRUISER, "Friendly"), (8, 28, SUB, "Friendly"),
-        (17, 15, INFANTRY, "Enemy"), (17, 10, INFANTRY, "Enemy"), (20, 16, TANK, "Enemy"), (20, 9, TANK, "Enemy"),
-        (21, 23, INFANTRY, "Enemy"), (24, 14, HEAVY, "Enemy"), (26, 16, ARTILLERY, "Enemy"), (25, 9, ROCKET, "Enemy"),
-        (29, 14, TANK, "Enemy"), (30, 13, INFANTRY, "Enemy"), (31, 15, INFANTRY, "Enemy"), (35, 14, HEAVY, "Enemy"),
-        (33, 14, ROCKET, "Enemy"), (35, 9, FLAK, "Enemy"), (35, 19, MISSILE, "Enemy"), (31, 8, AA, "Enemy"),
-        (32, 7, FIGHTER, "Enemy"), (33, 5, BOMBER, "Enemy"), (30, 21, M4, "Enemy"),
+        (11, 16, VANGUARD, "Friendly"), (11, 15, ENGINEER, "Friendly"), (11, 17, QUARTERMASTER, "Friendly"), (10, 14, MEDIC, "Friendly"),
+        (13, 16, HEAVY, "Friendly"), (13, 15, TANK, "Friendly"), (13, 17, TANK, "Friendly"), (14, 14, TANK, "Friendly"),
+        (12, 13, INFANTRY, "Friendly"), (14, 16, INFANTRY, "Friendly"), (13, 19, INFANTRY, "Friendly"), (16, 10, INFANTRY, "Friendly"),
+        (9, 17, ARTILLERY, "Friendly"), (9, 15, ROCKET, "Friendly"), (12, 17, SPGUN, "Friendly"), (11, 13, AA, "Friendly"),
+        (8, 14, MISSILE, "Friendly"), (14, 18, M4, "Friendly"), (3, 11, FIGHTER, "Friendly"), (3, 10, BOMBER, "Friendly"),
+        (4, 11, GUNSHIP, "Friendly"), (10, 17, INFANTRY, "Friendly"), (11, 11, INFANTRY, "Friendly"), (12, 14, INFANTRY, "Friendly"),
+        (12, 18, TANK, "Friendly"), (10, 27, BATTLESHIP, "Friendly"), (13, 28, CRUISER, "Friendly"), (8, 28, SUB, "Friendly"),
+        (20, 16, INFANTRY, "Enemy"), (20, 9, TANK, "Enemy"), (21, 23, INFANTRY, "Enemy"), (24, 14, INFANTRY, "Enemy"),
+        (30, 13, INFANTRY, "Enemy"), (31, 15, INFANTRY, "Enemy"), (35, 14, HEAVY, "Enemy"), (35, 9, FLAK, "Enemy"),
+        (35, 19, MISSILE, "Enemy"), (31, 8, AA, "Enemy"), (32, 7, FIGHTER, "Enemy"), (33, 5, BOMBER, "Enemy"),
         (28, 27, CRUISER, "Enemy"), (34, 26, SUB, "Enemy"), (24, 28, GUNBOAT, "Enemy"),
-    ], "Friendly:7000,Enemy:6000", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,FangKongDaoDan,HuoJian,XieErMan",
+    ], "Friendly:8000,Enemy:3000", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,FangKongDaoDan,HuoJian,XieErMan",
         airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi", docks="YunShu,XunYangJian,QianTing,ZhanJian")
     opening(L, lines(
         ("Vanguard", "Varn. The capital, the citadel, and Marshal Voss behind three ward stones and a wall of cliffs."),
@@ -664,10 +663,10 @@ def add(ctx):
                [("Vanguard", "The capital guard is marching out of the north quarter. Voss is throwing in his best."),
                 ("Marshal Voss", "The guard has never retreated. Not once in a hundred years.")])
     L.trigger("The last reserve", [cond("当前回合", round=11)],
-              [act("生成部队", unit="坦克/坦克/步兵/火箭", position=g.pos([(2, 18), (4, 20), (1, 17), (2, 20)]),
+              [act("生成部队", unit="坦克/坦克/步兵/步兵/火箭", position=g.pos([(2, 18), (4, 20), (1, 17), (2, 20), (4, 21)]),
                    legion="军团1", queueIdx=1),
                act("设定镜头位置", camera=g.pos([(2, 18)])),
-               say(("Quartermaster", "The last reserve has come up from Ostry: two tanks, a squad and a rocket battery. That is everything."))])
+               say(("Quartermaster", "The last reserve has come up from Ostry: two tanks, two squads and a rocket battery. That is everything."))])
     enemy_wave(L, "The harbour fleet", 16, "战舰/巡洋舰", [(26, 27), (29, 28)], 2,
                [("Engineer", "A battleship out of the harbour! It will shell the southern bridge."),
                 ("Vanguard", "Then our ships meet it. Everything else keeps moving.")])
