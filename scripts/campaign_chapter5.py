@@ -619,7 +619,6 @@ def add(ctx):
     k.put("M", (0, 0), (1, 0), (0, 1), (39, 0), (38, 0), (39, 1), (14, 14), (15, 14), (22, 15), (25, 11), (30, 11), (30, 17))
     g = k.grid()
     L = Level(54)
-    gems = [(34, 11), (34, 17), (36, 14)]
     write(54, g, [
         (3, 16, CASTLE, "Friendly"), (5, 19, ARSENAL, "Friendly"), (2, 12, AIRPORT, "Friendly"), (10, 25, DOCK, "Friendly"),
         (6, 9, VILLAGE, "Friendly"), (14, 17, VILLAGE, "Friendly"), (15, 6, VILLAGE, "None"), (22, 25, VILLAGE, "None"),
@@ -647,7 +646,9 @@ def add(ctx):
         ("Quartermaster", "Every gun, every shell and every ration we own is on this field. There is nothing left in the depots. It ends today, one way or the other."),
         ("Field Medic", "Then let it end with as few graves as we can manage. I will be right behind you."),
         ("Marshal Voss", "You have come a long way to die at my door. Varn has never fallen. Varn will not fall to a medic and a shopkeeper.")),
-        "Take the citadel of Varn within 60 rounds and end the war. Do not lose your castle.", 30)
+        "Take the citadel of Varn, or destroy Voss's army until he has no more than two units left, within 60 rounds, "
+        "and end the war. "
+        "Do not lose your castle.", 30)
     L.trigger("Mark the citadel", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([(27, 8), (27, 14), (27, 20)]), markType="goal", markColor="red")])
     L.trigger("Over the river Varn", [cond("经过指定位置", legion="军团1", unit="任何部队",
@@ -676,6 +677,13 @@ def add(ctx):
     enemy_wave(L, "Voss's bodyguard", 26, "坦克/坦克/步兵", [(29, 12), (29, 16), (28, 14)], 3,
                [("Marshal Voss", "My own guard, then. Out of the citadel, all of you. Drive them back over the river!")])
     army_lost(L)
+    closing(L, "the garrison of Varn broken", [cond("军团部队数目", legion="军团1", logic="<=", forceTotal=4)], [
+        ("Vanguard", "The garrison of Varn has thrown down its rifles. The citadel gates are opening."),
+        ("Marshal Voss", "Enough. Enough. I will give you my sword, Vanguard, and my word that the north lays down its arms."),
+        ("Engineer", "The guns have stopped. Listen. I have not heard the wind for three years."),
+        ("Quartermaster", "I will open the granaries tonight. Voss's people are as hungry as ours, and the winter is not over."),
+        ("Field Medic", "And I will see to the wounded, all of them, whichever coat they wore. The war is over. Let us go home."),
+        ("Vanguard", "Home, then. From the valley to the sea, from the desert to Varn. We came a long way, together.")])
     closing(L, "Varn taken", [no_castle("军团2")], [
         ("Vanguard", "The citadel is ours. Our flag is on the tower of Varn."),
         ("Marshal Voss", "Enough. Enough. I will give you my sword, Vanguard, and my word that the north lays down its arms."),
