@@ -465,9 +465,10 @@ def add(ctx):
         (3, 20, VANGUARD, "Friendly"), (4, 21, ENGINEER, "Friendly"), (6, 21, INFANTRY, "Friendly"), (7, 22, TANK, "Friendly"),
         (1, 20, AA, "Friendly"),
         (9, 16, BATTLESHIP, "Friendly"), (6, 15, CRUISER, "Friendly"), (12, 17, CRUISER, "Friendly"), (14, 15, SUB, "Friendly"),
-        (8, 13, SUB, "Friendly"), (11, 14, DESTROYER, "Friendly"), (5, 17, GUNBOAT, "Friendly"), (9, 18, BOAT, "Friendly"),
+        (11, 14, DESTROYER, "Friendly"), (5, 17, GUNBOAT, "Friendly"), (9, 18, BOAT, "Friendly"),
         (23, 8, BATTLESHIP, "Enemy"), (27, 10, BATTLESHIP, "Enemy"), (20, 9, CRUISER, "Enemy"), (25, 12, DESTROYER, "Enemy"),
-        (18, 7, SUB, "Enemy"), (28, 14, GUNBOAT, "Enemy"), (22, 12, CRUISER, "Enemy"),
+        (18, 7, SUB, "Enemy"), (28, 14, GUNBOAT, "Enemy"), (22, 12, CRUISER, "Enemy"), (17, 11, SUB, "Enemy"),
+        (24, 10, CRUISER, "Enemy"),
         (28, 3, INFANTRY, "Enemy"), (30, 4, TANK, "Enemy"), (26, 4, AA, "Enemy"),
     ], "Friendly:6000,Enemy:5000", docks="YunShu,XunYangJian,QianTing", arsenals="BuBing,PaoBing,TanKe,FangKongChe")
     opening(L, lines(
@@ -475,11 +476,11 @@ def add(ctx):
         ("Engineer", "The Anvil and the Hammer. Voss named them himself. Sink them both and the capital starves."),
         ("Vanguard", "Our fleet is smaller, but it has come a long way to be here. Keep the submarines close to the reefs."),
         ("Marshal Voss", "The Anvil has never been touched. Bring your little boats into range, Vanguard.")),
-        "Sink both of Voss's battleships, or take his coast castle, within 44 rounds. Do not lose your castle.", 22)
+        "Sink both of Voss's battleships, or take his coast castle, within 48 rounds. Do not lose your castle.", 24)
     L.trigger("A battleship sunk", [cond("部队存在", legion="军团2", logic="<", unitNum=2, unit="战舰", position="所有位置")],
               [say(("Engineer", "One of the great ships is going down! Her crew are in the water."),
                    ("Marshal Voss", "Then the other will avenge her. Close the lanes!"))])
-    L.trigger("The Saltmere squadron", [cond("当前回合", round=9)],
+    L.trigger("The Saltmere squadron", [cond("当前回合", round=13)],
               [act("生成部队", unit="战舰/潜艇", position=g.pos([(6, 18), (10, 17)]), legion="军团1", queueIdx=1),
                act("设定镜头位置", camera=g.pos([(6, 18)])),
                say(("Vanguard", "Sails from the south! The Saltmere squadron has come north to join us: a battleship and a submarine."))])
