@@ -637,6 +637,8 @@ def add(ctx):
         (12, 18, TANK, "Friendly"), (10, 27, BATTLESHIP, "Friendly"), (13, 28, CRUISER, "Friendly"), (8, 28, SUB, "Friendly"),
         (20, 16, INFANTRY, "Enemy"), (20, 9, TANK, "Enemy"), (21, 23, INFANTRY, "Enemy"), (24, 14, INFANTRY, "Enemy"),
         (30, 13, INFANTRY, "Enemy"), (31, 15, INFANTRY, "Enemy"), (35, 14, HEAVY, "Enemy"), (35, 9, FLAK, "Enemy"),
+        (25, 9, ROCKET, "Enemy"), (29, 14, TANK, "Enemy"), (26, 16, ARTILLERY, "Enemy"), (33, 14, ROCKET, "Enemy"),
+        (30, 21, M4, "Enemy"), (17, 15, INFANTRY, "Enemy"), (17, 10, INFANTRY, "Enemy"),
         (35, 19, MISSILE, "Enemy"), (31, 8, AA, "Enemy"), (32, 7, FIGHTER, "Enemy"), (33, 5, BOMBER, "Enemy"),
         (28, 27, CRUISER, "Enemy"), (34, 26, SUB, "Enemy"), (24, 28, GUNBOAT, "Enemy"),
     ], "Friendly:8000,Enemy:3000", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,FangKongDaoDan,HuoJian,XieErMan",
