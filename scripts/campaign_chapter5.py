@@ -524,7 +524,7 @@ def add(ctx):
         ("Vanguard", "The camp has one gate, on the west side. Break in, and the prisoners will run to us."),
         ("Field Medic", "Then we bring every one of them back to our lines. I will not leave a single one behind in this snow."),
         ("Marshal Voss", "Prisoners are a fine thing to have when your enemy is soft-hearted. Come and fetch them.")),
-        "Break into the camp at Teller and bring its prisoners back to your castle, or destroy 10 of Voss's units, "
+        "Break into the camp at Teller and bring its prisoners back to your castle, or destroy 12 of Voss's units, "
         "within 44 rounds. Do not lose a prisoner or your castle.", 22)
     L.trigger("Mark the camp gate", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([(16, 9), (16, 10)]), markType="goal", markColor="red")])
@@ -543,7 +543,7 @@ def add(ctx):
             [cond("救援", legion="军团1", unitNum=3, unit="任何部队", position=g.pos(home))], [
         ("Field Medic", "All three hundred are behind our lines, cold, thin and alive."),
         ("Vanguard", "One of them was a clerk in Varn. He says Voss has walled himself into the old city. The outer gates are next.")])
-    closing(L, "the camp garrison broken", [cond("守卫", legion="军团1", unitNum=10)], [
+    closing(L, "the camp garrison broken", [cond("守卫", legion="军团1", unitNum=12)], [
         ("Field Medic", "The garrison has fled and the prisoners are free. Every one of them is on the road home."),
         ("Vanguard", "One of them was a clerk in Varn. He says Voss has walled himself into the old city. The outer gates are next.")])
     L.done()
