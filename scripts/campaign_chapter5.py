@@ -571,7 +571,7 @@ def add(ctx):
         (1, 14, SPGUN, "Friendly"),
         (15, 12, INFANTRY, "Enemy"), (17, 10, INFANTRY, "Enemy"), (16, 14, TANK, "Enemy"), (19, 12, AA, "Enemy"),
         (23, 8, TANK, "Enemy"), (23, 18, TANK, "Enemy"), (24, 13, HEAVY, "Enemy"), (26, 12, ARTILLERY, "Enemy"),
-        (28, 14, ROCKET, "Enemy"), (30, 12, FLAK, "Enemy"), (11, 9, INFANTRY, "Enemy"), (22, 13, INFANTRY, "Enemy"),
+        (28, 14, ROCKET, "Enemy"), (30, 12, FLAK, "Enemy"), (11, 9, INFANTRY, "Enemy"), (22, 13, INFANTRY, "Enemy"), (23, 14, TANK, "Enemy"),
     ], "Friendly:5000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian,XieErMan",
         airports="ZhiShengJi,ZhanDouJi")
     opening(L, lines(
@@ -588,7 +588,7 @@ def add(ctx):
                                  cond("部队存在", legion="军团1", logic="=", unitNum=1, unit="机场", position=g.pos([field]))],
               [act("生成部队", unit="直升机/战斗机/步兵", position=g.pos([(15, 9), (17, 9), (14, 11)]), legion="军团1", queueIdx=1),
                say(("Vanguard", "The first of the air bridge is down: a helicopter, a fighter and a squad off the transport."))])
-    enemy_wave(L, "The sally from the gates", 12, "坦克/步兵/步兵", [(23, 9), (23, 13), (23, 17)], 1,
+    enemy_wave(L, "The sally from the gates", 12, "坦克/坦克/步兵/步兵", [(23, 9), (23, 13), (23, 17), (24, 12)], 1,
                [("Vanguard", "The gates are open and they are coming out! Voss is sallying against the airfield.")])
     enemy_wave(L, "The wall guns", 20, "炮兵/火箭/坦克", [(24, 7), (24, 19), (26, 14)], 2,
                [("Engineer", "More guns brought up behind the wall. They have the airfield in range now.")])
