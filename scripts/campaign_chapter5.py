@@ -320,7 +320,7 @@ def add(ctx):
         ("Field Medic", "Inside their glow his men shrug off shells that would kill a horse. And the tunnel mouths are choked with thornvine."),
         ("Engineer", "Vines burn and stones break. Smash all three stones and his garrison is flesh and blood again."),
         ("Marshal Voss", "Those stones came out of this mountain before your grandfathers were born. Break your guns on them.")),
-        "Destroy Voss's three ward stones at the mine heads, or take his castle, within 44 rounds. Do not lose your castle.", 22)
+        "Destroy Voss's three ward stones at the mine heads, or destroy 14 of his units, within 44 rounds. Do not lose your castle.", 22)
     L.trigger("Mark the ward stones", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos(gems), markType="goal", markColor="red")])
     L.trigger("A ward stone broken",
@@ -336,8 +336,8 @@ def add(ctx):
             [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="防御宝石", position="所有位置")], [
         ("Engineer", "All three stones are dust, and the glow has gone out of the mine heads."),
         ("Field Medic", "His garrison is falling back on Ostry, the last town before the capital. We follow at nightfall.")])
-    closing(L, "the mine castle taken", [no_castle("军团2")], [
-        ("Engineer", "The mine castle is ours. The stones are worthless with nobody left to guard them."),
+    closing(L, "the mine garrison broken", [cond("守卫", legion="军团1", unitNum=14)], [
+        ("Engineer", "The mine garrison is broken. The stones are worthless with nobody left to guard them."),
         ("Field Medic", "His garrison is falling back on Ostry, the last town before the capital. We follow at nightfall.")])
     L.done()
 
