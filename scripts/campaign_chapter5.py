@@ -582,10 +582,10 @@ def add(ctx):
         "Take the Northgate airfield and hold it for 6 turns, or take the gate castle, within 48 rounds. Do not lose your castle.", 24)
     L.trigger("Mark the airfield", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([field]), markType="goal", markColor="yellow")])
-    L.trigger("The airfield taken", [cond("部队存在", legion="军团1", logic="=", unitNum=1, unit="机场", position=g.pos([field]))],
+    L.trigger("The airfield taken", [cond("占领建筑", legion="军团1", position=g.pos([field]))],
               [say(("Engineer", "The airfield is ours! Now we hold it. Six turns, and the reserve lands."))])
     L.trigger("The air bridge", [cond("持续占领次数", legion="军团1", unitNum=3, unit="机场"),
-                                 cond("部队存在", legion="军团1", logic="=", unitNum=1, unit="机场", position=g.pos([field]))],
+                                 cond("占领建筑", legion="军团1", position=g.pos([field]))],
               [act("生成部队", unit="直升机/战斗机/步兵", position=g.pos([(15, 9), (17, 9), (14, 11)]), legion="军团1", queueIdx=1),
                say(("Vanguard", "The first of the air bridge is down: a helicopter, a fighter and a squad off the transport."))])
     enemy_wave(L, "The sally from the gates", 12, "坦克/坦克/步兵/步兵", [(23, 9), (23, 13), (23, 17), (24, 12)], 1,
@@ -596,7 +596,7 @@ def add(ctx):
               [say(("Vanguard", "We are through the outer wall! The gate castle is straight ahead."))])
     closing(L, "the airfield held",
             [cond("持续占领次数", legion="军团1", unitNum=6, unit="机场"),
-             cond("部队存在", legion="军团1", logic="=", unitNum=1, unit="机场", position=g.pos([field]))], [
+             cond("占领建筑", legion="军团1", position=g.pos([field]))], [
         ("Engineer", "Six turns, and the air bridge is landing the whole reserve on the Northgate field."),
         ("Vanguard", "Then the outer wall is ours. Tomorrow, the old city. Tomorrow, Voss.")])
     closing(L, "the gate castle taken", [no_castle("军团2")], [
