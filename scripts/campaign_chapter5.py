@@ -449,7 +449,8 @@ def add(ctx):
 
     # -------------------------------------------------------------- 51: The Iron Coast Lanes
     k = cm.Canvas(34, 24, "~")
-    k.rect(",", 0, 19, 12, 23).rect(",", 0, 13, 3, 23).put("w", (4, 13), (4, 14), (13, 19), (13, 20), (4, 18))
+    k.rect(",", 0, 19, 12, 23).rect(",", 0, 13, 3, 23).rect(".", 0, 0, 2, 12).rect(".", 0, 0, 19, 1).put("w", (3, 5), (3, 9), (8, 2), (14, 2))
+    k.vline("=", 1, 1, 13).hline("=", 1, 1, 20).blob("T", 6, 0, 1).put("M", (0, 6), (10, 0), (16, 0)).put("w", (4, 13), (4, 14), (13, 19), (13, 20), (4, 18))
     k.rect(".", 20, 0, 33, 5).rect(".", 29, 0, 33, 12).put("w", (19, 0), (19, 1), (28, 12), (28, 11), (19, 5))
     k.rect(",", 12, 10, 14, 12).put("r", (11, 10), (15, 12), (20, 15), (21, 15), (21, 16), (8, 8), (25, 17), (16, 4), (6, 4))
     k.blob("T", 2, 16, 1).blob("T", 10, 22, 1).blob("T", 31, 8, 1).put("T", (24, 1), (25, 1))
@@ -474,7 +475,7 @@ def add(ctx):
     opening(L, lines(
         ("Vanguard", "The Iron Coast. Every ship that feeds Varn sails these lanes, under the guns of two battleships."),
         ("Engineer", "The Anvil and the Hammer. Voss named them himself. Sink them both and the capital starves."),
-        ("Vanguard", "Our fleet is smaller, but it has come a long way to be here. Keep the submarines close to the reefs."),
+        ("Vanguard", "Our fleet is smaller, but it has come a long way. The coast road round the bay is long, and his guns watch every mile of it."),
         ("Marshal Voss", "The Anvil has never been touched. Bring your little boats into range, Vanguard.")),
         "Sink both of Voss's battleships, or take his coast castle, within 48 rounds. Do not lose your castle.", 24)
     L.trigger("A battleship sunk", [cond("部队存在", legion="军团2", logic="<", unitNum=2, unit="战舰", position="所有位置")],
