@@ -173,6 +173,8 @@ def add(ctx):
     # A destroyed car also leaves the escort group and counts toward its number, so the loss is
     # tested before the escort.
     L.trigger("Defeat: a supply car lost", [cond("护送单位死亡", legion="军团1", torf=1)], [act("消灭军团", legion="军团1")])
+    L.trigger("The cars on the line", [cond("护送单位存在", legion="军团1", torf=1), cond("当前回合", round=17)],
+              [say(("Quartermaster", "Both cars are still rolling. Keep the rail clear; the depot is just over the bridge."))])
     enemy_wave(L, "Foresters in the north wood", 8, "步兵/火箭", [(17, 2), (19, 2)], 1,
                [("Field Medic", "Rifles in the north wood, and a rocket battery behind them. Keep the supply cars off the open rail.")])
     L.trigger("The bridge crossed", [cond("经过指定位置", legion="军团1", unit="运输车", position=g.pos([(14, 10), (15, 10)]))],
@@ -535,6 +537,9 @@ def add(ctx):
                act("设定强调位置", position=g.pos(home), markType="goal", markColor="green"),
                say(("Field Medic", "The gate is open and they are coming out! Walk them home to the castle, and shoot anything that follows."))])
     L.trigger("Defeat: a prisoner lost", [cond("护送单位死亡", legion="军团1", torf=1)], [act("消灭军团", legion="军团1")])
+    L.trigger("Prisoners on the road", [cond("护送单位存在", legion="军团1", torf=1), cond("回合开始", torf=1),
+                                        cond("回合军团", legion="军团1"), cond("当前回合", round=21)],
+              [say(("Field Medic", "The prisoners are on the road west, and every one of them still walking. Keep going."))])
     enemy_wave(L, "The camp guard", 10, "步兵/坦克/步兵", [(22, 8), (23, 11), (20, 14)], 1,
                [("Vanguard", "The camp guard is turning out of its barracks. Keep them off the road west.")])
     L.trigger("The ski troops", [cond("当前回合", round=13)],
