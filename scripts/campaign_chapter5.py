@@ -568,42 +568,43 @@ def add(ctx):
     gates = [(21, 8), (21, 13), (21, 18)]
     write(53, g, [
         (2, 13, CASTLE, "Friendly"), (4, 16, ARSENAL, "Friendly"), (4, 10, VILLAGE, "Friendly"),
-        (field[0], field[1], AIRPORT, "None"), (15, 15, VILLAGE, "Enemy"), (12, 5, VILLAGE, "None"), (12, 20, VILLAGE, "None"),
+        (field[0], field[1], AIRPORT, "Friendly"), (15, 15, VILLAGE, "Enemy"), (12, 5, VILLAGE, "None"), (12, 20, VILLAGE, "None"),
         (32, 13, CASTLE, "Enemy"), (30, 9, ARSENAL, "Enemy"), (29, 17, VILLAGE, "Enemy"), (25, 6, VILLAGE, "Enemy"),
         (25, 20, VILLAGE, "Enemy"),
         (3, 13, VANGUARD, "Friendly"), (3, 12, ENGINEER, "Friendly"), (5, 13, HEAVY, "Friendly"), (5, 12, TANK, "Friendly"),
         (5, 14, TANK, "Friendly"), (4, 12, INFANTRY, "Friendly"), (4, 14, INFANTRY, "Friendly"), (6, 11, INFANTRY, "Friendly"),
         (2, 11, ARTILLERY, "Friendly"), (2, 15, ROCKET, "Friendly"), (1, 12, MISSILE, "Friendly"), (6, 15, M4, "Friendly"),
         (1, 14, SPGUN, "Friendly"),
-        (15, 12, INFANTRY, "Enemy"), (17, 10, INFANTRY, "Enemy"), (16, 14, TANK, "Enemy"), (19, 12, AA, "Enemy"),
+        (15, 12, INFANTRY, "Friendly"), (17, 10, INFANTRY, "Friendly"), (16, 14, TANK, "Enemy"), (19, 12, AA, "Enemy"),
         (23, 8, TANK, "Enemy"), (23, 18, TANK, "Enemy"), (24, 13, HEAVY, "Enemy"), (26, 12, ARTILLERY, "Enemy"),
         (28, 14, ROCKET, "Enemy"), (30, 12, FLAK, "Enemy"), (11, 9, INFANTRY, "Enemy"), (22, 13, INFANTRY, "Enemy"), (23, 14, TANK, "Enemy"),
     ], "Friendly:5000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian,XieErMan",
         airports="ZhiShengJi,ZhanDouJi")
     opening(L, lines(
-        ("Vanguard", "The outer wall of Varn. Three gates, and in front of them the Northgate airfield. His couriers fled it when they saw our dust."),
-        ("Engineer", "Take the airfield and hold it for six of our turns, and the air bridge from Karsk can land the whole reserve behind it."),
+        ("Vanguard", "The outer wall of Varn. Three gates, and in front of them the Northgate airfield. Our scouts took it at dawn, two squads and nothing else."),
+        ("Engineer", "Hold the airfield for ten of our turns, and the air bridge from Karsk can land the whole reserve behind it."),
         ("Vanguard", "Or break the gates ourselves and take the gate castle. I would rather not wait."),
         ("Marshal Voss", "These walls were old when your nation was a village. Hold my airfield, then, and watch it burn around you.")),
-        "Take the Northgate airfield and hold it for 6 turns, or take the gate castle, within 48 rounds. Do not lose your castle.", 24)
+        "Hold the Northgate airfield for 10 turns, or take the gate castle, within 48 rounds. Do not lose your castle or the airfield.", 24)
     L.trigger("Mark the airfield", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([field]), markType="goal", markColor="yellow")])
-    L.trigger("The airfield taken", [cond("占领建筑", legion="军团1", position=g.pos([field]))],
-              [say(("Engineer", "The airfield is ours! Now we hold it. Six turns, and the reserve lands."))])
-    L.trigger("The air bridge", [cond("持续占领次数", legion="军团1", unitNum=3, unit="机场"),
+    L.trigger("Defeat: the airfield lost",
+              [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="机场", position="所有位置")],
+              [act("消灭军团", legion="军团1")])
+    L.trigger("The air bridge", [cond("持续占领次数", legion="军团1", unitNum=5, unit="机场"),
                                  cond("占领建筑", legion="军团1", position=g.pos([field]))],
               [act("生成部队", unit="直升机/战斗机/步兵", position=g.pos([(15, 9), (17, 9), (14, 11)]), legion="军团1", queueIdx=1),
                say(("Vanguard", "The first of the air bridge is down: a helicopter, a fighter and a squad off the transport."))])
-    enemy_wave(L, "The sally from the gates", 12, "坦克/坦克/步兵/步兵", [(23, 9), (23, 13), (23, 17), (24, 12)], 1,
+    enemy_wave(L, "The sally from the gates", 8, "坦克/坦克/步兵/步兵", [(23, 9), (23, 13), (23, 17), (24, 12)], 1,
                [("Vanguard", "The gates are open and they are coming out! Voss is sallying against the airfield.")])
-    enemy_wave(L, "The wall guns", 20, "炮兵/火箭/坦克", [(24, 7), (24, 19), (26, 14)], 2,
+    enemy_wave(L, "The wall guns", 14, "炮兵/火箭/坦克", [(24, 7), (24, 19), (26, 14)], 2,
                [("Engineer", "More guns brought up behind the wall. They have the airfield in range now.")])
     L.trigger("Through the gates", [cond("经过指定位置", legion="军团1", unit="任何部队", position=g.pos(gates))],
               [say(("Vanguard", "We are through the outer wall! The gate castle is straight ahead."))])
     closing(L, "the airfield held",
-            [cond("持续占领次数", legion="军团1", unitNum=6, unit="机场"),
+            [cond("持续占领次数", legion="军团1", unitNum=10, unit="机场"),
              cond("占领建筑", legion="军团1", position=g.pos([field]))], [
-        ("Engineer", "Six turns, and the air bridge is landing the whole reserve on the Northgate field."),
+        ("Engineer", "Ten turns, and the air bridge is landing the whole reserve on the Northgate field."),
         ("Vanguard", "Then the outer wall is ours. Tomorrow, the old city. Tomorrow, Voss.")])
     closing(L, "the gate castle taken", [no_castle("军团2")], [
         ("Vanguard", "The gate castle has fallen and the outer wall is ours."),
