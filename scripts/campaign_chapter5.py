@@ -477,9 +477,14 @@ def add(ctx):
     opening(L, lines(
         ("Vanguard", "The Iron Coast. Every ship that feeds Varn sails these lanes, under the guns of two battleships."),
         ("Engineer", "The Anvil and the Hammer. Voss named them himself. Sink them both and the capital starves."),
-        ("Vanguard", "Our fleet is smaller, but it has come a long way. The coast road round the bay is long, and his guns watch every mile of it."),
+        ("Vanguard", "The night froze his fleet at anchor. Until his icebreakers cut them loose, they lie as still as the rocks. The coast road round the bay is long, but it is ours."),
         ("Marshal Voss", "The Anvil has never been touched. Bring your little boats into range, Vanguard.")),
-        "Sink both of Voss's battleships, or take his coast castle, within 48 rounds. Do not lose your castle.", 24)
+        "Sink both of Voss's battleships, or take his coast castle, within 56 rounds. Do not lose your castle.", 28)
+    L.trigger("Frozen at anchor", [cond("游戏开始", torf=1)],
+              [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=1)])
+    L.trigger("The ice breaks", [cond("当前回合", round=7)],
+              [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=0), act("显示回合界面"),
+               say(("Marshal Voss", "The icebreakers have cut us loose. All ships, weigh anchor and clear the lanes!"))])
     L.trigger("A battleship sunk", [cond("部队存在", legion="军团2", logic="<", unitNum=2, unit="战舰", position="所有位置")],
               [say(("Engineer", "One of the great ships is going down! Her crew are in the water."),
                    ("Marshal Voss", "Then the other will avenge her. Close the lanes!"))])
