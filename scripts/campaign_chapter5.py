@@ -164,7 +164,7 @@ def add(ctx):
         ("Field Medic", "And the snow came down behind them. You cannot see the next pine from this one."),
         ("Quartermaster", "The cars must reach the railhead depot just over the river bridge. Bread, coal and bandages for the whole column."),
         ("Marshal Voss", "My foresters know every tree between here and Harrow. Let the cars come; we are hungry too.")),
-        "Escort a supply car to the railhead depot in the east, or destroy 7 of Voss's units, within 48 rounds. "
+        "Escort a supply car to the railhead depot over the river bridge, or destroy 7 of Voss's units, within 48 rounds. "
         "Do not lose a supply car or your castle.", 24)
     L.trigger("The supply cars come up", [cond("当前回合", round=11)],
               [act("生成部队", unit="运输车/运输车", position=g.pos([(2, 11), (3, 11)]), legion="军团1", queueIdx=0),
