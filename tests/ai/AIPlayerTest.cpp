@@ -484,7 +484,9 @@ TEST(AITurn, BattleOverStopsTheChain) {
 TEST(AITurn, WeakEngineerRaisesItsGemBesideItselfAndStaysInPlay) {
     MapBuilder b(14, 5);
     ASSERT_FALSE(ActorTemplates::Instance().load(GRIDWAR_DATA_DIR));  // the gem's template
-    WarActor* hero = b.unit("400003", Ownner::Enemy, {0, 2, 0});
+    const UnitTemplate* engineer = ActorTemplates::Instance().unit("400003");
+    ASSERT_NE(engineer, nullptr);
+    WarActor* hero = b.unit(engineer->model, Ownner::Enemy, {0, 2, 0});
     b.unit("100004", Ownner::Friendly, {13, 2, 0});
     b.start();
     ASSERT_EQ(hero->ActorModel()._heroType, WarActorModel::HeroType::Hero2);
