@@ -422,7 +422,9 @@ void AIPlayer::endMarch(WarActor* u, Actor* target) {
     }
     if (u->ActorModel().isHero && u->CurrentHp() < kHeroSkillHp && _levelMap) {
         using Skill = LevelMap::SkillType;
-        const Skill skill = u->CO() == kSkill2Gauge ? Skill::Skill2 : u->CO() >= kSkill1Gauge ? Skill::Skill1 : Skill::None;
+        const Skill skill = u->CO() == kSkill2Gauge   ? Skill::Skill2
+                            : u->CO() >= kSkill1Gauge ? Skill::Skill1
+                                                      : Skill::None;
         if (skill == Skill::None) return;
         // A gem goes on the free tile nearest the hero, never under the hero itself.
         Vector3Int aim = tile;

@@ -125,8 +125,8 @@ TEST(MirrorMapSlowTest, NeitherSideNorHalfWinsMoreThanItsShare) {
         if (winner && (*winner == Ownner::Friendly) == swapped) ++eastWins;
         session.close();
     }
-    const std::string tally = "Friendly " + std::to_string(friendly) + ", Enemy " + std::to_string(enemy) +
-                              ", west " + std::to_string(westWins) + ", east " + std::to_string(eastWins) + " of " +
+    const std::string tally = "Friendly " + std::to_string(friendly) + ", Enemy " + std::to_string(enemy) + ", west " +
+                              std::to_string(westWins) + ", east " + std::to_string(eastWins) + " of " +
                               std::to_string(kSeeds);
     RecordProperty("wins", tally);
     std::printf("mirror map: %s\n", tally.c_str());

@@ -254,7 +254,8 @@ void PanelShop::setShopType(WarBuilding* warBuilding) {
     }
     for (const std::string& id : ids)
         if (!shown.count(id))
-            Log::warning("shop: \"" + id + "\" is not a unit of the " + toString(category) + " configuration; left out");
+            Log::warning("shop: \"" + id + "\" is not a unit of the " + toString(category) +
+                         " configuration; left out");
     Player* me = GameManager::Instance().getMyPlayer();
     if (!me) me = buyer();
     goldText->text = me ? std::to_string(me->Gold()) : "";
