@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "battle/GameManager.h"
 #include "frontend/panels/BattleUi.h"
 #include "map/LevelMap.h"
