@@ -64,6 +64,23 @@ bool LevelMap::isPlacementTile(const WarActorModel& model, Vector3Int pos) {
     return MoveAble(model, getTileType(pos));
 }
 
+BuildingModel::Base LevelMap::shopKind(const Actor& building) {
+    const Player* p = GameManager::Instance().getCurrentPlayer();
+    if (p && p->HHero() == Hero::Hero1 && p->Skill2()) return BuildingModel::Base::arsenal;
+    return building.isWarBuilding() ? static_cast<const WarBuilding&>(building).Model()._type
+                                    : BuildingModel::Base::village;
+}
+
+std::vector<std::string> LevelMap::shopList(const Actor& building) const {
+    if (!building.isWarBuilding()) return {};
+    switch (shopKind(building)) {
+        case BuildingModel::Base::arsenal: return _arsenalIds;
+        case BuildingModel::Base::dock: return _dockIds;
+        case BuildingModel::Base::airport: return _airportIds;
+        default: return {};
+    }
+}
+
 bool LevelMap::buildWarActor(const WarActorModel& warActorModel) {
     if (!_currentSelectActor || !_currentSelectActor->isWarBuilding()) return false;
     _buildWarActorModel = &warActorModel;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "battle/GameManager.h"
 #include "map/LevelMap.h"
@@ -215,11 +216,7 @@ std::vector<ui::Widget*> PanelShop::slotRow(ui::Widget& parent, float y, const s
 
 Player* PanelShop::buyer() { return GameManager::Instance().getCurrentPlayer(); }
 
-BuildingModel::Base PanelShop::shopCategory(const WarBuilding& warBuilding) {
-    Player* p = buyer();
-    if (p && p->HHero() == Hero::Hero1 && p->Skill2()) return BuildingModel::Base::arsenal;
-    return warBuilding.Model()._type;
-}
+BuildingModel::Base PanelShop::shopCategory(const WarBuilding& warBuilding) { return LevelMap::shopKind(warBuilding); }
 
 std::string PanelShop::spriteOf(const std::string& id) const {
     auto it = _unitDict.find(id);
@@ -248,28 +245,24 @@ void PanelShop::setShopType(WarBuilding* warBuilding) {
     if (!warBuilding) return;
     const BuildingModel::Base category = shopCategory(*warBuilding);
     titleText->setKey(kindTitle(category));
-    static const std::vector<std::string> kNone;
-    const std::vector<std::string>& ids = !_levelMap                                 ? kNone
-                                          : category == BuildingModel::Base::arsenal ? _levelMap->_arsenalIds
-                                          : category == BuildingModel::Base::dock    ? _levelMap->_dockIds
-                                          : category == BuildingModel::Base::airport ? _levelMap->_airportIds
-                                                                                     : kNone;
-    // The producible ids are read in configuration order: an id out of that order is skipped
-    // together with every id behind it.
-    size_t i = 0;
+    const std::vector<std::string> ids = _levelMap ? _levelMap->shopList(*warBuilding) : std::vector<std::string>{};
+    // The entries follow the configuration's order whatever order the level lists them in, and
+    // every listed type the configuration has is offered: the shop sells exactly what the
+    // building may produce.
+    std::set<std::string> shown;
     for (const pugi::xml_node& entry : GameConfigManager::Instance().getConfigByTag(toString(category))) {
-        if (i >= ids.size()) break;
-        std::string id = entry.attribute("id").as_string();
-        if (id != ids[i]) continue;
+        const std::string id = entry.attribute("id").as_string();
+        if (std::find(ids.begin(), ids.end(), id) == ids.end() || !shown.insert(id).second) continue;
         auto item = std::make_unique<ShopItem>(scrollView);
         if (item->load(this, entry, spriteOf(id))) {
             item->btnSelect->name = "shopItem" + std::to_string(scrollViewContent->children().size());
             scrollViewContent->addChild(std::move(item));
         }
-        ++i;
     }
-    if (i < ids.size())
-        Log::warning("shop: \"" + ids[i] + "\" is not listed in configuration order; it and the rest are left out");
+    for (const std::string& id : ids)
+        if (!shown.count(id))
+            Log::warning("shop: \"" + id + "\" is not a unit of the " + toString(category) +
+                         " configuration; left out");
     Player* me = GameManager::Instance().getMyPlayer();
     if (!me) me = buyer();
     goldText->text = me ? std::to_string(me->Gold()) : "";
