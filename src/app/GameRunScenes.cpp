@@ -143,6 +143,7 @@ void GameRun::showWorld(bool reset) {
     if (scene_ == Scene::Battle && session_->map()) levelStart_->saveCamera(*camera_);
     scene_ = Scene::World;
     world_->show(GameManager::Instance().CurrentLv(), levelStart_->_currentPlayIdx);
+    playWorldMusic();
 }
 
 void GameRun::worldFrame(float dt) {
@@ -267,6 +268,7 @@ bool GameRun::startLevel(int idx) {
     }
     world_->hide();
     scene_ = Scene::Battle;
+    playBattleMusic(idx);
     if (resume) {
         ui_->resize(display_->renderer().width(), display_->renderer().height());
         return true;

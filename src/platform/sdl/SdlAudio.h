@@ -1,5 +1,7 @@
 // The SDL2_mixer backend of Audio: effects as WAV files loaded on first use and played on a
-// pool of channels, music streamed from OGG files. The only code that sees SDL_mixer.
+// pool of channels; music streamed from OGG files through libvorbisfile into SDL_mixer's music
+// hook, where the old track and the new one play together while one fades out and the other
+// in. The only code that sees SDL_mixer.
 #pragma once
 
 #include <memory>
