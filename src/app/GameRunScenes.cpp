@@ -16,6 +16,7 @@
 #include "frontend/panels/LevelPopups.h"
 #include "frontend/panels/PanelHero.h"
 #include "frontend/panels/PanelSelectLv.h"
+#include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
@@ -23,6 +24,7 @@
 #include "session/BattleReplay.h"
 #include "platform/ui/Controls.h"
 #include "scripting/TaskManager.h"
+#include "units/UnitSounds.h"
 
 namespace gw {
 
@@ -179,6 +181,7 @@ void GameRun::playWorldEvents(int frame) {
 }
 
 void GameRun::chooseLevel(int idx) {
+    Audio::Instance().playEffect(sounds::kPanel);
     if (idx == levelStart_->_currentPlayIdx)
         showAgain(idx);
     else
