@@ -348,7 +348,12 @@ void GameRun::resumeLoggedBattle() {
     if (data.header.level <= 0) return setAside(path + ": the battle is not a level of the campaign");
     Log::info("resuming level " + std::to_string(data.header.level) + ": replaying " +
               std::to_string(data.entries.size()) + " commands");
-    if (auto fault = replayBattleLog(*session_, data, path)) {
+    std::optional<ReplayFault> fault;
+    {
+        AudioSilence silence;  // the battle replayed out of sight is not heard
+        fault = replayBattleLog(*session_, data, path);
+    }
+    if (fault) {
         session_->close();
         return setAside(fault->message);
     }

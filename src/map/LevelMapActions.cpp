@@ -129,7 +129,6 @@ std::optional<std::string> LevelMap::moveActorFromNet(MessageType type, WarActor
                 warActor->setOperatorCnt(0);
                 break;
             case MessageType::Skill:
-                Audio::Instance().playEffect(sounds::kSkill);
                 useSkill(_skillType, targetPos, warActor);
                 cancelTiles();
                 break;

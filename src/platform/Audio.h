@@ -57,6 +57,18 @@ private:
     float music_ = 1, effects_ = 1;
 };
 
+// Silences the game while it lives: a battle replayed out of sight to resume it is not heard.
+class AudioSilence {
+public:
+    AudioSilence() : live_(Audio::install(nullptr)) {}
+    ~AudioSilence() { Audio::install(std::move(live_)); }
+    AudioSilence(const AudioSilence&) = delete;
+    AudioSilence& operator=(const AudioSilence&) = delete;
+
+private:
+    std::unique_ptr<Audio> live_;
+};
+
 // Plays nothing and opens nothing: the simulator, tests and a run whose sound failed.
 class SilentAudio : public Audio {
 public:
