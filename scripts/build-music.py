@@ -355,6 +355,11 @@ def main():
             print(f"build-music: {name}: rendering failed: {e}", file=sys.stderr)
             return 1
         listing.append(f"{name}.ogg {length:.1f}s{' loop' if loop else ''} peak {peak:.2f}")
+    # A track whose score is gone leaves with it.
+    for old in os.listdir(args.out):
+        stem, ext = os.path.splitext(old)
+        if ext in (".mid", ".ogg") and stem not in scores:
+            os.remove(os.path.join(args.out, old))
     with open(os.path.join(args.out, "music.txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(listing) + "\n")
     print(f"build-music: {len(listing)} tracks in {args.out}")

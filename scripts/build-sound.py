@@ -254,6 +254,10 @@ def main():
             return 2
         write_wav(os.path.join(args.out, name + ".wav"), samples)
         listing.append(f"{name}.wav {len(samples) / RATE:.2f}s")
+    # An effect whose recipe is gone leaves with it.
+    for old in os.listdir(args.out):
+        if old.endswith(".wav") and old[:-4] not in effects:
+            os.remove(os.path.join(args.out, old))
     with open(os.path.join(args.out, "effects.txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(listing) + "\n")
     print(f"build-sound: {len(listing)} effects in {args.out}")
