@@ -91,6 +91,7 @@ void LevelMap::touchReleasedIdle(Vector3Int c, bool hitMap) {
             showTileCard(c, nullptr, a);
         }
     } else if (WarActor* unit = asUnit(a)) {
+        Audio::Instance().playEffect(sounds::kSelect);
         selectNoOperatorActor(unit);
     } else {
         selectBuilding();
