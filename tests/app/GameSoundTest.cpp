@@ -58,12 +58,12 @@ TEST_F(GameSoundTest, LevelOneOpeningSoundsInOrder) {
     EXPECT_EQ(got.front(), "music battle1");
     // Each expected line is found after the one before it.
     const std::vector<std::string> expected = {
-        "effect dialogue_blip",  "effect ui_button",       "effect select",     "effect ui_button",
-        "loop move_foot",        "loop-stop move_foot",    "effect ui_tap",     "effect select",
-        "loop move_foot",        "loop-stop move_foot",    "effect select",     "loop move_wheels",
-        "loop-stop move_wheels", "effect select",          "effect ui_panel",   "effect ui_button",
-        "effect purchase",       "effect ui_button",       "effect round_banner", "loop move_tracks",
-        "loop-stop move_tracks", "effect strike_cannon",   "effect hit",
+        "effect dialogue_blip",  "effect ui_button",     "effect select",       "effect ui_button",
+        "loop move_foot",        "loop-stop move_foot",  "effect ui_tap",       "effect select",
+        "loop move_foot",        "loop-stop move_foot",  "effect select",       "loop move_wheels",
+        "loop-stop move_wheels", "effect select",        "effect ui_panel",     "effect ui_button",
+        "effect purchase",       "effect ui_button",     "effect round_banner", "loop move_tracks",
+        "loop-stop move_tracks", "effect strike_cannon", "effect hit",
     };
     size_t at = 0;
     for (const std::string& want : expected) {
@@ -74,7 +74,8 @@ TEST_F(GameSoundTest, LevelOneOpeningSoundsInOrder) {
     }
     // Every walk's sound stops when its walk ends.
     int loops = 0;
-    for (const std::string& line : got) loops += line.rfind("loop ", 0) == 0 ? 1 : line.rfind("loop-stop ", 0) == 0 ? -1 : 0;
+    for (const std::string& line : got)
+        loops += line.rfind("loop ", 0) == 0 ? 1 : line.rfind("loop-stop ", 0) == 0 ? -1 : 0;
     EXPECT_EQ(loops, 0);
 }
 

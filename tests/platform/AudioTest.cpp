@@ -13,7 +13,7 @@ TEST(AudioTest, RecordingKeepsEveryStartInOrder) {
     audio.playMusic("title", 0, true);
     audio.playMusic("title", 1500, true);  // the track playing goes on
     audio.playEffect("select");
-    audio.playEffect("");                  // nothing to play
+    audio.playEffect("");  // nothing to play
     const int walk = audio.playLoop("move_foot");
     EXPECT_EQ(audio.playLoop(""), 0);
     EXPECT_EQ(audio.loopsPlaying(), 1);

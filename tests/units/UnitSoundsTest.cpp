@@ -33,10 +33,11 @@ std::set<std::string> keysOf(const std::string& path, const char* member) {
 TEST(UnitSoundsTest, EveryNamedEffectHasARecipeAndEveryUnitItsSounds) {
     const std::set<std::string> recipes = keysOf(kData + "/sound/effects.json", "effects");
     for (const char* name :
-         {sounds::kButton, sounds::kTap, sounds::kPanel, sounds::kSelect, sounds::kHit, sounds::kHitBuilding,
-          sounds::kCritical, sounds::kExplosion, sounds::kCapture, sounds::kPurchase, sounds::kRepair, sounds::kSkill,
-          sounds::kLoad, sounds::kUnload, sounds::kRoundBanner, sounds::kVictory, sounds::kDefeat,
-          sounds::kDialogueBlip, "strike_cannon", "move_foot", "move_wheels", "move_tracks", "move_hull", "move_jet"})
+         {sounds::kButton,      sounds::kTap,      sounds::kPanel,        sounds::kSelect,  sounds::kHit,
+          sounds::kHitBuilding, sounds::kCritical, sounds::kExplosion,    sounds::kCapture, sounds::kPurchase,
+          sounds::kRepair,      sounds::kSkill,    sounds::kLoad,         sounds::kUnload,  sounds::kRoundBanner,
+          sounds::kVictory,     sounds::kDefeat,   sounds::kDialogueBlip, "strike_cannon",  "move_foot",
+          "move_wheels",        "move_tracks",     "move_hull",           "move_jet"})
         EXPECT_TRUE(recipes.count(name)) << name;
     ASSERT_FALSE(checkUnitSounds(kData + "/sound/cues.json").has_value());
     auto cues = readJsonFile(kData + "/sound/cues.json");
@@ -65,9 +66,7 @@ TEST(UnitSoundsTest, AUnitNotListedSoundsByItsMovementAndABadTableIsOneFault) {
     EXPECT_EQ(unitSoundsOf(tank).move, "move_tracks");
 
     const fs::path bad = fs::temp_directory_path() / ("gridwar-cues-" + std::to_string(::getpid()) + ".json");
-    {
-        std::ofstream(bad) << R"({"units": {"TanKe": {"move": 3, "strike": "strike_cannon"}}})";
-    }
+    { std::ofstream(bad) << R"({"units": {"TanKe": {"move": 3, "strike": "strike_cannon"}}})"; }
     auto fault = checkUnitSounds(bad.string());
     fs::remove(bad);
     ASSERT_TRUE(fault.has_value());
