@@ -12,6 +12,7 @@
 #include "app/GameRun.h"
 #include "battle/GameManager.h"
 #include "frontend/panels/HudConfig.h"
+#include "platform/Audio.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -34,6 +35,7 @@ std::optional<int> GameRun::openReplay() {
     session_.emplace();
     if (auto err = openLoggedBattle(*session_, replay_->header)) return failRun(err->message());
     path_ = replay_->header.mapFile();
+    playBattleMusic(replay_->header.level);
     levelStart_.emplace();
     switchBlack_.emplace(&*levelStart_);
     if (auto quit = setUpScreen()) return quit;
@@ -75,6 +77,7 @@ void GameRun::replayFrame() {
     // Nobody ends a round here: the log does.
     if (ui::Button* end = ui_->panelMain()._buttonEnd) end->visible = false;
     auto draw = [&] {
+        Audio::Instance().update();
         drawMap();
         ui_->update();
         if (ui::Button* end = ui_->panelMain()._buttonEnd) end->visible = false;
