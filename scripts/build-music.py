@@ -19,7 +19,8 @@ length and the sound ringing past the end is folded over its start, so it repeat
 
 Writes OUT/NAME.mid and OUT/NAME.ogg for every track and OUT/music.txt with each file's
 length. Without fluidsynth, oggenc or the soundfont the MIDI files are still written, a warning
-says what is missing, and the step succeeds (the game then plays no music).
+says what is missing, and the step succeeds without music.txt, so it runs again at the next
+build (the game meanwhile plays no music).
 """
 import argparse
 import array
@@ -360,7 +361,15 @@ def main():
         stem, ext = os.path.splitext(old)
         if ext in (".mid", ".ogg") and stem not in scores:
             os.remove(os.path.join(args.out, old))
-    with open(os.path.join(args.out, "music.txt"), "w", encoding="utf-8") as f:
+    # The listing is the step's output: without it (nothing rendered) the step runs again at the
+    # next build, once the missing tools may be there.
+    listing_path = os.path.join(args.out, "music.txt")
+    if missing:
+        if os.path.exists(listing_path):
+            os.remove(listing_path)
+        print(f"build-music: {len(listing)} scores written as MIDI in {args.out}")
+        return 0
+    with open(listing_path, "w", encoding="utf-8") as f:
         f.write("\n".join(listing) + "\n")
     print(f"build-music: {len(listing)} tracks in {args.out}")
     return 0

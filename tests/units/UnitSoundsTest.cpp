@@ -79,11 +79,9 @@ TEST(UnitSoundsTest, TheBuildMadeEverySoundAndMusicFile) {
         std::error_code ec;
         EXPECT_GT(fs::file_size(built / "effects" / (name + ".wav"), ec), 44u) << name;
     }
-    // The music needs FluidSynth and the soundfont; without them the build says so and the
-    // scores are only written as MIDI.
-    const std::string listing = Resources::readFile((built / "music" / "music.txt").string()).value_or("");
-    ASSERT_FALSE(listing.empty());
-    const bool rendered = listing.find(".ogg") != std::string::npos;
+    // The music needs FluidSynth and the soundfont; without them the build says so, writes the
+    // scores only as MIDI and leaves out its listing.
+    const bool rendered = fs::exists(built / "music" / "music.txt");
     for (const std::string& name : keysOf(kData + "/music/scores.json", "tracks")) {
         std::error_code ec;
         EXPECT_GT(fs::file_size(built / "music" / (name + (rendered ? ".ogg" : ".mid")), ec), 100u) << name;
