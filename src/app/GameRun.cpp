@@ -29,6 +29,7 @@ GameRun::GameRun(Options options, PerfLog& perf) : o_(std::move(options)), perf_
 std::optional<int> GameRun::open(const char* programPath) {
     if (auto quit = openSettings(programPath)) return quit;
     if (auto quit = openDisplay()) return quit;
+    openSound(programPath);
     if (!o_.replayFile.empty()) return openReplay();
     // Without --level or --map the run is the whole game: the loading screen, then the world map.
     if (o_.wantsGame()) return openGame();
@@ -101,6 +102,7 @@ std::optional<int> GameRun::openBattle() {
             return failRun(path_ + ": no such level (" + std::to_string(idx) + ")");
         if (auto err = levelStart.startGame(idx, session, options, *camera_)) return failRun(err->message());
         if (!session.map()) return failRun(path_ + ": there is no map for level " + std::to_string(idx));
+        playBattleMusic(idx);
     } else {
         if (auto err = session.open(path_, options)) return failRun(err->message());
         levelStart.isStarRound = true;

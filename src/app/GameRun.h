@@ -116,6 +116,12 @@ private:
     std::string dumpText() const;
     void stepClock(float dt);
 
+    // The sound (GameRunSound.cpp): the backend, the volumes and each scene's music.
+    void openSound(const char* programPath);
+    void playWorldMusic();
+    void playBattleMusic(int level);
+    bool writeSoundLog();
+
     // One frame's steps, in the order they happen (GameRunLoop.cpp).
     bool takeInput(int frame);  // false: the run ends before this frame is played
     bool takeTaps(int frame);   // false: a tap-played battle's result has shown long enough

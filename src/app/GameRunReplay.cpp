@@ -13,6 +13,7 @@
 #include "battle/GameManager.h"
 #include "frontend/panels/HudConfig.h"
 #include "platform/I18n.h"
+#include "platform/Audio.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -35,6 +36,7 @@ std::optional<int> GameRun::openReplay() {
     session_.emplace();
     if (auto err = openLoggedBattle(*session_, replay_->header)) return failRun(err->message());
     path_ = replay_->header.mapFile();
+    playBattleMusic(replay_->header.level);
     levelStart_.emplace();
     switchBlack_.emplace(&*levelStart_);
     if (auto quit = setUpScreen()) return quit;
@@ -76,6 +78,7 @@ void GameRun::replayFrame() {
     // Nobody ends a round here: the log does.
     if (ui::Button* end = ui_->panelMain()._buttonEnd) end->visible = false;
     auto draw = [&] {
+        Audio::Instance().update();
         drawMap();
         ui_->update();
         if (ui::Button* end = ui_->panelMain()._buttonEnd) end->visible = false;

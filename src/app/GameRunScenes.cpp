@@ -17,6 +17,7 @@
 #include "frontend/panels/PanelHero.h"
 #include "frontend/panels/PanelSelectLv.h"
 #include "frontend/panels/PanelSettings.h"
+#include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
@@ -24,6 +25,7 @@
 #include "session/BattleReplay.h"
 #include "platform/ui/Controls.h"
 #include "scripting/TaskManager.h"
+#include "units/UnitSounds.h"
 
 namespace gw {
 
@@ -145,6 +147,7 @@ void GameRun::showWorld(bool reset) {
     if (scene_ == Scene::Battle && session_->map()) levelStart_->saveCamera(*camera_);
     scene_ = Scene::World;
     world_->show(GameManager::Instance().CurrentLv(), levelStart_->_currentPlayIdx);
+    playWorldMusic();
 }
 
 void GameRun::worldFrame(float dt) {
@@ -180,6 +183,7 @@ void GameRun::playWorldEvents(int frame) {
 }
 
 void GameRun::chooseLevel(int idx) {
+    Audio::Instance().playEffect(sounds::kPanel);
     if (idx == levelStart_->_currentPlayIdx)
         showAgain(idx);
     else
@@ -269,6 +273,7 @@ bool GameRun::startLevel(int idx) {
     }
     world_->hide();
     scene_ = Scene::Battle;
+    playBattleMusic(idx);
     if (resume) {
         ui_->resize(display_->renderer().width(), display_->renderer().height());
         return true;
@@ -345,7 +350,12 @@ void GameRun::resumeLoggedBattle() {
     if (data.header.level <= 0) return setAside(path + ": the battle is not a level of the campaign");
     Log::info("resuming level " + std::to_string(data.header.level) + ": replaying " +
               std::to_string(data.entries.size()) + " commands");
-    if (auto fault = replayBattleLog(*session_, data, path)) {
+    std::optional<ReplayFault> fault;
+    {
+        AudioSilence silence;  // the battle replayed out of sight is not heard
+        fault = replayBattleLog(*session_, data, path);
+    }
+    if (fault) {
         session_->close();
         return setAside(fault->message);
     }

@@ -6,8 +6,10 @@
 #include "frontend/panels/PanelHero.h"
 #include "frontend/panels/PanelSelectLv.h"
 #include "frontend/panels/PanelSettings.h"
+#include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/ui/Controls.h"
+#include "units/UnitSounds.h"
 
 namespace gw {
 
@@ -106,6 +108,7 @@ bool WorldScreen::pressButton(const std::string& fieldName) {
     auto* button = dynamic_cast<ui::Button*>(canvas_.popupLayer().find(fieldName));
     if (!button) button = dynamic_cast<ui::Button*>(canvas_.root().find(fieldName));
     if (!button || !button->activeInHierarchy() || !button->interactable) return false;
+    Audio::Instance().playEffect(sounds::kButton);
     if (button->onClick) button->onClick();
     return true;
 }

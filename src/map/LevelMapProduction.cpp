@@ -4,6 +4,8 @@
 
 #include "battle/GameManager.h"
 #include "map/LevelMap.h"
+#include "platform/Audio.h"
+#include "units/UnitSounds.h"
 #include "map/MoveCost.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
@@ -139,6 +141,7 @@ WarActor* LevelMap::doBuild(const WarActorModel& warActorModel, Vector3Int pos, 
     WarActor* unit = createUnit(*this, warActorModel._id, pos);
     if (!unit) return nullptr;
     GameManager::Instance().buildActor(unit, bActor);
+    Audio::Instance().playEffect(sounds::kPurchase);
     _lastBuildPos = pos;
     unit->setActive(false);
     auto* effect = _tilemapBuilding->createChild<BuildAniEnd>([unit] { unit->setActive(true); });

@@ -7,7 +7,9 @@
 #include "battle/GameManager.h"
 #include "common/EventManager.h"
 #include "map/LevelMap.h"
+#include "platform/Audio.h"
 #include "units/ActorTemplates.h"
+#include "units/UnitSounds.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
 
@@ -132,6 +134,7 @@ void LevelMap::useSkill(SkillType skill, Vector3Int tilePos, WarActor* warActor)
         return;
     }
     if (skill != SkillType::None) h->setCO(h->CO() - skillCost(skill));
+    Audio::Instance().playEffect(sounds::kSkill);
     if (Player* side = h->MyPlayer()) {
         if (skill == SkillType::Skill1) side->setSkill1(true);
         if (skill == SkillType::Skill2) side->setSkill2(true);

@@ -187,6 +187,22 @@ TEST(CheckData, EveryFaultOfTheMapsAndTheTriggersIsReported) {
     EXPECT_NE(r.out.find(std::to_string(mapsIn(data)) + " maps, 8 faults"), std::string::npos) << r.out;
 }
 
+TEST(CheckData, AnUnusableTableOfUnitSoundsIsOneLine) {
+    namespace fs = std::filesystem;
+    fs::path data = gw::test::simTempPath("sound_faults");
+    fs::remove_all(data);
+    fs::copy(GRIDWAR_DATA_DIR, data, fs::copy_options::recursive);
+    std::ofstream(data / "sound" / "cues.json") << R"({"units": {"TanKe": {"move": "move_tracks"}}})";
+    gw::test::SimResult r = runSim("check-data --data " + data.string());
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("gridwar-sim: " + (data / "sound" / "cues.json").string() +
+                         ": units.TanKe: \"strike\" must be an effect name\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(std::to_string(mapsIn(data)) + " maps, 1 faults"), std::string::npos) << r.out;
+    fs::remove_all(data);
+}
+
 }  // namespace
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/Atlas.h"
+#include "platform/Audio.h"
 
 namespace gw::ui {
 
@@ -74,7 +75,9 @@ void Scrollbar::drawSelf(Painter& painter) {
 void Button::pointerUp(Vector2, bool inside) {
     bool was = pressed_;
     pressed_ = false;
-    if (was && inside && interactable && activeInHierarchy() && onClick) onClick();
+    if (!was || !inside || !interactable || !activeInHierarchy() || !onClick) return;
+    Audio::Instance().playEffect("ui_button");
+    onClick();
 }
 
 void Button::drawSelf(Painter& painter) {

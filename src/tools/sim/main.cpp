@@ -20,6 +20,7 @@
 #include "online/CommandMessage.h"
 #include "scripting/TaskManager.h"
 #include "units/ActorTemplates.h"
+#include "units/UnitSounds.h"
 #include "units/WarActorAni.h"
 #include "units/GameConfigManager.h"
 #include "units/WarActor.h"
@@ -87,6 +88,9 @@ int checkData() {
     for (const LoadError& e : TaskManager::Instance().checkAll()) report(e.message());
     if (auto err = WarActorAni::checkAnimationSets(ActorTemplates::Instance())) report(err->message());
     namespace fs = std::filesystem;
+    // The table of the units' sounds (a data folder without one plays the default sounds).
+    if (const fs::path cues = fs::path(Resources::dataDir()) / "sound" / "cues.json"; fs::exists(cues))
+        if (auto err = checkUnitSounds(cues.string())) report(err->message());
     std::vector<fs::path> maps;
     for (const auto& entry : fs::directory_iterator(fs::path(Resources::dataDir()) / "maps"))
         if (entry.path().extension() == ".tmx") maps.push_back(entry.path());
