@@ -151,7 +151,7 @@ def add(ctx):
     pass_cells = [(9, 5), (9, 6)]
     write(5, g, [
         (1, 6, CASTLE, "Friendly"), (2, 4, ARSENAL, "Friendly"), (16, 6, CASTLE, "Enemy"),
-        (3, 9, VILLAGE, "None"), (6, 4, VILLAGE, "None"), (12, 3, VILLAGE, "None"), (14, 10, VILLAGE, "None"),
+        (3, 9, VILLAGE, "None"), (6, 4, VILLAGE, "None"), (12, 4, VILLAGE, "None"), (15, 10, VILLAGE, "None"),
         (2, 6, MEDIC, "Friendly"), (3, 6, TANK, "Friendly"), (3, 7, INFANTRY, "Friendly"), (3, 5, INFANTRY, "Friendly"),
         (4, 6, RECON, "Friendly"), (2, 8, MISSILE, "Friendly"),
         (13, 6, TANK, "Enemy"), (12, 7, INFANTRY, "Enemy"), (12, 5, INFANTRY, "Enemy"), (14, 4, ARTILLERY, "Enemy"),
@@ -282,7 +282,7 @@ def add(ctx):
     write(8, g, [
         (1, 8, CASTLE, "Friendly"), (3, 13, ARSENAL, "Friendly"),
         (18, 7, CASTLE, "Enemy"), (16, 2, ARSENAL, "Enemy"),
-        (5, 14, VILLAGE, "None"), (14, 1, VILLAGE, "None"), (6, 2, VILLAGE, "None"), (15, 12, VILLAGE, "None"),
+        (5, 14, VILLAGE, "None"), (14, 1, VILLAGE, "None"), (5, 2, VILLAGE, "None"), (13, 12, VILLAGE, "None"),
         (crews[0][0], crews[0][1], TRUCK, "None"), (crews[1][0], crews[1][1], INFANTRY, "None"),
         (2, 8, MEDIC, "Friendly"), (3, 8, M4, "Friendly"), (3, 9, INFANTRY, "Friendly"), (3, 6, INFANTRY, "Friendly"),
         (16, 6, M4, "Enemy"), (15, 9, INFANTRY, "Enemy"), (17, 9, ROCKET, "Enemy"), (13, 4, INFANTRY, "Enemy"),
@@ -322,7 +322,7 @@ def add(ctx):
     home = [(c, r) for c in (14, 15, 16) for r in range(5, 11)]
     survivors = [(6, 4), (6, 11)]
     write(9, g, [
-        (2, 8, CASTLE, "Friendly"), (3, 10, ARSENAL, "Friendly"),
+        (2, 8, CASTLE, "Friendly"), (2, 10, ARSENAL, "Friendly"),
         (20, 8, CASTLE, "Enemy"), (18, 5, ARSENAL, "Enemy"),
         (3, 1, VILLAGE, "None"), (3, 14, VILLAGE, "None"), (15, 1, VILLAGE, "None"), (15, 14, VILLAGE, "None"),
         (3, 8, MEDIC, "Friendly"), (4, 8, TANK, "Friendly"), (4, 9, ROCKET, "Friendly"), (4, 7, INFANTRY, "Friendly"),
@@ -373,7 +373,7 @@ def add(ctx):
     write(10, g, [
         (2, 9, CASTLE, "Friendly"), (4, 12, ARSENAL, "Friendly"), (3, 6, AIRPORT, "Friendly"), (7, 15, DOCK, "Friendly"),
         (21, 9, CASTLE, "Enemy"), (20, 11, ARSENAL, "Enemy"), (20, 5, AIRPORT, "Enemy"), (16, 15, DOCK, "Enemy"),
-        (7, 1, VILLAGE, "None"), (17, 3, VILLAGE, "None"), (9, 12, VILLAGE, "None"), (18, 14, VILLAGE, "None"),
+        (6, 1, VILLAGE, "None"), (17, 3, VILLAGE, "None"), (9, 12, VILLAGE, "None"), (18, 14, VILLAGE, "None"),
         (3, 9, MEDIC, "Friendly"), (4, 9, TANK, "Friendly"), (4, 10, M4, "Friendly"), (4, 8, INFANTRY, "Friendly"),
         (3, 11, ROCKET, "Friendly"), (4, 6, HELI, "Friendly"), (10, 15, CRUISER, "Friendly"), (5, 9, INFANTRY, "Friendly"),
         (18, 9, TANK, "Enemy"), (18, 10, M4, "Enemy"), (17, 8, INFANTRY, "Enemy"), (19, 5, FIGHTER, "Enemy"),
