@@ -66,8 +66,8 @@ def add(ctx):
     # The first hold: a brook between two farm villages on each bank, one bridge and two fords.
     k = cm.Canvas(14, 10, ",")
     k.rect(".", 3, 6, 5, 8).rect(".", 3, 1, 5, 3).rect(".", 8, 1, 10, 3).rect(".", 8, 6, 10, 8)
-    k.vline("~", 7, 0, 4).vline("~", 6, 4, 9).put("s", (7, 1), (6, 8)).put("B", (6, 5))
-    k.hline("=", 5, 1, 12).vline("=", 4, 2, 4).vline("=", 9, 6, 7)
+    k.vline("~", 7, 0, 4).vline("~", 6, 4, 9).put("s", (7, 1), (6, 8))
+    k.hline("=", 5, 1, 12).vline("=", 4, 2, 4).vline("=", 9, 6, 7).put("B", (6, 5))
     k.blob("T", 1, 8, 1).blob("T", 12, 1, 1).put("T", (11, 8), (12, 9), (2, 1))
     k.put("M", (13, 0), (0, 9), (13, 9), (12, 8))
     g = k.grid()
@@ -138,13 +138,13 @@ def add(ctx):
 
     # ---------------------------------------------------------------- 5: The Fog Ridge
     # Fog: a ridge down the middle, cliffs at both ends, one pass. Thorne has no arsenal here.
-    k = cm.Canvas(18, 12, ",")
-    k.vline("M", 9, 0, 11).vline("M", 8, 1, 4).vline("M", 10, 7, 10).put("M", (8, 9), (10, 2))
-    k.put("C", (9, 0), (9, 1), (9, 2), (9, 10), (9, 11), (9, 9), (8, 3), (10, 8))
-    k.put("=", (9, 6), (9, 5)).put(",", (8, 5), (10, 5))
+    k = cm.Canvas(18, 12, ".")
+    k.rect(",", 6, 0, 12, 11).rect(",", 0, 0, 2, 3).rect(",", 15, 8, 17, 11)
+    k.vline("C", 9, 0, 11).vline("M", 8, 1, 4).vline("M", 10, 7, 10).put("M", (8, 9), (10, 2), (10, 3), (8, 8))
+    k.put("C", (8, 3), (10, 8))
+    k.put("=", (9, 6)).put(",", (9, 5), (8, 5), (10, 5))
     k.hline("=", 6, 1, 16)
     k.blob("T", 5, 2, 1).blob("T", 5, 9, 1).blob("T", 13, 2, 1).blob("T", 13, 9, 1).put("T", (11, 5), (7, 7))
-    k.rect(".", 2, 8, 3, 10).rect(".", 15, 1, 16, 3)
     k.vline("~", 3, 0, 2).put("w", (3, 3)).put("s", (3, 1))
     g = k.grid()
     L = Level(5)
@@ -155,7 +155,7 @@ def add(ctx):
         (2, 6, MEDIC, "Friendly"), (3, 6, TANK, "Friendly"), (3, 7, INFANTRY, "Friendly"), (3, 5, INFANTRY, "Friendly"),
         (4, 6, RECON, "Friendly"), (2, 8, MISSILE, "Friendly"),
         (13, 6, TANK, "Enemy"), (12, 7, INFANTRY, "Enemy"), (12, 5, INFANTRY, "Enemy"), (14, 4, ARTILLERY, "Enemy"),
-        (15, 6, VANGUARD, "Enemy"), (13, 8, RECON, "Enemy"),
+        (13, 8, RECON, "Enemy"),
     ], "Friendly:7000,Enemy:4000", fog=True,
         arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,FangKongChe,TanKe,FangKongDaoDan")
     opening(L, lines(
