@@ -226,7 +226,8 @@ def add(ctx):
     # ---------------------------------------------------------- 7: Harrow Field
     # An air level: two airfields either side of a river, and a storm that grounds Thorne's
     # squadron for the first turns. He buys at his airfield only.
-    k = cm.Canvas(20, 14, ",")
+    k = cm.Canvas(20, 14, ".")
+    k.rect(",", 7, 0, 13, 5).rect(",", 7, 9, 13, 13).rect(",", 0, 11, 3, 13).rect(",", 16, 0, 19, 2)
     k.vline("~", 10, 0, 13).put("~", (9, 0), (11, 13)).put("B", (10, 7)).put("s", (10, 3), (10, 11))
     k.hline("=", 7, 1, 18).vline("=", 3, 7, 10).vline("=", 16, 4, 7)
     k.rect(".", 2, 2, 5, 4).rect(".", 14, 9, 17, 11).rect(".", 6, 9, 8, 11).rect(".", 12, 2, 13, 4)
@@ -239,7 +240,7 @@ def add(ctx):
         (17, 7, CASTLE, "Enemy"), (16, 4, AIRPORT, "Enemy"),
         (6, 10, VILLAGE, "None"), (13, 3, VILLAGE, "None"), (9, 1, VILLAGE, "None"), (11, 12, VILLAGE, "None"),
         (3, 7, MEDIC, "Friendly"), (4, 10, HELI, "Friendly"), (4, 6, FIGHTER, "Friendly"), (5, 7, BOMBER, "Friendly"),
-        (4, 7, FLAK, "Friendly"), (5, 9, HELI, "Friendly"),
+        (4, 7, FLAK, "Friendly"), (5, 9, HELI, "Friendly"), (3, 8, INFANTRY, "Friendly"),
         (15, 4, HELI, "Enemy"), (15, 10, FIGHTER, "Enemy"), (15, 7, AA, "Enemy"), (16, 7, INFANTRY, "Enemy"),
     ], "Friendly:9000,Enemy:9000", airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi",
         arsenals="BuBing,FangKongChe,GaoShePao,FangKongDaoDan")
