@@ -268,26 +268,27 @@ def add(ctx):
 
     # ------------------------------------------------------------ 8: The Mined Bridges
     # An escort in the fog: neutral engineers join us and must reach the fields over the Wend.
-    k = cm.Canvas(20, 16, ",")
-    k.vline("~", 9, 0, 15).vline("~", 10, 0, 15).put("w", (9, 0), (10, 15))
-    k.hline("B", 4, 9, 10).hline("B", 11, 9, 10).put("s", (9, 8), (10, 8))
-    k.hline("=", 4, 2, 8).hline("=", 4, 11, 17).hline("=", 11, 2, 8).hline("=", 11, 11, 17)
-    k.vline("=", 2, 4, 11).vline("=", 17, 4, 11)
-    k.rect(".", 12, 6, 14, 9).rect(".", 4, 13, 6, 14).rect(".", 13, 1, 15, 2)
-    k.blob("T", 5, 7, 1).blob("T", 15, 13, 1).blob("T", 7, 1, 1).put("T", (16, 7), (16, 8), (12, 14))
-    k.put("M", (0, 0), (1, 0), (0, 15), (19, 0), (19, 15), (18, 15), (7, 9), (12, 3))
+    k = cm.Canvas(20, 16, ".")
+    k.rect(",", 0, 0, 8, 2).rect(",", 11, 12, 19, 15).rect(",", 15, 0, 19, 3).rect(",", 6, 10, 8, 15)
+    k.vline("~", 9, 0, 15).vline("~", 10, 0, 15).put("w", (9, 0), (10, 15), (8, 0))
+    k.hline("B", 4, 9, 10).hline("B", 12, 9, 10).put("s", (9, 8), (10, 8))
+    k.hline("=", 4, 2, 8).hline("=", 4, 11, 17).hline("=", 12, 2, 8).hline("=", 12, 11, 17)
+    k.vline("=", 2, 4, 12).vline("=", 17, 4, 12)
+    k.blob("T", 6, 2, 1).blob("T", 15, 14, 1).blob("T", 15, 8, 1).put("T", (7, 6), (7, 10), (12, 14), (4, 10), (5, 10))
+    k.put("M", (0, 0), (1, 0), (0, 15), (19, 0), (19, 15), (18, 15), (13, 3), (14, 3), (13, 2), (12, 11), (13, 11))
     g = k.grid()
     L = Level(8)
-    goal = [(c, r) for c in (12, 13, 14) for r in (6, 7, 8, 9)]
-    crews = [(4, 6), (4, 9)]
+    # The fields past the ford, with the farm the crews make for.
+    goal = [(c, r) for c in (11, 12, 13) for r in range(6, 11)]
+    crews = [(5, 7), (5, 9)]
     write(8, g, [
-        (1, 8, CASTLE, "Friendly"), (3, 13, ARSENAL, "Friendly"),
-        (18, 7, CASTLE, "Enemy"), (16, 2, ARSENAL, "Enemy"),
-        (5, 14, VILLAGE, "None"), (14, 1, VILLAGE, "None"), (5, 2, VILLAGE, "None"), (13, 12, VILLAGE, "None"),
-        (crews[0][0], crews[0][1], TRUCK, "None"), (crews[1][0], crews[1][1], INFANTRY, "None"),
-        (2, 8, MEDIC, "Friendly"), (3, 8, M4, "Friendly"), (3, 9, INFANTRY, "Friendly"), (3, 6, INFANTRY, "Friendly"),
-        (16, 6, M4, "Enemy"), (15, 9, INFANTRY, "Enemy"), (17, 9, ROCKET, "Enemy"), (13, 4, INFANTRY, "Enemy"),
-    ], "Friendly:6000,Enemy:6000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,FangKongChe,TanKe,XieErMan")
+        (1, 8, CASTLE, "Friendly"), (3, 14, ARSENAL, "Friendly"),
+        (18, 7, CASTLE, "Enemy"), (17, 2, ARSENAL, "Enemy"),
+        (5, 14, VILLAGE, "Friendly"), (15, 1, VILLAGE, "Enemy"), (4, 2, VILLAGE, "Friendly"), (12, 8, VILLAGE, "None"),
+        (crews[0][0], crews[0][1], INFANTRY, "None"), (crews[1][0], crews[1][1], INFANTRY, "None"),
+        (2, 8, MEDIC, "Friendly"), (3, 8, M4, "Friendly"), (4, 9, INFANTRY, "Friendly"), (4, 7, INFANTRY, "Friendly"),
+        (17, 5, M4, "Enemy"), (16, 11, INFANTRY, "Enemy"), (18, 10, ROCKET, "Enemy"), (15, 4, INFANTRY, "Enemy"),
+    ], "Friendly:6000,Enemy:3000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,FangKongChe,TanKe,XieErMan")
     opening(L, lines(
         ("Field Medic", "Two engineer crews have been hiding in the woods by our lines since Thorne crossed the Wend."),
         ("Field Medic", "They laid the charges under both bridges themselves, and they know how to lift them. Escort one crew to the fields on the far bank (marked in green)."),
