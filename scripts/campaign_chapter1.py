@@ -311,32 +311,35 @@ def add(ctx):
     L.done()
 
     # -------------------------------------------------------------- 9: Colby's Wood
-    # A rescue: survivors of a downed patrol appear in the woods behind the lines and must be
-    # brought, both of them, to the evacuation fields.
-    k = cm.Canvas(22, 16, ",")
-    k.blob("T", 5, 4, 2).blob("T", 5, 11, 2).blob("T", 9, 8, 1).put("T", (16, 2), (17, 2), (17, 13), (18, 13))
-    k.vline("~", 11, 0, 6).vline("~", 12, 6, 15).put("~", (11, 6)).put("B", (11, 3), (12, 12)).put("s", (12, 8))
-    k.hline("=", 3, 1, 10).hline("=", 3, 12, 19).hline("=", 12, 1, 11).hline("=", 12, 13, 19)
-    k.vline("=", 1, 3, 12).vline("=", 19, 3, 12)
-    k.rect(".", 14, 5, 16, 10).put("M", (8, 0), (9, 0), (8, 15), (13, 4), (10, 10), (20, 0), (21, 0), (21, 15))
+    # A rescue: survivors of a downed patrol appear in the middle of Colby's Wood and must be
+    # brought, both of them, back to the evacuation fields by our castle, before Thorne's
+    # armour comes over the river for them.
+    k = cm.Canvas(22, 16, ".")
+    k.rect(",", 6, 0, 14, 15).rect(",", 17, 0, 21, 2).rect(",", 17, 13, 21, 15)
+    k.blob("T", 10, 4, 2).blob("T", 10, 11, 2).blob("T", 12, 8, 1).put("T", (7, 7), (7, 8), (8, 1), (8, 14))
+    k.vline("~", 15, 0, 15).put("w", (15, 0), (15, 15), (16, 15))
+    k.hline("=", 3, 1, 20).hline("=", 12, 1, 20).vline("=", 1, 3, 12).vline("=", 20, 3, 12)
+    k.put("B", (15, 3), (15, 12)).put("s", (15, 8))
+    k.put("M", (0, 0), (1, 0), (0, 15), (21, 0), (21, 15), (17, 5), (17, 10), (13, 1), (13, 14))
     g = k.grid()
     L = Level(9)
-    home = [(c, r) for c in (14, 15, 16) for r in range(5, 11)]
-    survivors = [(6, 4), (6, 11)]
+    home = [(c, r) for c in (3, 4, 5) for r in range(5, 12)]
+    survivors = [(11, 4), (11, 11)]
     write(9, g, [
-        (2, 8, CASTLE, "Friendly"), (2, 10, ARSENAL, "Friendly"),
-        (20, 8, CASTLE, "Enemy"), (18, 5, ARSENAL, "Enemy"),
-        (3, 1, VILLAGE, "None"), (3, 14, VILLAGE, "None"), (15, 1, VILLAGE, "None"), (15, 14, VILLAGE, "None"),
-        (3, 8, MEDIC, "Friendly"), (4, 8, TANK, "Friendly"), (4, 9, ROCKET, "Friendly"), (4, 7, INFANTRY, "Friendly"),
-        (3, 6, M4, "Friendly"),
-        (17, 8, TANK, "Enemy"), (18, 9, ROCKET, "Enemy"), (16, 3, INFANTRY, "Enemy"), (17, 11, M4, "Enemy"),
-        (19, 7, VANGUARD, "Enemy"), (14, 12, INFANTRY, "Enemy"),
-    ], "Friendly:7000,Enemy:7000", arsenals="BuBing,PaoBing,ZhenChaChe,FangKongChe,TanKe,HuoJian,XieErMan")
+        (2, 8, CASTLE, "Friendly"), (2, 13, ARSENAL, "Friendly"),
+        (20, 8, CASTLE, "Enemy"), (19, 5, ARSENAL, "Enemy"),
+        (4, 6, VILLAGE, "None"), (4, 10, VILLAGE, "None"), (18, 1, VILLAGE, "Enemy"), (18, 14, VILLAGE, "Enemy"),
+        (5, 1, VILLAGE, "Friendly"), (5, 14, VILLAGE, "Friendly"),
+        (3, 8, MEDIC, "Friendly"), (5, 8, TANK, "Friendly"), (4, 9, ROCKET, "Friendly"), (5, 7, INFANTRY, "Friendly"),
+        (6, 9, M4, "Friendly"),
+        (17, 8, TANK, "Enemy"), (18, 9, ROCKET, "Enemy"), (16, 3, INFANTRY, "Enemy"), (18, 11, M4, "Enemy"),
+        (19, 7, INFANTRY, "Enemy"), (16, 12, INFANTRY, "Enemy"),
+    ], "Friendly:7000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,FangKongChe,TanKe,HuoJian,XieErMan")
     opening(L, lines(
-        ("Field Medic", "A patrol of ours was shot down over Colby's Wood last night. Two of the crew are alive, hiding in the trees."),
-        ("Field Medic", "Bring both of them to the evacuation fields east of the river (marked in green), where the transports can land."),
+        ("Field Medic", "A patrol of ours was shot down over Colby's Wood last night. Two of the crew are alive, hiding deep in the trees."),
+        ("Field Medic", "Bring both of them back to the evacuation fields by our castle (marked in green), where the transports can land."),
         ("Field Medic", "They are hurt and cannot fight. Lose one and we lose their maps of Thorne's fortress with him; taking his castle would end it too."),
-        ("Major Thorne", "Survivors? I see only prisoners.")),
+        ("Major Thorne", "Survivors? I see only prisoners. My tanks are already over the river.")),
         "Bring both survivors to the evacuation fields within 24 turns without losing one, or take Thorne's castle. Do not lose your castle.",
         24)
     L.trigger("Survivors appear", [cond("游戏开始", torf=1)],
@@ -347,7 +350,7 @@ def add(ctx):
     L.trigger("Defeat: a survivor lost", [cond("护送单位死亡", legion="军团1", torf=1)], [act("消灭军团", legion="军团1")])
     L.trigger("Survivors on the way", [cond("护送单位存在", legion="军团1", torf=1), cond("回合开始", torf=1),
                                        cond("回合军团", legion="军团1"), cond("当前回合", round=7)],
-              [say(("Field Medic", "The survivors are still out there. Clear their way over the river!"))])
+              [say(("Field Medic", "The survivors are still out in the wood. Hold Thorne's tanks at the river until they are clear!"))])
     closing(L, "survivors brought home",
             [cond("救援", legion="军团1", unitNum=2, unit="任何部队", position=g.pos(home))], [
         ("Field Medic", "Both of them are on the transport, and their maps with them. Thorne's fortress has a back gate."),
