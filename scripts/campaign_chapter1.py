@@ -361,49 +361,54 @@ def add(ctx):
     L.done()
 
     # ------------------------------------------------------------ 10: Greywater Fortress
-    # The fortress: every arm at once. A river runs from the hills into a lake on the south edge;
-    # Thorne's reserves come in two waves.
-    k = cm.Canvas(24, 18, ",")
-    k.rect("~", 8, 14, 15, 17).blob("~", 12, 16, 2).put(",", (8, 14), (15, 14))
-    k.vline("~", 12, 0, 13).put("B", (12, 4), (12, 9)).put("s", (12, 1))
-    k.hline("=", 9, 1, 11).hline("=", 9, 13, 21).hline("=", 4, 2, 11).hline("=", 4, 13, 19)
-    k.vline("=", 2, 4, 9).vline("=", 19, 4, 9)
-    k.rect("M", 15, 0, 17, 1).put("M", (14, 2), (16, 2), (6, 6), (6, 7), (7, 12), (17, 12), (18, 12), (0, 0), (23, 0), (23, 17), (0, 17))
-    k.rect(".", 20, 6, 22, 12).rect(".", 3, 11, 5, 13)
+    # The fortress: every arm at once. A river runs from the hills into Greywater, the lake on
+    # the south edge; Thorne's castle and arsenal stand behind a cliff wall with one gate on the
+    # road and two rough slopes beside it. His reserves come out when his army runs thin.
+    k = cm.Canvas(24, 18, ".")
+    k.rect(",", 6, 0, 11, 3).rect(",", 13, 10, 17, 13).rect(",", 0, 13, 5, 17).rect(",", 13, 0, 14, 8)
+    k.rect("~", 8, 14, 15, 17).blob("~", 11, 16, 2).put(",", (8, 14), (15, 14)).put("w", (9, 14), (14, 14))
+    k.vline("~", 12, 0, 13).put("s", (12, 1))
+    k.hline("=", 9, 1, 21).hline("=", 4, 2, 19).vline("=", 2, 4, 9).vline("=", 19, 4, 8).put("B", (12, 4), (12, 9))
+    k.vline("C", 18, 6, 12).put("M", (18, 7), (18, 11)).put("=", (18, 9)).hline("C", 13, 18, 22).put("M", (21, 13))
+    k.rect("M", 15, 0, 17, 1).put("M", (14, 2), (16, 2), (6, 6), (6, 7), (7, 12), (0, 0), (23, 0), (23, 17), (0, 17))
     k.blob("T", 8, 2, 1).blob("T", 4, 15, 1).blob("T", 20, 15, 1).put("T", (9, 11), (10, 6), (15, 6), (16, 7), (14, 11))
-    k.put("C", (22, 3), (22, 4), (22, 13), (22, 14))
+    k.put("T", (22, 6), (22, 7))
     g = k.grid()
     L = Level(10)
-    fortress = [(21, 9), (20, 11)]
+    fortress = [(20, 9), (20, 11)]
     write(10, g, [
         (2, 9, CASTLE, "Friendly"), (4, 12, ARSENAL, "Friendly"), (3, 6, AIRPORT, "Friendly"), (7, 15, DOCK, "Friendly"),
-        (21, 9, CASTLE, "Enemy"), (20, 11, ARSENAL, "Enemy"), (20, 5, AIRPORT, "Enemy"), (16, 15, DOCK, "Enemy"),
-        (6, 1, VILLAGE, "None"), (17, 3, VILLAGE, "None"), (9, 12, VILLAGE, "None"), (18, 14, VILLAGE, "None"),
+        (20, 9, CASTLE, "Enemy"), (20, 11, ARSENAL, "Enemy"), (20, 5, AIRPORT, "Enemy"), (16, 15, DOCK, "Enemy"),
+        (6, 1, VILLAGE, "None"), (17, 3, VILLAGE, "None"), (9, 12, VILLAGE, "None"), (18, 15, VILLAGE, "None"),
         (3, 9, MEDIC, "Friendly"), (4, 9, TANK, "Friendly"), (4, 10, M4, "Friendly"), (4, 8, INFANTRY, "Friendly"),
         (3, 11, ROCKET, "Friendly"), (4, 6, HELI, "Friendly"), (10, 15, CRUISER, "Friendly"), (5, 9, INFANTRY, "Friendly"),
-        (18, 9, TANK, "Enemy"), (18, 10, M4, "Enemy"), (17, 8, INFANTRY, "Enemy"), (19, 5, FIGHTER, "Enemy"),
-        (13, 16, SUB, "Enemy"), (20, 8, MISSILE, "Enemy"), (20, 9, VANGUARD, "Enemy"), (16, 10, INFANTRY, "Enemy"),
-    ], "Friendly:10000,Enemy:12000", airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi",
+        (17, 9, TANK, "Enemy"), (19, 10, M4, "Enemy"), (16, 8, INFANTRY, "Enemy"), (19, 5, FIGHTER, "Enemy"),
+        (13, 16, SUB, "Enemy"), (21, 8, MISSILE, "Enemy"), (21, 10, ARTILLERY, "Enemy"), (16, 10, INFANTRY, "Enemy"),
+    ], "Friendly:10000,Enemy:10000", airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi",
         docks="YunShu,QianTing,XunYangJian,ZhanJian", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian,XieErMan")
     opening(L, lines(
         ("Field Medic", "Greywater, Thorne's last fortress in the valley. Everything we have is here: armour, guns, a helicopter, a cruiser on the lake."),
         ("Field Medic", "The survivors' maps show the castle and its arsenal behind the river. Hold both together and the valley is free."),
         ("Field Medic", "His reserves are waiting behind the walls. Break them in the field and the fortress falls just the same."),
         ("Major Thorne", "My reserves are already marching. You will not see the spring.")),
-        "Hold both Thorne's castle and its arsenal, or destroy every one of his units, within 30 turns. Do not lose your castle.", 30)
+        "Hold both Thorne's castle and its arsenal, or destroy 25 of his units, within 30 turns. Do not lose your castle.", 30)
     L.trigger("Mark the fortress", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos(fortress), markType="goal", markColor="red")])
     L.trigger("Reserves march", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
                                  cond("进攻单位生成次数", legion="军团2", unitNum=1, queueIdx=1),
                                  cond("部队存在", legion="军团2", logic="<", unitNum=5, unit="任何部队", position="所有位置")],
-              [act("生成部队", unit="坦克/步兵", position=g.pos([(21, 7), (21, 11)]), legion="军团2", queueIdx=1),
+              [act("生成部队", unit="坦克/步兵", position=g.pos([(21, 9), (19, 9)]), legion="军团2", queueIdx=1),
                say(("Field Medic", "Thorne's reserves are out of the gates: a tank and a company of riflemen by his castle!"))],
               friendly=0, enemy=1)
     L.trigger("Reserves broken", [cond("守卫", legion="军团1", unitNum=10),
                                   cond("进攻单位存在", legion="军团2", torf=0, queueIdx=1)],
-              [act("改变胜利条件", changeDescription="His reserves are broken. Take the fortress, or finish his army!")])
+              [act("改变胜利条件", changeDescription="His reserves are broken. Take the fortress, or keep breaking his army: 25 units destroyed ends it.")])
     closing(L, "fortress taken", [cond("占领建筑", legion="军团1", position=g.pos(fortress))], [
         ("Field Medic", "Our flag is over Greywater. The valley is free, from the mill to the lake."),
+        ("Major Thorne", "Keep your valley, nurse. Commodore Hale holds the coast, and the Grey Fleet does not run."),
+        ("Field Medic", "Then we follow him to the sea.")])
+    closing(L, "Thorne's army broken", [cond("守卫", legion="军团1", unitNum=25)], [
+        ("Field Medic", "Twenty-five of his units lie broken in the field. The garrison has thrown open the gates, and Thorne is riding for the coast."),
         ("Major Thorne", "Keep your valley, nurse. Commodore Hale holds the coast, and the Grey Fleet does not run."),
         ("Field Medic", "Then we follow him to the sea.")])
     closing(L, "every enemy unit destroyed", [cond("军团部队数目", legion="军团1", logic="<=", forceTotal=0)], [
