@@ -75,12 +75,12 @@ def add(ctx):
     villages = [(4, 7), (4, 1), (9, 1), (9, 8)]
     write(3, g, [
         (1, 5, CASTLE, "Friendly"), (2, 3, ARSENAL, "Friendly"),
-        (12, 5, CASTLE, "Enemy"), (11, 7, ARSENAL, "Enemy"),
+        (12, 5, CASTLE, "Enemy"),
     ] + [(c, r, VILLAGE, "None") for c, r in villages] + [
         (2, 5, MEDIC, "Friendly"), (3, 5, INFANTRY, "Friendly"), (3, 4, INFANTRY, "Friendly"), (2, 6, TRUCK, "Friendly"),
         (4, 5, RECON, "Friendly"),
         (10, 5, INFANTRY, "Enemy"), (10, 4, INFANTRY, "Enemy"), (11, 5, ARTILLERY, "Enemy"),
-    ], "Friendly:4000,Enemy:3000", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe")
+    ], "Friendly:4000,Enemy:0", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe")
     opening(L, lines(
         ("Field Medic", "Millbrook. Four farm villages, one brook, and Major Thorne's outpost on the far bank."),
         ("Field Medic", "A village that flies our flag feeds our soldiers and pays into our war chest. Send the infantry in: only they can raise a flag."),
