@@ -161,11 +161,12 @@ def add(ctx):
     opening(L, lines(
         ("Field Medic", "Fog has rolled down off the ridge. We cannot see their guns, and they cannot see ours."),
         ("Field Medic", "Tracks and wheels cross the ridge only by the pass on the road. Send a unit through first; once we know what waits beyond, we strike at Thorne's castle."),
+        ("Field Medic", "He has no arsenal up here. Every unit of his we destroy is one he cannot replace."),
         ("Field Medic", "The recon car sees furthest. Let it lead, and keep the tank close behind."),
         ("Major Thorne", "Come into the fog, then. It is an old friend of mine.")),
-        "Send a unit through the pass in the ridge, then take Thorne's castle within 30 turns. Do not lose your castle.", 30)
+        "Send a unit through the pass in the ridge, then take Thorne's castle or destroy his whole garrison within 30 turns. Do not lose your castle.", 30)
     L.trigger("Through the pass", [cond("经过指定位置", legion="军团1", unit="任何部队", position=g.pos(pass_cells))],
-              [act("改变胜利条件", changeDescription="The pass is ours. Now take Thorne's castle (marked in red)."),
+              [act("改变胜利条件", changeDescription="The pass is ours. Now take Thorne's castle (marked in red), or destroy his whole garrison."),
                act("设定强调位置", position=g.pos([(16, 6)]), markType="goal", markColor="red")])
     L.trigger("A unit in the pass", [cond("到达指定位置", legion="军团1", unit="任何部队",
                                           position=g.pos(pass_cells + [(10, 6), (10, 5)]))],
@@ -177,6 +178,9 @@ def add(ctx):
               [say(("Field Medic", "Engines in the fog by their castle. Thorne has called up his reserve."))])
     closing(L, "Thorne's castle taken", [no_castle("军团2")], [
         ("Field Medic", "The castle on the ridge is ours. The fog is lifting, and I can see the lake below."),
+        ("Major Thorne", "The lake is mine too, nurse. Can your soldiers swim?")])
+    closing(L, "Thorne's garrison destroyed", [cond("军团部队数目", legion="军团1", logic="<=", forceTotal=0)], [
+        ("Field Medic", "The last of his garrison is down. His castle on the ridge stands empty, and the fog is lifting over the lake below."),
         ("Major Thorne", "The lake is mine too, nurse. Can your soldiers swim?")])
     L.done()
 
@@ -249,7 +253,7 @@ def add(ctx):
         ("Field Medic", "Our planes are already up. Fighters hunt planes, the bomber breaks what stands on the ground, and the helicopters do a little of both."),
         ("Field Medic", "When the storm clears, take his castle or his airfield and the sky over the valley is ours."),
         ("Major Thorne", "My fighters will be waiting above the clouds.")),
-        "Take Thorne's castle or his airfield within 30 turns. Do not lose your castle.", 30)
+        "Take Thorne's castle or his airfield, or destroy 12 of his units, within 30 turns. Do not lose your castle.", 30)
     L.trigger("The storm", [cond("游戏开始", torf=1)],
               [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=1)], friendly=1, enemy=0)
     L.trigger("The storm clears", [cond("当前回合", round=3)],
@@ -259,6 +263,9 @@ def add(ctx):
               [act("设定强调位置", position=g.pos([(16, 4), (17, 7)]), markType="goal", markColor="red")])
     closing(L, "Thorne's castle taken", [no_castle("军团2")], [
         ("Field Medic", "His castle is ours, and his pilots have nowhere to come home to."),
+        ("Major Thorne", "Pilots I can spare. But you will not cross the Wend while its bridges are mined.")])
+    closing(L, "Thorne's squadron broken", [cond("守卫", legion="军团1", unitNum=12)], [
+        ("Field Medic", "Twelve of his machines are down in the fields. What is left of his squadron has turned for home."),
         ("Major Thorne", "Pilots I can spare. But you will not cross the Wend while its bridges are mined.")])
     closing(L, "Thorne's airfield taken",
             [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="机场", position="所有位置")], [
