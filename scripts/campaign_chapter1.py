@@ -161,12 +161,12 @@ def add(ctx):
     opening(L, lines(
         ("Field Medic", "Fog has rolled down off the ridge. We cannot see their guns, and they cannot see ours."),
         ("Field Medic", "Tracks and wheels cross the ridge only by the pass on the road. Send a unit through first; once we know what waits beyond, we strike at Thorne's castle."),
-        ("Field Medic", "He has no arsenal up here. Every unit of his we destroy is one he cannot replace."),
+        ("Field Medic", "He has no arsenal up here: every unit of his we destroy is one he cannot replace. Seven of them down, his reserve with them, and the ridge is ours just the same."),
         ("Field Medic", "The recon car sees furthest. Let it lead, and keep the tank close behind."),
         ("Major Thorne", "Come into the fog, then. It is an old friend of mine.")),
-        "Send a unit through the pass in the ridge, then take Thorne's castle or destroy his whole garrison within 30 turns. Do not lose your castle.", 30)
+        "Send a unit through the pass in the ridge, then take Thorne's castle or destroy 7 of his units within 30 turns. Do not lose your castle.", 30)
     L.trigger("Through the pass", [cond("经过指定位置", legion="军团1", unit="任何部队", position=g.pos(pass_cells))],
-              [act("改变胜利条件", changeDescription="The pass is ours. Now take Thorne's castle (marked in red), or destroy his whole garrison."),
+              [act("改变胜利条件", changeDescription="The pass is ours. Now take Thorne's castle (marked in red), or destroy 7 of his units."),
                act("设定强调位置", position=g.pos([(16, 6)]), markType="goal", markColor="red")])
     L.trigger("A unit in the pass", [cond("到达指定位置", legion="军团1", unit="任何部队",
                                           position=g.pos(pass_cells + [(10, 6), (10, 5)]))],
@@ -179,8 +179,8 @@ def add(ctx):
     closing(L, "Thorne's castle taken", [no_castle("军团2")], [
         ("Field Medic", "The castle on the ridge is ours. The fog is lifting, and I can see the lake below."),
         ("Major Thorne", "The lake is mine too, nurse. Can your soldiers swim?")])
-    closing(L, "Thorne's garrison destroyed", [cond("军团部队数目", legion="军团1", logic="<=", forceTotal=0)], [
-        ("Field Medic", "The last of his garrison is down. His castle on the ridge stands empty, and the fog is lifting over the lake below."),
+    closing(L, "Thorne's garrison broken", [cond("守卫", legion="军团1", unitNum=7)], [
+        ("Field Medic", "Seven of his units are down, his reserve with them. His castle on the ridge stands empty, and the fog is lifting over the lake below."),
         ("Major Thorne", "The lake is mine too, nurse. Can your soldiers swim?")])
     L.done()
 
