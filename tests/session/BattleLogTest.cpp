@@ -338,7 +338,7 @@ TEST_F(BattleLogTest, AReplayThatLeavesTheLoggedStateStopsAtThatCommand) {
 
 TEST_F(BattleLogTest, TheSimulatorReplaysALogWithStatusZeroOneOrTwo) {
     const std::string log = logPath("sim.json"), dump = logPath("sim-dump.json"), replayed = logPath("sim-replay.json");
-    auto r = test::runSim("battle --level 3 --seed 2 --max-rounds 6 --log " + log + " --dump " + dump);
+    auto r = test::runSim("battle --level 2 --seed 2 --max-rounds 6 --log " + log + " --dump " + dump);
     ASSERT_EQ(r.status, 0) << r.out;
     r = test::runSim("replay --log " + log + " --dump " + replayed);
     ASSERT_EQ(r.status, 0) << r.out;
