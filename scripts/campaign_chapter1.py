@@ -64,6 +64,7 @@ def add(ctx):
 
     # ------------------------------------------------------------------ 3: Millbrook
     # The first hold: a brook between two farm villages on each bank, one bridge and two fords.
+    # Thorne's outpost is a castle and its garrison with no arsenal behind it: an easy first win.
     k = cm.Canvas(14, 10, ",")
     k.rect(".", 3, 6, 5, 8).rect(".", 3, 1, 5, 3).rect(".", 8, 1, 10, 3).rect(".", 8, 6, 10, 8)
     k.vline("~", 7, 0, 4).vline("~", 6, 4, 9).put("s", (7, 1), (6, 8))
@@ -137,7 +138,8 @@ def add(ctx):
     L.done()
 
     # ---------------------------------------------------------------- 5: The Fog Ridge
-    # Fog: a ridge down the middle, cliffs at both ends, one pass. Thorne has no arsenal here.
+    # Fog: a cliff ridge down the middle, closed to all but by the pass on the road, hills on its
+    # flanks. Thorne has no arsenal here, so destroying his seven units wins it as well.
     k = cm.Canvas(18, 12, ".")
     k.rect(",", 6, 0, 12, 11).rect(",", 0, 0, 2, 3).rect(",", 15, 8, 17, 11)
     k.vline("C", 9, 0, 11).vline("M", 8, 1, 4).vline("M", 10, 7, 10).put("M", (8, 9), (10, 2), (10, 3), (8, 8))
@@ -274,7 +276,8 @@ def add(ctx):
     L.done()
 
     # ------------------------------------------------------------ 8: The Mined Bridges
-    # An escort in the fog: neutral engineers join us and must reach the fields over the Wend.
+    # An escort in the fog: two neutral engineer crews join us by the ford and one of them must
+    # reach the fields over the Wend, where the one farm left to take stands.
     k = cm.Canvas(20, 16, ".")
     k.rect(",", 0, 0, 8, 2).rect(",", 11, 12, 19, 15).rect(",", 15, 0, 19, 3).rect(",", 6, 10, 8, 15)
     k.vline("~", 9, 0, 15).vline("~", 10, 0, 15).put("w", (9, 0), (10, 15), (8, 0))
