@@ -85,7 +85,9 @@ TEST(CheckData, TriggersNamingWhatTheirMapsLackAreAllReported) {
     json* engineers = find(acts, [](const json& r) { return r.value("type", "") == "变更军团"; });
     json* raidCam = find(
         acts, [](const json& r) { return r.value("type", "") == "设定镜头位置" && r.value("camera", "") != "中心"; });
-    json* reserves = find(acts, [](const json& r) { return is(r, "生成部队", "position", "8,1/8,-1"); });
+    // Level 2's reinforcement (action 7) brings the same tank and infantry; the fortress's come later.
+    json* reserves =
+        find(acts, [](const json& r) { return is(r, "生成部队", "unit", "坦克/步兵") && r.value("id", 0) > 8; });
     ASSERT_TRUE(village && hero && docks && airfield && engineers && raidCam && reserves);
     // "condition 15 (trigger 18, level 3): WHAT on level3.tmx", the places looked up.
     auto line = [&](const json* r, const std::string& what) {
