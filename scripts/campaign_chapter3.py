@@ -447,3 +447,71 @@ def add(ctx):
         ("Quartermaster", "His castle on the pass is ours. Hale got away over the summit with a dozen men and no guns."),
         ("Field Medic", "Then the old fortress is all he has left. We will be at its gates before the snow.")])
     L.done()
+
+    # ------------------------------------------------------------- 30: The Millrace Bridge
+    k = cm.Canvas(28, 18, ",")
+    k.put("M", (0, 0), (1, 0), (0, 1), (26, 0), (27, 0), (27, 1), (0, 17), (1, 17), (0, 16), (26, 17), (27, 17), (27, 16))
+    k.vline("~", 13, 0, 17).vline("~", 14, 0, 17).put("w", (13, 0), (14, 17), (13, 9), (14, 8))
+    k.hline("B", 5, 13, 14).hline("s", 13, 13, 14).put("s", (12, 14), (15, 12), (15, 14))
+    k.blob("T", 4, 4, 1).blob("T", 4, 15, 1).blob("T", 9, 16, 1).put("T", (10, 2), (11, 2), (11, 3))
+    k.blob("T", 19, 2, 1).blob("T", 24, 5, 1).blob("T", 18, 15, 2).put("T", (21, 7), (22, 8))
+    k.put("M", (10, 7), (10, 8), (11, 11), (16, 7), (16, 8), (17, 8), (19, 12), (20, 12), (25, 13), (26, 13))
+    k.hline("=", 9, 3, 8).vline("=", 8, 5, 13).hline("=", 5, 8, 12).hline("=", 5, 15, 20).vline("=", 20, 5, 10)
+    k.hline("=", 10, 20, 24).hline("=", 13, 8, 12).hline("=", 13, 16, 22).vline("=", 22, 10, 13)
+    g = k.grid()
+    L = Level(30)
+    mill = (17, 3)
+    hideout = [(c, r) for c in range(16, 21) for r in range(1, 5) if g.at(c, r) not in "~wB"]
+    home = [(c, r) for c in (9, 10, 11) for r in (4, 5, 6)]
+    write(30, g, [
+        (2, 9, CASTLE, "Friendly"), (3, 12, ARSENAL, "Friendly"), (5, 6, VILLAGE, "None"), (6, 16, VILLAGE, "None"),
+        (25, 10, CASTLE, "Enemy"), (24, 14, ARSENAL, "Enemy"), (22, 6, VILLAGE, "Enemy"),
+        (mill[0], mill[1], VILLAGE, "None"), (18, 11, VILLAGE, "None"),
+        (3, 9, QUARTERMASTER, "Friendly"), (3, 8, MEDIC, "Friendly"), (4, 10, TRUCK, "Friendly"),
+        (5, 9, INFANTRY, "Friendly"), (5, 8, INFANTRY, "Friendly"), (6, 10, INFANTRY, "Friendly"),
+        (4, 7, TANK, "Friendly"), (6, 9, ARMORED, "Friendly"), (2, 11, ARTILLERY, "Friendly"), (2, 7, AA, "Friendly"),
+        (16, 5, INFANTRY, "Enemy"), (16, 13, INFANTRY, "Enemy"), (19, 8, TANK, "Enemy"), (17, 7, ARTILLERY, "Enemy"),
+        (21, 9, SPGUN, "Enemy"), (22, 12, RECON, "Enemy"), (23, 7, HELI, "Enemy"), (24, 11, INFANTRY, "Enemy"),
+    ], "Friendly:5000,Enemy:3500", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe")
+    opening(L, lines(
+        ("Field Medic", "The upper Arden. Past the pass the river runs fast and cold, and there is one bridge: the Millrace."),
+        ("Quartermaster", "Word came down in the night. Three foundry hands have run from Hale's Great Works, up the valley, and are hiding in the old mill on his bank."),
+        ("Field Medic", "They know the Works: the gates, the furnaces, where he keeps the powder. Hale will want them back before we do."),
+        ("Quartermaster", "Get a unit to the mill and they will come out to us. Then bring all three over the bridge to our bank. The truck can carry them, if the road is open."),
+        ("Commodore Hale", "Runaways. My hounds are already on their scent, and the river is high.")),
+        "Reach the old mill across the Millrace bridge, then bring the three foundry hands back to the marked bank, "
+        "or destroy 9 of Hale's units, within 40 rounds. Do not lose a foundry hand or your castle.", 20)
+    L.trigger("Mark the mill", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([mill]), markType="goal", markColor="yellow")])
+    L.trigger("The foundry hands come out", [cond("到达指定位置", legion="军团1", unit="任何部队", position=g.pos(hideout))],
+              [act("生成部队", unit="步兵/步兵/步兵", position=g.pos([(18, 2), (19, 3), (18, 4)]), legion="军团1", queueIdx=0),
+               act("设定强调位置", position=g.pos(home), markType="goal", markColor="green"),
+               act("改变胜利条件", changeDescription="Bring all three foundry hands back over the river to the marked bank. Do not lose one."),
+               say(("Field Medic", "There they are, coming out of the mill race, soaked to the waist. Three of them, just as they said."),
+                   ("Quartermaster", "Walk them back over the bridge, or load them into the truck. Hale's men will not let them go quietly."))])
+    # A lost foundry hand also leaves the rescue group and counts toward its number, so the loss
+    # is tested before the rescue.
+    L.trigger("Defeat: a foundry hand lost", [cond("护送单位死亡", legion="军团1", torf=1)], [act("消灭军团", legion="军团1")])
+    L.trigger("Hale's hounds", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=12)],
+              [act("生成部队", unit="步兵/侦察车/步兵", position=g.pos([(22, 2), (23, 3), (21, 1)]), legion="军团2", queueIdx=1)],
+              friendly=0, enemy=1)
+    L.trigger("Hounds sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "Riders on the north track, and a car with them. Those are Hale's hounds."))])
+    L.trigger("The rafts come down", [cond("当前回合", round=11)],
+              [act("生成部队", unit="坦克/步兵", position=g.pos([(3, 10), (2, 8)]), legion="军团1", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(3, 10)])),
+               say(("Quartermaster", "The rafts have come down from the pass with a tank and a squad of riflemen. Send them to the bridge."))])
+    L.trigger("Hands on the bridge", [cond("护送单位存在", legion="军团1", torf=1), cond("回合开始", torf=1),
+                                       cond("回合军团", legion="军团1"), cond("当前回合", round=21)],
+              [say(("Quartermaster", "Half the time gone. Keep the bridge open and get those three over it."))])
+    army_lost(L)
+    closing(L, "the foundry hands brought over",
+            [cond("救援", legion="军团1", unitNum=3, unit="任何部队", position=g.pos(home))], [
+        ("Field Medic", "All three are over the river. Cold, hungry, and talking already."),
+        ("Quartermaster", "They say Hale has one road to the Great Works, and it runs under the old fortress of Greywatch."),
+        ("Field Medic", "Then Greywatch is next. Whoever holds it holds the valley.")])
+    closing(L, "Hale's bridge guard broken", [cond("守卫", legion="军团1", unitNum=9)], [
+        ("Quartermaster", "His bridge guard is finished. The foundry hands walked over to us of their own accord."),
+        ("Field Medic", "They say Hale has one road to the Great Works, and it runs under the old fortress of Greywatch."),
+        ("Quartermaster", "Then Greywatch is next. Whoever holds it holds the valley.")])
+    L.done()
