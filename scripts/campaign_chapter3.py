@@ -515,3 +515,70 @@ def add(ctx):
         ("Field Medic", "They say Hale has one road to the Great Works, and it runs under the old fortress of Greywatch."),
         ("Quartermaster", "Then Greywatch is next. Whoever holds it holds the valley.")])
     L.done()
+
+    # -------------------------------------------------------------------- 31: Greywatch
+    k = cm.Canvas(26, 20, "M")
+    k.rect(",", 6, 0, 10, 4).rect(",", 14, 8, 25, 12).rect(".", 18, 3, 25, 16).rect(",", 3, 15, 9, 19)
+    k.rect("C", 3, 5, 13, 14).rect(".", 4, 6, 12, 13).put(".", (8, 5), (13, 10), (6, 14))
+    k.put("C", (15, 3), (16, 4), (16, 3), (12, 17), (13, 18), (20, 18), (21, 19), (2, 2), (1, 3), (24, 0), (25, 1))
+    k.blob("T", 6, 2, 1).blob("T", 4, 18, 1).blob("T", 19, 15, 1).put("T", (5, 11), (5, 12), (11, 6), (15, 11), (19, 4))
+    k.put("M", (16, 9), (19, 12), (23, 6), (24, 13))
+    k.vline("=", 8, 0, 10).hline("=", 10, 6, 24).vline("=", 6, 10, 19)
+    g = k.grid()
+    L = Level(31)
+    write(31, g, [
+        (8, 10, CASTLE, "Friendly"), (11, 7, ARSENAL, "Friendly"), (5, 7, AIRPORT, "Friendly"), (11, 12, VILLAGE, "Friendly"),
+        (9, 2, VILLAGE, "None"), (4, 16, VILLAGE, "None"),
+        (23, 10, CASTLE, "Enemy"), (22, 14, ARSENAL, "Enemy"), (22, 5, AIRPORT, "Enemy"), (24, 3, VILLAGE, "Enemy"),
+        (7, 9, QUARTERMASTER, "Friendly"), (9, 9, MEDIC, "Friendly"), (12, 10, HEAVY, "Friendly"), (8, 6, INFANTRY, "Friendly"),
+        (6, 13, INFANTRY, "Friendly"), (10, 11, SPGUN, "Friendly"), (7, 11, ROCKET, "Friendly"), (9, 12, MISSILE, "Friendly"),
+        (5, 8, FIGHTER, "Friendly"), (11, 9, AA, "Friendly"), (10, 9, TANK, "Friendly"),
+        (17, 10, TANK, "Enemy"), (16, 8, INFANTRY, "Enemy"), (16, 11, INFANTRY, "Enemy"), (19, 9, ARTILLERY, "Enemy"),
+        (20, 11, ROCKET, "Enemy"), (20, 10, HEAVY, "Enemy"), (21, 6, BOMBER, "Enemy"),
+        (7, 1, INFANTRY, "Enemy"), (5, 18, INFANTRY, "Enemy"), (7, 17, TANK, "Enemy"),
+    ], "Friendly:5000,Enemy:5000", fog=True, arsenals="BuBing,PaoBing,TanKe,FangKongChe,FangKongDaoDan,HuoJian",
+        airports="ZhiShengJi,ZhanDouJi,HongZhaJi")
+    opening(L, lines(
+        ("Quartermaster", "Greywatch. Hale's rear guard left it without a shot, and now I know why."),
+        ("Field Medic", "The foundry hands say every gun the Great Works cast this month is coming down the valleys to take it back."),
+        ("Quartermaster", "The snow is on the peaks. Hold these walls for fourteen turns, until it fills the valleys, and Hale's army winters outside them."),
+        ("Field Medic", "Three gates: north, east and south. Watch all of them, and keep the fighter over the castle."),
+        ("Commodore Hale", "An old trap, Quartermaster. I built nothing at Greywatch; I only waited for someone to stand in it.")),
+        "Hold the fortress of Greywatch for 14 turns, until round 29. Do not lose your castle or your whole army.", 18)
+    L.trigger("Mark the gates", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([(8, 5), (13, 10), (6, 14)]), markType="goal", markColor="red")])
+    L.trigger("The east column", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
+                                  cond("进攻单位生成次数", legion="军团2", unitNum=12, queueIdx=1),
+                                  cond("部队存在", legion="军团2", logic="<", unitNum=9, unit="任何部队", position="所有位置")],
+              [act("生成部队", unit="坦克/步兵/炮兵", position=g.pos([(21, 9), (21, 11), (22, 10)]), legion="军团2", queueIdx=1)],
+              ttype="重复启动", friendly=0, enemy=1)
+    L.trigger("The east column sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "More guns down the east valley, still black from the moulds. He is emptying the Great Works at us."))])
+    L.trigger("Over the north ridge", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=8)],
+              [act("生成部队", unit="步兵/步兵/M4谢尔曼", position=g.pos([(7, 1), (9, 1), (8, 1)]), legion="军团2", queueIdx=2)],
+              friendly=0, enemy=1)
+    L.trigger("North ridge sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=2), cond("回合军团", legion="军团1")],
+              [say(("Quartermaster", "Riflemen and a medium tank in the north valley! They came over the ridge in the night."))])
+    L.trigger("Bombers over the walls", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=12)],
+              [act("生成部队", unit="轰炸机/直升机", position=g.pos([(21, 4), (20, 3)]), legion="军团2", queueIdx=3),
+               act("设定镜头位置", camera=g.pos([(21, 4)]))], friendly=0, enemy=1)
+    L.trigger("Bombers sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=3), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "Bombers over the east wall! Missiles by the castle, and the fighter up."))])
+    L.trigger("Halfway", [cond("当前回合", round=15)],
+              [act("改变胜利条件", changeDescription="Seven turns held. Hold Greywatch until round 29."),
+               say(("Quartermaster", "Seven turns. The snow line has come down as far as the north gate."))])
+    L.trigger("Round the south", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=16)],
+              [act("生成部队", unit="坦克/步兵/火箭", position=g.pos([(5, 18), (7, 18), (6, 19)]), legion="军团2", queueIdx=4)],
+              friendly=0, enemy=1)
+    L.trigger("South valley sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=4), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "Tracks in the south valley. He has sent his rockets round behind us."))])
+    L.trigger("The goat path", [cond("当前回合", round=19)],
+              [act("生成部队", unit="步兵/防空导弹/坦克", position=g.pos([(6, 8), (7, 7), (9, 8)]), legion="军团1", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(7, 8)])),
+               say(("Quartermaster", "The foundry hands have brought a relief column up the old goat path: riflemen, a missile battery and a tank."))])
+    army_lost(L)
+    closing(L, "Greywatch held", [cond("当前回合", round=29)], [
+        ("Quartermaster", "Snow. It has been falling for an hour, and the valleys are white to the brim."),
+        ("Field Medic", "Hale's army is going back to the Great Works before the road closes behind it. Greywatch held."),
+        ("Commodore Hale", "Keep your old stones. My furnaces are warm, and I have one more ship to show you.")])
+    L.done()
