@@ -582,3 +582,92 @@ def add(ctx):
         ("Field Medic", "Hale's army is going back to the Great Works before the road closes behind it. Greywatch held."),
         ("Commodore Hale", "Keep your old stones. My furnaces are warm, and I have one more ship to show you.")])
     L.done()
+
+    # ---------------------------------------------------------- 32: The Kestrel Great Works
+    k = cm.Canvas(32, 22, ",")
+    k.rect("M", 0, 0, 9, 1).rect("M", 19, 0, 31, 2).rect("M", 0, 20, 12, 21).rect("M", 24, 19, 31, 21)
+    k.put("C", (26, 0), (27, 1), (28, 0), (3, 21), (4, 20), (29, 20), (30, 21), (0, 2), (31, 3))
+    k.rect("~", 10, 0, 18, 5).blob("~", 14, 5, 2).put("w", (10, 0), (18, 0), (10, 5), (17, 0)).put("r", (13, 2))
+    k.vline("~", 14, 6, 21).put("w", (14, 21))
+    k.rect("C", 19, 7, 27, 16).rect(".", 20, 8, 26, 15).put(".", (19, 11), (27, 10))
+    k.blob("T", 6, 8, 1).blob("T", 9, 16, 1).blob("T", 21, 18, 1).blob("T", 29, 13, 1).blob("T", 5, 3, 1)
+    k.put("T", (17, 9), (17, 14), (11, 14), (12, 8), (30, 11), (20, 4), (21, 4))
+    k.put("M", (11, 10), (16, 9), (16, 10), (17, 16), (12, 16), (7, 14), (29, 5), (30, 9), (16, 4), (12, 17))
+    k.hline("=", 12, 3, 13).hline("=", 12, 15, 24).vline("=", 9, 5, 12).vline("=", 4, 12, 18)
+    k.hline("=", 18, 4, 13).hline("=", 18, 15, 23).vline("=", 23, 16, 18)
+    k.put("B", (14, 12), (14, 18)).put("s", (14, 15))
+    g = k.grid()
+    L = Level(32)
+    citadel = (24, 12)
+    gates = [(18, 11), (18, 12), (18, 13), (19, 11), (19, 12), (20, 11), (20, 12), (22, 17), (23, 17), (24, 17), (23, 16), (23, 15)]
+    write(32, g, [
+        (2, 12, CASTLE, "Friendly"), (3, 15, ARSENAL, "Friendly"), (3, 8, AIRPORT, "Friendly"), (9, 4, DOCK, "Friendly"),
+        (7, 5, VILLAGE, "None"), (8, 19, VILLAGE, "None"), (12, 13, VILLAGE, "None"),
+        (citadel[0], citadel[1], CASTLE, "Enemy"), (25, 9, ARSENAL, "Enemy"), (29, 7, AIRPORT, "Enemy"), (18, 6, DOCK, "Enemy"),
+        (17, 8, VILLAGE, "Enemy"), (18, 17, VILLAGE, "Enemy"), (21, 9, VILLAGE, "Enemy"), (22, 14, VILLAGE, "Enemy"),
+        (30, 16, VILLAGE, "Enemy"),
+        (3, 12, QUARTERMASTER, "Friendly"), (2, 11, MEDIC, "Friendly"), (5, 12, HEAVY, "Friendly"), (5, 11, TANK, "Friendly"),
+        (5, 13, TANK, "Friendly"), (6, 12, M4, "Friendly"), (6, 11, INFANTRY, "Friendly"), (6, 13, INFANTRY, "Friendly"),
+        (4, 10, INFANTRY, "Friendly"), (5, 17, ARMORED, "Friendly"), (2, 13, SPGUN, "Friendly"), (3, 14, ROCKET, "Friendly"),
+        (4, 11, AA, "Friendly"), (2, 9, MISSILE, "Friendly"), (4, 8, GUNSHIP, "Friendly"),
+        (11, 1, CRUISER, "Friendly"), (10, 2, SUB, "Friendly"),
+        (20, 12, HEAVY, "Enemy"), (21, 11, M4, "Enemy"), (25, 13, ROCKET, "Enemy"),
+        (23, 10, FLAK, "Enemy"), (25, 11, MISSILE, "Enemy"), (22, 13, ARTILLERY, "Enemy"),
+        (17, 12, TANK, "Enemy"), (17, 18, TANK, "Enemy"), (15, 10, INFANTRY, "Enemy"), (15, 16, INFANTRY, "Enemy"),
+        (18, 14, SPGUN, "Enemy"), (19, 4, RECON, "Enemy"),
+        (17, 4, BATTLESHIP, "Enemy"), (16, 1, GUNBOAT, "Enemy"), (29, 8, FIGHTER, "Enemy"),
+    ], "Friendly:6000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,HuoJian,XieErMan",
+        airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi", docks="XunYangJian,QianTing")
+    opening(L, lines(
+        ("Quartermaster", "The Great Works of Kestrel. Every gun Hale ever fired was cast behind those walls."),
+        ("Field Medic", "The foundry hands drew us the plan: casting sheds on this side of the Arden, the citadel and its furnaces beyond, and the Mere to the north."),
+        ("Quartermaster", "And on the Mere, his last ship. He had a battleship hauled up the river in pieces, like our destroyer, and put together in the yard."),
+        ("Field Medic", "Take the citadel, or bring down Hale himself, and the Pine Country is ours. He must not get away again."),
+        ("Commodore Hale", "You have chased me from the sea to the snow, Quartermaster. Here I have walls, furnaces and a flagship. Come and take them.")),
+        "Storm the Great Works: take Hale's citadel or bring Hale down within 54 rounds. Do not lose your castle.", 27)
+    L.trigger("Mark the citadel", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([citadel]), markType="goal", markColor="red")])
+    L.trigger("Over the Arden", [cond("到达指定位置", legion="军团1", unit="任何部队",
+                                      position=g.pos([(15, r) for r in range(8, 22)]))],
+              [say(("Quartermaster", "We are over the Arden and among the casting sheds. Take them, and his furnaces have nothing to pour into."))])
+    L.trigger("The furnaces pour", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
+                                    cond("进攻单位生成次数", legion="军团2", unitNum=6, queueIdx=1),
+                                    cond("部队存在", legion="军团2", logic="=", unitNum=1, unit="村庄", position=g.pos([(21, 9)])),
+                                    cond("部队存在", legion="军团2", logic="<", unitNum=12, unit="任何部队", position="所有位置")],
+              [act("生成部队", unit="坦克/步兵", position=g.pos([(22, 9), (21, 13)]), legion="军团2", queueIdx=1)],
+              ttype="重复启动", friendly=0, enemy=1)
+    L.trigger("New guns sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "Fresh tanks rolling out of the gun foundry. As long as it burns, he can make more. Take the foundry inside the walls!"))])
+    L.trigger("The townsfolk of Kestrel", [cond("当前回合", round=9)],
+              [act("生成部队", unit="步兵/步兵/坦克", position=g.pos([(2, 14), (3, 16), (4, 13)]), legion="军团1", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(3, 14)])),
+               say(("Quartermaster", "The men of Kestrel town have come up the valley: two squads of riflemen and a tank they built themselves."))])
+    L.trigger("The sheds taken", [cond("占领建筑", legion="军团1", position=g.pos([(17, 8), (18, 17)]))],
+              [say(("Commodore Hale", "The sheds are only sheds. The furnaces are in here with me."))], friendly=0, enemy=1)
+    L.trigger("The flagship sunk", [cond("部队失去", legion="军团2", unit="战舰")],
+              [say(("Quartermaster", "His battleship is on the bottom of the Mere! That was the last ship of Hale's fleet."))],
+              friendly=0, enemy=1)
+    L.trigger("The air wing", [cond("当前回合", round=17)],
+              [act("生成部队", unit="轰炸机/战斗机", position=g.pos([(3, 7), (2, 8)]), legion="军团1", queueIdx=2),
+               say(("Field Medic", "Our pilots from Pinecrest are overhead: a bomber and a fighter. Put the bomber on the citadel gate."))])
+    L.trigger("At the gates", [cond("到达指定位置", legion="军团1", unit="任何部队", position=g.pos(gates))],
+              [act("生成部队", unit="Hero3/M4谢尔曼/M4谢尔曼/步兵", position=g.pos([(24, 11), (24, 10), (25, 12), (23, 12)]),
+                   legion="军团2", queueIdx=3),
+               act("设定镜头位置", camera=g.pos([citadel])),
+               say(("Commodore Hale", "So you are in my yard. Then I will meet you in it myself. Guard, to me!"),
+                   ("Quartermaster", "Hale has come out of the keep with his own guard. Break them and bring him down, and the war in the hills is over."))])
+    L.trigger("Halfway", [cond("当前回合", round=27)],
+              [act("改变胜利条件", changeDescription="Half the time is gone. Take Hale's citadel or bring Hale down by round 54.")])
+    army_lost(L)
+    tail = [
+        ("Field Medic", "Then tell us who has. Who bought every gun you cast here?"),
+        ("Commodore Hale", "Marshal Voss. Every gun from Kestrel went south, over the Red Waste, to his army at Sable Rock."),
+        ("Commodore Hale", "He will not come looking for me. He will come for you."),
+        ("Quartermaster", "Then we go south. Send for the Engineer and the Vanguard: the Pine Country is ours, and the desert is next.")]
+    closing(L, "Hale's citadel taken", [no_castle("军团2")], [
+        ("Quartermaster", "The citadel is ours. We found Hale in the casting hall, with a pistol he never fired."),
+        ("Commodore Hale", "Take your prize, Quartermaster. You have beaten a commodore. You have not beaten the war.")] + tail)
+    closing(L, "Hale brought down", [cond("部队失去", legion="军团2", unit="任何英雄")], [
+        ("Quartermaster", "Hale's car is burning in his own yard, and the Commodore is sitting in the mud beside it. He is our prisoner."),
+        ("Commodore Hale", "Take your prize, Quartermaster. You have beaten a commodore. You have not beaten the war.")] + tail)
+    L.done()
