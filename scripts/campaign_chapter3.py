@@ -472,7 +472,7 @@ def add(ctx):
         (4, 7, TANK, "Friendly"), (6, 9, ARMORED, "Friendly"), (2, 11, ARTILLERY, "Friendly"), (2, 7, AA, "Friendly"),
         (16, 5, INFANTRY, "Enemy"), (16, 13, INFANTRY, "Enemy"), (19, 8, TANK, "Enemy"), (17, 7, ARTILLERY, "Enemy"),
         (21, 9, SPGUN, "Enemy"), (22, 12, RECON, "Enemy"), (23, 7, HELI, "Enemy"), (24, 11, INFANTRY, "Enemy"),
-    ], "Friendly:5000,Enemy:3500", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe")
+    ], "Friendly:5000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe")
     opening(L, lines(
         ("Field Medic", "The upper Arden. Past the pass the river runs fast and cold, and there is one bridge: the Millrace."),
         ("Quartermaster", "Word came down in the night. Three foundry hands have run from Hale's Great Works, up the valley, and are hiding in the old mill on his bank."),
@@ -480,7 +480,7 @@ def add(ctx):
         ("Quartermaster", "Get a unit to the mill and they will come out to us. Then bring all three over the bridge to our bank. The truck can carry them, if the road is open."),
         ("Commodore Hale", "Runaways. My hounds are already on their scent, and the river is high.")),
         "Reach the old mill across the Millrace bridge, then bring the three foundry hands back to the marked bank, "
-        "or destroy 9 of Hale's units, within 40 rounds. Do not lose a foundry hand or your castle.", 20)
+        "or destroy 10 of Hale's units, within 40 rounds. Do not lose a foundry hand or your castle.", 20)
     L.trigger("Mark the mill", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([mill]), markType="goal", markColor="yellow")])
     L.trigger("The foundry hands come out", [cond("到达指定位置", legion="军团1", unit="任何部队", position=g.pos(hideout))],
@@ -510,7 +510,7 @@ def add(ctx):
         ("Field Medic", "All three are over the river. Cold, hungry, and talking already."),
         ("Quartermaster", "They say Hale has one road to the Great Works, and it runs under the old fortress of Greywatch."),
         ("Field Medic", "Then Greywatch is next. Whoever holds it holds the valley.")])
-    closing(L, "Hale's bridge guard broken", [cond("守卫", legion="军团1", unitNum=9)], [
+    closing(L, "Hale's bridge guard broken", [cond("守卫", legion="军团1", unitNum=10)], [
         ("Quartermaster", "His bridge guard is finished. The foundry hands walked over to us of their own accord."),
         ("Field Medic", "They say Hale has one road to the Great Works, and it runs under the old fortress of Greywatch."),
         ("Quartermaster", "Then Greywatch is next. Whoever holds it holds the valley.")])
