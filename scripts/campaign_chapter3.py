@@ -548,7 +548,7 @@ def add(ctx):
     L.trigger("Mark the gates", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([(8, 5), (13, 10), (6, 14)]), markType="goal", markColor="red")])
     L.trigger("The east column", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
-                                  cond("进攻单位生成次数", legion="军团2", unitNum=12, queueIdx=1),
+                                  cond("进攻单位生成次数", legion="军团2", unitNum=9, queueIdx=1),
                                   cond("部队存在", legion="军团2", logic="<", unitNum=9, unit="任何部队", position="所有位置")],
               [act("生成部队", unit="坦克/步兵/炮兵", position=g.pos([(21, 9), (21, 11), (22, 10)]), legion="军团2", queueIdx=1)],
               ttype="重复启动", friendly=0, enemy=1)
@@ -572,7 +572,7 @@ def add(ctx):
               friendly=0, enemy=1)
     L.trigger("South valley sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=4), cond("回合军团", legion="军团1")],
               [say(("Field Medic", "Tracks in the south valley. He has sent his rockets round behind us."))])
-    L.trigger("The goat path", [cond("当前回合", round=19)],
+    L.trigger("The goat path", [cond("当前回合", round=13)],
               [act("生成部队", unit="步兵/防空导弹/坦克", position=g.pos([(6, 8), (7, 7), (9, 8)]), legion="军团1", queueIdx=1),
                act("设定镜头位置", camera=g.pos([(7, 8)])),
                say(("Quartermaster", "The foundry hands have brought a relief column up the old goat path: riflemen, a missile battery and a tank."))])
@@ -656,8 +656,10 @@ def add(ctx):
                act("设定镜头位置", camera=g.pos([citadel])),
                say(("Commodore Hale", "So you are in my yard. Then I will meet you in it myself. Guard, to me!"),
                    ("Quartermaster", "Hale has come out of the keep with his own guard. Break them and bring him down, and the war in the hills is over."))])
-    L.trigger("Halfway", [cond("当前回合", round=27)],
-              [act("改变胜利条件", changeDescription="Half the time is gone. Take Hale's citadel or bring Hale down by round 54.")])
+    L.trigger("The Greywatch garrison", [cond("当前回合", round=25)],
+              [act("生成部队", unit="坦克/步兵/步兵", position=g.pos([(4, 12), (4, 14), (5, 16)]), legion="军团1", queueIdx=3),
+               act("改变胜利条件", changeDescription="Half the time is gone. Take Hale's citadel or bring Hale down by round 54."),
+               say(("Quartermaster", "The Greywatch garrison has come down the valley now the snow has stopped: two tanks, a rocket battery and riflemen. Throw them at the gates."))])
     army_lost(L)
     tail = [
         ("Field Medic", "Then tell us who has. Who bought every gun you cast here?"),
