@@ -484,7 +484,7 @@ def add(ctx):
     L.trigger("Mark the mill", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([mill]), markType="goal", markColor="yellow")])
     L.trigger("The foundry hands come out", [cond("到达指定位置", legion="军团1", unit="任何部队", position=g.pos(hideout))],
-              [act("生成部队", unit="步兵/步兵/步兵", position=g.pos([(18, 2), (19, 3), (18, 4)]), legion="军团1", queueIdx=0),
+              [act("生成部队", unit="步兵/步兵/步兵", position=g.pos([(15, 3), (16, 2), (15, 4)]), legion="军团1", queueIdx=0),
                act("设定强调位置", position=g.pos(home), markType="goal", markColor="green"),
                act("改变胜利条件", changeDescription="Bring all three foundry hands back over the river to the marked bank. Do not lose one."),
                say(("Field Medic", "There they are, coming out of the mill race, soaked to the waist. Three of them, just as they said."),
