@@ -462,7 +462,7 @@ def add(ctx):
     L = Level(30)
     mill = (17, 3)
     hideout = [(c, r) for c in range(16, 21) for r in range(1, 5) if g.at(c, r) not in "~wB"]
-    home = [(c, r) for c in (9, 10, 11) for r in (4, 5, 6)]
+    home = [(c, r) for c in (10, 11, 12) for r in (4, 5, 6)]
     write(30, g, [
         (2, 9, CASTLE, "Friendly"), (3, 12, ARSENAL, "Friendly"), (5, 6, VILLAGE, "None"), (6, 16, VILLAGE, "None"),
         (25, 10, CASTLE, "Enemy"), (24, 14, ARSENAL, "Enemy"), (22, 6, VILLAGE, "Enemy"),
@@ -650,26 +650,33 @@ def add(ctx):
     L.trigger("The air wing", [cond("当前回合", round=17)],
               [act("生成部队", unit="轰炸机/战斗机", position=g.pos([(3, 7), (2, 8)]), legion="军团1", queueIdx=2),
                say(("Field Medic", "Our pilots from Pinecrest are overhead: a bomber and a fighter. Put the bomber on the citadel gate."))])
-    L.trigger("At the gates", [cond("到达指定位置", legion="军团1", unit="任何部队", position=g.pos(gates))],
+    # Hale comes out once: when our army reaches his gates, or at last on his own, to break a siege.
+    L.trigger("At the gates", [cond("到达指定位置", legion="军团1", unit="任何部队", position=g.pos(gates)),
+                               cond("进攻单位生成次数", legion="军团2", unitNum=1, queueIdx=3)],
               [act("生成部队", unit="Hero3/M4谢尔曼/M4谢尔曼/步兵", position=g.pos([(24, 11), (24, 10), (25, 12), (23, 12)]),
                    legion="军团2", queueIdx=3),
                act("设定镜头位置", camera=g.pos([citadel])),
                say(("Commodore Hale", "So you are in my yard. Then I will meet you in it myself. Guard, to me!"),
                    ("Quartermaster", "Hale has come out of the keep with his own guard. Break them and bring him down, and the war in the hills is over."))])
+    L.trigger("Hale's sortie", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=36),
+                                cond("进攻单位生成次数", legion="军团2", unitNum=1, queueIdx=3)],
+              [act("生成部队", unit="Hero3/M4谢尔曼/M4谢尔曼/步兵", position=g.pos([(20, 12), (21, 11), (21, 13), (20, 11)]),
+                   legion="军团2", queueIdx=3),
+               act("设定镜头位置", camera=g.pos([(20, 12)])),
+               say(("Commodore Hale", "Enough of waiting behind walls. Open the gate: I will drive them into the Arden myself!"),
+                   ("Field Medic", "Hale is riding out of the west gate with his guard. Bring him down and this is over."))],
+              friendly=0, enemy=1)
     L.trigger("The Greywatch garrison", [cond("当前回合", round=25)],
               [act("生成部队", unit="坦克/步兵/步兵", position=g.pos([(4, 12), (4, 14), (5, 16)]), legion="军团1", queueIdx=3),
                act("改变胜利条件", changeDescription="Half the time is gone. Take Hale's citadel or bring Hale down by round 54."),
                say(("Quartermaster", "The Greywatch garrison has come down the valley now the snow has stopped: two tanks, a rocket battery and riflemen. Throw them at the gates."))])
     army_lost(L)
     tail = [
-        ("Field Medic", "Then tell us who has. Who bought every gun you cast here?"),
-        ("Commodore Hale", "Marshal Voss. Every gun from Kestrel went south, over the Red Waste, to his army at Sable Rock."),
-        ("Commodore Hale", "He will not come looking for me. He will come for you."),
-        ("Quartermaster", "Then we go south. Send for the Engineer and the Vanguard: the Pine Country is ours, and the desert is next.")]
+        ("Commodore Hale", "You have beaten a commodore, Quartermaster, not the war. Every gun I cast here went south to Marshal Voss."),
+        ("Field Medic", "Voss. Over the Red Waste, at Sable Rock. Then that is where the war goes next."),
+        ("Quartermaster", "Send for the Engineer and the Vanguard. The Pine Country is ours; the desert is next.")]
     closing(L, "Hale's citadel taken", [no_castle("军团2")], [
-        ("Quartermaster", "The citadel is ours. We found Hale in the casting hall, with a pistol he never fired."),
-        ("Commodore Hale", "Take your prize, Quartermaster. You have beaten a commodore. You have not beaten the war.")] + tail)
+        ("Quartermaster", "The citadel is ours, and Hale with it. He was in the casting hall, with a pistol he never fired.")] + tail)
     closing(L, "Hale brought down", [cond("部队失去", legion="军团2", unit="任何英雄")], [
-        ("Quartermaster", "Hale's car is burning in his own yard, and the Commodore is sitting in the mud beside it. He is our prisoner."),
-        ("Commodore Hale", "Take your prize, Quartermaster. You have beaten a commodore. You have not beaten the war.")] + tail)
+        ("Quartermaster", "Hale's guard is broken, and the Commodore is sitting in the mud of his own yard. He is our prisoner.")] + tail)
     L.done()
