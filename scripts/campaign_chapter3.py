@@ -471,27 +471,27 @@ def add(ctx):
         (5, 9, INFANTRY, "Friendly"), (5, 8, INFANTRY, "Friendly"), (6, 10, INFANTRY, "Friendly"),
         (4, 7, TANK, "Friendly"), (6, 9, ARMORED, "Friendly"), (2, 11, ARTILLERY, "Friendly"), (2, 7, AA, "Friendly"),
         (16, 5, INFANTRY, "Enemy"), (16, 13, INFANTRY, "Enemy"), (19, 8, TANK, "Enemy"), (17, 7, ARTILLERY, "Enemy"),
-        (21, 9, SPGUN, "Enemy"), (22, 12, RECON, "Enemy"), (23, 7, HELI, "Enemy"), (24, 11, INFANTRY, "Enemy"),
+        (21, 9, SPGUN, "Enemy"), (22, 12, RECON, "Enemy"), (24, 11, INFANTRY, "Enemy"),
     ], "Friendly:5000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe")
     opening(L, lines(
         ("Field Medic", "The upper Arden. Past the pass the river runs fast and cold, and there is one bridge: the Millrace."),
-        ("Quartermaster", "Word came down in the night. Three foundry hands have run from Hale's Great Works, up the valley, and are hiding in the old mill on his bank."),
-        ("Field Medic", "They know the Works: the gates, the furnaces, where he keeps the powder. Hale will want them back before we do."),
-        ("Quartermaster", "Get a unit to the mill and they will come out to us. Then bring all three over the bridge to our bank. The truck can carry them, if the road is open."),
+        ("Quartermaster", "Word came down in the night. Three foundry hands have run from Hale's Great Works in the newest tank off his line, and hidden it in the old mill on his bank."),
+        ("Field Medic", "They know the Works: the gates, the furnaces, where he keeps the powder. Hale will want them, and his tank, back before we do."),
+        ("Quartermaster", "Get a unit to the mill and they will drive out to us. Then bring the tank over the bridge to our bank, and them with it."),
         ("Commodore Hale", "Runaways. My hounds are already on their scent, and the river is high.")),
-        "Reach the old mill across the Millrace bridge, then bring the three foundry hands back to the marked bank, "
-        "or destroy 10 of Hale's units, within 40 rounds. Do not lose a foundry hand or your castle.", 20)
+        "Reach the old mill across the Millrace bridge, then bring the foundry hands' tank back to the marked bank, "
+        "or destroy 10 of Hale's units, within 40 rounds. Do not lose the hands' tank or your castle.", 20)
     L.trigger("Mark the mill", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([mill]), markType="goal", markColor="yellow")])
     L.trigger("The foundry hands come out", [cond("到达指定位置", legion="军团1", unit="任何部队", position=g.pos(hideout))],
-              [act("生成部队", unit="步兵/步兵/步兵", position=g.pos([(15, 3), (16, 2), (15, 4)]), legion="军团1", queueIdx=0),
+              [act("生成部队", unit="M4谢尔曼", position=g.pos([(15, 3)]), legion="军团1", queueIdx=0),
                act("设定强调位置", position=g.pos(home), markType="goal", markColor="green"),
-               act("改变胜利条件", changeDescription="Bring all three foundry hands back over the river to the marked bank. Do not lose one."),
-               say(("Field Medic", "There they are, coming out of the mill race, soaked to the waist. Three of them, just as they said."),
-                   ("Quartermaster", "Walk them back over the bridge, or load them into the truck. Hale's men will not let them go quietly."))])
-    # A lost foundry hand also leaves the rescue group and counts toward its number, so the loss
-    # is tested before the rescue.
-    L.trigger("Defeat: a foundry hand lost", [cond("护送单位死亡", legion="军团1", torf=1)], [act("消灭军团", legion="军团1")])
+               act("改变胜利条件", changeDescription="Bring the foundry hands' tank back over the river to the marked bank. Do not lose it."),
+               say(("Field Medic", "There they are: a medium tank coming up out of the mill race, three men in aprons clinging to the turret."),
+                   ("Quartermaster", "Drive it back over the bridge to our bank. Hale's men will not let it go quietly."))])
+    # The tank lost also leaves the rescue group and counts toward its number, so the loss is
+    # tested before the rescue.
+    L.trigger("Defeat: the hands' tank lost", [cond("护送单位死亡", legion="军团1", torf=1)], [act("消灭军团", legion="军团1")])
     L.trigger("Hale's hounds", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=12)],
               [act("生成部队", unit="步兵/侦察车/步兵", position=g.pos([(22, 2), (23, 3), (21, 1)]), legion="军团2", queueIdx=1)],
               friendly=0, enemy=1)
@@ -501,17 +501,17 @@ def add(ctx):
               [act("生成部队", unit="坦克/步兵", position=g.pos([(3, 10), (2, 8)]), legion="军团1", queueIdx=1),
                act("设定镜头位置", camera=g.pos([(3, 10)])),
                say(("Quartermaster", "The rafts have come down from the pass with a tank and a squad of riflemen. Send them to the bridge."))])
-    L.trigger("Hands on the bridge", [cond("护送单位存在", legion="军团1", torf=1), cond("回合开始", torf=1),
-                                       cond("回合军团", legion="军团1"), cond("当前回合", round=21)],
-              [say(("Quartermaster", "Half the time gone. Keep the bridge open and get those three over it."))])
+    L.trigger("The tank on the far bank", [cond("护送单位存在", legion="军团1", torf=1), cond("回合开始", torf=1),
+                                            cond("回合军团", legion="军团1"), cond("当前回合", round=21)],
+              [say(("Quartermaster", "Half the time gone. Keep the bridge open and get that tank over it."))])
     army_lost(L)
     closing(L, "the foundry hands brought over",
-            [cond("救援", legion="军团1", unitNum=3, unit="任何部队", position=g.pos(home))], [
-        ("Field Medic", "All three are over the river. Cold, hungry, and talking already."),
+            [cond("救援", legion="军团1", unitNum=1, unit="任何部队", position=g.pos(home))], [
+        ("Field Medic", "The tank is over the river, and the three hands with it. Cold, hungry, and talking already."),
         ("Quartermaster", "They say Hale has one road to the Great Works, and it runs under the old fortress of Greywatch."),
         ("Field Medic", "Then Greywatch is next. Whoever holds it holds the valley.")])
     closing(L, "Hale's bridge guard broken", [cond("守卫", legion="军团1", unitNum=10)], [
-        ("Quartermaster", "His bridge guard is finished. The foundry hands walked over to us of their own accord."),
+        ("Quartermaster", "His bridge guard is finished. The foundry hands drove their tank over to us of their own accord."),
         ("Field Medic", "They say Hale has one road to the Great Works, and it runs under the old fortress of Greywatch."),
         ("Quartermaster", "Then Greywatch is next. Whoever holds it holds the valley.")])
     L.done()
