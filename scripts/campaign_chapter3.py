@@ -461,7 +461,8 @@ def add(ctx):
     g = k.grid()
     L = Level(30)
     mill = (17, 3)
-    hideout = [(c, r) for c in range(16, 21) for r in range(1, 5) if g.at(c, r) not in "~wB"]
+    # The hands come out when our troops reach the mill, or are over the bridge below it.
+    hideout = [(c, r) for c in range(15, 21) for r in range(1, 8) if g.at(c, r) not in "~wB"]
     home = [(c, r) for c in (10, 11, 12) for r in (4, 5, 6)]
     write(30, g, [
         (2, 9, CASTLE, "Friendly"), (3, 12, ARSENAL, "Friendly"), (5, 6, VILLAGE, "None"), (6, 16, VILLAGE, "None"),
