@@ -478,9 +478,9 @@ def add(ctx):
         ("Field Medic", "The upper Arden. Past the pass the river runs fast and cold, and there is one bridge: the Millrace."),
         ("Quartermaster", "Word came down in the night. Three foundry hands have run from Hale's Great Works in the newest tank off his line, and hidden it in the old mill on his bank."),
         ("Field Medic", "They know the Works: the gates, the furnaces, where he keeps the powder. Hale will want them, and his tank, back before we do."),
-        ("Quartermaster", "Get our troops over the bridge below the mill and they will drive out to us. Then bring the tank back over to our bank, and them with it."),
+        ("Quartermaster", "Get a unit to the mill and they will drive out to us. Then bring the tank over the bridge to our bank, and them with it."),
         ("Commodore Hale", "Runaways. My hounds are already on their scent, and the river is high.")),
-        "Cross the Millrace bridge to the old mill, then bring the foundry hands' tank back to the marked bank, "
+        "Reach the old mill across the Millrace bridge, then bring the foundry hands' tank back to the marked bank, "
         "or destroy 10 of Hale's units, within 40 rounds. Do not lose the hands' tank or your castle.", 20)
     L.trigger("Mark the mill", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([mill]), markType="goal", markColor="yellow")])
