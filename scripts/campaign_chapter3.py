@@ -480,13 +480,14 @@ def add(ctx):
         ("Field Medic", "They know the Works: the gates, the furnaces, where he keeps the powder. Hale will want them, and his tank, back before we do."),
         ("Quartermaster", "Get a unit to the mill and they will drive out to us. Then bring the tank over the bridge to our bank, and them with it."),
         ("Commodore Hale", "Runaways. My hounds are already on their scent, and the river is high.")),
-        "Reach the old mill across the Millrace bridge, then bring the foundry hands' tank back to the marked bank, "
+        "Cross the Millrace bridge to the old mill, then bring the foundry hands' tank back to the marked bank on our side, "
         "or destroy 10 of Hale's units, within 40 rounds. Do not lose the hands' tank or your castle.", 20)
-    L.trigger("Mark the mill", [cond("任务目标结束", torf=1)],
-              [act("设定强调位置", position=g.pos([mill]), markType="goal", markColor="yellow")])
+    # The goal is marked once only: the markers of an earlier mark can be gone by the time a
+    # second one replaces them.
+    L.trigger("Mark our bank", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos(home), markType="goal", markColor="green")])
     L.trigger("The foundry hands come out", [cond("到达指定位置", legion="军团1", unit="任何部队", position=g.pos(hideout))],
               [act("生成部队", unit="M4谢尔曼", position=g.pos([(15, 3)]), legion="军团1", queueIdx=0),
-               act("设定强调位置", position=g.pos(home), markType="goal", markColor="green"),
                act("改变胜利条件", changeDescription="Bring the foundry hands' tank back over the river to the marked bank. Do not lose it."),
                say(("Field Medic", "There they are: a medium tank coming up out of the mill race, three men in aprons clinging to the turret."),
                    ("Quartermaster", "Drive it back over the bridge to our bank. Hale's men will not let it go quietly."))])
