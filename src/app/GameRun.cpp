@@ -100,6 +100,7 @@ std::optional<int> GameRun::openBattle() {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path_, ec))
             return failRun(path_ + ": no such level (" + std::to_string(idx) + ")");
+        if (o_.online) checkRoomFile(idx, options.seed);
         if (auto err = levelStart.startGame(idx, session, options, *camera_)) return failRun(err->message());
         if (!session.map()) return failRun(path_ + ": there is no map for level " + std::to_string(idx));
         playBattleMusic(idx);

@@ -35,6 +35,7 @@
 #include "interaction/TapPlayer.h"
 #include "interaction/TouchDriver.h"
 #include "map/LevelMap.h"
+#include "online/RoomFile.h"
 #include "platform/Camera.h"
 #include "platform/Display.h"
 #include "platform/ui/Controls.h"
@@ -91,6 +92,15 @@ private:
     void showNetWait(bool show, const std::string& roomLabel);
     void endOnline();
     void leaveOnline();
+    // A room file of level idx in the save folder (the game was closed in the middle of that
+    // online battle): the battle is played with its seed and device id and rebuilt from the
+    // room's log once the connection opens.
+    void checkRoomFile(int idx, unsigned long long& seed);
+    // Every frame of online play: the room kept in the save folder, the wait panel lifted once a
+    // rebuilt battle has caught up.
+    void onlineFrame();
+    static std::string roomFilePath();
+    bool mapWaitsForRest() const;
     // Playing a battle log back on screen (GameRunReplay.cpp).
     std::optional<int> openReplay();
     void replayFrame();
@@ -186,6 +196,9 @@ private:
     std::optional<BattleLog> battleLog_;
     bool replayedBattle_ = false;
     bool online_ = false;    // the battle on screen is played against another device
+    std::optional<RoomRecord> backToRoom_;        // the room this battle returns to (a restart)
+    bool roomKept_ = false;                        // the room file is written
+    std::optional<std::string> roomLabelWhenCaughtUp_;  // the wait panel waits for the rebuild
     bool runOver_ = false;   // the run ends after this frame (an online battle left from --level)
     class PanelNetInfo* netInfo_ = nullptr;
     class PanelNetWait* netWait_ = nullptr;  // open while the relay looks for an opponent

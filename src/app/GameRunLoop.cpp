@@ -40,6 +40,7 @@ int GameRun::play() {
         if (fixedSteps) stepClock(dt);
         if (scene_ == Scene::Battle) {
             session_->frame(dt * battleTimeScale());
+            onlineFrame();
             followAction();
             // The battle camera keeps only its pitch.
             camera_->eulerAngles.y = camera_->eulerAngles.z = 0;
@@ -105,7 +106,7 @@ bool GameRun::takeInput(int frame) {
         return true;
     }
     if (player_ && !player_->start(frame, *driver_, *ui_)) status_ = 1;
-    if (tapper_ && !switchBlack_->active() && !takeTaps(frame)) return false;
+    if (tapper_ && !switchBlack_->active() && !mapWaitsForRest() && !takeTaps(frame)) return false;
     routePointer();
     return true;
 }
@@ -147,8 +148,13 @@ void GameRun::routePointer() {
         session_->map()->cameraMoveWithPointer(input.panPosition() - d, input.panPosition(), *camera_);
     // The interface takes a press over it; else two fingers zoom and the map reads the
     // press, drag or release.
-    TouchDriver::routeFrame(input, *ui_, session_->map(), *camera_);
+    TouchDriver::routeFrame(input, *ui_, mapWaitsForRest() ? nullptr : session_->map(), *camera_);
 }
+
+// Online, the map takes the next command only once the units are at rest (one killed by the
+// last command has died and left the map): the other device applies every command at rest, and
+// what happens on the map must come in the same order on both (a freed registry slot, say).
+bool GameRun::mapWaitsForRest() const { return online_ && session_ && session_->map() && !session_->actorsAtRest(); }
 
 // The time this frame advances the battle by.
 float GameRun::stepSeconds(int frame) {

@@ -262,6 +262,7 @@ bool GameRun::startLevel(int idx) {
     options.personPlaysFriendly = !o_.aiVsAi;
     options.seed = o_.seed;
     options.autoAdvance = o_.aiVsAi;
+    if (!loaded && online_) checkRoomFile(idx, options.seed);
     if (auto err = levelStart_->startGame(idx, *session_, options, *camera_)) {
         std::fprintf(stderr, "gridwar: %s\n", err->message().c_str());
         status_ = 1;

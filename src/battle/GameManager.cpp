@@ -84,6 +84,11 @@ void GameManager::startNewGame(LevelMap* levelMap, const std::vector<Actor*>& ac
     _netLog.clear();
     _netCommandRunning = false;
     _outOfSyncCount = 0;
+    _lastDesyncReport.clear();
+    _desyncReportHasPeerDump = false;
+    _desyncOurs.clear();
+    _hashDump.clear();
+    _desyncTheirs.clear();
     if (_isOnline && levelMap) {
         // This device's own commands and purchases go to the peer.
         levelMap->sendCommand = [this](MessageType type, WarActor* unit, Actor* target,
@@ -109,6 +114,7 @@ void GameManager::endGame() {
     _leftPlay.clear();
     _netInbox.clear();
     _netCommandRunning = false;
+    _roundEndWaiting = false;
     ++_battleSerial;
 }
 
@@ -378,6 +384,14 @@ void GameManager::taskTargetEndTrigger() {
 
 void GameManager::endCurrentRound() {
     if (_playersOrder.empty()) return;
+    if (_isOnline && netReadyForCommand && !netReadyForCommand()) {
+        // Online, this device's end of turn waits until everything of the turn has played out
+        // (a unit still dying, say): the other device applies it only at rest, and both must
+        // change the round, run its triggers and take its hash from the same state.
+        _roundEndWaiting = true;
+        return;
+    }
+    _roundEndWaiting = false;
     changeRound(_round + 1, (_currentTurnIdx + 1) % static_cast<int>(_playersOrder.size()), true);
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "battle/ActorRegistry.h"
 #include "battle/Player.h"
 #include "common/LoadError.h"
@@ -236,6 +238,9 @@ public:
     // changing; a message that cannot be applied, or is not the sender's to give, is logged
     // and dropped, and nothing changes.
     void onReceived(const std::string& e);
+    // One of this device's own messages from the room's log, given back to a game restarted in
+    // the middle of the battle: applied as the other player's are, for this device's side.
+    void onReceivedOwn(const std::string& e);
     // Applies what has arrived as far as the battle is ready for it (every frame).
     void pumpNet();
     // Messages received and not yet applied.
@@ -269,6 +274,7 @@ public:
     std::function<bool()> netReadyForCommand;
     int _outOfSyncCount = 0;
     std::string _lastDesyncReport;  // the path of the last desync report written
+    bool _desyncReportHasPeerDump = false;  // it holds the other device's dump too
     // Every command message of this battle, sent and applied, in order (the desync report).
     std::vector<std::string> _netLog;
 
@@ -282,14 +288,26 @@ private:
 
     // The turn change shared by the local and the remote end of a turn.
     void changeRound(int round, int turn, bool local);
-    void applyNetMessage(const std::string& text);
+    void applyNetMessage(const std::string& text, bool own);
     void applyComputerStepFromNet(MessageType type, WarActor* unit, const CommandMessage& c, const std::string& text);
-    void writeDesyncReport(const std::string& ours, const std::string& theirs);
+    // The report of a desync in the save folder: level, seed, the room's commands, this
+    // device's dump and, once the other device has sent it, the other's.
+    void writeDesyncReport(const std::string& ours, const std::string& theirs, const nlohmann::json* peerDump);
+    void sendOutOfSync(const std::string& ours, const std::string& theirs, bool reply);
+    void peerOutOfSync(const nlohmann::json& message);
+    std::string _desyncOurs, _desyncTheirs;
+    std::string _hashDump;  // the state (dump text) of the last hash sent or compared
+    std::string hashAndKeepDump();
 
     int _battleSerial = 0;
     bool _turnChanging = false;
-    std::deque<std::string> _netInbox;
+    struct NetIn {
+        std::string text;
+        bool own = false;  // this device's own, from the room's log (a rebuilt battle)
+    };
+    std::deque<NetIn> _netInbox;
     bool _netCommandRunning = false;
+    bool _roundEndWaiting = false;  // this device's end of turn waits for the battle at rest
 };
 
 }  // namespace gw

@@ -32,6 +32,10 @@ using json = nlohmann::json;
 
 void dropped(const std::string& why) { Log::error("WS message dropped: " + why); }
 
+// The kind one device sends the other when their states have parted: its hash, the other's,
+// and its state dump for the other's desync report.
+constexpr const char* kOutOfSync = "OutOfSync";
+
 // An integer member, as a JSON number or an integer text.
 std::optional<int> intMember(const json& o, const char* key) {
     auto it = o.find(key);
@@ -61,19 +65,25 @@ std::optional<std::string> textMember(const json& o, const char* key) {
 // ---------------------------------------------------------------- receiving
 
 void GameManager::onReceived(const std::string& e) {
-    _netInbox.push_back(e);
+    _netInbox.push_back({e, false});
+    pumpNet();
+}
+
+void GameManager::onReceivedOwn(const std::string& e) {
+    _netInbox.push_back({e, true});
     pumpNet();
 }
 
 void GameManager::pumpNet() {
+    if (_roundEndWaiting && !_turnChanging && (!netReadyForCommand || netReadyForCommand())) endCurrentRound();
     while (!_netInbox.empty()) {
         // Nothing is applied without a battle, during a turn change or while a remote command
         // is still being played out.
         if (_playersOrder.empty() || _turnChanging || _netCommandRunning) return;
         if (netReadyForCommand && !netReadyForCommand()) return;
-        std::string text = std::move(_netInbox.front());
+        NetIn in = std::move(_netInbox.front());
         _netInbox.pop_front();
-        applyNetMessage(text);
+        applyNetMessage(in.text, in.own);
     }
 }
 
@@ -100,7 +110,7 @@ Vector3Int GameManager::sToP(const std::string& str) {
     return {xyz[0], xyz[1], xyz[2]};
 }
 
-void GameManager::applyNetMessage(const std::string& text) {
+void GameManager::applyNetMessage(const std::string& text, bool own) {
     auto parsed = parseJsonText(text, "peer message", limits::kMessageBytes);
     if (!parsed) return dropped(parsed.error().message());
     const json& j = parsed->doc;
@@ -111,6 +121,10 @@ void GameManager::applyNetMessage(const std::string& text) {
         Log::info("WS the other player has left the room");
         if (onOpponentLeft) onOpponentLeft();
         return;
+    }
+    if (*typeName == kOutOfSync) {
+        if (own) return;  // this device's own report, from the room's log
+        return peerOutOfSync(j);
     }
     MessageType type;
     if (!parseMessageType(typeName->c_str(), type)) return dropped("unknown kind " + quotedValue(*typeName));
@@ -175,13 +189,19 @@ void GameManager::applyNetMessage(const std::string& text) {
     }
 
     // A round end, a unit command or a purchase: the sender must play the side whose turn it
-    // is, and that side must not be this device's.
+    // is, and that side must not be this device's (unless the battle is being rebuilt from the
+    // room's log, where this device's own messages come back too).
     Player* current = getCurrentPlayer();
-    if (!current || current == _myPlayer || !current->isNetPlayer())
-        return dropped(std::string(typeName->c_str()) + " in a turn that is not the other player's");
-    if (sender.empty() || sender == me || (!current->_playerId.empty() && sender != current->_playerId))
-        return dropped(std::string(typeName->c_str()) + " from " + quotedValue(sender) + ", who does not play " +
-                       gw::toString(current->OOwnner()));
+    if (own) {
+        if (!current || current != _myPlayer || sender != me)
+            return dropped(std::string(typeName->c_str()) + " of this device's in a turn that is not its own");
+    } else {
+        if (!current || current == _myPlayer || !current->isNetPlayer())
+            return dropped(std::string(typeName->c_str()) + " in a turn that is not the other player's");
+        if (sender.empty() || sender == me || (!current->_playerId.empty() && sender != current->_playerId))
+            return dropped(std::string(typeName->c_str()) + " from " + quotedValue(sender) + ", who does not play " +
+                           gw::toString(current->OOwnner()));
+    }
 
     if (type == MessageType::RoundEnd) {
         const auto round = intMember(j, "round");
@@ -195,13 +215,18 @@ void GameManager::applyNetMessage(const std::string& text) {
         _netLog.push_back(text);
         nextCurrentRoundFromNet(*round, *turn);
         if (const auto theirs = textMember(j, "hash")) {
-            const std::string ours = stateHash();
+            const std::string ours = hashAndKeepDump();
             if (ours != *theirs) {
-                ++_outOfSyncCount;
                 Log::error("Out of sync after round " + std::to_string(*round) + ": this device " + ours +
                            ", the other " + quotedValue(*theirs));
-                writeDesyncReport(ours, *theirs);
+                const bool first = _outOfSyncCount == 0;
+                ++_outOfSyncCount;
+                _desyncOurs = ours;
+                _desyncTheirs = *theirs;
+                writeDesyncReport(ours, *theirs, nullptr);
                 if (onOutOfSync) onOutOfSync(ours, *theirs);
+                // The other device hears of it with this one's dump, and answers with its own.
+                if (first && !own) sendOutOfSync(ours, *theirs, false);
             }
         }
         return;
@@ -290,7 +315,68 @@ bool GameManager::buildWarActorByPosFromNet(Actor* warActor, const WarActorModel
     return true;
 }
 
-void GameManager::writeDesyncReport(const std::string& ours, const std::string& theirs) {
+std::string GameManager::hashAndKeepDump() {
+    auto dump = stateDump();
+    _hashDump = dump.dump();
+    return stateHash(std::move(dump));
+}
+
+void GameManager::sendOutOfSync(const std::string& ours, const std::string& theirs, bool reply) {
+    auto& net = WSNetworkManager::instance();
+    nlohmann::ordered_json m;
+    m["round"] = _round;
+    m["hash"] = ours;
+    m["peerHash"] = theirs;
+    if (reply) m["reply"] = true;
+    // The state the compared hash was taken of (this device's at that round change).
+    m["dump"] = _hashDump.empty() ? stateDump() : nlohmann::ordered_json::parse(_hashDump);
+    m["uuid"] = net.deviceId();
+    m["type"] = kOutOfSync;
+    std::string text = m.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    if (text.size() + 64 > limits::kMessageBytes) {
+        // The relay takes no frame over its limit: the dump stays in this device's report.
+        m["dump"] = "too big to send";
+        m.erase("uuid");
+        m.erase("type");
+        m["uuid"] = net.deviceId();
+        m["type"] = kOutOfSync;
+        text = m.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    }
+    net.send(text);
+}
+
+void GameManager::peerOutOfSync(const nlohmann::json& j) {
+    const std::string sender = textMember(j, "uuid").value_or("");
+    const std::string& me = WSNetworkManager::instance().deviceId();
+    bool fromPeer = false;
+    for (int i = 0; i < static_cast<int>(_playersOrder.size()); ++i)
+        if (Player* side = getPlayer(i); side && side != _myPlayer && !sender.empty() && side->_playerId == sender)
+            fromPeer = true;
+    if (sender.empty() || sender == me || !fromPeer)
+        return dropped(std::string(kOutOfSync) + " from " + quotedValue(sender) + ", who does not play here");
+    const auto theirs = textMember(j, "hash");
+    if (!theirs) return dropped(std::string(kOutOfSync) + " without a \"hash\" text");
+    const bool reply = j.value("reply", false) == true;
+    const auto dump = j.find("dump");
+    const nlohmann::json* peerDump = dump != j.end() && dump->is_object() ? &*dump : nullptr;
+    Log::error("Out of sync: the other device found its state " + quotedValue(*theirs) + " apart from this one's");
+    if (_outOfSyncCount == 0) {
+        // Found by the other device: shown here too, reported with both dumps, and this
+        // device's dump goes back for the other's report.
+        ++_outOfSyncCount;
+        _desyncOurs = textMember(j, "peerHash").value_or(stateHash());
+        _desyncTheirs = *theirs;
+        writeDesyncReport(_desyncOurs, _desyncTheirs, peerDump);
+        if (onOutOfSync) onOutOfSync(_desyncOurs, _desyncTheirs);
+        if (!reply) sendOutOfSync(_desyncOurs, _desyncTheirs, true);
+        return;
+    }
+    // The answer to this device's own finding: its report gets the other's dump.
+    if (peerDump) writeDesyncReport(_desyncOurs, _desyncTheirs, peerDump);
+}
+
+void GameManager::writeDesyncReport(const std::string& ours, const std::string& theirs,
+                                    const nlohmann::json* peerDump) {
     nlohmann::ordered_json report;
     report["level"] = _currentPlayIdx;
     report["seed"] = Random::Instance().seed();
@@ -305,12 +391,16 @@ void GameManager::writeDesyncReport(const std::string& ours, const std::string& 
         commands.push_back(parsed.is_discarded() ? nlohmann::ordered_json(m) : parsed);
     }
     report["commands"] = std::move(commands);
-    report["dump"] = stateDump();
+    // Both dumps are of the moment the two hashes were taken: the round change.
+    report["dump"] = _hashDump.empty() ? stateDump() : nlohmann::ordered_json::parse(_hashDump);
+    if (peerDump) report["peerDump"] = nlohmann::ordered_json::parse(peerDump->dump());
     std::string dir = Settings::Instance().directory();
     if (dir.empty()) dir = ".";
     const std::string name = "desync-" + std::to_string(_currentPlayIdx) + "-round" + std::to_string(_round) + "-" +
                              ours + ".json";
-    const std::string path = (std::filesystem::path(dir) / name).string();
+    // The other device's dump, when it comes, completes the report already written.
+    const std::string path =
+        peerDump && !_lastDesyncReport.empty() ? _lastDesyncReport : (std::filesystem::path(dir) / name).string();
     std::ofstream out(path, std::ios::binary);
     out << report.dump(2) << "\n";
     if (!out) {
@@ -318,7 +408,8 @@ void GameManager::writeDesyncReport(const std::string& ours, const std::string& 
         return;
     }
     _lastDesyncReport = path;
-    Log::warning("desync report written to " + path);
+    _desyncReportHasPeerDump = peerDump != nullptr;
+    Log::warning("desync report written to " + path + (peerDump ? " (with the other device's dump)" : ""));
 }
 
 // ---------------------------------------------------------------- sending
@@ -352,8 +443,8 @@ void GameManager::sendBuildActorToNet(Actor* building, const std::string& unitId
 
 void GameManager::sendRoundEndToNet() {
     auto& net = WSNetworkManager::instance();
-    std::string message =
-        net.getJsonStr(MessageType::RoundEnd, {{"round", _round}, {"turn", _currentTurnIdx}, {"hash", stateHash()}});
+    std::string message = net.getJsonStr(MessageType::RoundEnd,
+                                         {{"round", _round}, {"turn", _currentTurnIdx}, {"hash", hashAndKeepDump()}});
     _netLog.push_back(message);
     net.send(message);
 }

@@ -88,10 +88,11 @@ std::string fnv1a64Hex(const std::string& text) {
     return buf;
 }
 
-std::string stateHash() {
+std::string stateHash() { return stateHash(stateDump()); }
+
+std::string stateHash(nlohmann::ordered_json j) {
     // Operator counts are left out: every actor's is set back to 1 when the next turn starts,
     // and the computer marks a unit that stays put without a command the peer would hear of.
-    auto j = stateDump();
     for (auto& actor : j["actors"]) actor.erase("operator");
     return fnv1a64Hex(j.dump(2) + "\n");
 }

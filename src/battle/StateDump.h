@@ -21,6 +21,8 @@ std::string fnv1a64Hex(const std::string& text);
 // it: the hash of the state dump text without the actors' operator counts (which the next turn
 // start sets back to 1 for all). Two devices in step have the same hash at the same turn change.
 std::string stateHash();
+// The same hash of a dump taken before.
+std::string stateHash(nlohmann::ordered_json dump);
 // Hit points in the shortest form that reads back as the same float.
 double shortestFloat(float v);
 

@@ -1,5 +1,7 @@
 #include "online/WSNetworkManager.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "common/InputLimits.h"
@@ -53,9 +55,14 @@ void WSNetworkManager::resetInstance() {
     m._roomId.clear();
     m._rejoinKey.clear();
     m._lastSeq = -1;
+    m._sent.clear();
+    m._joinText.clear();
+    m._awaitingResume = false;
+    m._rebuilding = false;
     m._wasOpen = false;
     m._closedByUs = false;
     m.onReceived = nullptr;
+    m.onReceivedOwn = nullptr;
     m.onOpened = nullptr;
     m.onClosed = nullptr;
     ++m._generation;
@@ -147,9 +154,34 @@ void WSNetworkManager::connect() {
 
 void WSNetworkManager::send(Type type, NetMap params) { send(getJsonStr(type, std::move(params))); }
 
+void WSNetworkManager::resumeRoom(std::string roomId, std::string rejoinKey) {
+    _roomId = std::move(roomId);
+    _rejoinKey = std::move(rejoinKey);
+    _lastSeq = -1;  // the whole log, from its first message
+    _sent.clear();
+    _rebuilding = true;
+}
+
 void WSNetworkManager::send(const std::string& message) {
     if (!_webSocket) return;
-    Log::info("WS Send:" + message);
+    Log::info("WS Send:" + withoutSecrets(message));
+    if (!_roomId.empty()) {
+        // In a room every message is kept: one the relay turns out not to have (lost with a
+        // dropped connection, or built while away) is sent again when the room is back.
+        if (_state == ConnState::Closing || _state == ConnState::None) {
+            Log::warning("WS Send dropped: the connection is " + std::string(toString(_state)));
+            return;
+        }
+        _sent.push_back(message);
+        if (_state == ConnState::Open && !_awaitingResume) _webSocket->send(message);
+        if (_state == ConnState::Closed) {
+            _closedByUs = false;
+            _state = ConnState::Opening;
+            _webSocket->open();
+        }
+        return;
+    }
+    if (_joinText.empty() && message.find("\"type\":\"JoinRoom\"") != std::string::npos) _joinText = message;
     switch (_state) {
         case ConnState::Open: _webSocket->send(message); break;
         case ConnState::Opening:
@@ -184,14 +216,20 @@ void WSNetworkManager::dropForTest() {
 void WSNetworkManager::opened() {
     Log::info("WS Opened!!");
     _state = ConnState::Open;
-    if (_wasOpen && !_roomId.empty()) {
-        // Back after a drop: ask for the same room and everything after the last message seen.
+    if (!_roomId.empty()) {
+        // Back after a drop (or a restart): ask for the same room and everything after the last
+        // message seen; what this device sent meanwhile waits for the relay's "Resumed".
         NetMap params{{"roomId", _roomId}};
         if (!_rejoinKey.empty()) params.emplace_back("rejoinKey", _rejoinKey);
         params.emplace_back("seq", static_cast<int>(_lastSeq < 0 ? 0 : _lastSeq));
         std::string rejoin = getJsonStr(Type::JoinRoom, std::move(params));
         Log::info("WS Send:" + withoutSecrets(rejoin));
         _webSocket->send(rejoin);
+        _awaitingResume = true;
+    } else if (_wasOpen && !_joinText.empty() && std::find(_sendList.begin(), _sendList.end(), _joinText) == _sendList.end()) {
+        // Dropped while waiting for a second player: the relay closed that room; ask again.
+        Log::info("WS Send:" + _joinText);
+        _webSocket->send(_joinText);
     }
     _wasOpen = true;
     for (const std::string& text : _sendList) _webSocket->send(text);
@@ -227,6 +265,18 @@ void WSNetworkManager::received(const std::string& text) {
                 _lastSeq = n;
             }
             auto type = j.find("type");
+            if (type != j.end() && type->is_string() && *type == "Resumed") return resumed(j);
+            if (auto from = j.find("uuid"); from != j.end() && from->is_string() && *from == _deviceId &&
+                                            j.contains("seq")) {
+                // One of this device's own messages from the room's log.
+                if (!_rebuilding) {
+                    Log::info("WS own message " + std::to_string(_lastSeq) + " handed back: already applied");
+                    return;
+                }
+                _sent.push_back(text);
+                if (onReceivedOwn) onReceivedOwn(text);
+                return;
+            }
             auto room = j.find("roomId");
             if (type != j.end() && type->is_string() && *type == "JoinRoom" && room != j.end() && room->is_string()) {
                 _roomId = room->get<std::string>();
@@ -236,6 +286,24 @@ void WSNetworkManager::received(const std::string& text) {
         }
     }
     if (onReceived) onReceived(text);
+}
+
+void WSNetworkManager::resumed(const nlohmann::json& j) {
+    auto sent = j.find("sent");
+    const long long had = sent != j.end() && sent->is_number_unsigned() ? sent->get<long long>() : -1;
+    if (_rebuilding) {
+        _rebuilding = false;
+        Log::info("WS the room's log is replayed: " + std::to_string(_sent.size()) + " of this device's message(s)");
+    }
+    _awaitingResume = false;
+    if (had < 0 || static_cast<size_t>(had) > _sent.size()) {
+        Log::error("WS Resumed names " + std::to_string(had) + " of this device's messages; it sent " +
+                   std::to_string(_sent.size()));
+        return;
+    }
+    if (static_cast<size_t>(had) < _sent.size())
+        Log::info("WS sending again " + std::to_string(_sent.size() - had) + " message(s) the relay did not get");
+    for (size_t i = static_cast<size_t>(had); i < _sent.size(); ++i) _webSocket->send(_sent[i]);
 }
 
 }  // namespace gw

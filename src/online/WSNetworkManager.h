@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "common/Vector3Int.h"
 #include "online/MessageType.h"
 
@@ -64,14 +66,30 @@ public:
 
     // Runs on the main thread with every received message text (the battle manager applies it).
     std::function<void(const std::string& text)> onReceived;
+    // Runs on the main thread with this device's own messages as the room's log hands them back
+    // to a game restarted in the middle of a battle (see resumeRoom); they rebuild the battle.
+    std::function<void(const std::string& text)> onReceivedOwn;
     // Runs on the main thread when the connection opens / closes (the front end's notices).
     std::function<void()> onOpened;
     std::function<void(const std::string& why)> onClosed;
 
     // Makes the client for the endpoint and opens it. A connection that drops is opened again
     // after a pause; on its return the room is asked for again (a JoinRoom with the room id,
-    // the rejoin key the relay gave and the last "seq" seen) before the waiting messages go out.
+    // the rejoin key the relay gave and the last "seq" seen). The relay answers with what came
+    // meanwhile and last "Resumed" with how many of this device's messages it holds: those it
+    // never got (lost with the connection, or built while it was away) go out again then, in
+    // order, before anything newer.
     void connect();
+    // The game was closed in the middle of an online battle and started again: the next
+    // connect() asks for this room with its whole log, and until "Resumed" this device's own
+    // messages of the log come back through onReceivedOwn (the battle is rebuilt from them and
+    // the other player's).
+    void resumeRoom(std::string roomId, std::string rejoinKey);
+    // A restarted game is still being handed the room's log.
+    bool rebuilding() const { return _rebuilding; }
+    const std::string& rejoinKey() const { return _rejoinKey; }
+    // This device's messages since it is in a room, as the relay has them or will get them.
+    const std::vector<std::string>& sentInRoom() const { return _sent; }
     // Builds the message and sends it; members of params come first, then "uuid" and "type".
     void send(Type type, NetMap params = {});
     // Sends a message text: at once when open; kept in the send list while opening or closed
@@ -102,6 +120,7 @@ private:
     void opened();
     void closed(const std::string& why, bool retrying);
     void received(const std::string& text);
+    void resumed(const nlohmann::json& message);
 
     std::unique_ptr<WebSocketClient> _webSocket;
     std::vector<std::string> _sendList;
@@ -111,6 +130,10 @@ private:
     std::string _roomId;
     std::string _rejoinKey;  // what the relay asks a returning member to show
     long long _lastSeq = -1;
+    std::vector<std::string> _sent;  // this device's messages since it is in the room
+    std::string _joinText;           // the JoinRoom sent before the relay gave a room
+    bool _awaitingResume = false;    // a rejoin is out: newer messages wait for "Resumed"
+    bool _rebuilding = false;
     bool _wasOpen = false;  // the connection has been open before (a reopening rejoins the room)
     bool _closedByUs = false;
     // Bumped when the client is replaced: events of an older client are ignored.

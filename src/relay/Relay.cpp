@@ -16,6 +16,9 @@ namespace {
 
 // The kind the relay sends when a member has left its room for good.
 constexpr const char* kPeerLeft = "PeerLeft";
+// The kind that ends what a returning member is sent again: "logSeq" (the last seq of the
+// room's log) and "sent" (how many messages of this member's the log holds).
+constexpr const char* kResumed = "Resumed";
 // Device ids and room ids are short texts; anything longer is not one.
 constexpr std::size_t kMaxIdLength = 128;
 // The game's messages nest two levels deep; far deeper text is refused before it is parsed.
@@ -223,6 +226,8 @@ void Relay::rejoin(ConnectionId id, Client& client, Room& room, int s, uint64_t 
          std::to_string(room.log.size() - from) + " message(s) sent again");
     sendRoomStart(room, s);
     for (uint64_t i = from; i < room.log.size(); ++i) server_.send(id, room.log[i]);
+    Json resumed = {{"roomId", room.id}, {"logSeq", room.log.size()}, {"sent", seat.relayed}, {"type", kResumed}};
+    server_.send(id, resumed.dump());
     const Seat& other = room.seats[1 - s];
     if (other.state == Seat::State::Gone) {
         Json left = {{"roomId", room.id}, {"uuid", other.deviceId}, {"type", kPeerLeft}};
@@ -242,6 +247,7 @@ void Relay::relayMessage(ConnectionId id, Client& client, Json& message) {
     if (room.logBytes + text.size() > options_.maxLogBytes)
         return refuse(id, relay_close::LogFull, "room " + room.id + " has too long a log");
     room.logBytes += text.size();
+    ++room.seats[client.seat].relayed;
     const Seat& other = room.seats[1 - client.seat];
     if (other.state == Seat::State::Connected) server_.send(other.connection, text);
     room.log.push_back(std::move(text));

@@ -5,7 +5,9 @@
 // the other member with "uuid" set to its sender's device id and "seq", its place in the room's
 // log. A member whose connection drops keeps its seat for a while: it comes back with a JoinRoom
 // naming the room, the rejoin key it was given and the last "seq" it saw, and gets the room's
-// JoinRoom, RoundBegin and every message after that seq again. A member that leaves (or is
+// JoinRoom, RoundBegin, every message after that seq again and last a Resumed message telling
+// how many of its own messages the log holds (so that it sends again what never arrived and a
+// restarted game knows when it has caught up). A member that leaves (or is
 // refused) is gone, and the other is told with PeerLeft. One line is logged per room event.
 #pragma once
 
@@ -57,6 +59,7 @@ private:
         std::string rejoinKey;
         ConnectionId connection = 0;
         uint64_t awayCount = 0;  // tells a seat-keep timer whether it is still the latest one
+        uint64_t relayed = 0;    // messages of this seat in the room's log
     };
     struct Room {
         std::string id;

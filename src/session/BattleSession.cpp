@@ -92,6 +92,19 @@ void BattleSession::close() {
     map_ = nullptr;
 }
 
+bool BattleSession::actorsAtRest() const {
+    if (GameManager::Instance().turnChanging()) return false;
+    std::vector<WarActor*> units;
+    root_->collect(units);
+    for (WarActor* u : units)
+        if (!u->presentationIdle()) return false;
+    std::vector<WarBuilding*> buildings;
+    root_->collect(buildings);
+    for (WarBuilding* b : buildings)
+        if (b->isUpdateHp) return false;
+    return true;
+}
+
 bool BattleSession::settled() const {
     if (Scheduler::Instance().pendingCount() != 0 || Tweens::Instance().runningCount() != 0) return false;
     if (GameManager::Instance().turnChanging()) return false;

@@ -57,6 +57,9 @@ public:
     std::function<void()> afterFrame;
     // Nothing is moving, counting, waiting on the clock or changing turns.
     bool settled() const;
+    // No unit walks, strikes or dies and no building counts its hit points: what happens on the
+    // map next happens after all of that (timers and tweens of the interface aside).
+    bool actorsAtRest() const;
     // Runs headless frames until settled, for at most limitSeconds of game time; false when
     // the battle was still busy then.
     bool settle(double limitSeconds);

@@ -171,6 +171,9 @@ TEST(OnReceivedTest, WhatIsNotTheSendersToGiveIsLoggedAndDropped) {
         Log::startCapture();
         w.receive(c.text);
         EXPECT_TRUE(Log::capturedContains(c.logged)) << c.name;
+        // What the game said, kept in the test report (--gtest_output=xml) as this case's answer.
+        for (const Log::Line& line : Log::captured())
+            if (line.text.find(c.logged) != std::string::npos) RecordProperty(c.name, line.text);
         EXPECT_EQ(stateDumpText(), before) << c.name;
         EXPECT_EQ(left, std::string(c.name).find("left") != std::string::npos) << c.name;
         EXPECT_TRUE(w.gm()._netLog.empty()) << c.name;
@@ -234,6 +237,61 @@ TEST(OnReceivedTest, ARoundEndWithAnotherStateIsOutOfSyncAndReported) {
         EXPECT_TRUE(report["dump"].contains("actors"));
     }
     std::filesystem::remove_all(dir);
+}
+
+// The other device found the states apart: this one shows it too and reports with both dumps;
+// the same report from a device that plays no side here changes nothing.
+TEST(OnReceivedTest, TheOtherDevicesOutOfSyncIsShownAndReportedWithBothDumps) {
+    const std::string dir = testing::TempDir() + "gridwar_desync_peer";
+    std::filesystem::remove_all(dir);
+    NetWorld w;
+    ASSERT_TRUE(Settings::Instance().open(dir));
+    int shown = 0;
+    w.gm().onOutOfSync = [&shown](const std::string&, const std::string&) { ++shown; };
+    const json theirDump = {{"round", 2}, {"sides", json::array()}};
+    json report = {{"round", 2}, {"hash", "00000000000000aa"}, {"peerHash", "00000000000000bb"},
+                   {"dump", theirDump}, {"uuid", "dev-C"}, {"type", "OutOfSync"}};
+    Log::startCapture();
+    w.receive(report);
+    EXPECT_EQ(w.gm()._outOfSyncCount, 0);
+    EXPECT_TRUE(Log::capturedContains("OutOfSync from \"dev-C\", who does not play here"));
+    report["uuid"] = "dev-A";
+    w.receive(report);
+    (void)Log::stopCapture();
+    EXPECT_EQ(w.gm()._outOfSyncCount, 1);
+    EXPECT_EQ(shown, 1);
+    ASSERT_TRUE(w.gm()._desyncReportHasPeerDump);
+    std::ifstream in(w.gm()._lastDesyncReport);
+    const json written = json::parse(in);
+    EXPECT_EQ(written["hash"], "00000000000000bb");
+    EXPECT_EQ(written["peerHash"], "00000000000000aa");
+    EXPECT_EQ(written["peerDump"], theirDump);
+    EXPECT_TRUE(written["dump"].contains("actors"));
+    std::filesystem::remove_all(dir);
+}
+
+// A game restarted in the middle of the battle gets its own messages back from the room's log:
+// they are applied in its own turn only, and the other player's side cannot be moved with them.
+TEST(OnReceivedTest, OwnMessagesFromTheRoomsLogAreAppliedOnlyInThisDevicesTurn) {
+    NetWorld w;
+    w.receive(R"({"round":2,"turn":1,"uuid":"dev-A","type":"RoundEnd","seq":1})");
+    ASSERT_EQ(w.gm().getCurrentPlayer(), w.gm().getMyPlayer());
+    const Vector3Int start = w.unit("100004:12")->TilePos();
+    Log::startCapture();
+    // A Friendly tank is not this device's to move, even from the log.
+    w.gm().onReceivedOwn(NetWorld::command("Wait", "100013:2", "", {"1,0,0", "0,0,0"}, "1,0,0", "dev-B").dump());
+    w.settle();
+    EXPECT_EQ(w.unit("100013:2")->TilePos(), (Vector3Int{0, 0, 0}));
+    EXPECT_TRUE(Log::capturedContains("WS message dropped"));
+    w.gm().onReceivedOwn(NetWorld::command("Wait", "100004:12", "", {"4,2,0", "4,3,0"}, "4,2,0", "dev-B").dump());
+    w.settle();
+    (void)Log::stopCapture();
+    EXPECT_EQ(start, (Vector3Int{4, 3, 0}));
+    EXPECT_EQ(w.unit("100004:12")->TilePos(), (Vector3Int{4, 2, 0}));
+    // Its own round end from the log hands the turn back.
+    w.gm().onReceivedOwn(R"({"round":3,"turn":0,"uuid":"dev-B","type":"RoundEnd","seq":3})");
+    w.settle();
+    EXPECT_EQ(w.gm()._round, 3);
 }
 
 }  // namespace

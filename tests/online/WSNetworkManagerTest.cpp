@@ -154,10 +154,16 @@ private:
                         // A returning member: the room again, and (as a careless relay might)
                         // a message it has already seen.
                         stream.write(boost::asio::buffer(reply.dump()), ec);
-                        reply = {{"round", 2}, {"turn", 1}, {"seq", 1}, {"uuid", "dev-1"}, {"type", "RoundEnd"}};
+                        reply = {{"round", 2}, {"turn", 1}, {"seq", 1}, {"uuid", "dev-2"}, {"type", "RoundEnd"}};
+                        stream.write(boost::asio::buffer(reply.dump()), ec);
+                        // None of the member's messages is in the room's log (its round end
+                        // came before the room was complete).
+                        reply = {{"roomId", "room7"}, {"logSeq", seq}, {"sent", 0}, {"type", "Resumed"}};
                     }
                 } else if (j.is_object()) {
+                    // Handed back as the other member's, as a relay would pass it on.
                     reply = j;
+                    reply["uuid"] = "dev-2";
                     reply["seq"] = ++seq;
                 }
                 stream.write(boost::asio::buffer(reply.dump()), ec);
@@ -217,8 +223,8 @@ TEST(WSNetworkManagerTest, MessagesBuiltWhileOpeningAreSentOnceOpenAndAfterADrop
     EXPECT_TRUE(Log::capturedContains(R"(WS Send:{"uuid":"dev-1","type":"JoinRoom"})"));
 
     // The connection drops: a message built meanwhile waits; the connection comes back by
-    // itself, asks for the room after the last message seen, then sends what waited. The
-    // repeated message 1 is not handed on again.
+    // itself, asks for the room after the last message seen, and sends what the relay says it
+    // lacks. The repeated message 1 is not handed on again, nor is the relay's "Resumed".
     net.dropForTest();
     ASSERT_TRUE(pumpUntil([&] { return net.state() != WSNetworkManager::ConnState::Open; }));
     EXPECT_TRUE(Log::capturedContains("WS Closed!!"));
@@ -229,7 +235,8 @@ TEST(WSNetworkManagerTest, MessagesBuiltWhileOpeningAreSentOnceOpenAndAfterADrop
               (std::vector<std::string>{R"({"roomId":"room7","rejoinKey":"k7","seq":1,"uuid":"dev-1","type":"JoinRoom"})",
                                         R"({"warActor":"100013:2","uuid":"dev-1","type":"Wait"})"}));
     EXPECT_EQ(net.lastSeq(), 2);
-    EXPECT_EQ(got.back(), R"({"seq":2,"type":"Wait","uuid":"dev-1","warActor":"100013:2"})");
+    EXPECT_EQ(got.back(), R"({"seq":2,"type":"Wait","uuid":"dev-2","warActor":"100013:2"})");
+    EXPECT_TRUE(Log::capturedContains("WS sending again 1 message(s) the relay did not get"));
     // The rejoin key is the device's secret with the relay: the log never shows it.
     for (const Log::Line& line : Log::captured()) EXPECT_EQ(line.text.find("k7"), std::string::npos) << line.text;
     EXPECT_TRUE(Log::capturedContains(R"x("rejoinKey":"(hidden)")x"));

@@ -83,6 +83,16 @@ public:
         return status_ = -1;
     }
 
+    // Whether the log gets the text within the given time (its lines come as events happen).
+    bool waitForLog(const std::string& text, std::chrono::milliseconds within) const {
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        while (log().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
     std::string log() const {
         std::ifstream in(logPath_);
         std::stringstream text;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -324,6 +325,7 @@ TEST_F(RelayTest, HostileClientsAreRefusedWhileAnotherRoomPlaysOn) {
     int otherSeq = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const size_t logBefore = relay.log().size();
         if (c.inRoom) {
             Pair hostile = joinPair(relay, "hostile", "victim");
             c.send(*hostile.first);
@@ -340,6 +342,11 @@ TEST_F(RelayTest, HostileClientsAreRefusedWhileAnotherRoomPlaysOn) {
         other.first->sendJson(waitCommand("100004:3", "deviceX"));
         const Json got = other.second->read().json();
         EXPECT_EQ(got.value("seq", 0), ++otherSeq);
+        // The relay's line about the hostile client, kept in the test report (--gtest_output=xml).
+        std::istringstream lines(relay.log().substr(logBefore));
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("refused") != std::string::npos || line.find(" left (") != std::string::npos)
+                RecordProperty(c.what, line.substr(line.find(' ') + 1));
         EXPECT_EQ(got.value("uuid", ""), "deviceX");
     }
     for (const char* line :
@@ -377,8 +384,15 @@ TEST_F(RelayTest, ADroppedMemberComesBackAndGetsEverythingAfterItsLastSeq) {
     back->sendJson(rejoinRoom(pair.firstJoin, "deviceA", 1));
     EXPECT_EQ(back->read().text, pair.firstJoin.dump());
     EXPECT_EQ(back->read().json().value("type", ""), "RoundBegin");
-    EXPECT_EQ(back->read().json()["seq"], 2);
-    EXPECT_EQ(back->read().text, R"({"round":2,"turn":0,"type":"RoundEnd","uuid":"deviceB","seq":3})");
+    // What came meanwhile, then how far the log went and how many of its own messages it holds
+    // (the round end may be relayed live, after that, when it reaches the relay later).
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3; ++i) texts.push_back(back->read().text);
+    std::erase_if(texts, [](const std::string& t) { return t.find("Resumed") != std::string::npos; });
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(Json::parse(texts[0])["seq"], 2);
+    EXPECT_EQ(texts[1], R"({"round":2,"turn":0,"type":"RoundEnd","uuid":"deviceB","seq":3})");
+    EXPECT_TRUE(logShows(relay, "sent again")) << relay.log();
     back->sendJson(waitCommand("100004:3", "deviceA"));
     const Json got = pair.second->read().json();
     EXPECT_EQ(got.value("seq", 0), 4);
@@ -392,6 +406,10 @@ TEST_F(RelayTest, ADroppedMemberComesBackAndGetsEverythingAfterItsLastSeq) {
     EXPECT_EQ(restarted.read().json().value("type", ""), "JoinRoom");
     EXPECT_EQ(restarted.read().json().value("type", ""), "RoundBegin");
     for (int seq = 1; seq <= 4; ++seq) EXPECT_EQ(restarted.read().json().value("seq", 0), seq);
+    const Json resumed = restarted.read().json();
+    EXPECT_EQ(resumed.value("type", ""), "Resumed");
+    EXPECT_EQ(resumed.value("logSeq", 0), 4);
+    EXPECT_EQ(resumed.value("sent", 0), 2);
     pair.second->sendJson(waitCommand("200001:1", "deviceB"));
     EXPECT_EQ(restarted.read().json().value("seq", 0), 5);
 }

@@ -1,6 +1,10 @@
 // Two headless clients play one online battle against each other through a small pairing relay
 // run by the test on a free loopback port: both reach the end of the battle with the same state,
-// and a client with no relay to talk to gives up with its error status.
+// and a client with no relay to talk to gives up with its error status. Through the relay
+// program: a client whose connection drops in its own turn comes back and the battle ends in
+// step; a client ended abruptly in the middle of the battle and started again rebuilds it from
+// the room's log and plays on; two devices whose states part both say so and both write a
+// desync report with both dumps.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,6 +16,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -181,6 +187,106 @@ TEST(OnlineSimSlowTest, TwoComputerClientsFinishThroughTheRelayProgram) {
     RelayProcess relay;
     ASSERT_NE(relay.port(), 0) << relay.log();
     for (int level : {2, 6}) playInStep("ws://127.0.0.1:" + std::to_string(relay.port()), level, 2);
+}
+
+// One client of a battle, started now: "online ... --device-id ID --dump DUMP" and extra options.
+struct Client {
+    std::string id, dump;
+    std::future<SimResult> run;
+};
+Client startClient(const std::string& server, int level, int seed, const std::string& id, const std::string& extra) {
+    Client c{id, simTempPath("online_" + id + "_" + std::to_string(seed) + ".json"), {}};
+    const std::string args = "online --server " + server + " --level " + std::to_string(level) + " --seed " +
+                             std::to_string(seed) + " --check --device-id " + id + " --wait 120 --dump " + c.dump +
+                             " " + extra;
+    c.run = std::async(std::launch::async, [args] { return runSim(args); });
+    return c;
+}
+
+// Both ended the battle (status 0, no desync) in the same decided state.
+void expectInStep(SimResult& ra, const Client& a, SimResult& rb, const Client& b) {
+    EXPECT_EQ(ra.status, 0) << ra.out;
+    EXPECT_EQ(rb.status, 0) << rb.out;
+    for (const SimResult* r : {&ra, &rb}) EXPECT_EQ(r->out.find("out of sync"), std::string::npos) << r->out;
+    const std::string textA = readText(a.dump);
+    EXPECT_EQ(textA, readText(b.dump));
+    const auto state = nlohmann::json::parse(textA, nullptr, false);
+    ASSERT_TRUE(state.is_object()) << textA;
+    EXPECT_TRUE(state["isOver"].get<bool>());
+}
+
+TEST(OnlineSimSlowTest, AConnectionThatDropsInTheMiddleOfATurnComesBackAndTheBattleEndsInStep) {
+    RelayProcess relay;
+    ASSERT_NE(relay.port(), 0) << relay.log();
+    const std::string server = "ws://127.0.0.1:" + std::to_string(relay.port());
+    for (int seed : {1, 2}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Client a = startClient(server, 1, seed, "drop-a" + std::to_string(seed), "");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The second client (side 1) loses its connection at its first command of round 4.
+        Client b = startClient(server, 1, seed, "drop-b" + std::to_string(seed), "--test-drop-at-round 4");
+        SimResult ra = a.run.get(), rb = b.run.get();
+        expectInStep(ra, a, rb, b);
+        EXPECT_NE(rb.out.find("the connection is dropped in round 4"), std::string::npos) << rb.out;
+    }
+    const std::string log = relay.log();
+    EXPECT_NE(log.find("dropped (connection lost"), std::string::npos) << log;
+    EXPECT_NE(log.find("is back after seq"), std::string::npos) << log;
+}
+
+TEST(OnlineSimSlowTest, AClientEndedInTheMiddleOfTheBattleRebuildsItFromTheRoomsLogAndPlaysOn) {
+    RelayProcess relay;
+    ASSERT_NE(relay.port(), 0) << relay.log();
+    const std::string server = "ws://127.0.0.1:" + std::to_string(relay.port());
+    const std::string roomFile = simTempPath("room-b.json");
+    Client a = startClient(server, 1, 3, "again-a", "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Ends as a crash would at its first command of round 6, in the middle of its turn.
+    Client crashed = startClient(server, 1, 3, "again-b", "--room-file " + roomFile + " --test-exit-at-round 6");
+    SimResult first = crashed.run.get();
+    ASSERT_EQ(first.status, 3) << first.out;
+    ASSERT_TRUE(std::filesystem::exists(roomFile)) << first.out;
+    // Started again with only the room file: the same room, the same seat, the battle rebuilt.
+    Client b = startClient(server, 1, 999, "ignored", "--room-file " + roomFile);
+    SimResult ra = a.run.get(), rb = b.run.get();
+    expectInStep(ra, a, rb, b);
+    EXPECT_FALSE(std::filesystem::exists(roomFile));  // the battle is over: nothing to return to
+    // It came back for the whole log (seq 0), and got it.
+    const std::string log = relay.log();
+    const size_t back = log.find("device again-b) is back after seq 0; ");
+    ASSERT_NE(back, std::string::npos) << log;
+    EXPECT_GT(std::stoi(log.substr(back + 37)), 10) << log.substr(back);
+}
+
+TEST(OnlineSimSlowTest, StatesThatPartAreOutOfSyncOnBothDevicesAndBothWriteAReport) {
+    RelayProcess relay;
+    ASSERT_NE(relay.port(), 0) << relay.log();
+    const std::string server = "ws://127.0.0.1:" + std::to_string(relay.port());
+    const std::filesystem::path saveA = simTempPath("save-a"), saveB = simTempPath("save-b");
+    Client a = startClient(server, 1, 4, "sync-a", "--save " + saveA.string());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The second device's side gains a gold piece the first never hears of.
+    Client b = startClient(server, 1, 4, "sync-b", "--save " + saveB.string() + " --test-perturb-at-round 2");
+    SimResult ra = a.run.get(), rb = b.run.get();
+    for (const auto& [r, save, other] : {std::tuple{&ra, saveA, "sync-b"}, std::tuple{&rb, saveB, "sync-a"}}) {
+        SCOPED_TRACE(save.string());
+        EXPECT_EQ(r->status, 1) << r->out;
+        EXPECT_NE(r->out.find("online: out of sync in round"), std::string::npos) << r->out;
+        std::vector<std::filesystem::path> reports;
+        for (const auto& e : std::filesystem::directory_iterator(save))
+            if (e.path().filename().string().rfind("desync-1-", 0) == 0) reports.push_back(e.path());
+        ASSERT_EQ(reports.size(), 1u) << r->out;
+        const auto report = nlohmann::json::parse(readText(reports[0].string()), nullptr, false);
+        ASSERT_TRUE(report.is_object());
+        EXPECT_EQ(report["level"], 1);
+        EXPECT_EQ(report["seed"], 4);
+        EXPECT_NE(report["hash"], report["peerHash"]);
+        EXPECT_FALSE(report["commands"].empty());
+        // Both dumps; the second side's gold is one apart.
+        ASSERT_TRUE(report["dump"].is_object() && report["peerDump"].is_object()) << report.dump();
+        const int goldHere = report["dump"]["sides"][1]["gold"], goldThere = report["peerDump"]["sides"][1]["gold"];
+        EXPECT_EQ(std::abs(goldHere - goldThere), 1);
+    }
 }
 
 TEST(OnlineSimSlowTest, NoRelayOrABadAddressIsUnusableInput) {

@@ -16,6 +16,17 @@ struct OnlineOptions {
     bool check = false;
     std::string deviceId;  // "" : this machine's device id
     double waitSeconds = 600;  // how long the whole battle may take, in real seconds
+    // Keeps the room (relay, room id, rejoin key, device id, level, seed) in this file while the
+    // battle lasts; started with the file there, the client goes back to that room and rebuilds
+    // the battle from the room's log, then plays on.
+    std::string roomFile;
+    std::string saveDir;  // the save folder (desync reports); "" : the working folder
+    // Test hooks, each at this client's first command of its own in round R (0: off): the
+    // process ends abruptly as a crash would; the connection drops once as a network fault would;
+    // this client's side gains 1 gold, so that the two devices' states part.
+    int exitAtRound = 0;
+    int dropAtRound = 0;
+    int perturbAtRound = 0;
 };
 
 // 0 when the battle was decided (or the round limit reached), 1 on a desync, a failed check or

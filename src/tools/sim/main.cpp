@@ -302,6 +302,19 @@ int main(int argc, char** argv) {
     onlineCmd->add_flag("--check", online.check, "verify the battle's invariants as it runs");
     onlineCmd->add_option("--device-id", online.deviceId, "this client's device id (default: the machine's)");
     onlineCmd->add_option("--wait", online.waitSeconds, "real seconds the battle may take")->check(CLI::PositiveNumber);
+    onlineCmd->add_option("--room-file", online.roomFile,
+                          "keep the room in this file during the battle; started with it there, go back to "
+                          "the room and rebuild the battle from its log");
+    onlineCmd->add_option("--save", online.saveDir, "save folder (desync reports)");
+    onlineCmd->add_option("--test-exit-at-round", online.exitAtRound,
+                          "(tests) end the process abruptly at its first own command in round R")
+        ->check(CLI::NonNegativeNumber);
+    onlineCmd->add_option("--test-drop-at-round", online.dropAtRound,
+                          "(tests) drop the connection once at its first own command in round R")
+        ->check(CLI::NonNegativeNumber);
+    onlineCmd->add_option("--test-perturb-at-round", online.perturbAtRound,
+                          "(tests) give its side 1 gold at its first own command in round R (a desync)")
+        ->check(CLI::NonNegativeNumber);
 
     for (auto* sub : {runCmd, marksCmd, pathCmd, checkCmd, replayCmd, onlineCmd})
         sub->add_option("--data", dataDir, "data folder")->check(CLI::ExistingDirectory);
