@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the campaign: data/maps/level3.tmx .. level10.tmx and the level triggers of levels 1 to 10
 in data/task/task.json, with their lines in data/task/dialogue.json; then the later chapters
-(campaign_chapter2.py, campaign_chapter3.py), which draw their own maps.
+(campaign_chapter2.py, campaign_chapter3.py, campaign_chapter4.py), which draw their own maps.
 
 Levels 1 and 2 keep their hand-made maps and trigger records (ids 1..13), but for level 2's
 round limit and objective and two of its lines, set below; the levels after them are described
@@ -404,6 +404,9 @@ campaign_chapter2.add(dict(task=task, dialogue=DIALOGUE, Level=Level, cond=cond,
 import campaign_chapter3  # noqa: E402
 
 campaign_chapter3.add(dict(task=task, dialogue=DIALOGUE, Level=Level, cond=cond, act=act, maps=MAPS))
+import campaign_chapter4  # noqa: E402
+
+campaign_chapter4.add(dict(task=task, dialogue=DIALOGUE, Level=Level, cond=cond, act=act, maps=MAPS))
 
 
 def dump(path, obj):

@@ -1,0 +1,181 @@
+"""Chapter four of the campaign, levels 33 onwards: the Red Waste. Written by make-campaign.py,
+which passes in its trigger and dialogue helpers; the maps are drawn in campaign_maps' cells.
+
+The story: Hale is taken at Kestrel and names his master, Marshal Voss, who holds the desert
+south from the citadel of Sable Rock. The Vanguard, who led the storming of Hale's last fort,
+takes the field with the Engineer: oases and wells, gem mines and vine terraces, dry riverbeds
+and a long war in the air against Voss's air general, Colonel Mirren.
+"""
+import os
+
+import campaign_maps as cm
+
+CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE, GEM, VINES = (
+    "110001", "110002", "110003", "110004", "110005", "110006", "110007")
+INFANTRY, RECON, ARTILLERY, TRUCK, AA, FLAK, TANK, MISSILE, ROCKET, M4 = (
+    "100004", "100011", "100006", "100002", "100001", "100003", "100013", "100008", "100012", "100005")
+ARMORED, HEAVY, SPGUN = "100007", "100009", "100010"
+AIRLIFT, HELI, GUNSHIP, FIGHTER, BOMBER, SCOUT = "200006", "200001", "200002", "200004", "200003", "200005"
+BATTLESHIP, GUNBOAT, DESTROYER, CRUISER, BOAT, SUB = "300001", "300002", "300003", "300004", "300005", "300006"
+MEDIC, QUARTERMASTER, ENGINEER, VANGUARD = "400001", "400002", "400003", "400004"
+BUILDINGS = {CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE, GEM, VINES}
+
+FIRST_LEVEL = 33
+
+# Who speaks: portrait and side of the dialogue panel.
+SPEAKERS = {
+    "Vanguard": ("Hero3", "Left"),
+    "Engineer": ("Hero2", "Left"),
+    "Marshal Voss": ("Hero0", "Right"),
+    "Colonel Mirren": ("Hero1", "Right"),
+}
+
+
+def add(ctx):
+    """ctx: task, dialogue, Level, cond, act, maps (the maps folder)."""
+    task, DIALOGUE, Level, cond, act = ctx["task"], ctx["dialogue"], ctx["Level"], ctx["cond"], ctx["act"]
+    # The level list is indexed by level number; levels before this chapter that are not written
+    # yet keep an empty slot (no triggers), as the game itself pads the list when loading.
+    while len(task["Trigger"]) < FIRST_LEVEL - 1:
+        task["Trigger"].append({"level": str(len(task["Trigger"]) + 1), "trigger": ""})
+
+    def lines(*speech):
+        first = len(DIALOGUE)
+        for i, (who, text) in enumerate(speech):
+            img, side = SPEAKERS[who]
+            nxt = 0 if i == len(speech) - 1 else first + i + 1
+            DIALOGUE.append({"text": text, "Hero": who, "img": img, "pos": side, "next": nxt})
+        return first, len(DIALOGUE) - 1
+
+    def say(*speech):
+        return act("显示对话框", dialogueText=lines(*speech)[0])
+
+    def write(level, grid, actors, gold, **kw):
+        cm.write(os.path.join(ctx["maps"], "level%d.tmx" % level), grid, actors, BUILDINGS, gold, **kw)
+
+    def opening(L, briefing, objective, rounds):
+        """Briefing at the start, the objective after it, defeat when the castle falls or time is up."""
+        first, last = briefing
+        L.trigger("Briefing", [cond("游戏开始", torf=1)], [act("显示对话框", dialogueText=first)])
+        L.trigger("Objective after the briefing", [cond("对话结束", torf=1, dialogueText=last)],
+                  [act("改变胜利条件", changeDescription=objective)])
+        L.trigger("Defeat: own castle lost",
+                  [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="城堡", position="所有位置")],
+                  [act("消灭军团", legion="军团1")])
+        L.trigger("Defeat: round limit", [cond("当前回合", round=2 * rounds + 1)], [act("消灭军团", legion="军团1")])
+
+    def closing(L, name, conds, speech):
+        """The goal reached: the closing lines, and victory when they have been read."""
+        first, last = lines(*speech)
+        L.trigger("Goal reached: " + name, conds, [act("显示对话框", dialogueText=first)])
+        L.trigger("Victory: " + name, [cond("对话结束", torf=1, dialogueText=last)], [act("军团胜利", legion="军团1")])
+
+    def army_lost(L):
+        L.trigger("Defeat: every unit lost",
+                  [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="任何部队", position="所有位置")],
+                  [act("消灭军团", legion="军团1")])
+
+    def no_castle(legion):
+        return cond("部队存在", legion=legion, logic="=", unitNum=0, unit="城堡", position="所有位置")
+
+    def enemy_wave(L, name, rnd, units, cells, g, queue=1, sighted=None):
+        """Enemy reinforcements at the start of the enemy's turn in round rnd, and a line when our side sees them."""
+        L.trigger(name, [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=rnd)],
+                  [act("生成部队", unit=units, position=g.pos(cells), legion="军团2", queueIdx=queue)],
+                  friendly=0, enemy=1)
+        if sighted:
+            L.trigger(name + " sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=queue),
+                                          cond("回合军团", legion="军团1")], [say(sighted)])
+
+    # ------------------------------------------------------------ 33: The Edge of the Waste
+    k = cm.Canvas(26, 18, "d")
+    k.rect(",", 0, 0, 4, 17).rect(".", 5, 0, 6, 17).put("T", (1, 1), (2, 1), (1, 15), (2, 16), (3, 16))
+    k.blob("D", 10, 3, 2).blob("D", 11, 14, 2).blob("D", 19, 8, 1).put("D", (15, 5), (16, 5), (15, 12))
+    k.put("M", (24, 0), (25, 0), (25, 1), (24, 17), (25, 17), (25, 16))
+    k.blob("~", 16, 14, 1).put("T", (14, 14), (18, 14), (16, 12), (17, 16), (15, 16)).put(",", (14, 13), (18, 13))
+    k.hline(":", 8, 2, 23).vline(":", 13, 8, 14).hline(":", 14, 13, 14)
+    k.put("s", (8, 7), (8, 8), (8, 9), (8, 10), (9, 6), (9, 11), (9, 5), (7, 11))  # the dry wash
+    g = k.grid()
+    L = Level(33)
+    write(33, g, [
+        (2, 8, CASTLE, "Friendly"), (3, 11, ARSENAL, "Friendly"), (4, 4, VILLAGE, "Friendly"),
+        (23, 8, CASTLE, "Enemy"), (21, 11, ARSENAL, "Enemy"), (14, 13, VILLAGE, "None"),
+        (18, 13, VILLAGE, "None"), (17, 3, VILLAGE, "None"),
+        (3, 8, VANGUARD, "Friendly"), (4, 9, ENGINEER, "Friendly"), (5, 8, TANK, "Friendly"), (5, 7, RECON, "Friendly"),
+        (4, 7, INFANTRY, "Friendly"), (5, 10, INFANTRY, "Friendly"), (3, 6, ARTILLERY, "Friendly"),
+        (2, 10, AA, "Friendly"),
+        (19, 7, INFANTRY, "Enemy"), (18, 9, INFANTRY, "Enemy"), (21, 8, TANK, "Enemy"), (22, 6, ARTILLERY, "Enemy"),
+        (17, 8, RECON, "Enemy"),
+    ], "Friendly:5000,Enemy:3000", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe")
+    opening(L, lines(
+        ("Engineer", "Hale talked in the end. His orders came from the south, from Marshal Voss at Sable Rock."),
+        ("Vanguard", "Then we go south. I led the storm of Hale's fort; I will lead this too."),
+        ("Engineer", "Past the last farms it is all red sand. The old caravan road is the only firm going, and Voss has a fort astride it."),
+        ("Vanguard", "Take the fort, or break its garrison, and the road into the Waste is ours."),
+        ("Marshal Voss", "Hale was a sailor lost on dry land. You will find the desert less forgiving than he did.")),
+        "Take the fort on the caravan road, or destroy 8 of Voss's units, within 40 rounds. Do not lose your castle.", 20)
+    L.trigger("Over the dry wash", [cond("经过指定位置", legion="军团1", unit="任何部队",
+                                         position=g.pos([(9, 8), (10, 8), (9, 7), (9, 9), (10, 7), (10, 9)]))],
+              [say(("Engineer", "The wash is dry, but it is soft. Keep the guns on the road where the wheels will not sink.")),
+               act("设定强调位置", position=g.pos([(21, 8)]), markType="goal", markColor="red")])
+    enemy_wave(L, "Riders from the oasis", 9, "步兵/侦察车", [(16, 15), (15, 15)], g,
+               sighted=("Vanguard", "Riders coming up from the oasis in the south. Turn the tank to meet them."))
+    L.trigger("The water carts", [cond("当前回合", round=13)],
+              [act("生成部队", unit="步兵/运输车/坦克", position=g.pos([(3, 9), (2, 9), (3, 7)]), legion="军团1", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(3, 9)])),
+               say(("Engineer", "The water carts are up from the farms, and a tank with them. We can push deeper now."))])
+    closing(L, "the road garrison broken", [cond("守卫", legion="军团1", unitNum=8)], [
+        ("Vanguard", "The road garrison has run for the dunes. The caravan road is open."),
+        ("Engineer", "And the wells beyond it. An army in the Waste goes as far as its water, no further.")])
+    closing(L, "the road fort taken", [no_castle("军团2")], [
+        ("Vanguard", "The road fort is ours. Voss's flag comes down over the Waste for the first time."),
+        ("Engineer", "And the wells beyond it. An army in the Waste goes as far as its water, no further.")])
+    L.done()
+
+    # -------------------------------------------------------------- 34: The Wells of Amrah
+    k = cm.Canvas(24, 18, "d")
+    k.blob(",", 12, 9, 4).blob("~", 12, 9, 2).put("w", (10, 9), (14, 9)).put("T", (9, 6), (15, 6), (9, 12), (15, 12), (12, 5))
+    k.blob("D", 4, 14, 2).blob("D", 19, 3, 2).put("D", (7, 3), (8, 3), (16, 14), (17, 14), (21, 9), (2, 9))
+    k.rect(",", 0, 0, 3, 2).put("T", (0, 0), (1, 0), (0, 1)).rect(",", 20, 15, 23, 17).put("T", (23, 17), (22, 17), (23, 16))
+    k.put("M", (0, 17), (1, 17), (23, 0), (22, 0))
+    k.hline(":", 2, 2, 12).vline(":", 12, 2, 4).hline(":", 15, 11, 21).vline(":", 11, 13, 15)
+    k.vline(":", 2, 2, 8).vline(":", 21, 9, 15)
+    g = k.grid()
+    L = Level(34)
+    wells = [(12, 4), (8, 9), (16, 10)]
+    write(34, g, [
+        (2, 1, CASTLE, "Friendly"), (5, 1, ARSENAL, "Friendly"),
+        (21, 16, CASTLE, "Enemy"), (18, 16, ARSENAL, "Enemy"),
+        (12, 4, VILLAGE, "None"), (8, 9, VILLAGE, "None"), (16, 10, VILLAGE, "None"), (11, 14, VILLAGE, "Enemy"),
+        (3, 2, VANGUARD, "Friendly"), (4, 3, ENGINEER, "Friendly"), (6, 2, TANK, "Friendly"), (5, 3, INFANTRY, "Friendly"),
+        (3, 4, INFANTRY, "Friendly"), (7, 1, RECON, "Friendly"), (2, 3, ARTILLERY, "Friendly"), (4, 1, TRUCK, "Friendly"),
+        (19, 15, INFANTRY, "Enemy"), (20, 14, INFANTRY, "Enemy"), (17, 15, TANK, "Enemy"), (21, 14, ARTILLERY, "Enemy"),
+        (15, 14, RECON, "Enemy"),
+    ], "Friendly:5000,Enemy:3500", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe")
+    opening(L, lines(
+        ("Engineer", "The wells of Amrah. Three of them round one pool, and the only sweet water for two days in any direction."),
+        ("Vanguard", "Whoever holds all three holds the road south. Voss's men are camped on the far side of the pool."),
+        ("Engineer", "Put our flag on every well and his garrison dies of thirst, or walks home."),
+        ("Marshal Voss", "Drink while you can. Every well in the Waste was dug by my grandfather's men.")),
+        "Capture all three wells of Amrah, or destroy 9 of Voss's units, within 40 rounds. Do not lose your castle.", 20)
+    L.trigger("Mark the wells", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos(wells), markType="goal", markColor="yellow")])
+    L.trigger("A well taken", [cond("占领建筑", legion="军团1", position=g.pos([wells[0]]))],
+              [say(("Vanguard", "The north well is ours. Two more, and the pool with them."))])
+    L.trigger("Voss answers", [cond("占领建筑", legion="军团1", position=g.pos([wells[0]])), cond("回合军团", legion="军团2")],
+              [act("生成部队", unit="步兵/坦克", position=g.pos([(20, 16), (19, 17)]), legion="军团2", queueIdx=1)],
+              friendly=0, enemy=1)
+    L.trigger("Voss answers sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Marshal Voss", "A well for a well, then. My reserve is marching up from the camp."))])
+    enemy_wave(L, "Mirren's helicopters", 11, "直升机", [(21, 12)], g, queue=2,
+               sighted=("Engineer", "A helicopter over the dunes, with Voss's colours. Keep the guns under the palms."))
+    L.trigger("Camel drivers", [cond("当前回合", round=15)],
+              [act("生成部队", unit="步兵/M42防空车", position=g.pos([(3, 1), (2, 2)]), legion="军团1", queueIdx=1),
+               say(("Vanguard", "The camel drivers have brought up riflemen and an anti-air gun. Just in time."))])
+    closing(L, "the wells taken", [cond("占领建筑", legion="军团1", position=g.pos(wells))], [
+        ("Engineer", "All three wells fly our flag. We can water the whole column here."),
+        ("Vanguard", "And the prisoners say the road south runs to the gem mines of Karth. That is where Voss pays his men.")])
+    closing(L, "the camp broken", [cond("守卫", legion="军团1", unitNum=9)], [
+        ("Vanguard", "The camp is broken. Voss's men have left the wells to us."),
+        ("Engineer", "And the prisoners say the road south runs to the gem mines of Karth. That is where Voss pays his men.")])
+    L.done()
