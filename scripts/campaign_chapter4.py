@@ -118,7 +118,7 @@ def add(ctx):
                                          position=g.pos([(9, 8), (10, 8), (9, 7), (9, 9), (10, 7), (10, 9)]))],
               [say(("Engineer", "The wash is dry, but it is soft. Keep the guns on the road where the wheels will not sink.")),
                act("设定强调位置", position=g.pos([(21, 8)]), markType="goal", markColor="red")])
-    enemy_wave(L, "Riders from the oasis", 9, "步兵/侦察车", [(16, 15), (15, 15)], g,
+    enemy_wave(L, "Riders from the oasis", 9, "步兵/侦察车", [(13, 16), (19, 15)], g,
                sighted=("Vanguard", "Riders coming up from the oasis in the south. Turn the tank to meet them."))
     L.trigger("The water carts", [cond("当前回合", round=13)],
               [act("生成部队", unit="步兵/运输车/坦克", position=g.pos([(3, 9), (2, 9), (3, 7)]), legion="军团1", queueIdx=1),
@@ -157,7 +157,7 @@ def add(ctx):
         ("Vanguard", "Whoever holds all three holds the road south. Voss's men are camped on the far side of the pool."),
         ("Engineer", "Put our flag on every well and his garrison dies of thirst, or walks home."),
         ("Marshal Voss", "Drink while you can. Every well in the Waste was dug by my grandfather's men.")),
-        "Capture all three wells of Amrah, or destroy 9 of Voss's units, within 40 rounds. Do not lose your castle.", 20)
+        "Capture all three wells of Amrah, or destroy 7 of Voss's units, within 44 rounds. Do not lose your castle.", 22)
     L.trigger("Mark the wells", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos(wells), markType="goal", markColor="yellow")])
     L.trigger("A well taken", [cond("占领建筑", legion="军团1", position=g.pos([wells[0]]))],
@@ -175,7 +175,129 @@ def add(ctx):
     closing(L, "the wells taken", [cond("占领建筑", legion="军团1", position=g.pos(wells))], [
         ("Engineer", "All three wells fly our flag. We can water the whole column here."),
         ("Vanguard", "And the prisoners say the road south runs to the gem mines of Karth. That is where Voss pays his men.")])
-    closing(L, "the camp broken", [cond("守卫", legion="军团1", unitNum=9)], [
+    closing(L, "the camp broken", [cond("守卫", legion="军团1", unitNum=7)], [
         ("Vanguard", "The camp is broken. Voss's men have left the wells to us."),
         ("Engineer", "And the prisoners say the road south runs to the gem mines of Karth. That is where Voss pays his men.")])
+    L.done()
+
+    # --------------------------------------------------------------- 35: The Gem Mines of Karth
+    k = cm.Canvas(30, 20, "d")
+    k.hline("C", 5, 9, 21).hline("C", 14, 9, 21).put("d", (12, 5), (18, 14), (15, 5), (13, 14))  # the canyon walls
+    k.vline("C", 9, 5, 8).vline("C", 9, 11, 14).vline("C", 21, 5, 8).vline("C", 21, 11, 14)
+    k.put("D", (11, 7), (12, 12), (16, 7), (17, 12), (19, 9), (14, 10), (20, 12))
+    k.blob("D", 4, 2, 1).blob("D", 25, 17, 1).blob("D", 14, 1, 1).blob("D", 16, 18, 1)
+    k.blob(",", 5, 16, 2).blob("~", 5, 16, 1).put("T", (3, 16), (7, 15), (5, 14))
+    k.blob(",", 25, 2, 1).put("~", (25, 2)).put("T", (24, 1), (26, 3))
+    k.hline(":", 10, 1, 28).vline(":", 12, 2, 10).hline(":", 2, 12, 22).vline(":", 22, 2, 10)
+    k.put("C", (28, 0), (29, 0), (29, 1), (0, 19), (0, 18), (1, 19))
+    g = k.grid()
+    L = Level(35)
+    gems = [(11, 8), (15, 12), (19, 7)]
+    write(35, g, [
+        (2, 10, CASTLE, "Friendly"), (3, 13, ARSENAL, "Friendly"), (4, 7, VILLAGE, "Friendly"),
+        (27, 10, CASTLE, "Enemy"), (25, 13, ARSENAL, "Enemy"), (26, 6, VILLAGE, "Enemy"),
+        (6, 14, VILLAGE, "None"), (24, 3, VILLAGE, "None"), (17, 2, VILLAGE, "None"),
+        (gems[0][0], gems[0][1], GEM, "Enemy"), (gems[1][0], gems[1][1], GEM, "Enemy"), (gems[2][0], gems[2][1], GEM, "Enemy"),
+        (3, 10, VANGUARD, "Friendly"), (4, 11, ENGINEER, "Friendly"), (5, 10, TANK, "Friendly"), (4, 9, M4, "Friendly"),
+        (6, 9, INFANTRY, "Friendly"), (6, 11, INFANTRY, "Friendly"), (2, 12, ARTILLERY, "Friendly"), (5, 12, RECON, "Friendly"),
+        (2, 8, ROCKET, "Friendly"),
+        (13, 9, INFANTRY, "Enemy"), (17, 11, INFANTRY, "Enemy"), (18, 9, TANK, "Enemy"), (24, 10, M4, "Enemy"),
+        (23, 8, ARTILLERY, "Enemy"), (26, 11, AA, "Enemy"), (22, 12, INFANTRY, "Enemy"),
+    ], "Friendly:5000,Enemy:4000", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,HuoJian,XieErMan")
+    opening(L, lines(
+        ("Engineer", "The mines of Karth. Voss digs his red gems out of that canyon and pays his whole army with them."),
+        ("Vanguard", "He has set three great gem stones at the mine heads, cut and charged. His men swear they turn bullets."),
+        ("Engineer", "Then we break them. Shatter all three, or take his castle behind the canyon, and his soldiers go unpaid."),
+        ("Marshal Voss", "Every stone in Karth is worth more than your whole army. Come and try to scratch one.")),
+        "Destroy Voss's three defence gems in the Karth canyon, or take his castle, or destroy 10 of his units, within 44 rounds. "
+        "Do not lose your castle.", 22)
+    L.trigger("Mark the gems", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos(gems), markType="goal", markColor="red")])
+    L.trigger("Into the canyon", [cond("经过指定位置", legion="军团1", unit="任何部队",
+                                       position=g.pos([(9, 9), (9, 10), (12, 5), (13, 14)]))],
+              [say(("Vanguard", "We are in the canyon. Watch the ledges; the miners know every crack in these walls."))])
+    L.trigger("A gem shattered", [cond("部队存在", legion="军团2", logic="<", unitNum=3, unit="防御宝石", position="所有位置")],
+              [say(("Marshal Voss", "A year of digging, broken on a tank's gun. You will pay for that stone in blood."),
+                   ("Engineer", "One down. Two to go, and his pay chest is lighter already."))])
+    enemy_wave(L, "The miners turn out", 10, "步兵/步兵/M4谢尔曼", [(20, 9), (20, 10), (22, 11)], g,
+               sighted=("Vanguard", "Miners with rifles pouring out of the shafts, and a Sherman behind them."))
+    L.trigger("The sappers arrive", [cond("当前回合", round=13)],
+              [act("生成部队", unit="坦克/火箭/步兵", position=g.pos([(2, 11), (1, 10), (3, 9)]), legion="军团1", queueIdx=1),
+               say(("Engineer", "My sappers have come up with charges, a rocket battery and a tank to cover them."))])
+    closing(L, "the gems shattered",
+            [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="防御宝石", position="所有位置")], [
+        ("Engineer", "The last stone is dust. Voss's treasury is a hole in the ground."),
+        ("Vanguard", "His paymasters have fled west across the Sahn. Unpaid soldiers do not fight long."),
+        ("Engineer", "They fight hard enough at a river. We will need the fords.")])
+    closing(L, "the mine garrison broken", [cond("守卫", legion="军团1", unitNum=10)], [
+        ("Vanguard", "The mine garrison has thrown down its picks and rifles. The canyon is ours."),
+        ("Engineer", "His paymasters have fled across the Sahn. Unpaid soldiers do not fight long."),
+        ("Vanguard", "They fight hard enough at a river. We will need the fords.")])
+    closing(L, "Voss's castle taken", [no_castle("军团2")], [
+        ("Vanguard", "His mine fort is ours, and the canyon with it. The gems can stay in the ground."),
+        ("Engineer", "His paymasters have fled across the Sahn. Unpaid soldiers do not fight long."),
+        ("Vanguard", "They fight hard enough at a river. We will need the fords.")])
+    L.done()
+
+    # --------------------------------------------------------------- 36: The Fords of the Sahn
+    k = cm.Canvas(32, 16, "d")
+    k.vline("~", 16, 0, 15).vline("~", 17, 0, 15).put("w", (16, 0), (17, 15))
+    k.vline(",", 15, 0, 15).vline(",", 18, 0, 15).put("T", (15, 1), (18, 5), (15, 10), (18, 13), (15, 14), (18, 2))
+    k.hline("s", 3, 16, 17).hline("s", 12, 16, 17).hline("B", 8, 16, 17)
+    k.hline(":", 8, 1, 15).hline(":", 8, 18, 30).vline(":", 25, 3, 12).hline(":", 3, 18, 25).hline(":", 12, 18, 25)
+    k.vline(":", 6, 3, 12).hline(":", 3, 6, 15).hline(":", 12, 6, 15)
+    k.blob("D", 10, 1, 1).blob("D", 10, 14, 1).blob("D", 22, 7, 1).put("D", (28, 3), (29, 4), (28, 13), (3, 2), (3, 14))
+    k.put("C", (0, 0), (1, 0), (0, 1), (31, 15), (30, 15), (31, 14), (31, 0), (0, 15))
+    g = k.grid()
+    L = Level(36)
+    sahn = (12, 8)
+    write(36, g, [
+        (2, 8, CASTLE, "Friendly"), (4, 11, ARSENAL, "Friendly"), (sahn[0], sahn[1], VILLAGE, "Friendly"),
+        (13, 4, VILLAGE, "Friendly"), (13, 13, VILLAGE, "None"),
+        (29, 8, CASTLE, "Enemy"), (27, 11, ARSENAL, "Enemy"), (26, 5, AIRPORT, "Enemy"), (21, 3, VILLAGE, "Enemy"),
+        (21, 12, VILLAGE, "Enemy"), (20, 8, VILLAGE, "None"),
+        (11, 8, VANGUARD, "Friendly"), (3, 8, ENGINEER, "Friendly"), (13, 8, TANK, "Friendly"), (14, 3, INFANTRY, "Friendly"),
+        (14, 12, INFANTRY, "Friendly"), (10, 7, ARTILLERY, "Friendly"), (10, 9, ARTILLERY, "Friendly"),
+        (8, 8, ROCKET, "Friendly"), (12, 6, SPGUN, "Friendly"), (9, 10, AA, "Friendly"),
+        (22, 8, TANK, "Enemy"), (21, 5, TANK, "Enemy"), (22, 11, M4, "Enemy"), (19, 3, INFANTRY, "Enemy"),
+        (19, 12, INFANTRY, "Enemy"), (24, 8, ROCKET, "Enemy"), (23, 4, ARTILLERY, "Enemy"), (27, 8, HEAVY, "Enemy"),
+        (25, 6, GUNSHIP, "Enemy"),
+    ], "Friendly:4000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian,XieErMan",
+        airports="ZhiShengJi")
+    briefing = lines(
+        ("Engineer", "The Sahn is running. Once a year the spring rains fill the wadi, and this is the week."),
+        ("Vanguard", "Three crossings: the old bridge, and two fords a man can wade. Voss has his whole field army on the far bank."),
+        ("Engineer", "Our main column is two days behind. If he gets over the river before it arrives, he takes the well at Sahn and we die of thirst."),
+        ("Vanguard", "Then we hold. Twenty-eight rounds on this bank, and not one step back from the village."),
+        ("Marshal Voss", "Hold, then. The river drops every hour, and my tanks are patient."))
+    opening(L, briefing,
+            "Hold the west bank of the Sahn for 28 rounds, or destroy 16 of Voss's units. Do not lose your castle "
+            "or the village of Sahn.", 20)
+    L.trigger("Mark the village of Sahn", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([sahn]), markType="goal", markColor="green")])
+    L.trigger("Defeat: the village of Sahn lost",
+              [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="村庄", position=g.pos([sahn]))],
+              [act("消灭军团", legion="军团1")])
+    L.trigger("Voss's columns", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
+                                 cond("进攻单位生成次数", legion="军团2", unitNum=8, queueIdx=1),
+                                 cond("部队存在", legion="军团2", logic="<", unitNum=9, unit="任何部队", position="所有位置")],
+              [act("生成部队", unit="坦克/步兵", position=g.pos([(24, 7), (24, 9)]), legion="军团2", queueIdx=1)],
+              ttype="重复启动", friendly=0, enemy=1)
+    L.trigger("Voss's columns sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Vanguard", "Another column on the east road. He is feeding the river crossings like a furnace."))])
+    L.trigger("Across the river", [cond("到达指定位置", legion="军团2", unit="任何部队",
+                                        position=g.pos([(15, r) for r in range(0, 16)]))],
+              [say(("Engineer", "They are over! Tanks on our bank. Close the gap before the rest follow."))], friendly=0, enemy=1)
+    L.trigger("Halfway", [cond("回合开始", torf=1), cond("当前回合", round=15)],
+              [say(("Vanguard", "Fourteen rounds held. The river is dropping; the fords will be easier for them now."))])
+    L.trigger("The column's outriders", [cond("当前回合", round=21)],
+              [act("生成部队", unit="坦克/M4谢尔曼/步兵", position=g.pos([(1, 7), (1, 9), (2, 10)]), legion="军团1", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(1, 8)])),
+               say(("Engineer", "Dust on the west road: the outriders of our column. Two tanks and a squad, coming at the gallop."))])
+    closing(L, "the fords held", [cond("当前回合", round=29)], [
+        ("Vanguard", "Twenty-eight rounds, and the Sahn is still ours. The column is here."),
+        ("Engineer", "Voss has pulled back into the canyons. He will not cross this river again this year.")])
+    closing(L, "Voss's field army broken", [cond("守卫", legion="军团1", unitNum=16)], [
+        ("Vanguard", "His field army is broken in the river. The fords are full of burned-out tanks."),
+        ("Engineer", "Voss has pulled back into the canyons. He will not cross this river again this year.")])
     L.done()
