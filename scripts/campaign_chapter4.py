@@ -301,3 +301,170 @@ def add(ctx):
         ("Vanguard", "His field army is broken in the river. The fords are full of burned-out tanks."),
         ("Engineer", "Voss has pulled back into the canyons. He will not cross this river again this year.")])
     L.done()
+
+    # ------------------------------------------------------------ 37: The Canyon of the Winds
+    k = cm.Canvas(22, 24, "d")
+    k.rect("C", 0, 5, 7, 19).rect("C", 14, 5, 21, 19).rect("C", 8, 8, 10, 9).rect("C", 11, 13, 13, 14)
+    k.rect("D", 0, 5, 2, 19).rect("D", 19, 5, 21, 19).hline("d", 12, 3, 7).put("D", (4, 12), (12, 6), (8, 16), (13, 11))
+    k.vline(":", 11, 16, 23).hline(":", 15, 9, 11).vline(":", 9, 11, 15).hline(":", 11, 9, 11).vline(":", 11, 0, 11)
+    k.hline(":", 2, 11, 19).hline(":", 21, 3, 11)
+    k.blob(",", 17, 21, 2).blob("~", 17, 21, 1).put("T", (15, 22), (19, 20), (17, 19))
+    k.blob("D", 4, 1, 1).put("D", (15, 0), (16, 0), (8, 2), (20, 4)).put("M", (0, 0), (21, 23), (20, 23), (0, 23))
+    g = k.grid()
+    L = Level(37)
+    mouth = [(c, r) for c in range(8, 14) for r in (3, 4)]
+    wagons = [(10, 20), (12, 20)]
+    write(37, g, [
+        (3, 21, CASTLE, "Friendly"), (6, 22, ARSENAL, "Friendly"), (14, 21, VILLAGE, "Friendly"),
+        (18, 2, CASTLE, "Enemy"), (20, 1, ARSENAL, "Enemy"), (6, 3, VILLAGE, "Enemy"), (6, 12, VILLAGE, "None"),
+        (wagons[0][0], wagons[0][1], TRUCK, "None"), (wagons[1][0], wagons[1][1], TRUCK, "None"),
+        (4, 21, VANGUARD, "Friendly"), (11, 21, ENGINEER, "Friendly"), (11, 19, TANK, "Friendly"), (10, 22, AA, "Friendly"),
+        (12, 22, INFANTRY, "Friendly"), (9, 21, INFANTRY, "Friendly"), (7, 21, ARTILLERY, "Friendly"), (13, 20, RECON, "Friendly"),
+        (12, 16, INFANTRY, "Enemy"), (8, 12, INFANTRY, "Enemy"), (5, 12, ARTILLERY, "Enemy"), (12, 7, INFANTRY, "Enemy"),
+        (11, 4, TANK, "Enemy"), (13, 3, ROCKET, "Enemy"), (17, 3, M4, "Enemy"), (19, 2, AA, "Enemy"),
+    ], "Friendly:4000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,HuoJian")
+    briefing = lines(
+        ("Engineer", "My wagons are loaded: blasting powder for Sable Rock's walls, and water for the men who will set it."),
+        ("Vanguard", "The only road north runs through the Canyon of the Winds. Voss has riflemen on every ledge."),
+        ("Engineer", "The wagons wait here until the first bend is clear. Then get them out of the north mouth, and we can blow the gates when the time comes. Lose both and we blow nothing."),
+        ("Marshal Voss", "A canyon is a long grave with two doors. I am standing at both of them."))
+    opening(L, briefing,
+            "Escort the Engineer's powder wagons out of the north mouth of the canyon (one may be lost, not both), "
+            "or destroy 8 of Voss's units, within 40 rounds. Do not lose your castle.", 20)
+    L.trigger("Mark the canyon mouth", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos(mouth), markType="goal", markColor="green")])
+    # The wagons wait at the south end, out of the fight, until the first bend is ours.
+    join = lambda: [act("变更军团", unit="任何部队", legionChange="中立", legionChangeTo="军团1", position=g.pos(wagons)),
+                    act("设定强调位置", position=g.pos(mouth), markType="goal", markColor="green")]
+    L.trigger("The wagons roll", [cond("经过指定位置", legion="军团1", unit="任何部队",
+                                       position=g.pos([(11, 10), (10, 11), (11, 11), (9, 11)]))],
+              join() + [say(("Engineer", "The first bend is ours. The wagons are rolling: clear the road ahead of them!"))])
+    L.trigger("The wagons cannot wait", [cond("当前回合", round=15)], join())
+    # The escort counts a destroyed wagon as gone from the group as well, so the defeat (no wagon
+    # left) is tested first, and the escort needs both wagons accounted for: one lost, the other out.
+    L.trigger("Defeat: both powder wagons lost", [cond("护送单位存在", legion="军团1", torf=0)], [act("消灭军团", legion="军团1")])
+    L.trigger("A wagon lost", [cond("护送单位死亡", legion="军团1", torf=1)],
+              [say(("Engineer", "A wagon has gone up! The powder in the other one is all we have left. Get it through."))])
+    L.trigger("The wagons in the canyon", [cond("护送单位存在", legion="军团1", torf=1), cond("回合开始", torf=1),
+                                           cond("回合军团", legion="军团1"), cond("当前回合", round=21)],
+              [say(("Engineer", "The wagons are still rolling. Keep the riflemen off the ledges above them!"))])
+    L.trigger("The bend", [cond("经过指定位置", legion="军团1", unit="任何部队", position=g.pos([(9, 12), (9, 13), (9, 14)]))],
+              [say(("Vanguard", "Into the bends. The wind is screaming up here; I cannot hear my own guns."))])
+    enemy_wave(L, "Mirren's helicopters", 8, "直升机/直升机", [(17, 4), (15, 4)], g,
+               sighted=("Vanguard", "Helicopters over the rim! Mirren's, by the colours. Get the anti-air gun up with the wagons."))
+    L.trigger("A second crew", [cond("当前回合", round=13)],
+              [act("生成部队", unit="坦克/步兵", position=g.pos([(11, 23), (10, 23)]), legion="军团1", queueIdx=1),
+               say(("Engineer", "A second crew has come up the south road: a tank and a squad of riflemen."))])
+    closing(L, "a wagon through the canyon",
+            [cond("护送", legion="军团1", unitNum=2, unit="任何部队", position=g.pos(mouth))], [
+        ("Engineer", "The powder is out of the north mouth, and it is dry. Sable Rock's gates will open when I say so."),
+        ("Vanguard", "Beyond the canyon are Mirren's airfields. Before we go near Voss, we have to clear her out of the sky.")])
+    closing(L, "the canyon cleared", [cond("守卫", legion="军团1", unitNum=8)], [
+        ("Vanguard", "The ledges are clear. Voss's riflemen have fled north with the wind behind them."),
+        ("Engineer", "And my wagons can roll at their leisure. Beyond the canyon are Mirren's airfields: the sky comes next.")])
+    L.done()
+
+    # ---------------------------------------------------------------- 38: Mirren's Sky
+    k = cm.Canvas(30, 22, "d")
+    k.blob("C", 14, 5, 1).blob("C", 15, 16, 1).put("C", (9, 11), (20, 10), (21, 10))
+    k.blob("D", 14, 5, 3).blob("D", 15, 16, 3).blob("D", 9, 11, 1).blob("D", 20, 10, 1)
+    k.blob("C", 14, 5, 1).blob("C", 15, 16, 1).put("C", (9, 11), (20, 10), (21, 10))
+    k.rect("M", 0, 0, 1, 1).rect("M", 28, 20, 29, 21).put("M", (29, 0), (0, 21))
+    k.blob(",", 24, 2, 1).put("~", (24, 2)).blob(",", 5, 19, 1).put("~", (5, 19))
+    k.hline(":", 11, 2, 8).hline(":", 11, 10, 19).hline(":", 11, 22, 27).vline(":", 4, 7, 15).vline(":", 24, 6, 15)
+    g = k.grid()
+    L = Level(38)
+    write(38, g, [
+        (2, 11, CASTLE, "Friendly"), (4, 6, AIRPORT, "Friendly"), (4, 16, AIRPORT, "Friendly"), (2, 18, ARSENAL, "Friendly"),
+        (27, 11, CASTLE, "Enemy"), (24, 5, AIRPORT, "Enemy"), (24, 16, AIRPORT, "Enemy"), (27, 3, ARSENAL, "Enemy"),
+        (8, 3, VILLAGE, "None"), (22, 19, VILLAGE, "None"), (12, 11, VILLAGE, "None"), (18, 11, VILLAGE, "None"),
+        (3, 11, VANGUARD, "Friendly"), (3, 12, ENGINEER, "Friendly"), (5, 6, FIGHTER, "Friendly"), (5, 16, FIGHTER, "Friendly"),
+        (6, 9, GUNSHIP, "Friendly"), (6, 13, HELI, "Friendly"), (4, 11, BOMBER, "Friendly"), (5, 8, SCOUT, "Friendly"),
+        (2, 9, MISSILE, "Friendly"), (3, 14, AA, "Friendly"), (5, 11, INFANTRY, "Friendly"),
+        (23, 5, FIGHTER, "Enemy"), (23, 16, FIGHTER, "Enemy"), (22, 7, BOMBER, "Enemy"), (22, 14, BOMBER, "Enemy"),
+        (21, 12, GUNSHIP, "Enemy"), (22, 9, HELI, "Enemy"), (25, 11, FLAK, "Enemy"), (26, 9, MISSILE, "Enemy"),
+        (25, 13, INFANTRY, "Enemy"), (23, 11, SCOUT, "Enemy"),
+    ], "Friendly:6000,Enemy:6000", airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi",
+        arsenals="BuBing,GaoShePao,FangKongChe,FangKongDaoDan")
+    opening(L, lines(
+        ("Vanguard", "Mirren's airfields. Two strips on the plateau, and every plane Voss owns parked on them."),
+        ("Colonel Mirren", "You walked through the canyon, Vanguard. Now look up."),
+        ("Engineer", "A sandstorm is blowing in from the south. Nobody flies for a round or two, not even her."),
+        ("Vanguard", "When it clears, we go for her strips. Take both, or destroy sixteen of her planes and guns, and Voss fights blind.")),
+        "Take both of Mirren's airfields, or destroy 16 of her units, within 44 rounds. Do not lose your castle "
+        "or both of your airfields.", 22)
+    L.trigger("The sandstorm", [cond("游戏开始", torf=1)],
+              [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=1)])
+    L.trigger("The sandstorm clears", [cond("当前回合", round=3)],
+              [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=0), act("显示回合界面"),
+               say(("Engineer", "The storm has blown through. Engines on, everyone: she will be in the air by now."))])
+    L.trigger("Defeat: our airfields lost",
+              [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="机场", position="所有位置")],
+              [act("消灭军团", legion="军团1")])
+    L.trigger("A strip taken", [cond("部队存在", legion="军团2", logic="<", unitNum=2, unit="机场", position="所有位置")],
+              [say(("Colonel Mirren", "One strip? I can land on a road if I have to. Scramble everything!"))])
+    enemy_wave(L, "Mirren's reserve squadron", 11, "轰炸机/战斗机/战斗机", [(23, 18), (22, 17), (23, 3)], g,
+               sighted=("Vanguard", "Her reserve squadron is up: bombers with fighter cover. Missiles to the airfields!"))
+    L.trigger("Our own reserve", [cond("当前回合", round=14)],
+              [act("生成部队", unit="战斗机/防空导弹/步兵", position=g.pos([(5, 5), (3, 9), (3, 17)]), legion="军团1", queueIdx=1),
+               say(("Engineer", "A fighter from the depot, and a missile battery for the strips. That is all we have left."))])
+    closing(L, "Mirren's airfields taken",
+            [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="机场", position="所有位置")], [
+        ("Vanguard", "Both strips are ours. Her planes are circling with nowhere to land."),
+        ("Colonel Mirren", "Then I land at Sable Rock, and you will find the sky there is mine."),
+        ("Engineer", "She has flown north, over the Salt Sea. The last road to Sable Rock crosses it.")])
+    closing(L, "Mirren's wing destroyed", [cond("守卫", legion="军团1", unitNum=16)], [
+        ("Vanguard", "That was the best of her pilots. The plateau sky is ours."),
+        ("Colonel Mirren", "I still have wings at Sable Rock. You will find the sky there is mine."),
+        ("Engineer", "She has flown north, over the Salt Sea. The last road to Sable Rock crosses it.")])
+    L.done()
+
+    # -------------------------------------------------------------- 39: The Salt Sea of Hesh
+    k = cm.Canvas(28, 20, "d")
+    k.rect("~", 7, 3, 21, 18).blob("~", 14, 3, 3).put("w", (7, 3), (21, 3), (7, 18), (21, 18), (8, 4), (20, 17))
+    k.put("r", (10, 6), (19, 14), (10, 15), (18, 5), (9, 10))  # salt crust on the shoals
+    k.rect("d", 12, 8, 17, 13).put("d", (14, 7), (15, 14), (11, 10), (18, 11)).put("D", (13, 8), (17, 13), (17, 8))
+    k.hline(":", 10, 12, 17).vline(":", 15, 8, 13)
+    k.hline(":", 1, 2, 25).vline(":", 2, 1, 10).vline(":", 25, 1, 12).hline(":", 10, 2, 5).hline(":", 12, 22, 25)
+    k.blob("D", 4, 16, 2).blob("D", 24, 17, 1).put("C", (0, 19), (1, 19), (27, 19), (27, 18), (0, 18))
+    k.blob(",", 4, 5, 1).put("T", (3, 4), (5, 6), (4, 4))
+    g = k.grid()
+    L = Level(39)
+    island = (15, 10)
+    write(39, g, [
+        (2, 11, CASTLE, "Friendly"), (6, 8, DOCK, "Friendly"), (6, 14, DOCK, "Friendly"), (3, 13, ARSENAL, "Friendly"),
+        (island[0], island[1], CASTLE, "Enemy"), (12, 9, DOCK, "Enemy"), (24, 13, ARSENAL, "Enemy"), (23, 6, AIRPORT, "Enemy"),
+        (13, 12, VILLAGE, "Enemy"), (4, 1, VILLAGE, "None"), (22, 1, VILLAGE, "None"), (22, 16, VILLAGE, "None"),
+        (3, 11, VANGUARD, "Friendly"), (3, 10, ENGINEER, "Friendly"), (8, 8, BOAT, "Friendly"), (8, 13, BOAT, "Friendly"),
+        (9, 11, CRUISER, "Friendly"), (8, 15, SUB, "Friendly"), (4, 9, TANK, "Friendly"), (4, 12, TANK, "Friendly"),
+        (5, 9, INFANTRY, "Friendly"), (5, 12, INFANTRY, "Friendly"), (5, 10, INFANTRY, "Friendly"), (3, 8, ARTILLERY, "Friendly"),
+        (2, 13, AIRLIFT, "Friendly"), (4, 7, HELI, "Friendly"),
+        (14, 9, INFANTRY, "Enemy"), (16, 12, INFANTRY, "Enemy"), (16, 9, ARTILLERY, "Enemy"), (14, 11, AA, "Enemy"),
+        (17, 10, ROCKET, "Enemy"), (11, 8, GUNBOAT, "Enemy"), (19, 9, SUB, "Enemy"),
+        (24, 10, TANK, "Enemy"), (23, 11, M4, "Enemy"), (22, 8, INFANTRY, "Enemy"), (22, 5, HELI, "Enemy"),
+    ], "Friendly:5000,Enemy:5000", docks="YunShu,XunYangJian,QianTing", airports="YunShuJi,ZhiShengJi",
+        arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe")
+    opening(L, lines(
+        ("Engineer", "The Salt Sea of Hesh. Dead water, too bitter to drink, and Voss's island fort in the middle of it."),
+        ("Vanguard", "Every road to Sable Rock passes under its guns. It has to go."),
+        ("Engineer", "Infantry can wade the shoals, slowly. Tanks and guns go by transport ship, or they do not go at all."),
+        ("Vanguard", "Load the ships, and let the cruiser keep his gunboat busy. Take the island castle, or sink enough of them that it does not matter."),
+        ("Marshal Voss", "Nobody has crossed the Salt Sea under my guns. Bring your boats; the salt will keep your bones.")),
+        "Take Voss's island castle in the Salt Sea, or destroy 10 of his units, within 44 rounds. Do not lose your castle.", 22)
+    L.trigger("Mark the island", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([island]), markType="goal", markColor="red")])
+    L.trigger("A landing", [cond("到达指定位置", legion="军团1", unit="任何部队",
+                                  position=g.pos([(c, r) for c in range(12, 18) for r in range(8, 14)]))],
+              [say(("Vanguard", "We are ashore on the island! Bring the rest across before his shore guns recover."))])
+    enemy_wave(L, "The east shore garrison", 9, "坦克/步兵/火箭", [(22, 12), (23, 14), (22, 10)], g,
+               sighted=("Engineer", "More of them coming round the east shore road. He is reinforcing from the mainland."))
+    L.trigger("Boats from the north", [cond("当前回合", round=12)],
+              [act("生成部队", unit="运输船/巡洋舰", position=g.pos([(8, 5), (9, 5)]), legion="军团1", queueIdx=1),
+               say(("Engineer", "Two more hulls from the north salt pans: a transport and a cruiser to cover it."))])
+    closing(L, "the island taken", [no_castle("军团2")], [
+        ("Vanguard", "Our flag is on the island. The Salt Sea is ours to cross."),
+        ("Engineer", "From the fort's tower I can see the city of Tamar on the far shore, and smoke over it.")])
+    closing(L, "the Hesh garrison broken", [cond("守卫", legion="军团1", unitNum=10)], [
+        ("Vanguard", "The island garrison has struck its flag. The Salt Sea is ours to cross."),
+        ("Engineer", "From the fort's tower I can see the city of Tamar on the far shore, and smoke over it.")])
+    L.done()
