@@ -316,13 +316,14 @@ def add(ctx):
     wagons = [(10, 20), (12, 20)]
     write(37, g, [
         (3, 21, CASTLE, "Friendly"), (6, 22, ARSENAL, "Friendly"), (14, 21, VILLAGE, "Friendly"),
-        (18, 2, CASTLE, "Enemy"), (20, 1, ARSENAL, "Enemy"), (6, 3, VILLAGE, "Enemy"), (6, 12, VILLAGE, "None"),
+        (18, 2, CASTLE, "Enemy"), (6, 3, VILLAGE, "Enemy"), (6, 12, VILLAGE, "None"),
         (wagons[0][0], wagons[0][1], TRUCK, "None"), (wagons[1][0], wagons[1][1], TRUCK, "None"),
         (4, 21, VANGUARD, "Friendly"), (11, 21, ENGINEER, "Friendly"), (11, 19, TANK, "Friendly"), (10, 22, AA, "Friendly"),
         (12, 22, INFANTRY, "Friendly"), (9, 21, INFANTRY, "Friendly"), (7, 21, ARTILLERY, "Friendly"), (13, 20, RECON, "Friendly"),
+        (8, 22, ROCKET, "Friendly"), (12, 18, TANK, "Friendly"),
         (12, 16, INFANTRY, "Enemy"), (8, 12, INFANTRY, "Enemy"), (5, 12, ARTILLERY, "Enemy"), (12, 7, INFANTRY, "Enemy"),
         (11, 4, TANK, "Enemy"), (13, 3, ROCKET, "Enemy"), (17, 3, M4, "Enemy"), (19, 2, AA, "Enemy"),
-    ], "Friendly:4000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,HuoJian")
+    ], "Friendly:4000,Enemy:2000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,HuoJian")
     briefing = lines(
         ("Engineer", "My wagons are loaded: blasting powder for Sable Rock's walls, and water for the men who will set it."),
         ("Vanguard", "The only road north runs through the Canyon of the Winds. Voss has riflemen on every ledge."),
@@ -339,7 +340,7 @@ def add(ctx):
     L.trigger("The wagons roll", [cond("经过指定位置", legion="军团1", unit="任何部队",
                                        position=g.pos([(11, 10), (10, 11), (11, 11), (9, 11)]))],
               join() + [say(("Engineer", "The first bend is ours. The wagons are rolling: clear the road ahead of them!"))])
-    L.trigger("The wagons cannot wait", [cond("当前回合", round=15)], join())
+    L.trigger("The wagons cannot wait", [cond("当前回合", round=25)], join())
     # The escort counts a destroyed wagon as gone from the group as well, so the defeat (no wagon
     # left) is tested first, and the escort needs both wagons accounted for: one lost, the other out.
     L.trigger("Defeat: both powder wagons lost", [cond("护送单位存在", legion="军团1", torf=0)], [act("消灭军团", legion="军团1")])
@@ -467,4 +468,117 @@ def add(ctx):
     closing(L, "the Hesh garrison broken", [cond("守卫", legion="军团1", unitNum=10)], [
         ("Vanguard", "The island garrison has struck its flag. The Salt Sea is ours to cross."),
         ("Engineer", "From the fort's tower I can see the city of Tamar on the far shore, and smoke over it.")])
+    L.done()
+
+    # -------------------------------------------------------------------- 40: The City of Tamar
+    k = cm.Canvas(34, 26, "d")
+    k.vline("C", 12, 5, 20).hline("C", 5, 12, 28).hline("C", 20, 12, 28).vline("C", 28, 5, 20)  # the city wall
+    k.rect(".", 13, 6, 27, 19)
+    for r in (8, 12, 16):
+        k.hline(":", r, 1, 32)
+    for c in (15, 20, 25):
+        k.vline(":", c, 6, 19)
+    k.put(":", (15, 5), (25, 20), (28, 12), (28, 8))  # the gates
+    k.blob(",", 5, 20, 2).blob("~", 5, 20, 1).put("T", (3, 19), (7, 22), (6, 18), (2, 21))
+    k.blob("D", 6, 4, 2).blob("D", 31, 3, 1).blob("D", 31, 22, 1).put("D", (9, 14), (9, 10), (3, 15))
+    k.put("C", (0, 0), (1, 0), (0, 1), (33, 25), (32, 25), (33, 24))
+    g = k.grid()
+    L = Level(40)
+    prison = (22, 14)
+    home = [(c, r) for c in (3, 4) for r in range(10, 15)]
+    city = [(17, 10), (22, 10), (17, 14), (17, 18)]
+    write(40, g, [
+        (2, 12, CASTLE, "Friendly"), (4, 16, ARSENAL, "Friendly"), (7, 8, VILLAGE, "Friendly"),
+        (31, 12, CASTLE, "Enemy"), (30, 16, ARSENAL, "Enemy"), (30, 7, AIRPORT, "Enemy"),
+        (city[0][0], city[0][1], VILLAGE, "Enemy"), (city[1][0], city[1][1], VILLAGE, "Enemy"),
+        (city[2][0], city[2][1], VILLAGE, "None"), (city[3][0], city[3][1], VILLAGE, "None"),
+        (prison[0], prison[1], VILLAGE, "Enemy"), (26, 18, VILLAGE, "Enemy"),
+        (18, 7, VINES, "None"), (23, 7, VINES, "None"), (9, 18, VILLAGE, "None"),
+        (3, 12, VANGUARD, "Friendly"), (4, 11, ENGINEER, "Friendly"), (5, 12, TANK, "Friendly"), (5, 8, TANK, "Friendly"),
+        (6, 11, INFANTRY, "Friendly"), (6, 13, INFANTRY, "Friendly"), (5, 16, INFANTRY, "Friendly"), (3, 9, ARTILLERY, "Friendly"),
+        (4, 13, ROCKET, "Friendly"), (2, 14, AA, "Friendly"), (7, 12, RECON, "Friendly"), (3, 16, HEAVY, "Friendly"),
+        (14, 12, INFANTRY, "Enemy"), (14, 8, INFANTRY, "Enemy"), (19, 12, TANK, "Enemy"), (21, 16, M4, "Enemy"),
+        (23, 12, INFANTRY, "Enemy"), (24, 10, ARTILLERY, "Enemy"), (26, 14, ROCKET, "Enemy"), (29, 12, HEAVY, "Enemy"),
+        (27, 9, FLAK, "Enemy"), (29, 8, HELI, "Enemy"), (16, 16, INFANTRY, "Enemy"),
+    ], "Friendly:5000,Enemy:5000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,HuoJian,XieErMan",
+        airports="ZhiShengJi,ZhanDouJi")
+    opening(L, lines(
+        ("Engineer", "Tamar. Forty thousand people inside those walls, and Voss's prison in the middle of the city."),
+        ("Vanguard", "My scouts are in it: the three who mapped the road to Sable Rock. Without their maps we go in blind."),
+        ("Engineer", "Break into the prison square and they will come out to us. Then bring all three back to our camp by the west gate, alive."),
+        ("Vanguard", "Or clear the garrison out of the streets. Either way, the people of Tamar see Voss's flag come down."),
+        ("Marshal Voss", "Tamar is my city. Every roof has a rifle, and every street ends at a wall.")),
+        "Break into the prison of Tamar and bring the three scouts to our camp, or destroy 12 of Voss's units, within "
+        "48 rounds. Do not lose your castle or a freed scout.", 24)
+    L.trigger("Mark the prison", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([prison]), markType="goal", markColor="red")])
+    L.trigger("Into the city", [cond("经过指定位置", legion="军团1", unit="任何部队",
+                                     position=g.pos([(12, 8), (12, 12), (12, 16)]))],
+              [say(("Vanguard", "We are through the west gate. Watch the roofs, and keep the armour on the wide streets."))])
+    L.trigger("The prison broken", [cond("到达指定位置", legion="军团1", unit="任何部队",
+                                         position=g.pos([(c, r) for c in range(21, 24) for r in range(13, 16)]))],
+              [act("生成部队", unit="步兵/步兵/步兵", position=g.pos([(21, 13), (23, 13), (22, 15)]), legion="军团1", queueIdx=0),
+               act("设定强调位置", position=g.pos(home), markType="goal", markColor="green"),
+               act("改变胜利条件", changeDescription="Bring all three scouts to the marked camp by the west gate, without losing one, "
+                   "or destroy 12 of Voss's units."),
+               say(("Engineer", "The prison doors are open! Three scouts, thin and angry. Get them back to the camp."))])
+    L.trigger("Defeat: a scout lost", [cond("护送单位死亡", legion="军团1", torf=1)], [act("消灭军团", legion="军团1")])
+    L.trigger("The city garrison", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
+                                    cond("进攻单位生成次数", legion="军团2", unitNum=6, queueIdx=1),
+                                    cond("部队存在", legion="军团2", logic="<", unitNum=8, unit="任何部队", position="所有位置")],
+              [act("生成部队", unit="步兵/坦克", position=g.pos([(26, 12), (26, 16)]), legion="军团2", queueIdx=1)],
+              ttype="重复启动", friendly=0, enemy=1)
+    L.trigger("The city garrison sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Vanguard", "More of his garrison coming out of the east barracks."))])
+    L.trigger("The townsfolk rise", [cond("当前回合", round=17)],
+              [act("生成部队", unit="步兵/步兵", position=g.pos([(14, 16), (14, 10)]), legion="军团1", queueIdx=1),
+               say(("Engineer", "The townsfolk are rising! Two bands of them have come over to us at the west gate."))])
+    closing(L, "the scouts rescued", [cond("救援", legion="军团1", unitNum=3, unit="任何部队", position=g.pos(home))], [
+        ("Vanguard", "All three scouts are in the camp, and their maps with them. Every path up Sable Rock, drawn by hand."),
+        ("Engineer", "The road north runs through the vine terraces of Oun. Voss's wine pays for his guns, and his garrison there is small.")])
+    closing(L, "the city garrison broken", [cond("守卫", legion="军团1", unitNum=12)], [
+        ("Vanguard", "The garrison is broken and the gates are open. Our scouts walked out of the prison on their own."),
+        ("Engineer", "The road north runs through the vine terraces of Oun. Voss's wine pays for his guns, and his garrison there is small.")])
+    L.done()
+
+    # ------------------------------------------------------------ 41: The Vine Terraces of Oun
+    k = cm.Canvas(18, 14, "d")
+    for r in (3, 6, 9):
+        k.hline("D", r, 5, 12)
+    k.put("d", (8, 3), (9, 6), (8, 9), (10, 3), (7, 6), (10, 9))  # steps between the terraces
+    k.rect(",", 6, 4, 11, 5).rect(",", 6, 7, 11, 8).rect(",", 6, 10, 11, 11)
+    k.blob("~", 15, 2, 1).put("T", (14, 4), (16, 4), (17, 1)).put(",", (13, 3), (16, 0))
+    k.hline(":", 12, 0, 17).vline(":", 2, 1, 12).vline(":", 15, 5, 12)
+    k.put("C", (0, 0), (17, 13), (0, 13), (17, 12), (5, 0), (12, 0)).put("D", (4, 8), (13, 8), (13, 5))
+    g = k.grid()
+    L = Level(41)
+    terraces = [(7, 4), (10, 7), (7, 10), (10, 10)]
+    write(41, g, [
+        (1, 12, CASTLE, "Friendly"), (3, 10, ARSENAL, "Friendly"),
+        (16, 12, CASTLE, "Enemy"), (14, 10, ARSENAL, "Enemy"), (3, 2, VILLAGE, "None"), (13, 2, VILLAGE, "Enemy"),
+    ] + [(c, r, VINES, "Enemy" if (c, r) == (7, 4) else "None") for c, r in terraces] + [
+        (2, 11, VANGUARD, "Friendly"), (4, 12, ENGINEER, "Friendly"), (3, 11, INFANTRY, "Friendly"), (4, 11, INFANTRY, "Friendly"),
+        (5, 12, TANK, "Friendly"), (1, 10, ARTILLERY, "Friendly"), (2, 9, RECON, "Friendly"),
+        (12, 11, INFANTRY, "Enemy"), (13, 7, INFANTRY, "Enemy"), (15, 11, TANK, "Enemy"), (16, 10, ARTILLERY, "Enemy"),
+        (8, 5, INFANTRY, "Enemy"),
+    ], "Friendly:3000,Enemy:3000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe")
+    opening(L, lines(
+        ("Engineer", "The vine terraces of Oun. Green, in the middle of the Waste: the wells under the hill water every row."),
+        ("Vanguard", "Voss sells the wine in the north and buys shells with it. Take a terrace and hold it, and the harvest is ours."),
+        ("Engineer", "Hold it for eight of our turns. The pickers will not work for whoever loses it every other day."),
+        ("Marshal Voss", "Vines take ten years to grow and one afternoon to burn. Remember that.")),
+        "Take a vine terrace and hold the terraces for 8 of your turns, or destroy 8 of Voss's units, within 36 rounds. "
+        "Do not lose your castle.", 18)
+    L.trigger("Mark the terraces", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos(terraces), markType="goal", markColor="yellow")])
+    L.trigger("A terrace taken", [cond("持续占领次数", legion="军团1", unitNum=1, unit="藤蔓")],
+              [say(("Vanguard", "Our flag is on the vines. Now we keep it there."))])
+    enemy_wave(L, "The pickers' guard", 9, "步兵/侦察车", [(16, 5), (17, 6)], g,
+               sighted=("Engineer", "Riders coming down from the wells above the terraces. Voss's pickers' guard."))
+    closing(L, "the terraces held", [cond("持续占领次数", legion="军团1", unitNum=8, unit="藤蔓")], [
+        ("Engineer", "Eight turns, and the vines are still ours. The pickers are back in the rows."),
+        ("Vanguard", "And from the top terrace, on a clear morning, you can see it: Sable Rock, red against the sky.")])
+    closing(L, "the terrace guard broken", [cond("守卫", legion="军团1", unitNum=8)], [
+        ("Vanguard", "The terrace guard is finished. The vines of Oun are ours, and the harvest with them."),
+        ("Engineer", "And from the top terrace, on a clear morning, you can see it: Sable Rock, red against the sky.")])
     L.done()
