@@ -332,8 +332,6 @@ def add(ctx):
     opening(L, briefing,
             "Escort the Engineer's powder wagons out of the north mouth of the canyon (one may be lost, not both), "
             "or destroy 8 of Voss's units, within 40 rounds. Do not lose your castle.", 20)
-    L.trigger("Mark the canyon mouth", [cond("任务目标结束", torf=1)],
-              [act("设定强调位置", position=g.pos(mouth), markType="goal", markColor="green")])
     # The wagons wait at the south end, out of the fight, until the first bend is ours.
     join = lambda: [act("变更军团", unit="任何部队", legionChange="中立", legionChangeTo="军团1", position=g.pos(wagons)),
                     act("设定强调位置", position=g.pos(mouth), markType="goal", markColor="green")]
@@ -510,8 +508,7 @@ def add(ctx):
         ("Marshal Voss", "Tamar is my city. Every roof has a rifle, and every street ends at a wall.")),
         "Break into the prison of Tamar and bring the three scouts to our camp, or destroy 12 of Voss's units, within "
         "48 rounds. Do not lose your castle or a freed scout.", 24)
-    L.trigger("Mark the prison", [cond("任务目标结束", torf=1)],
-              [act("设定强调位置", position=g.pos([prison]), markType="goal", markColor="red")])
+    L.trigger("Show the prison", [cond("任务目标结束", torf=1)], [act("设定镜头位置", camera=g.pos([prison]))])
     L.trigger("Into the city", [cond("经过指定位置", legion="军团1", unit="任何部队",
                                      position=g.pos([(12, 8), (12, 12), (12, 16)]))],
               [say(("Vanguard", "We are through the west gate. Watch the roofs, and keep the armour on the wide streets."))])
@@ -581,4 +578,151 @@ def add(ctx):
     closing(L, "the terrace guard broken", [cond("守卫", legion="军团1", unitNum=8)], [
         ("Vanguard", "The terrace guard is finished. The vines of Oun are ours, and the harvest with them."),
         ("Engineer", "And from the top terrace, on a clear morning, you can see it: Sable Rock, red against the sky.")])
+    L.done()
+
+    # ------------------------------------------------------------------ 42: The Glass Road
+    k = cm.Canvas(40, 30, "d")
+    k.vline("s", 14, 0, 29).vline("s", 15, 0, 29).vline("C", 13, 0, 29).vline("C", 16, 0, 29)  # the dry bed of the Qarun
+    for r in (9, 18, 25):
+        k.hline(":" if r == 18 else "d", r, 13, 16)
+    k.hline(":", 18, 1, 12).hline(":", 18, 17, 34).vline(":", 27, 10, 18).hline(":", 10, 27, 33).vline(":", 6, 12, 18)
+    k.blob("D", 9, 6, 2).blob("D", 21, 6, 2).blob("D", 33, 4, 2).blob("D", 9, 26, 2).blob("D", 32, 26, 1).blob("D", 21, 13, 1)
+    k.blob(",", 20, 23, 2).blob("~", 19, 23, 1).put("T", (22, 21), (17, 23), (21, 25), (18, 21))
+    k.blob(",", 36, 22, 1).put("~", (36, 22)).put("T", (37, 21))
+    k.rect("M", 0, 0, 2, 1).rect("M", 37, 28, 39, 29).put("M", (39, 0), (38, 0), (0, 29), (1, 29))
+    g = k.grid()
+    L = Level(42)
+    field = (27, 12)
+    write(42, g, [
+        (3, 18, CASTLE, "Friendly"), (4, 21, ARSENAL, "Friendly"), (5, 14, AIRPORT, "Friendly"), (8, 20, VILLAGE, "Friendly"),
+        (35, 15, CASTLE, "Enemy"), (field[0], field[1], AIRPORT, "Enemy"), (33, 20, ARSENAL, "Enemy"),
+        (30, 12, VILLAGE, "Enemy"), (24, 12, GEM, "Enemy"), (22, 19, VILLAGE, "None"), (24, 22, VILLAGE, "None"),
+        (21, 20, VINES, "None"), (19, 21, VINES, "None"), (10, 10, VILLAGE, "None"), (35, 8, VILLAGE, "None"),
+        (4, 18, VANGUARD, "Friendly"), (5, 19, ENGINEER, "Friendly"), (7, 18, TANK, "Friendly"), (6, 17, TANK, "Friendly"),
+        (7, 19, M4, "Friendly"), (8, 17, INFANTRY, "Friendly"), (8, 19, INFANTRY, "Friendly"), (9, 18, RECON, "Friendly"),
+        (5, 16, MISSILE, "Friendly"), (3, 16, AA, "Friendly"), (6, 14, FIGHTER, "Friendly"), (6, 13, FIGHTER, "Friendly"),
+        (4, 13, HELI, "Friendly"), (2, 19, ROCKET, "Friendly"), (5, 21, INFANTRY, "Friendly"),
+        (28, 10, BOMBER, "Enemy"), (26, 14, BOMBER, "Enemy"), (29, 13, BOMBER, "Enemy"), (25, 10, FIGHTER, "Enemy"),
+        (24, 16, FIGHTER, "Enemy"), (28, 14, FLAK, "Enemy"), (26, 11, FLAK, "Enemy"), (21, 18, TANK, "Enemy"),
+        (19, 17, INFANTRY, "Enemy"), (19, 19, INFANTRY, "Enemy"), (31, 16, TANK, "Enemy"), (33, 14, MISSILE, "Enemy"),
+        (30, 18, INFANTRY, "Enemy"), (29, 9, HELI, "Enemy"),
+    ], "Friendly:6000,Enemy:6000", fog=True, airports="YunShuJi,ZhiShengJi,ZhanDouJi",
+        arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,FangKongDaoDan,HuoJian,XieErMan")
+    opening(L, lines(
+        ("Vanguard", "The Glass Road. The sand here was melted flat in some old fire; it shines like a mirror at noon."),
+        ("Engineer", "And at the end of it, Mirren's last airfield. Her bombers have burned every well between here and Sable Rock."),
+        ("Colonel Mirren", "Every bomber I have left carries your name, Vanguard. They fly tonight."),
+        ("Vanguard", "Then they do not land. Destroy every one of her bombers, or take the airfield out from under them."),
+        ("Engineer", "The dry bed of the Qarun cuts the road in two. Only the three fords will take armour; the rest is cliff.")),
+        "Destroy all of Mirren's bombers, or take her airfield, within 48 rounds. Do not lose your castle.", 24)
+    L.trigger("At the Qarun", [cond("经过指定位置", legion="军团1", unit="任何部队",
+                                    position=g.pos([(14, 18), (15, 18), (14, 9), (15, 9), (14, 25), (15, 25)]))],
+              [say(("Engineer", "Across the Qarun. The fords hold, but every gun on the far bank is sighted on them.")),
+               act("设定强调位置", position=g.pos([field]), markType="goal", markColor="red")])
+    L.trigger("A bomber down", [cond("部队失去", legion="军团2", unit="轰炸机")],
+              [say(("Colonel Mirren", "Who was that? Who was flying that bomber? Find me the gun that did it!"))], friendly=0, enemy=1)
+    enemy_wave(L, "Mirren's night raid", 11, "轰炸机/轰炸机/战斗机", [(28, 8), (29, 8), (27, 7)], g,
+               sighted=("Vanguard", "Two more bombers off her strip, with a fighter above them. Missiles up!"))
+    L.trigger("The column's air cover", [cond("当前回合", round=15)],
+              [act("生成部队", unit="战斗机/防空导弹/坦克", position=g.pos([(6, 12), (4, 16), (2, 17)]), legion="军团1", queueIdx=1),
+               say(("Engineer", "Air cover from the depot: one more fighter, a missile battery and a tank for the road."))])
+    L.trigger("Mirren's reserves", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
+                                    cond("进攻单位生成次数", legion="军团2", unitNum=6, queueIdx=2),
+                                    cond("部队存在", legion="军团2", logic="<", unitNum=9, unit="任何部队", position="所有位置")],
+              [act("生成部队", unit="坦克/步兵", position=g.pos([(29, 17), (29, 19)]), legion="军团2", queueIdx=2)],
+              ttype="重复启动", friendly=0, enemy=1)
+    closing(L, "Mirren's bombers destroyed",
+            [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="轰炸机", position="所有位置")], [
+        ("Vanguard", "The last bomber is burning on the glass. Mirren has nothing left that can reach us."),
+        ("Colonel Mirren", "Then I will fight at Voss's side on the Rock, with a rifle if I have to."),
+        ("Engineer", "Sable Rock is a day's march north. The powder is dry, and the scouts' maps are in my coat.")])
+    closing(L, "Mirren's airfield taken",
+            [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="机场", position="所有位置")], [
+        ("Vanguard", "Her last strip is ours. Her bombers will have to land in the sand."),
+        ("Colonel Mirren", "Then I will fight at Voss's side on the Rock, with a rifle if I have to."),
+        ("Engineer", "Sable Rock is a day's march north. The powder is dry, and the scouts' maps are in my coat.")])
+    L.done()
+
+    # --------------------------------------------------------------------- 43: Sable Rock
+    k = cm.Canvas(40, 30, "d")
+    k.rect("D", 23, 7, 37, 23).rect("C", 23, 7, 37, 7).rect("C", 23, 23, 37, 23).rect("C", 23, 7, 23, 23).rect("C", 37, 7, 37, 23)
+    k.rect(".", 25, 10, 34, 20).rect(".", 24, 13, 25, 17)
+    k.hline(":", 15, 1, 34).vline(":", 28, 7, 23).hline(":", 11, 26, 34).hline(":", 19, 26, 34)  # the gates: west, north, south
+    k.hline(":", 26, 5, 28).vline(":", 28, 23, 26).vline(":", 5, 15, 26).hline(":", 4, 8, 28).vline(":", 28, 4, 7)
+    k.vline("C", 12, 0, 29).vline("s", 13, 0, 29).vline("C", 14, 0, 29)  # the dry wadi below the Rock
+    for r in (4, 15, 26):
+        k.put(":", (12, r), (14, r))
+    k.put("s", (13, 4), (13, 15), (13, 26))
+    k.blob(",", 19, 27, 1).blob(",", 9, 9, 2).put("~", (9, 9)).put("T", (8, 8), (10, 11), (7, 10))
+    k.blob("D", 18, 10, 2).blob("D", 18, 20, 1).blob("D", 4, 5, 1).put("M", (39, 0), (38, 0), (39, 1), (0, 0), (0, 29), (39, 29))
+    g = k.grid()
+    L = Level(43)
+    citadel = (29, 15)
+    gates = [(23, 15), (28, 7), (28, 23)]
+    write(43, g, [
+        (2, 15, CASTLE, "Friendly"), (3, 18, ARSENAL, "Friendly"), (3, 11, AIRPORT, "Friendly"), (6, 7, VILLAGE, "Friendly"),
+        (citadel[0], citadel[1], CASTLE, "Enemy"), (32, 17, ARSENAL, "Enemy"), (32, 12, AIRPORT, "Enemy"),
+        (26, 11, VILLAGE, "Enemy"), (26, 19, VILLAGE, "Enemy"), (25, 14, GEM, "Enemy"), (25, 16, GEM, "Enemy"),
+        (17, 25, VILLAGE, "None"), (20, 25, VILLAGE, "None"), (18, 27, VINES, "None"), (21, 27, VINES, "None"),
+        (20, 5, VILLAGE, "None"), (9, 22, VILLAGE, "None"),
+        (3, 15, VANGUARD, "Friendly"), (4, 16, ENGINEER, "Friendly"), (6, 15, HEAVY, "Friendly"), (7, 14, TANK, "Friendly"),
+        (7, 16, TANK, "Friendly"), (8, 15, M4, "Friendly"), (5, 13, ARTILLERY, "Friendly"), (5, 17, SPGUN, "Friendly"),
+        (4, 19, ROCKET, "Friendly"), (8, 13, INFANTRY, "Friendly"), (8, 17, INFANTRY, "Friendly"), (9, 14, INFANTRY, "Friendly"),
+        (9, 16, INFANTRY, "Friendly"), (2, 13, MISSILE, "Friendly"), (3, 17, AA, "Friendly"), (4, 11, FIGHTER, "Friendly"),
+        (2, 10, BOMBER, "Friendly"), (4, 10, GUNSHIP, "Friendly"), (6, 16, TRUCK, "Friendly"),
+        (28, 15, HEAVY, "Enemy"), (27, 13, TANK, "Enemy"), (27, 17, TANK, "Enemy"), (31, 14, ARTILLERY, "Enemy"),
+        (31, 16, ARTILLERY, "Enemy"), (33, 15, ROCKET, "Enemy"), (26, 15, INFANTRY, "Enemy"), (30, 10, INFANTRY, "Enemy"),
+        (30, 20, INFANTRY, "Enemy"), (28, 11, FLAK, "Enemy"), (29, 19, MISSILE, "Enemy"), (33, 12, FIGHTER, "Enemy"),
+        (33, 18, BOMBER, "Enemy"), (34, 11, GUNSHIP, "Enemy"), (33, 10, FIGHTER, "Enemy"),
+        (19, 15, TANK, "Enemy"), (18, 13, INFANTRY, "Enemy"), (18, 17, INFANTRY, "Enemy"), (20, 16, ARMORED, "Enemy"),
+        (17, 15, RECON, "Enemy"), (21, 4, INFANTRY, "Enemy"), (21, 26, INFANTRY, "Enemy"),
+    ], "Friendly:8000,Enemy:8000", fog=True,
+        arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,FangKongDaoDan,HuoJian,XieErMan",
+        airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi")
+    opening(L, lines(
+        ("Vanguard", "Sable Rock. A red fist of stone in the sand, cliffs all round, and Voss's citadel on top of it."),
+        ("Engineer", "Three gates: west, north and south. My powder wagon is here, and the scouts' maps show every path to them."),
+        ("Colonel Mirren", "You have come a long way to die at the foot of a rock, Vanguard."),
+        ("Marshal Voss", "Sable Rock has never fallen. Not to my grandfather's enemies, and not to a column of dusty farm boys."),
+        ("Vanguard", "Then today is the first time. Take the citadel, or break the garrison, and the Red Waste is free.")),
+        "Storm Sable Rock: take Voss's citadel, or destroy 24 of his units, within 60 rounds. Do not lose your castle.", 30)
+    L.trigger("Mark the citadel", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([citadel]), markType="goal", markColor="red")])
+    L.trigger("Over the wadi", [cond("经过指定位置", legion="军团1", unit="任何部队",
+                                     position=g.pos([(13, 15), (13, 26), (12, 15), (14, 15)]))],
+              [say(("Engineer", "Over the wadi. From here on, every step is under the guns of the Rock."))])
+    L.trigger("At the gates", [cond("到达指定位置", legion="军团1", unit="任何部队",
+                                    position=g.pos([(22, 15), (24, 15), (28, 8), (28, 22), (28, 6), (28, 24)]))],
+              [say(("Engineer", "We are at the gate! Stand back from the wall: the powder goes up on my word."),
+                   ("Vanguard", "The gate is down! In, in, before they close the breach!"))])
+    L.trigger("The Rock's garrison", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
+                                      cond("进攻单位生成次数", legion="军团2", unitNum=10, queueIdx=1),
+                                      cond("部队存在", legion="军团2", logic="<", unitNum=14, unit="任何部队", position="所有位置")],
+              [act("生成部队", unit="步兵/坦克", position=g.pos([(28, 13), (28, 17)]), legion="军团2", queueIdx=1)],
+              ttype="重复启动", friendly=0, enemy=1)
+    L.trigger("The Rock's garrison sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Vanguard", "More of them coming up out of the Rock. There must be barracks cut into the stone itself."))])
+    enemy_wave(L, "Mirren's last squadron", 12, "战斗机/轰炸机", [(29, 11), (29, 12)], g, queue=2,
+               sighted=("Colonel Mirren", "Everything that still flies, with me! This is the last sky we have."))
+    L.trigger("The second column", [cond("当前回合", round=11)],
+              [act("生成部队", unit="坦克/火箭/步兵/步兵", position=g.pos([(1, 14), (1, 16), (2, 17), (2, 12)]), legion="军团1",
+                   queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(1, 15)])),
+               say(("Engineer", "The second column is up: tanks, a rocket battery and two companies of riflemen."))])
+    L.trigger("The last column", [cond("当前回合", round=23)],
+              [act("生成部队", unit="M4谢尔曼/坦克/防空导弹", position=g.pos([(1, 14), (1, 16), (2, 12)]), legion="军团1",
+                   queueIdx=2),
+               say(("Vanguard", "Our last column. After this there is nothing behind us but the Waste."))])
+    L.trigger("Voss's line thins", [cond("军团部队数目", legion="军团1", logic="<=", forceTotal=10)],
+              [say(("Marshal Voss", "Mirren, bring the guns back to the citadel. We hold the keep, or we hold nothing."))])
+    closing(L, "Sable Rock taken", [no_castle("军团2")], [
+        ("Vanguard", "Our flag is over Sable Rock. The citadel has fallen, for the first time in three hundred years."),
+        ("Engineer", "Voss surrendered on the steps of the keep. Mirren tried to fly out, and her plane would not start in the sand."),
+        ("Marshal Voss", "You have the Rock. You do not have Varn. The Iron Heartland has winters that eat armies."),
+        ("Vanguard", "Then we go north before the snow. The Waste is free; the rest of the war is waiting in the cold.")])
+    closing(L, "the garrison of Sable Rock broken", [cond("守卫", legion="军团1", unitNum=24)], [
+        ("Vanguard", "The garrison of Sable Rock has thrown down its arms. Voss came out of the keep under a white flag."),
+        ("Engineer", "Mirren tried to fly out, and her plane would not start in the sand. Both of them are ours."),
+        ("Marshal Voss", "You have the Rock. You do not have Varn. The Iron Heartland has winters that eat armies."),
+        ("Vanguard", "Then we go north before the snow. The Waste is free; the rest of the war is waiting in the cold.")])
     L.done()
