@@ -652,6 +652,8 @@ def add(ctx):
     k.vline("C", 12, 0, 29).vline("s", 13, 0, 29).vline("C", 14, 0, 29)  # the dry wadi below the Rock
     for r in (4, 15, 26):
         k.put(":", (12, r), (14, r))
+    for r in (9, 10, 20, 21):
+        k.put("d", (12, r), (14, r))
     k.put("s", (13, 4), (13, 15), (13, 26))
     k.blob(",", 19, 27, 1).blob(",", 9, 9, 2).put("~", (9, 9)).put("T", (8, 8), (10, 11), (7, 10))
     k.blob("D", 18, 10, 2).blob("D", 18, 20, 1).blob("D", 4, 5, 1).put("M", (39, 0), (38, 0), (39, 1), (0, 0), (0, 29), (39, 29))
@@ -676,7 +678,7 @@ def add(ctx):
         (33, 18, BOMBER, "Enemy"), (34, 11, GUNSHIP, "Enemy"), (33, 10, FIGHTER, "Enemy"),
         (19, 15, TANK, "Enemy"), (18, 13, INFANTRY, "Enemy"), (18, 17, INFANTRY, "Enemy"), (20, 16, ARMORED, "Enemy"),
         (17, 15, RECON, "Enemy"), (21, 4, INFANTRY, "Enemy"), (21, 26, INFANTRY, "Enemy"),
-    ], "Friendly:8000,Enemy:8000", fog=True,
+    ], "Friendly:8000,Enemy:12000", fog=True,
         arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,FangKongDaoDan,HuoJian,XieErMan",
         airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi")
     opening(L, lines(
@@ -685,7 +687,7 @@ def add(ctx):
         ("Colonel Mirren", "You have come a long way to die at the foot of a rock, Vanguard."),
         ("Marshal Voss", "Sable Rock has never fallen. Not to my grandfather's enemies, and not to a column of dusty farm boys."),
         ("Vanguard", "Then today is the first time. Take the citadel, or break the garrison, and the Red Waste is free.")),
-        "Storm Sable Rock: take Voss's citadel, or destroy 24 of his units, within 60 rounds. Do not lose your castle.", 30)
+        "Storm Sable Rock: take Voss's citadel, or destroy 30 of his units, within 60 rounds. Do not lose your castle.", 30)
     L.trigger("Mark the citadel", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([citadel]), markType="goal", markColor="red")])
     L.trigger("Over the wadi", [cond("经过指定位置", legion="军团1", unit="任何部队",
@@ -720,7 +722,7 @@ def add(ctx):
         ("Engineer", "Voss surrendered on the steps of the keep. Mirren tried to fly out, and her plane would not start in the sand."),
         ("Marshal Voss", "You have the Rock. You do not have Varn. The Iron Heartland has winters that eat armies."),
         ("Vanguard", "Then we go north before the snow. The Waste is free; the rest of the war is waiting in the cold.")])
-    closing(L, "the garrison of Sable Rock broken", [cond("守卫", legion="军团1", unitNum=24)], [
+    closing(L, "the garrison of Sable Rock broken", [cond("守卫", legion="军团1", unitNum=30)], [
         ("Vanguard", "The garrison of Sable Rock has thrown down its arms. Voss came out of the keep under a white flag."),
         ("Engineer", "Mirren tried to fly out, and her plane would not start in the sand. Both of them are ours."),
         ("Marshal Voss", "You have the Rock. You do not have Varn. The Iron Heartland has winters that eat armies."),
