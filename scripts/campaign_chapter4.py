@@ -600,13 +600,14 @@ def add(ctx):
         (21, 20, VINES, "None"), (19, 21, VINES, "None"), (10, 10, VILLAGE, "None"), (35, 8, VILLAGE, "None"),
         (4, 18, VANGUARD, "Friendly"), (5, 19, ENGINEER, "Friendly"), (7, 18, TANK, "Friendly"), (6, 17, TANK, "Friendly"),
         (7, 19, M4, "Friendly"), (8, 17, INFANTRY, "Friendly"), (8, 19, INFANTRY, "Friendly"), (9, 18, RECON, "Friendly"),
-        (5, 16, MISSILE, "Friendly"), (3, 16, AA, "Friendly"), (6, 14, FIGHTER, "Friendly"), (6, 13, FIGHTER, "Friendly"),
+        (5, 16, MISSILE, "Friendly"), (3, 16, AA, "Friendly"), (6, 14, FIGHTER, "Friendly"),
         (4, 13, HELI, "Friendly"), (2, 19, ROCKET, "Friendly"), (5, 21, INFANTRY, "Friendly"),
         (28, 10, BOMBER, "Enemy"), (26, 14, BOMBER, "Enemy"), (29, 13, BOMBER, "Enemy"), (25, 10, FIGHTER, "Enemy"),
         (24, 16, FIGHTER, "Enemy"), (28, 14, FLAK, "Enemy"), (26, 11, FLAK, "Enemy"), (21, 18, TANK, "Enemy"),
         (19, 17, INFANTRY, "Enemy"), (19, 19, INFANTRY, "Enemy"), (31, 16, TANK, "Enemy"), (33, 14, MISSILE, "Enemy"),
-        (30, 18, INFANTRY, "Enemy"), (29, 9, HELI, "Enemy"),
-    ], "Friendly:6000,Enemy:6000", fog=True, airports="YunShuJi,ZhiShengJi,ZhanDouJi",
+        (30, 18, INFANTRY, "Enemy"), (29, 9, HELI, "Enemy"), (27, 15, MISSILE, "Enemy"), (25, 13, FIGHTER, "Enemy"),
+        (22, 16, AA, "Enemy"),
+    ], "Friendly:6000,Enemy:8000", fog=True, airports="YunShuJi,ZhiShengJi,ZhanDouJi",
         arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,FangKongDaoDan,HuoJian,XieErMan")
     opening(L, lines(
         ("Vanguard", "The Glass Road. The sand here was melted flat in some old fire; it shines like a mirror at noon."),
@@ -667,18 +668,18 @@ def add(ctx):
         (26, 11, VILLAGE, "Enemy"), (26, 19, VILLAGE, "Enemy"), (25, 14, GEM, "Enemy"), (25, 16, GEM, "Enemy"),
         (17, 25, VILLAGE, "None"), (20, 25, VILLAGE, "None"), (18, 27, VINES, "None"), (21, 27, VINES, "None"),
         (20, 5, VILLAGE, "None"), (9, 22, VILLAGE, "None"),
-        (3, 15, VANGUARD, "Friendly"), (4, 16, ENGINEER, "Friendly"), (6, 15, HEAVY, "Friendly"), (7, 14, TANK, "Friendly"),
+        (3, 15, VANGUARD, "Friendly"), (4, 16, ENGINEER, "Friendly"), (7, 14, TANK, "Friendly"),
         (7, 16, TANK, "Friendly"), (8, 15, M4, "Friendly"), (5, 13, ARTILLERY, "Friendly"), (5, 17, SPGUN, "Friendly"),
         (4, 19, ROCKET, "Friendly"), (8, 13, INFANTRY, "Friendly"), (8, 17, INFANTRY, "Friendly"), (9, 14, INFANTRY, "Friendly"),
         (9, 16, INFANTRY, "Friendly"), (2, 13, MISSILE, "Friendly"), (3, 17, AA, "Friendly"), (4, 11, FIGHTER, "Friendly"),
-        (2, 10, BOMBER, "Friendly"), (4, 10, GUNSHIP, "Friendly"), (6, 16, TRUCK, "Friendly"),
+        (6, 16, TRUCK, "Friendly"),
         (28, 15, HEAVY, "Enemy"), (27, 13, TANK, "Enemy"), (27, 17, TANK, "Enemy"), (31, 14, ARTILLERY, "Enemy"),
         (31, 16, ARTILLERY, "Enemy"), (33, 15, ROCKET, "Enemy"), (26, 15, INFANTRY, "Enemy"), (30, 10, INFANTRY, "Enemy"),
         (30, 20, INFANTRY, "Enemy"), (28, 11, FLAK, "Enemy"), (29, 19, MISSILE, "Enemy"), (33, 12, FIGHTER, "Enemy"),
         (33, 18, BOMBER, "Enemy"), (34, 11, GUNSHIP, "Enemy"), (33, 10, FIGHTER, "Enemy"),
         (19, 15, TANK, "Enemy"), (18, 13, INFANTRY, "Enemy"), (18, 17, INFANTRY, "Enemy"), (20, 16, ARMORED, "Enemy"),
         (17, 15, RECON, "Enemy"), (21, 4, INFANTRY, "Enemy"), (21, 26, INFANTRY, "Enemy"),
-    ], "Friendly:8000,Enemy:12000", fog=True,
+    ], "Friendly:8000,Enemy:20000", fog=True,
         arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,FangKongDaoDan,HuoJian,XieErMan",
         airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi")
     opening(L, lines(
@@ -687,7 +688,7 @@ def add(ctx):
         ("Colonel Mirren", "You have come a long way to die at the foot of a rock, Vanguard."),
         ("Marshal Voss", "Sable Rock has never fallen. Not to my grandfather's enemies, and not to a column of dusty farm boys."),
         ("Vanguard", "Then today is the first time. Take the citadel, or break the garrison, and the Red Waste is free.")),
-        "Storm Sable Rock: take Voss's citadel, or destroy 30 of his units, within 60 rounds. Do not lose your castle.", 30)
+        "Storm Sable Rock: take Voss's citadel, or destroy 25 of his units, within 60 rounds. Do not lose your castle.", 30)
     L.trigger("Mark the citadel", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([citadel]), markType="goal", markColor="red")])
     L.trigger("Over the wadi", [cond("经过指定位置", legion="军团1", unit="任何部队",
@@ -698,7 +699,7 @@ def add(ctx):
               [say(("Engineer", "We are at the gate! Stand back from the wall: the powder goes up on my word."),
                    ("Vanguard", "The gate is down! In, in, before they close the breach!"))])
     L.trigger("The Rock's garrison", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
-                                      cond("进攻单位生成次数", legion="军团2", unitNum=10, queueIdx=1),
+                                      cond("进攻单位生成次数", legion="军团2", unitNum=16, queueIdx=1),
                                       cond("部队存在", legion="军团2", logic="<", unitNum=14, unit="任何部队", position="所有位置")],
               [act("生成部队", unit="步兵/坦克", position=g.pos([(28, 13), (28, 17)]), legion="军团2", queueIdx=1)],
               ttype="重复启动", friendly=0, enemy=1)
@@ -722,7 +723,7 @@ def add(ctx):
         ("Engineer", "Voss surrendered on the steps of the keep. Mirren tried to fly out, and her plane would not start in the sand."),
         ("Marshal Voss", "You have the Rock. You do not have Varn. The Iron Heartland has winters that eat armies."),
         ("Vanguard", "Then we go north before the snow. The Waste is free; the rest of the war is waiting in the cold.")])
-    closing(L, "the garrison of Sable Rock broken", [cond("守卫", legion="军团1", unitNum=30)], [
+    closing(L, "the garrison of Sable Rock broken", [cond("守卫", legion="军团1", unitNum=25)], [
         ("Vanguard", "The garrison of Sable Rock has thrown down its arms. Voss came out of the keep under a white flag."),
         ("Engineer", "Mirren tried to fly out, and her plane would not start in the sand. Both of them are ours."),
         ("Marshal Voss", "You have the Rock. You do not have Varn. The Iron Heartland has winters that eat armies."),
