@@ -271,12 +271,12 @@ def add(ctx):
         ("Vanguard", "Then we hold. Twenty-eight rounds on this bank, and not one step back from the village."),
         ("Marshal Voss", "Hold, then. The river drops every hour, and my tanks are patient."))
     opening(L, briefing,
-            "Hold the west bank of the Sahn for 28 rounds, or destroy 16 of Voss's units. Do not lose your castle "
-            "or the village of Sahn.", 20)
+            "Hold the west bank of the Sahn for 28 rounds, or destroy 16 of Voss's units. Do not lose your castle, "
+            "and do not let Voss take the village of Sahn.", 20)
     L.trigger("Mark the village of Sahn", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([sahn]), markType="goal", markColor="green")])
-    L.trigger("Defeat: the village of Sahn lost",
-              [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="村庄", position=g.pos([sahn]))],
+    L.trigger("Defeat: the village of Sahn taken",
+              [cond("部队存在", legion="军团2", logic=">", unitNum=0, unit="村庄", position=g.pos([sahn]))],
               [act("消灭军团", legion="军团1")])
     L.trigger("Voss's columns", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
                                  cond("进攻单位生成次数", legion="军团2", unitNum=8, queueIdx=1),
