@@ -1,10 +1,10 @@
 """Chapter four of the campaign, levels 33 onwards: the Red Waste. Written by make-campaign.py,
 which passes in its trigger and dialogue helpers; the maps are drawn in campaign_maps' cells.
 
-The story: Hale is taken at Kestrel and names his master, Marshal Voss, who holds the desert
-south from the citadel of Sable Rock. The Vanguard, who led the storming of Hale's last fort,
-takes the field with the Engineer: oases and wells, gem mines and vine terraces, dry riverbeds
-and a long war in the air against Voss's air general, Colonel Mirren.
+The story: Hale, taken at the end of the Pine Country, names his master, Marshal Voss, who
+holds the desert south from the citadel of Sable Rock. The Vanguard, who led the storming of
+Hale's last fort, takes the field with the Engineer: oases and wells, gem mines and vine
+terraces, dry riverbeds and a long war in the air against Voss's air general, Colonel Mirren.
 """
 import os
 
