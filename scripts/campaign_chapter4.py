@@ -449,7 +449,7 @@ def add(ctx):
         ("Engineer", "Infantry can wade the shoals, slowly. Tanks and guns go by transport ship, or they do not go at all."),
         ("Vanguard", "Load the ships, and let the cruiser keep his gunboat busy. Take the island castle, or sink enough of them that it does not matter."),
         ("Marshal Voss", "Nobody has crossed the Salt Sea under my guns. Bring your boats; the salt will keep your bones.")),
-        "Take Voss's island castle in the Salt Sea, or destroy 10 of his units, within 44 rounds. Do not lose your castle.", 22)
+        "Take Voss's island castle in the Salt Sea, or destroy 8 of his units, within 44 rounds. Do not lose your castle.", 22)
     L.trigger("Mark the island", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([island]), markType="goal", markColor="red")])
     L.trigger("A landing", [cond("到达指定位置", legion="军团1", unit="任何部队",
@@ -463,7 +463,7 @@ def add(ctx):
     closing(L, "the island taken", [no_castle("军团2")], [
         ("Vanguard", "Our flag is on the island. The Salt Sea is ours to cross."),
         ("Engineer", "From the fort's tower I can see the city of Tamar on the far shore, and smoke over it.")])
-    closing(L, "the Hesh garrison broken", [cond("守卫", legion="军团1", unitNum=10)], [
+    closing(L, "the Hesh garrison broken", [cond("守卫", legion="军团1", unitNum=8)], [
         ("Vanguard", "The island garrison has struck its flag. The Salt Sea is ours to cross."),
         ("Engineer", "From the fort's tower I can see the city of Tamar on the far shore, and smoke over it.")])
     L.done()
@@ -503,23 +503,27 @@ def add(ctx):
     opening(L, lines(
         ("Engineer", "Tamar. Forty thousand people inside those walls, and Voss's prison in the middle of the city."),
         ("Vanguard", "My scouts are in it: the three who mapped the road to Sable Rock. Without their maps we go in blind."),
-        ("Engineer", "Break into the prison square and they will come out to us. Then bring all three back to our camp by the west gate, alive."),
+        ("Engineer", "Break into the prison square and they will come out to us. Then bring them back to our camp by the west gate, as many as we can."),
         ("Vanguard", "Or clear the garrison out of the streets. Either way, the people of Tamar see Voss's flag come down."),
         ("Marshal Voss", "Tamar is my city. Every roof has a rifle, and every street ends at a wall.")),
-        "Break into the prison of Tamar and bring the three scouts to our camp, or destroy 12 of Voss's units, within "
-        "48 rounds. Do not lose your castle or a freed scout.", 24)
+        "Break into the prison of Tamar and bring the three scouts to our camp (one may fall, not all), or destroy 12 "
+        "of Voss's units, within 48 rounds. Do not lose your castle.", 24)
     L.trigger("Show the prison", [cond("任务目标结束", torf=1)], [act("设定镜头位置", camera=g.pos([prison]))])
     L.trigger("Into the city", [cond("经过指定位置", legion="军团1", unit="任何部队",
                                      position=g.pos([(12, 8), (12, 12), (12, 16)]))],
               [say(("Vanguard", "We are through the west gate. Watch the roofs, and keep the armour on the wide streets."))])
     L.trigger("The prison broken", [cond("到达指定位置", legion="军团1", unit="任何部队",
                                          position=g.pos([(c, r) for c in range(21, 24) for r in range(13, 16)]))],
-              [act("生成部队", unit="步兵/步兵/步兵", position=g.pos([(21, 13), (23, 13), (22, 15)]), legion="军团1", queueIdx=0),
+              [act("生成部队", unit="步兵/步兵/步兵", position=g.pos([(13, 17), (13, 18), (14, 18)]), legion="军团1", queueIdx=0),
                act("设定强调位置", position=g.pos(home), markType="goal", markColor="green"),
-               act("改变胜利条件", changeDescription="Bring all three scouts to the marked camp by the west gate, without losing one, "
-                   "or destroy 12 of Voss's units."),
-               say(("Engineer", "The prison doors are open! Three scouts, thin and angry. Get them back to the camp."))])
-    L.trigger("Defeat: a scout lost", [cond("护送单位死亡", legion="军团1", torf=1)], [act("消灭军团", legion="军团1")])
+               act("改变胜利条件", changeDescription="Bring the three scouts to the marked camp by the west gate (one may fall, "
+                   "not all), or destroy 12 of Voss's units."),
+               say(("Engineer", "The prison doors are open! The scouts have gone down the old water tunnel; they will come up by the south-west wall. Get them back to the camp."))])
+    # The escort counts a fallen scout as gone from the group too, so the defeat (no scout left)
+    # is tested first; the escort ends when all three are home or fallen, at least one home.
+    L.trigger("Defeat: every scout lost", [cond("护送单位存在", legion="军团1", torf=0)], [act("消灭军团", legion="军团1")])
+    L.trigger("A scout lost", [cond("护送单位死亡", legion="军团1", torf=1)],
+              [say(("Vanguard", "One of the scouts is down! The others carry his maps in their heads. Get them home."))])
     L.trigger("The city garrison", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
                                     cond("进攻单位生成次数", legion="军团2", unitNum=6, queueIdx=1),
                                     cond("部队存在", legion="军团2", logic="<", unitNum=8, unit="任何部队", position="所有位置")],
@@ -530,8 +534,8 @@ def add(ctx):
     L.trigger("The townsfolk rise", [cond("当前回合", round=17)],
               [act("生成部队", unit="步兵/步兵", position=g.pos([(14, 16), (14, 10)]), legion="军团1", queueIdx=1),
                say(("Engineer", "The townsfolk are rising! Two bands of them have come over to us at the west gate."))])
-    closing(L, "the scouts rescued", [cond("救援", legion="军团1", unitNum=3, unit="任何部队", position=g.pos(home))], [
-        ("Vanguard", "All three scouts are in the camp, and their maps with them. Every path up Sable Rock, drawn by hand."),
+    closing(L, "the scouts rescued", [cond("护送", legion="军团1", unitNum=3, unit="任何部队", position=g.pos(home))], [
+        ("Vanguard", "The scouts are in the camp, and their maps with them. Every path up Sable Rock, drawn by hand."),
         ("Engineer", "The road north runs through the vine terraces of Oun. Voss's wine pays for his guns, and his garrison there is small.")])
     closing(L, "the city garrison broken", [cond("守卫", legion="军团1", unitNum=12)], [
         ("Vanguard", "The garrison is broken and the gates are open. Our scouts walked out of the prison on their own."),
