@@ -268,10 +268,10 @@ def add(ctx):
         ("Engineer", "The Sahn is running. Once a year the spring rains fill the wadi, and this is the week."),
         ("Vanguard", "Three crossings: the old bridge, and two fords a man can wade. Voss has his whole field army on the far bank."),
         ("Engineer", "Our main column is two days behind. If he gets over the river before it arrives, he takes the well at Sahn and we die of thirst."),
-        ("Vanguard", "Then we hold. Twenty-eight rounds on this bank, and not one step back from the village."),
+        ("Vanguard", "Then we hold. Twenty-six rounds on this bank, and not one step back from the village."),
         ("Marshal Voss", "Hold, then. The river drops every hour, and my tanks are patient."))
     opening(L, briefing,
-            "Hold the west bank of the Sahn for 28 rounds, or destroy 16 of Voss's units. Do not lose your castle, "
+            "Hold the west bank of the Sahn for 26 rounds, or destroy 16 of Voss's units. Do not lose your castle, "
             "and do not let Voss take the village of Sahn.", 20)
     L.trigger("Mark the village of Sahn", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([sahn]), markType="goal", markColor="green")])
@@ -288,14 +288,14 @@ def add(ctx):
     L.trigger("Across the river", [cond("到达指定位置", legion="军团2", unit="任何部队",
                                         position=g.pos([(15, r) for r in range(0, 16)]))],
               [say(("Engineer", "They are over! Tanks on our bank. Close the gap before the rest follow."))], friendly=0, enemy=1)
-    L.trigger("Halfway", [cond("回合开始", torf=1), cond("当前回合", round=15)],
-              [say(("Vanguard", "Fourteen rounds held. The river is dropping; the fords will be easier for them now."))])
-    L.trigger("The column's outriders", [cond("当前回合", round=21)],
+    L.trigger("Halfway", [cond("回合开始", torf=1), cond("当前回合", round=13)],
+              [say(("Vanguard", "Twelve rounds held. The river is dropping; the fords will be easier for them now."))])
+    L.trigger("The column's outriders", [cond("当前回合", round=17)],
               [act("生成部队", unit="坦克/M4谢尔曼/步兵", position=g.pos([(1, 7), (1, 9), (2, 10)]), legion="军团1", queueIdx=1),
                act("设定镜头位置", camera=g.pos([(1, 8)])),
                say(("Engineer", "Dust on the west road: the outriders of our column. Two tanks and a squad, coming at the gallop."))])
-    closing(L, "the fords held", [cond("当前回合", round=29)], [
-        ("Vanguard", "Twenty-eight rounds, and the Sahn is still ours. The column is here."),
+    closing(L, "the fords held", [cond("当前回合", round=27)], [
+        ("Vanguard", "Twenty-six rounds, and the Sahn is still ours. The column is here."),
         ("Engineer", "Voss has pulled back into the canyons. He will not cross this river again this year.")])
     closing(L, "Voss's field army broken", [cond("守卫", legion="军团1", unitNum=16)], [
         ("Vanguard", "His field army is broken in the river. The fords are full of burned-out tanks."),
