@@ -691,10 +691,8 @@ def add(ctx):
         ("Engineer", "Three gates: west, north and south. My powder wagon is here, and the scouts' maps show every path to them."),
         ("Colonel Mirren", "You have come a long way to die at the foot of a rock, Vanguard."),
         ("Marshal Voss", "Sable Rock has never fallen. Not to my grandfather's enemies, and not to a column of dusty farm boys."),
-        ("Vanguard", "Then today is the first time. Take the citadel, or break the garrison, and the Red Waste is free."),
-        ("Engineer", "And stay out of the first breach yourself. If the Vanguard falls under that rock, this army turns for home.")),
-        "Storm Sable Rock: take Voss's citadel, or destroy 25 of his units, within 62 rounds. Do not lose your castle or the Vanguard.", 31)
-    L.trigger("Defeat: the Vanguard falls", [cond("部队失去", legion="军团1", unit=VANGUARD)], [act("消灭军团", legion="军团1")])
+        ("Vanguard", "Then today is the first time. Take the citadel, or break the garrison, and the Red Waste is free.")),
+        "Storm Sable Rock: take Voss's citadel, or destroy 25 of his units, within 62 rounds. Do not lose your castle.", 31)
     L.trigger("Mark the citadel", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([citadel]), markType="goal", markColor="red")])
     L.trigger("Over the wadi", [cond("经过指定位置", legion="军团1", unit="任何部队",
