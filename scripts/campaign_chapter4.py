@@ -665,7 +665,6 @@ def add(ctx):
     g = k.grid()
     L = Level(43)
     citadel = (29, 15)
-    gates = [(23, 15), (28, 7), (28, 23)]
     write(43, g, [
         (2, 15, CASTLE, "Friendly"), (3, 18, ARSENAL, "Friendly"), (3, 11, AIRPORT, "Friendly"), (6, 7, VILLAGE, "Friendly"),
         (citadel[0], citadel[1], CASTLE, "Enemy"), (32, 17, ARSENAL, "Enemy"), (32, 12, AIRPORT, "Enemy"),
