@@ -97,6 +97,9 @@ campaign_chapter2.add(dict(task=task, dialogue=DIALOGUE, Level=Level, cond=cond,
 import campaign_chapter3  # noqa: E402
 
 campaign_chapter3.add(dict(task=task, dialogue=DIALOGUE, Level=Level, cond=cond, act=act, maps=MAPS))
+import campaign_chapter4  # noqa: E402
+
+campaign_chapter4.add(dict(task=task, dialogue=DIALOGUE, Level=Level, cond=cond, act=act, maps=MAPS))
 import campaign_chapter5  # noqa: E402
 
 campaign_chapter5.add(dict(task=task, dialogue=DIALOGUE, Level=Level, cond=cond, act=act, maps=MAPS))

@@ -63,7 +63,7 @@ void LevelMap::removeTestMarkTile() {
     RemoveAllChildren(*_tilemapFog, false);
     // Forget every marker that hung there, so nothing points at them once they are gone.
     auto under = [this](const SceneObject* o) { return o && o->parent() == _tilemapFog; };
-    for (auto* list : {&_moveTiles, &skillAreas, &hero2BaoShiAreas}) std::erase_if(*list, under);
+    for (auto* list : {&_moveTiles, &skillAreas, &hero2BaoShiAreas, &RescueTiles}) std::erase_if(*list, under);
     for (auto* dict : {&_moveTilesDict, &_baoShiTilesDict})
         std::erase_if(*dict, [&](const auto& e) { return under(e.second); });
 }

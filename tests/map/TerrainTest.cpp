@@ -216,5 +216,22 @@ TEST(LevelSettings, RemoveTestMarkTileEmptiesTheFogLayer) {
     EXPECT_TRUE(map->_tilemapFog->children().empty());
 }
 
+// Goal markers hang under the fog layer; once it is emptied they are gone, and marking new goal
+// tiles afterwards must not reach back for them.
+TEST(LevelSettings, GoalMarkersGoWithTheFogLayer) {
+    auto map = emptyMap();
+    map->_taskTilePos = {{1, 1, 0}, {2, 1, 0}};
+    map->addRescueEndTile();
+    ASSERT_EQ(map->RescueTiles.size(), 2u);
+    map->removeTestMarkTile();
+    SceneObject::sweepDestroyed(*map);
+    EXPECT_TRUE(map->RescueTiles.empty());
+    map->_taskTilePos = {{3, 1, 0}};
+    map->addRescueEndTile();
+    SceneObject::sweepDestroyed(*map);
+    EXPECT_EQ(map->RescueTiles.size(), 1u);
+    EXPECT_EQ(map->_tilemapFog->children().size(), 1u);
+}
+
 }  // namespace
 }  // namespace gw
