@@ -393,7 +393,11 @@ void PanelShop::arrange(bool tall) {
     if (tall) {
         boxW = std::min(area.w - 24, 720.0f);
         listW = boxW - 2 * kPad;
-        listH = 4 * (kEntryHeight + kEntrySpacing) + 8;
+        // As many entries as the screen's height leaves room for above the details, 3 to 7 at
+        // a time, so a tall phone shows most of an arsenal's list without scrolling.
+        const float room = area.h - 32 - kHeader - 3 * kPad - kHintHeight - kInfoHeight;
+        const int rows = std::clamp(static_cast<int>((room - 8) / (kEntryHeight + kEntrySpacing)), 3, 7);
+        listH = static_cast<float>(rows) * (kEntryHeight + kEntrySpacing) + 8;
         boxH = kHeader + kPad + listH + kHintHeight + kPad + kInfoHeight + kPad;
         listAt = {kPad, kHeader + kPad};
         infoAt = {kPad, kHeader + kPad + listH + kHintHeight + kPad};
