@@ -22,7 +22,7 @@ BUILDINGS = {CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE, "110006", "110007"}
 # Who speaks: portrait and side of the dialogue panel.
 SPEAKERS = {
     "Field Medic": ("Hero0", "Left"),
-    "Major Thorne": ("Hero3", "Right"),
+    "Major Thorne": ("Thorne", "Right"),
 }
 
 

@@ -26,7 +26,7 @@ BUILDINGS = {CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE, GEM, VINES}
 SPEAKERS = {
     "Engineer": ("Hero2", "Left"),
     "Field Medic": ("Hero0", "Left"),
-    "Commodore Hale": ("Hero3", "Right"),
+    "Commodore Hale": ("Hale", "Right"),
 }
 
 

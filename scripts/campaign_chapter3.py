@@ -24,7 +24,7 @@ BUILDINGS = {CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE, GEM, VINES}
 SPEAKERS = {
     "Quartermaster": ("Hero1", "Left"),
     "Field Medic": ("Hero0", "Left"),
-    "Commodore Hale": ("Hero3", "Right"),
+    "Commodore Hale": ("Hale", "Right"),
 }
 
 

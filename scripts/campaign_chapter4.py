@@ -26,8 +26,8 @@ FIRST_LEVEL = 33
 SPEAKERS = {
     "Vanguard": ("Hero3", "Left"),
     "Engineer": ("Hero2", "Left"),
-    "Marshal Voss": ("Hero0", "Right"),
-    "Colonel Mirren": ("Hero1", "Right"),
+    "Marshal Voss": ("Voss", "Right"),
+    "Colonel Mirren": ("Mirren", "Right"),
 }
 
 
