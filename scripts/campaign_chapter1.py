@@ -391,7 +391,7 @@ def add(ctx):
         (20, 9, CASTLE, "Enemy"), (20, 11, ARSENAL, "Enemy"), (20, 5, AIRPORT, "Enemy"), (16, 15, DOCK, "Enemy"),
         (6, 1, VILLAGE, "None"), (17, 3, VILLAGE, "None"), (9, 12, VILLAGE, "None"), (18, 15, VILLAGE, "None"),
         (3, 9, MEDIC, "Friendly"), (4, 9, TANK, "Friendly"), (4, 10, M4, "Friendly"), (4, 8, INFANTRY, "Friendly"),
-        (3, 11, ROCKET, "Friendly"), (4, 6, HELI, "Friendly"), (10, 15, CRUISER, "Friendly"), (5, 9, INFANTRY, "Friendly"),
+        (3, 11, ROCKET, "Friendly"), (5, 7, HELI, "Friendly"), (10, 14, CRUISER, "Friendly"), (5, 9, INFANTRY, "Friendly"),
         (17, 9, TANK, "Enemy"), (19, 10, M4, "Enemy"), (16, 8, INFANTRY, "Enemy"), (19, 5, FIGHTER, "Enemy"),
         (13, 16, SUB, "Enemy"), (21, 8, MISSILE, "Enemy"), (21, 10, ARTILLERY, "Enemy"), (16, 10, INFANTRY, "Enemy"),
     ], "Friendly:10000,Enemy:10000", airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi",
