@@ -610,9 +610,8 @@ def add(ctx):
         (30, 16, VILLAGE, "Enemy"),
         (3, 12, QUARTERMASTER, "Friendly"), (2, 11, MEDIC, "Friendly"), (5, 12, HEAVY, "Friendly"), (5, 11, TANK, "Friendly"),
         (5, 13, TANK, "Friendly"), (6, 12, M4, "Friendly"), (6, 11, INFANTRY, "Friendly"), (6, 13, INFANTRY, "Friendly"),
-        (4, 10, INFANTRY, "Friendly"), (5, 14, ARMORED, "Friendly"), (2, 13, SPGUN, "Friendly"), (3, 14, ROCKET, "Friendly"),
+        (4, 10, INFANTRY, "Friendly"), (5, 15, ARMORED, "Friendly"), (2, 13, SPGUN, "Friendly"), (3, 14, ROCKET, "Friendly"),
         (4, 11, AA, "Friendly"), (2, 9, MISSILE, "Friendly"), (4, 8, GUNSHIP, "Friendly"),
-        (14, 7, CRUISER, "Friendly"), (13, 7, SUB, "Friendly"),
         (20, 12, HEAVY, "Enemy"), (21, 11, M4, "Enemy"), (25, 13, ROCKET, "Enemy"),
         (23, 10, FLAK, "Enemy"), (25, 11, MISSILE, "Enemy"), (22, 13, ARTILLERY, "Enemy"),
         (17, 12, TANK, "Enemy"), (17, 18, TANK, "Enemy"), (15, 10, INFANTRY, "Enemy"), (15, 16, INFANTRY, "Enemy"),
@@ -629,6 +628,9 @@ def add(ctx):
         "Storm the Great Works: take Hale's citadel or bring Hale down within 54 rounds. Do not lose your castle.", 27)
     L.trigger("Mark the citadel", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([citadel]), markType="goal", markColor="red")])
+    # The flotilla rounds the point into the Mere on the second turn, so the opening view holds the army.
+    L.trigger("The flotilla on the Mere", [cond("当前回合", round=3)],
+              [act("生成部队", unit="巡洋舰/潜艇", position=g.pos([(11, 2), (10, 2)]), legion="军团1", queueIdx=4)])
     L.trigger("Over the Arden", [cond("到达指定位置", legion="军团1", unit="任何部队",
                                       position=g.pos([(15, r) for r in range(8, 22)]))],
               [say(("Quartermaster", "We are over the Arden and among the casting sheds. Take them, and his furnaces have nothing to pour into."))])
