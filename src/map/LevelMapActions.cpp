@@ -181,15 +181,15 @@ void LevelMap::attack(bool isShow) {
         return;
     }
     if (unit->ActorModel().OnlyMove()) {
-        // A unit that cannot move and fire strikes from where it stands.
+        // A unit that cannot move and fire strikes from where it stands: a command whose walk
+        // stays on its tile, run by the executor like every other, so it is checked, logged and
+        // goes to the other device of an online battle as well.
         if (Actor* target = unit->TargetActor) {
-            const std::vector<Vector3Int> stay{unit->TilePos(), unit->TilePos()};
-            if (auto why = commandRefusal(MessageType::Attack, unit, target, stay, target->TilePos(), _skillType))
-                refuseCommand(MessageType::Attack, unit, *why);
-            else
-                unit->attack(target, nullptr);
+            _movePaths = {unit->TilePos(), unit->TilePos()};
+            movePlayer(MessageType::Attack, target);
         }
-        runTargetCommand(MessageType::Attack, false);
+        removeAllMoveTiles();
+        _mapState = MapState::Idle;
         return;
     }
     runTargetCommand(MessageType::Attack, true);

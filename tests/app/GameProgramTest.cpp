@@ -223,41 +223,6 @@ TEST_F(GameProgramTest, APersonPlaysOnlineAgainstAComputerClient) {
     EXPECT_NE(relay.log().find("room 1 complete"), std::string::npos) << relay.log();
 }
 
-// Two persons on two devices: two game programs through the relay started here, each playing
-// its side by plain taps (the end-round button only shows in its own turn); both battles end,
-// and in the same state.
-// Disabled while a known fault stands: with seed 7 the two states part after the first device's
-// third turn (a unit's hit points differ although no message of that turn names it).
-TEST_F(GameProgramTest, DISABLED_TwoPersonsPlayOneBattleOnTwoDevices) {
-    test::RelayProcess relay;
-    ASSERT_NE(relay.port(), 0) << relay.log();
-    const std::string server = "ws://127.0.0.1:" + std::to_string(relay.port());
-    auto person = [&](const std::string& who) {
-        return std::string(GRIDWAR_APP_BIN) + " --headless --size 320x180 --save '" + (dir / who).string() +
-               "' --online --server " + server + " --level 1 --seed 7 --device-id " + who + " --play-by-taps '" +
-               (dir / (who + "-taps.json")).string() + "' --dump '" + (dir / (who + ".json")).string() + "' 2> '" +
-               (dir / (who + ".txt")).string() + "'";
-    };
-    const std::string first = "(" + person("first") + "; echo $? > '" + (dir / "first.rc").string() + "') &";
-    ASSERT_EQ(std::system(first.c_str()), 0);
-    ASSERT_TRUE(relay.waitForLog("room 1 opened by", std::chrono::seconds(20))) << relay.log();
-    const int rc = std::system(person("second").c_str());
-    for (int i = 0; i < 1200 && !fs::exists(dir / "first.rc"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    auto text = [this](const std::string& name) { return Resources::readFile((dir / name).string()).value_or(""); };
-    ASSERT_TRUE(fs::exists(dir / "first.rc"));
-    EXPECT_EQ(text("first.rc"), "0\n") << text("first.txt");
-    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 0) << text("second.txt");
-    const auto a = nlohmann::json::parse(text("first.json"), nullptr, false);
-    const auto b = nlohmann::json::parse(text("second.json"), nullptr, false);
-    ASSERT_TRUE(a.is_object() && b.is_object()) << text("first.txt") << text("second.txt");
-    EXPECT_TRUE(a["isOver"].get<bool>()) << a.dump();
-    EXPECT_EQ(a["actors"], b["actors"]);
-    EXPECT_EQ(a["sides"], b["sides"]);
-    EXPECT_EQ(a["round"], b["round"]);
-    for (const char* who : {"first.txt", "second.txt"}) EXPECT_EQ(text(who).find("out of sync"), std::string::npos);
-}
-
 // The script of a battle started from the world map: level 1's start panel, the briefing
 // tapped through, the round ended at frame 400 (the computer then plays its turn).
 nlohmann::json levelOneFromTheWorld() {
@@ -341,6 +306,40 @@ TEST_F(GameProgramTest, AGameKilledAtAnyMomentComesBackWithItsBattle) {
 // A whole battle played through the program: some 16,000 frames drawn in software. The
 // suite name ends in SlowTest, which labels it "slow" in CTest (tests/CMakeLists.txt).
 class GameProgramSlowTest : public GameProgramTest {};
+
+// Two persons on two devices: two game programs through the relay started here, each playing
+// its side by plain taps (the end-round button only shows in its own turn); both battles end,
+// and in the same state. With seed 7 the first device's artillery strikes from where it stands
+// in its third turn: that strike has to reach the other device as well.
+TEST_F(GameProgramSlowTest, TwoPersonsPlayOneBattleOnTwoDevices) {
+    test::RelayProcess relay;
+    ASSERT_NE(relay.port(), 0) << relay.log();
+    const std::string server = "ws://127.0.0.1:" + std::to_string(relay.port());
+    auto person = [&](const std::string& who) {
+        return std::string(GRIDWAR_APP_BIN) + " --headless --size 320x180 --save '" + (dir / who).string() +
+               "' --online --server " + server + " --level 1 --seed 7 --device-id " + who + " --play-by-taps '" +
+               (dir / (who + "-taps.json")).string() + "' --dump '" + (dir / (who + ".json")).string() + "' 2> '" +
+               (dir / (who + ".txt")).string() + "'";
+    };
+    const std::string first = "(" + person("first") + "; echo $? > '" + (dir / "first.rc").string() + "') &";
+    ASSERT_EQ(std::system(first.c_str()), 0);
+    ASSERT_TRUE(relay.waitForLog("room 1 opened by", std::chrono::seconds(20))) << relay.log();
+    const int rc = std::system(person("second").c_str());
+    for (int i = 0; i < 1200 && !fs::exists(dir / "first.rc"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto text = [this](const std::string& name) { return Resources::readFile((dir / name).string()).value_or(""); };
+    ASSERT_TRUE(fs::exists(dir / "first.rc"));
+    EXPECT_EQ(text("first.rc"), "0\n") << text("first.txt");
+    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 0) << text("second.txt");
+    const auto a = nlohmann::json::parse(text("first.json"), nullptr, false);
+    const auto b = nlohmann::json::parse(text("second.json"), nullptr, false);
+    ASSERT_TRUE(a.is_object() && b.is_object()) << text("first.txt") << text("second.txt");
+    EXPECT_TRUE(a["isOver"].get<bool>()) << a.dump();
+    EXPECT_EQ(a["actors"], b["actors"]);
+    EXPECT_EQ(a["sides"], b["sides"]);
+    EXPECT_EQ(a["round"], b["round"]);
+    for (const char* who : {"first.txt", "second.txt"}) EXPECT_EQ(text(who).find("out of sync"), std::string::npos);
+}
 
 // Level 1 from the first briefing to the result, played only by taps on tiles and buttons;
 // the taps written down replay as an input script to the same battle and the same win. The

@@ -103,11 +103,23 @@ TEST(CommandPrep, UnitThatCannotMoveAndFireStrikesFromWhereItStands) {
     w.map->_currentSelectTilePos = {1, 1, 0};
     w.map->_movePaths = {{1, 1, 0}, {1, 0, 0}, {0, 0, 0}};
     art->TargetActor = target;
+    // The strike is a command like any other: it goes out (to the other device of an online
+    // battle) as an attack whose walk stays on the unit's tile.
+    std::vector<std::pair<MT, std::vector<Vector3Int>>> sent;
+    w.map->sendCommand = [&](MT type, WarActor* u, Actor* a, const std::vector<Vector3Int>& path, Vector3Int) {
+        EXPECT_EQ(u, art);
+        EXPECT_EQ(a, target);
+        sent.emplace_back(type, path);
+    };
     w.map->attack(false);
     w.run(2.0, 1.0 / 60);
     EXPECT_EQ(art->TilePos(), (Vector3Int{0, 0, 0}));
     EXPECT_LT(target->CurrentHp(), 100);
     EXPECT_EQ(art->OperatorCnt(), 0);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, MT::Attack);
+    EXPECT_EQ(sent[0].second, (std::vector<Vector3Int>{{0, 0, 0}, {0, 0, 0}}));
+    EXPECT_EQ(w.map->MMapState(), LevelMap::MapState::Idle);
 }
 
 TEST(CommandPrep, StepDirections) {
