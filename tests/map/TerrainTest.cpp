@@ -236,5 +236,20 @@ TEST(LevelSettings, GoalTilesMarkAgainAfterTheFogLayerIsWiped) {
     }
 }
 
+// Goal markers are also recorded by tile among the movement markers; moving the goal elsewhere
+// must not leave the old tile pointing at the marker it destroyed.
+TEST(LevelSettings, MovedGoalTilesLeaveNoMarkerBehindByTile) {
+    auto map = emptyMap();
+    map->_taskTilePos = {{1, 0, 0}};
+    map->addRescueEndTile();
+    ASSERT_EQ(map->_moveTilesDict.count({1, 0, 0}), 1u);
+    map->_taskTilePos = {{3, 2, 0}};
+    map->addRescueEndTile();
+    SceneObject::sweepDestroyed(*map);
+    EXPECT_EQ(map->_moveTilesDict.count({1, 0, 0}), 0u);
+    ASSERT_EQ(map->RescueTiles.size(), 1u);
+    EXPECT_EQ(map->_moveTilesDict.at({3, 2, 0}), map->RescueTiles[0]);
+}
+
 }  // namespace
 }  // namespace gw
