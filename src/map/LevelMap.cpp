@@ -61,7 +61,9 @@ void LevelMap::cancelTiles() {
 void LevelMap::removeTestMarkTile() {
     if (!_tilemapFog) return;
     RemoveAllChildren(*_tilemapFog, false);
-    // Forget every marker that hung there, so nothing points at them once they are gone.
+    // Forget every marker that hung there, so nothing points at them once they are gone; the
+    // goal markers hang there too, and the next marking of the goal tiles destroys what its
+    // list still holds.
     auto under = [this](const SceneObject* o) { return o && o->parent() == _tilemapFog; };
     for (auto* list : {&_moveTiles, &skillAreas, &hero2BaoShiAreas, &RescueTiles}) std::erase_if(*list, under);
     for (auto* dict : {&_moveTilesDict, &_baoShiTilesDict})

@@ -1,6 +1,7 @@
 // New units on the map: bought units placed next to their production building, scripted
 // reinforcements, units handed to another side, goal tiles, and units leaving at a goal.
 #include <algorithm>
+#include <unordered_set>
 
 #include "battle/GameManager.h"
 #include "map/LevelMap.h"
@@ -221,6 +222,10 @@ void LevelMap::updateNeutral(const std::vector<Vector3Int>& vec3Ins, Ownner ownn
 }
 
 void LevelMap::addRescueEndTile() {
+    // addMarkTile also records goal markers by tile among the movement markers; entries that
+    // still name an old goal marker go with it, so no lookup meets it once it is freed.
+    const std::unordered_set<const SceneObject*> old(RescueTiles.begin(), RescueTiles.end());
+    std::erase_if(_moveTilesDict, [&](const auto& e) { return e.second && old.count(e.second); });
     for (SceneObject* m : RescueTiles)
         if (m) m->destroy();
     RescueTiles.clear();
