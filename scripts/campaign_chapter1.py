@@ -7,9 +7,8 @@ finding the way through fog, the lake boats, the storm and the planes, escorting
 at the end every arm at once against Major Thorne's fortress. Thorne commands the landing army
 of Commodore Hale's Grey Fleet; beaten, he runs for the coast, where chapter two begins.
 """
-import os
-
 import campaign_maps as cm
+import campaign_story
 
 CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE = "110001", "110002", "110003", "110004", "110005"
 INFANTRY, RECON, ARTILLERY, TRUCK, AA, FLAK, TANK, MISSILE, ROCKET, M4 = (
@@ -29,20 +28,11 @@ SPEAKERS = {
 def add(ctx):
     """ctx: task, dialogue, Level, cond, act, maps (the maps folder)."""
     DIALOGUE, Level, cond, act = ctx["dialogue"], ctx["Level"], ctx["cond"], ctx["act"]
+    story = campaign_story.helpers(ctx, SPEAKERS, BUILDINGS)
+    lines, say, write, closing, no_castle = story.lines, story.say, story.write, story.closing, story.no_castle
 
-    def lines(*speech):
-        first = len(DIALOGUE)
-        for i, (who, text) in enumerate(speech):
-            img, side = SPEAKERS[who]
-            nxt = 0 if i == len(speech) - 1 else first + i + 1
-            DIALOGUE.append({"text": text, "Hero": who, "img": img, "pos": side, "next": nxt})
-        return first, len(DIALOGUE) - 1
 
-    def say(*speech):
-        return act("显示对话框", dialogueText=lines(*speech)[0])
 
-    def write(level, grid, actors, gold, **kw):
-        cm.write(os.path.join(ctx["maps"], "level%d.tmx" % level), grid, actors, BUILDINGS, gold, **kw)
 
     def opening(L, briefing, objective, rounds):
         """Briefing at the start, the objective after it, defeat when the castle falls or time is up."""
@@ -53,14 +43,7 @@ def add(ctx):
         L.trigger("Defeat: own castle lost", [no_castle("军团1")], [act("消灭军团", legion="军团1")])
         L.trigger("Defeat: round limit", [cond("当前回合", round=2 * rounds + 1)], [act("消灭军团", legion="军团1")])
 
-    def closing(L, name, conds, speech):
-        """The goal reached: the closing lines, and victory when they have been read."""
-        first, last = lines(*speech)
-        L.trigger("Goal reached: " + name, conds, [act("显示对话框", dialogueText=first)])
-        L.trigger("Victory: " + name, [cond("对话结束", torf=1, dialogueText=last)], [act("军团胜利", legion="军团1")])
 
-    def no_castle(legion):
-        return cond("部队存在", legion=legion, logic="=", unitNum=0, unit="城堡", position="所有位置")
 
     # ------------------------------------------------------------------ 3: Millbrook
     # The first hold: a brook between two farm villages on each bank, one bridge and two fords.
