@@ -8,9 +8,8 @@ The story: the valley is free, and the enemy has fallen back to the coast, where
 Hale's Grey Fleet holds the delta, the fishing towns and the harbour of Saltmere. The Engineer,
 who built the valley's bridges, joins the Field Medic to carry the war down to the sea.
 """
-import os
-
 import campaign_maps as cm
+import campaign_story
 
 CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE, GEM, VINES = (
     "110001", "110002", "110003", "110004", "110005", "110006", "110007")
@@ -26,56 +25,26 @@ BUILDINGS = {CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE, GEM, VINES}
 SPEAKERS = {
     "Engineer": ("Hero2", "Left"),
     "Field Medic": ("Hero0", "Left"),
-    "Commodore Hale": ("Hero3", "Right"),
+    "Commodore Hale": ("Hale", "Right"),
 }
 
 
 def add(ctx):
     """ctx: task, dialogue, Level, cond, act, maps (the maps folder)."""
     task, DIALOGUE, Level, cond, act = ctx["task"], ctx["dialogue"], ctx["Level"], ctx["cond"], ctx["act"]
+    story = campaign_story.helpers(ctx, SPEAKERS, BUILDINGS)
+    lines, say, write, opening, closing, army_lost, no_castle = story.lines, story.say, story.write, story.opening, story.closing, story.army_lost, story.no_castle
 
-    def lines(*speech):
-        first = len(DIALOGUE)
-        for i, (who, text) in enumerate(speech):
-            img, side = SPEAKERS[who]
-            nxt = 0 if i == len(speech) - 1 else first + i + 1
-            DIALOGUE.append({"text": text, "Hero": who, "img": img, "pos": side, "next": nxt})
-        return first, len(DIALOGUE) - 1
 
-    def say(*speech):
-        return act("显示对话框", dialogueText=lines(*speech)[0])
 
-    def write(level, grid, actors, gold, **kw):
-        cm.write(os.path.join(ctx["maps"], "level%d.tmx" % level), grid, actors, BUILDINGS, gold, **kw)
 
-    def opening(L, briefing, objective, rounds):
-        """Briefing at the start, the objective after it, defeat when the castle falls or time is up."""
-        first, last = briefing
-        L.trigger("Briefing", [cond("游戏开始", torf=1)], [act("显示对话框", dialogueText=first)])
-        L.trigger("Objective after the briefing", [cond("对话结束", torf=1, dialogueText=last)],
-                  [act("改变胜利条件", changeDescription=objective)])
-        L.trigger("Defeat: own castle lost",
-                  [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="城堡", position="所有位置")],
-                  [act("消灭军团", legion="军团1")])
-        L.trigger("Defeat: round limit", [cond("当前回合", round=2 * rounds + 1)], [act("消灭军团", legion="军团1")])
 
-    def closing(L, name, conds, speech):
-        """The goal reached: the closing lines, and victory when they have been read."""
-        first, last = lines(*speech)
-        L.trigger("Goal reached: " + name, conds, [act("显示对话框", dialogueText=first)])
-        L.trigger("Victory: " + name, [cond("对话结束", torf=1, dialogueText=last)], [act("军团胜利", legion="军团1")])
 
     def hero_lost(L, who):
         L.trigger("Defeat: %s lost" % who, [cond("部队失去", legion="军团1", unit="任何英雄")],
                   [act("消灭军团", legion="军团1")])
 
-    def army_lost(L):
-        L.trigger("Defeat: every unit lost",
-                  [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="任何部队", position="所有位置")],
-                  [act("消灭军团", legion="军团1")])
 
-    def no_castle(legion):
-        return cond("部队存在", legion=legion, logic="=", unitNum=0, unit="城堡", position="所有位置")
 
     # ------------------------------------------------------------------ 11: The Delta Crossing
     g = cm.Grid([

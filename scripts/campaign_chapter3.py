@@ -6,9 +6,8 @@ pine hills, where the foundries of Kestrel still cast his guns. The Quartermaste
 coast army fed and armed, takes the field with the Field Medic: the war turns from ships to
 armour, forests and mountain roads.
 """
-import os
-
 import campaign_maps as cm
+import campaign_story
 
 CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE, GEM, VINES = (
     "110001", "110002", "110003", "110004", "110005", "110006", "110007")
@@ -24,52 +23,22 @@ BUILDINGS = {CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE, GEM, VINES}
 SPEAKERS = {
     "Quartermaster": ("Hero1", "Left"),
     "Field Medic": ("Hero0", "Left"),
-    "Commodore Hale": ("Hero3", "Right"),
+    "Commodore Hale": ("Hale", "Right"),
 }
 
 
 def add(ctx):
     """ctx: task, dialogue, Level, cond, act, maps (the maps folder)."""
     task, DIALOGUE, Level, cond, act = ctx["task"], ctx["dialogue"], ctx["Level"], ctx["cond"], ctx["act"]
+    story = campaign_story.helpers(ctx, SPEAKERS, BUILDINGS)
+    lines, say, write, opening, closing, army_lost, no_castle = story.lines, story.say, story.write, story.opening, story.closing, story.army_lost, story.no_castle
 
-    def lines(*speech):
-        first = len(DIALOGUE)
-        for i, (who, text) in enumerate(speech):
-            img, side = SPEAKERS[who]
-            nxt = 0 if i == len(speech) - 1 else first + i + 1
-            DIALOGUE.append({"text": text, "Hero": who, "img": img, "pos": side, "next": nxt})
-        return first, len(DIALOGUE) - 1
 
-    def say(*speech):
-        return act("显示对话框", dialogueText=lines(*speech)[0])
 
-    def write(level, grid, actors, gold, **kw):
-        cm.write(os.path.join(ctx["maps"], "level%d.tmx" % level), grid, actors, BUILDINGS, gold, **kw)
 
-    def opening(L, briefing, objective, rounds):
-        """Briefing at the start, the objective after it, defeat when the castle falls or time is up."""
-        first, last = briefing
-        L.trigger("Briefing", [cond("游戏开始", torf=1)], [act("显示对话框", dialogueText=first)])
-        L.trigger("Objective after the briefing", [cond("对话结束", torf=1, dialogueText=last)],
-                  [act("改变胜利条件", changeDescription=objective)])
-        L.trigger("Defeat: own castle lost",
-                  [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="城堡", position="所有位置")],
-                  [act("消灭军团", legion="军团1")])
-        L.trigger("Defeat: round limit", [cond("当前回合", round=2 * rounds + 1)], [act("消灭军团", legion="军团1")])
 
-    def closing(L, name, conds, speech):
-        """The goal reached: the closing lines, and victory when they have been read."""
-        first, last = lines(*speech)
-        L.trigger("Goal reached: " + name, conds, [act("显示对话框", dialogueText=first)])
-        L.trigger("Victory: " + name, [cond("对话结束", torf=1, dialogueText=last)], [act("军团胜利", legion="军团1")])
 
-    def army_lost(L):
-        L.trigger("Defeat: every unit lost",
-                  [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="任何部队", position="所有位置")],
-                  [act("消灭军团", legion="军团1")])
 
-    def no_castle(legion):
-        return cond("部队存在", legion=legion, logic="=", unitNum=0, unit="城堡", position="所有位置")
 
     # --------------------------------------------------------------- 22: The Timber Road
     k = cm.Canvas(26, 18, ".")
@@ -446,4 +415,241 @@ def add(ctx):
     closing(L, "Hale's castle taken", [no_castle("军团2")], [
         ("Quartermaster", "His castle on the pass is ours. Hale got away over the summit with a dozen men and no guns."),
         ("Field Medic", "Then the old fortress is all he has left. We will be at its gates before the snow.")])
+    L.done()
+
+    # ------------------------------------------------------------- 30: The Millrace Bridge
+    k = cm.Canvas(28, 18, ",")
+    k.put("M", (0, 0), (1, 0), (0, 1), (26, 0), (27, 0), (27, 1), (0, 17), (1, 17), (0, 16), (26, 17), (27, 17), (27, 16))
+    k.vline("~", 13, 0, 17).vline("~", 14, 0, 17).put("w", (13, 0), (14, 17), (13, 9), (14, 8))
+    k.hline("B", 5, 13, 14).hline("s", 13, 13, 14).put("s", (12, 14), (15, 12), (15, 14))
+    k.blob("T", 4, 4, 1).blob("T", 4, 15, 1).blob("T", 9, 16, 1).put("T", (10, 2), (11, 2), (11, 3))
+    k.blob("T", 19, 2, 1).blob("T", 24, 5, 1).blob("T", 18, 15, 2).put("T", (21, 7), (22, 8))
+    k.put("M", (10, 7), (10, 8), (11, 11), (16, 7), (16, 8), (17, 8), (19, 12), (20, 12), (25, 13), (26, 13))
+    k.hline("=", 9, 3, 8).vline("=", 8, 5, 13).hline("=", 5, 8, 12).hline("=", 5, 15, 20).vline("=", 20, 5, 10)
+    k.hline("=", 10, 20, 24).hline("=", 13, 8, 12).hline("=", 13, 16, 22).vline("=", 22, 10, 13)
+    g = k.grid()
+    L = Level(30)
+    mill = (17, 3)
+    # The hands come out when our troops reach the mill, or are over the bridge below it.
+    hideout = [(c, r) for c in range(15, 21) for r in range(1, 8) if g.at(c, r) not in "~wB"]
+    home = [(c, r) for c in (10, 11, 12) for r in (4, 5, 6)]
+    write(30, g, [
+        (2, 9, CASTLE, "Friendly"), (3, 12, ARSENAL, "Friendly"), (5, 6, VILLAGE, "None"), (6, 16, VILLAGE, "None"),
+        (25, 10, CASTLE, "Enemy"), (24, 14, ARSENAL, "Enemy"), (22, 6, VILLAGE, "Enemy"),
+        (mill[0], mill[1], VILLAGE, "None"), (18, 11, VILLAGE, "None"),
+        (3, 9, QUARTERMASTER, "Friendly"), (3, 8, MEDIC, "Friendly"), (4, 10, TRUCK, "Friendly"),
+        (5, 9, INFANTRY, "Friendly"), (5, 8, INFANTRY, "Friendly"), (6, 10, INFANTRY, "Friendly"),
+        (4, 7, TANK, "Friendly"), (6, 9, ARMORED, "Friendly"), (2, 11, ARTILLERY, "Friendly"), (2, 7, AA, "Friendly"),
+        (16, 5, INFANTRY, "Enemy"), (16, 13, INFANTRY, "Enemy"), (19, 8, TANK, "Enemy"), (20, 7, ARTILLERY, "Enemy"),
+        (21, 9, SPGUN, "Enemy"), (22, 12, RECON, "Enemy"), (24, 11, INFANTRY, "Enemy"),
+    ], "Friendly:5000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe")
+    opening(L, lines(
+        ("Field Medic", "The upper Arden. Past the pass the river runs fast and cold, and there is one bridge: the Millrace."),
+        ("Quartermaster", "Word came down in the night. Three foundry hands have run from Hale's Great Works in the newest tank off his line, and hidden it in the old mill on his bank."),
+        ("Field Medic", "They know the Works: the gates, the furnaces, where he keeps the powder. Hale will want them, and his tank, back before we do."),
+        ("Quartermaster", "Get a unit to the mill and they will drive out to us. Then bring the tank over the bridge to our bank, and them with it."),
+        ("Commodore Hale", "Runaways. My hounds are already on their scent, and the river is high.")),
+        "Cross the Millrace bridge to the old mill, then bring the foundry hands' tank back to the marked bank on our side, "
+        "or destroy 10 of Hale's units, within 40 rounds. Do not lose the hands' tank or your castle.", 20)
+    # The goal is marked once only: the markers of an earlier mark can be gone by the time a
+    # second one replaces them.
+    L.trigger("Mark our bank", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos(home), markType="goal", markColor="green")])
+    L.trigger("The foundry hands come out", [cond("到达指定位置", legion="军团1", unit="任何部队", position=g.pos(hideout))],
+              [act("生成部队", unit="M4谢尔曼", position=g.pos([(15, 3)]), legion="军团1", queueIdx=0),
+               act("改变胜利条件", changeDescription="Bring the foundry hands' tank back over the river to the marked bank. Do not lose it."),
+               say(("Field Medic", "There they are: a medium tank coming up out of the mill race, three men in aprons clinging to the turret."),
+                   ("Quartermaster", "Drive it back over the bridge to our bank. Hale's men will not let it go quietly."))])
+    # The tank lost also leaves the rescue group and counts toward its number, so the loss is
+    # tested before the rescue.
+    L.trigger("Defeat: the hands' tank lost", [cond("护送单位死亡", legion="军团1", torf=1)], [act("消灭军团", legion="军团1")])
+    L.trigger("Hale's hounds", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=12)],
+              [act("生成部队", unit="步兵/侦察车/步兵", position=g.pos([(22, 2), (23, 3), (21, 1)]), legion="军团2", queueIdx=1)],
+              friendly=0, enemy=1)
+    L.trigger("Hounds sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "Riders on the north track, and a car with them. Those are Hale's hounds."))])
+    L.trigger("The rafts come down", [cond("当前回合", round=11)],
+              [act("生成部队", unit="坦克/步兵", position=g.pos([(3, 10), (2, 8)]), legion="军团1", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(3, 10)])),
+               say(("Quartermaster", "The rafts have come down from the pass with a tank and a squad of riflemen. Send them to the bridge."))])
+    L.trigger("The tank on the far bank", [cond("护送单位存在", legion="军团1", torf=1), cond("回合开始", torf=1),
+                                            cond("回合军团", legion="军团1"), cond("当前回合", round=21)],
+              [say(("Quartermaster", "Half the time gone. Keep the bridge open and get that tank over it."))])
+    army_lost(L)
+    closing(L, "the foundry hands brought over",
+            [cond("救援", legion="军团1", unitNum=1, unit="任何部队", position=g.pos(home))], [
+        ("Field Medic", "The tank is over the river, and the three hands with it. Cold, hungry, and talking already."),
+        ("Quartermaster", "They say Hale has one road to the Great Works, and it runs under the old fortress of Greywatch."),
+        ("Field Medic", "Then Greywatch is next. Whoever holds it holds the valley.")])
+    closing(L, "Hale's bridge guard broken", [cond("守卫", legion="军团1", unitNum=10)], [
+        ("Quartermaster", "His bridge guard is finished. The foundry hands drove their tank over to us of their own accord."),
+        ("Field Medic", "They say Hale has one road to the Great Works, and it runs under the old fortress of Greywatch."),
+        ("Quartermaster", "Then Greywatch is next. Whoever holds it holds the valley.")])
+    L.done()
+
+    # -------------------------------------------------------------------- 31: Greywatch
+    k = cm.Canvas(26, 20, "M")
+    k.rect(",", 6, 0, 10, 4).rect(",", 14, 8, 25, 12).rect(".", 18, 3, 25, 16).rect(",", 3, 15, 9, 19)
+    k.rect("C", 3, 5, 13, 14).rect(".", 4, 6, 12, 13).put(".", (8, 5), (13, 10), (6, 14))
+    k.put("C", (15, 3), (16, 4), (16, 3), (12, 17), (13, 18), (20, 18), (21, 19), (2, 2), (1, 3), (24, 0), (25, 1))
+    k.blob("T", 6, 2, 1).blob("T", 4, 18, 1).blob("T", 19, 15, 1).put("T", (5, 11), (5, 12), (11, 6), (15, 11), (19, 4))
+    k.put("M", (16, 9), (19, 12), (23, 6), (24, 13))
+    k.vline("=", 8, 0, 10).hline("=", 10, 6, 24).vline("=", 6, 10, 19)
+    g = k.grid()
+    L = Level(31)
+    write(31, g, [
+        (8, 10, CASTLE, "Friendly"), (11, 7, ARSENAL, "Friendly"), (5, 7, AIRPORT, "Friendly"), (11, 12, VILLAGE, "Friendly"),
+        (9, 2, VILLAGE, "None"), (4, 16, VILLAGE, "None"),
+        (23, 10, CASTLE, "Enemy"), (22, 14, ARSENAL, "Enemy"), (22, 5, AIRPORT, "Enemy"), (24, 3, VILLAGE, "Enemy"),
+        (7, 9, QUARTERMASTER, "Friendly"), (9, 9, MEDIC, "Friendly"), (12, 10, HEAVY, "Friendly"), (8, 6, INFANTRY, "Friendly"),
+        (6, 13, INFANTRY, "Friendly"), (10, 11, SPGUN, "Friendly"), (7, 11, ROCKET, "Friendly"), (9, 12, MISSILE, "Friendly"),
+        (5, 8, FIGHTER, "Friendly"), (11, 9, AA, "Friendly"), (10, 9, TANK, "Friendly"),
+        (17, 10, TANK, "Enemy"), (16, 8, INFANTRY, "Enemy"), (16, 11, INFANTRY, "Enemy"), (19, 9, ARTILLERY, "Enemy"),
+        (20, 11, ROCKET, "Enemy"), (20, 10, HEAVY, "Enemy"), (21, 6, BOMBER, "Enemy"),
+        (7, 1, INFANTRY, "Enemy"), (5, 18, INFANTRY, "Enemy"), (7, 17, TANK, "Enemy"),
+    ], "Friendly:5000,Enemy:5000", fog=True, arsenals="BuBing,PaoBing,TanKe,FangKongChe,FangKongDaoDan,HuoJian",
+        airports="ZhiShengJi,ZhanDouJi,HongZhaJi")
+    opening(L, lines(
+        ("Quartermaster", "Greywatch. Hale's rear guard left it without a shot, and now I know why."),
+        ("Field Medic", "The foundry hands say every gun the Great Works cast this month is coming down the valleys to take it back."),
+        ("Quartermaster", "The snow is on the peaks. Hold these walls for fourteen turns, until it fills the valleys, and Hale's army winters outside them."),
+        ("Field Medic", "Three gates: north, east and south. Watch all of them, and keep the fighter over the castle."),
+        ("Commodore Hale", "An old trap, Quartermaster. I built nothing at Greywatch; I only waited for someone to stand in it.")),
+        "Hold the fortress of Greywatch for 14 turns, until round 29. Do not lose your castle or your whole army.", 18)
+    L.trigger("Mark the gates", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([(8, 5), (13, 10), (6, 14)]), markType="goal", markColor="red")])
+    L.trigger("The east column", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
+                                  cond("进攻单位生成次数", legion="军团2", unitNum=9, queueIdx=1),
+                                  cond("部队存在", legion="军团2", logic="<", unitNum=9, unit="任何部队", position="所有位置")],
+              [act("生成部队", unit="坦克/步兵/炮兵", position=g.pos([(21, 9), (21, 11), (22, 10)]), legion="军团2", queueIdx=1)],
+              ttype="重复启动", friendly=0, enemy=1)
+    L.trigger("The east column sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "More guns down the east valley, still black from the moulds. He is emptying the Great Works at us."))])
+    L.trigger("Over the north ridge", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=8)],
+              [act("生成部队", unit="步兵/步兵/M4谢尔曼", position=g.pos([(7, 1), (9, 1), (8, 1)]), legion="军团2", queueIdx=2)],
+              friendly=0, enemy=1)
+    L.trigger("North ridge sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=2), cond("回合军团", legion="军团1")],
+              [say(("Quartermaster", "Riflemen and a medium tank in the north valley! They came over the ridge in the night."))])
+    L.trigger("Bombers over the walls", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=12)],
+              [act("生成部队", unit="轰炸机/直升机", position=g.pos([(21, 4), (20, 3)]), legion="军团2", queueIdx=3),
+               act("设定镜头位置", camera=g.pos([(21, 4)]))], friendly=0, enemy=1)
+    L.trigger("Bombers sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=3), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "Bombers over the east wall! Missiles by the castle, and the fighter up."))])
+    L.trigger("Halfway", [cond("当前回合", round=15)],
+              [act("改变胜利条件", changeDescription="Seven turns held. Hold Greywatch until round 29."),
+               say(("Quartermaster", "Seven turns. The snow line has come down as far as the north gate."))])
+    L.trigger("Round the south", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=16)],
+              [act("生成部队", unit="坦克/步兵/火箭", position=g.pos([(5, 18), (7, 18), (6, 19)]), legion="军团2", queueIdx=4)],
+              friendly=0, enemy=1)
+    L.trigger("South valley sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=4), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "Tracks in the south valley. He has sent his rockets round behind us."))])
+    L.trigger("The goat path", [cond("当前回合", round=13)],
+              [act("生成部队", unit="步兵/防空导弹/坦克", position=g.pos([(6, 8), (7, 7), (9, 8)]), legion="军团1", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(7, 8)])),
+               say(("Quartermaster", "The foundry hands have brought a relief column up the old goat path: riflemen, a missile battery and a tank."))])
+    army_lost(L)
+    closing(L, "Greywatch held", [cond("当前回合", round=29)], [
+        ("Quartermaster", "Snow. It has been falling for an hour, and the valleys are white to the brim."),
+        ("Field Medic", "Hale's army is going back to the Great Works before the road closes behind it. Greywatch held."),
+        ("Commodore Hale", "Keep your old stones. My furnaces are warm, and I have one more ship to show you.")])
+    L.done()
+
+    # ---------------------------------------------------------- 32: The Kestrel Great Works
+    k = cm.Canvas(32, 22, ",")
+    k.rect("M", 0, 0, 9, 1).rect("M", 19, 0, 31, 2).rect("M", 0, 20, 12, 21).rect("M", 24, 19, 31, 21)
+    k.put("C", (26, 0), (27, 1), (28, 0), (3, 21), (4, 20), (29, 20), (30, 21), (0, 2), (31, 3))
+    k.rect("~", 10, 0, 18, 5).blob("~", 14, 5, 2).put("w", (10, 0), (18, 0), (10, 5), (17, 0)).put("r", (13, 2))
+    k.vline("~", 14, 6, 21).put("w", (14, 21))
+    k.rect("C", 19, 7, 27, 16).rect(".", 20, 8, 26, 15).put(".", (19, 11), (27, 10))
+    k.blob("T", 6, 8, 1).blob("T", 9, 16, 1).blob("T", 21, 18, 1).blob("T", 29, 13, 1).blob("T", 5, 3, 1)
+    k.put("T", (17, 9), (17, 14), (11, 14), (12, 8), (30, 11), (20, 4), (21, 4))
+    k.put("M", (11, 10), (16, 9), (16, 10), (17, 16), (12, 16), (7, 14), (29, 5), (30, 9), (16, 4), (12, 17))
+    k.hline("=", 12, 3, 13).hline("=", 12, 15, 24).vline("=", 9, 5, 12).vline("=", 4, 12, 18)
+    k.hline("=", 18, 4, 13).hline("=", 18, 15, 23).vline("=", 23, 16, 18)
+    k.put("B", (14, 12), (14, 18)).put("s", (14, 15))
+    g = k.grid()
+    L = Level(32)
+    citadel = (24, 12)
+    gates = [(18, 11), (18, 12), (18, 13), (19, 11), (19, 12), (20, 11), (20, 12), (22, 17), (23, 17), (24, 17), (23, 16), (23, 15)]
+    write(32, g, [
+        (2, 12, CASTLE, "Friendly"), (3, 15, ARSENAL, "Friendly"), (3, 8, AIRPORT, "Friendly"), (9, 4, DOCK, "Friendly"),
+        (7, 5, VILLAGE, "None"), (8, 19, VILLAGE, "None"), (12, 13, VILLAGE, "None"),
+        (citadel[0], citadel[1], CASTLE, "Enemy"), (25, 9, ARSENAL, "Enemy"), (29, 7, AIRPORT, "Enemy"), (18, 6, DOCK, "Enemy"),
+        (17, 8, VILLAGE, "Enemy"), (18, 17, VILLAGE, "Enemy"), (21, 9, VILLAGE, "Enemy"), (22, 14, VILLAGE, "Enemy"),
+        (30, 16, VILLAGE, "Enemy"),
+        (3, 12, QUARTERMASTER, "Friendly"), (2, 11, MEDIC, "Friendly"), (5, 12, HEAVY, "Friendly"), (5, 11, TANK, "Friendly"),
+        (5, 13, TANK, "Friendly"), (6, 12, M4, "Friendly"), (6, 11, INFANTRY, "Friendly"), (6, 13, INFANTRY, "Friendly"),
+        (4, 10, INFANTRY, "Friendly"), (5, 15, ARMORED, "Friendly"), (2, 13, SPGUN, "Friendly"), (3, 14, ROCKET, "Friendly"),
+        (4, 11, AA, "Friendly"), (2, 9, MISSILE, "Friendly"), (4, 8, GUNSHIP, "Friendly"),
+        (20, 12, HEAVY, "Enemy"), (21, 11, M4, "Enemy"), (25, 13, ROCKET, "Enemy"),
+        (23, 10, FLAK, "Enemy"), (25, 11, MISSILE, "Enemy"), (22, 13, ARTILLERY, "Enemy"),
+        (17, 12, TANK, "Enemy"), (17, 18, TANK, "Enemy"), (15, 10, INFANTRY, "Enemy"), (15, 16, INFANTRY, "Enemy"),
+        (18, 14, SPGUN, "Enemy"), (19, 4, RECON, "Enemy"),
+        (17, 4, BATTLESHIP, "Enemy"), (16, 1, GUNBOAT, "Enemy"), (29, 8, FIGHTER, "Enemy"),
+    ], "Friendly:6000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,HuoJian,XieErMan",
+        airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi", docks="XunYangJian,QianTing")
+    opening(L, lines(
+        ("Quartermaster", "The Great Works of Kestrel. Every gun Hale ever fired was cast behind those walls."),
+        ("Field Medic", "The foundry hands drew us the plan: casting sheds on this side of the Arden, the citadel and its furnaces beyond, and the Mere to the north."),
+        ("Quartermaster", "And on the Mere, his last ship. He had a battleship hauled up the river in pieces, like our destroyer, and put together in the yard."),
+        ("Field Medic", "Take the citadel, or bring down Hale himself, and the Pine Country is ours. He must not get away again."),
+        ("Commodore Hale", "You have chased me from the sea to the snow, Quartermaster. Here I have walls, furnaces and a flagship. Come and take them.")),
+        "Storm the Great Works: take Hale's citadel or bring Hale down within 54 rounds. Do not lose your castle.", 27)
+    L.trigger("Mark the citadel", [cond("任务目标结束", torf=1)],
+              [act("设定强调位置", position=g.pos([citadel]), markType="goal", markColor="red")])
+    # The flotilla rounds the point into the Mere on the second turn, so the opening view holds the army.
+    L.trigger("The flotilla on the Mere", [cond("当前回合", round=3)],
+              [act("生成部队", unit="巡洋舰/潜艇", position=g.pos([(11, 2), (10, 2)]), legion="军团1", queueIdx=4)])
+    L.trigger("Over the Arden", [cond("到达指定位置", legion="军团1", unit="任何部队",
+                                      position=g.pos([(15, r) for r in range(8, 22)]))],
+              [say(("Quartermaster", "We are over the Arden and among the casting sheds. Take them, and his furnaces have nothing to pour into."))])
+    L.trigger("The furnaces pour", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
+                                    cond("进攻单位生成次数", legion="军团2", unitNum=6, queueIdx=1),
+                                    cond("部队存在", legion="军团2", logic="=", unitNum=1, unit="村庄", position=g.pos([(21, 9)])),
+                                    cond("部队存在", legion="军团2", logic="<", unitNum=12, unit="任何部队", position="所有位置")],
+              [act("生成部队", unit="坦克/步兵", position=g.pos([(22, 9), (21, 13)]), legion="军团2", queueIdx=1)],
+              ttype="重复启动", friendly=0, enemy=1)
+    L.trigger("New guns sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
+              [say(("Field Medic", "Fresh tanks rolling out of the gun foundry. As long as it burns, he can make more. Take the foundry inside the walls!"))])
+    L.trigger("The townsfolk of Kestrel", [cond("当前回合", round=9)],
+              [act("生成部队", unit="步兵/步兵/坦克", position=g.pos([(2, 14), (3, 16), (4, 13)]), legion="军团1", queueIdx=1),
+               act("设定镜头位置", camera=g.pos([(3, 14)])),
+               say(("Quartermaster", "The men of Kestrel town have come up the valley: two squads of riflemen and a tank they built themselves."))])
+    L.trigger("The sheds taken", [cond("占领建筑", legion="军团1", position=g.pos([(17, 8), (18, 17)]))],
+              [say(("Commodore Hale", "The sheds are only sheds. The furnaces are in here with me."))], friendly=0, enemy=1)
+    L.trigger("The flagship sunk", [cond("部队失去", legion="军团2", unit="战舰")],
+              [say(("Quartermaster", "His battleship is on the bottom of the Mere! That was the last ship of Hale's fleet."))],
+              friendly=0, enemy=1)
+    L.trigger("The air wing", [cond("当前回合", round=17)],
+              [act("生成部队", unit="轰炸机/战斗机", position=g.pos([(3, 7), (2, 8)]), legion="军团1", queueIdx=2),
+               say(("Field Medic", "Our pilots from Pinecrest are overhead: a bomber and a fighter. Put the bomber on the citadel gate."))])
+    # Hale comes out once: when our army reaches his gates, or at last on his own, to break a siege.
+    L.trigger("At the gates", [cond("到达指定位置", legion="军团1", unit="任何部队", position=g.pos(gates)),
+                               cond("进攻单位生成次数", legion="军团2", unitNum=1, queueIdx=3)],
+              [act("生成部队", unit="Hero3/M4谢尔曼/M4谢尔曼/步兵", position=g.pos([(24, 11), (24, 10), (25, 12), (23, 12)]),
+                   legion="军团2", queueIdx=3),
+               act("设定镜头位置", camera=g.pos([citadel])),
+               say(("Commodore Hale", "So you are in my yard. Then I will meet you in it myself. Guard, to me!"),
+                   ("Quartermaster", "Hale has come out of the keep with his own guard. Break them and bring him down, and the war in the hills is over."))])
+    L.trigger("Hale's sortie", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=36),
+                                cond("进攻单位生成次数", legion="军团2", unitNum=1, queueIdx=3)],
+              [act("生成部队", unit="Hero3/M4谢尔曼/M4谢尔曼/步兵", position=g.pos([(20, 12), (21, 11), (21, 13), (20, 11)]),
+                   legion="军团2", queueIdx=3),
+               act("设定镜头位置", camera=g.pos([(20, 12)])),
+               say(("Commodore Hale", "Enough of waiting behind walls. Open the gate: I will drive them into the Arden myself!"),
+                   ("Field Medic", "Hale is riding out of the west gate with his guard. Bring him down and this is over."))],
+              friendly=0, enemy=1)
+    L.trigger("The Greywatch garrison", [cond("当前回合", round=25)],
+              [act("生成部队", unit="坦克/步兵/步兵", position=g.pos([(4, 12), (4, 14), (5, 16)]), legion="军团1", queueIdx=3),
+               act("改变胜利条件", changeDescription="Half the time is gone. Take Hale's citadel or bring Hale down by round 54."),
+               say(("Quartermaster", "The Greywatch garrison has come down the valley now the snow has stopped: two tanks, a rocket battery and riflemen. Throw them at the gates."))])
+    army_lost(L)
+    tail = [
+        ("Commodore Hale", "You have beaten a commodore, Quartermaster, not the war. Every gun I cast here went south to Marshal Voss."),
+        ("Field Medic", "Voss. Over the Red Waste, at Sable Rock. Then that is where the war goes next."),
+        ("Quartermaster", "Send for the Engineer and the Vanguard. The Pine Country is ours; the desert is next.")]
+    closing(L, "Hale's citadel taken", [no_castle("军团2")], [
+        ("Quartermaster", "The citadel is ours, and Hale with it. He was in the casting hall, with a pistol he never fired.")] + tail)
+    closing(L, "Hale brought down", [cond("部队失去", legion="军团2", unit="任何英雄")], [
+        ("Quartermaster", "Hale's guard is broken, and the Commodore is sitting in the mud of his own yard. He is our prisoner.")] + tail)
     L.done()

@@ -3,7 +3,7 @@
 #   menu-left/right/top/bottom   the action menu beside a unit at each edge of the screen
 #   forecast-two / forecast-one  the attack forecast with a counter-attack and without one
 #   shop                         the shop of an arsenal
-#   hero                         the hero panel before level 1
+#   hero                         the hero panel, from level 1's start panel
 #   dialogue                     a line of level 1's briefing
 # and, on tests/fixtures/maps/feedback.tmx (a short fight scripted by touch):
 #   target-prompt                "Choose a target" with the targets ringed, after Attack
@@ -76,7 +76,11 @@ shot("shop", [(-5, -3)], wait=60)
 print(json.dumps(events, indent=1))
 PY
     "$GW" --map "$MAP" --headless --size "$size" --seed 1 --save "$TMP/save" --input "$TMP/touch-$size.json"
-    "$GW" --headless --size "$size" --frames 3 --save "$TMP/save" --screenshot "$OUT/hero-$size.png"
+    # The hero panel, opened from level 1's start panel on the world map.
+    cat > "$TMP/hero-$size.json" <<EOF
+[{"frame": 20, "tapLevel": 1}, {"frame": 30, "tapButton": "heroBtn"}, {"frame": 45, "screenshot": "$OUT/hero-$size.png"}]
+EOF
+    "$GW" --headless --size "$size" --frames 46 --save "$TMP/hero-save" --input "$TMP/hero-$size.json"
     "$GW" --level 1 --headless --size "$size" --frames 240 --save "$TMP/save" --screenshot "$OUT/dialogue-$size.png"
 done
 # ---- feedback: a short fight on feedback.tmx, each moment shot at both sizes.

@@ -46,16 +46,27 @@ inline void writerReady(int readyFd) {
 }
 
 // kills times over: runs the writer, kills it after a random delay of 0 to maxDelayMicros
-// (drawn from seed), then check(kill) looks at what it left; stops at the first fatal failure.
+// (drawn from seed), then check(kill, gotOn) looks at what it left and sets gotOn when the
+// writer got on since the kill before; stops at the first fatal failure. On a busy machine, where the delay is
+// too short for the writer to finish a write, the longest delay doubles (up to a quarter of a
+// second) after two kills in a row that found nothing new, so the kills keep landing among the
+// writes rather than all before the first.
 inline void killRepeatedly(int kills, unsigned seed, int maxDelayMicros, const std::function<void(int readyFd)>& writer,
-                           const std::function<void(int kill)>& check) {
+                           const std::function<void(int kill, bool& gotOn)>& check) {
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delayMicros(0, maxDelayMicros);
+    int unchangedInARow = 0;
     for (int kill = 0; kill < kills; ++kill) {
+        std::uniform_int_distribution<int> delayMicros(0, maxDelayMicros);
         forkWriterAndKill(writer, static_cast<useconds_t>(delayMicros(rng)));
         if (::testing::Test::HasFatalFailure()) return;
-        check(kill);
+        bool gotOn = false;
+        check(kill, gotOn);
         if (::testing::Test::HasFatalFailure()) return;
+        unchangedInARow = gotOn ? 0 : unchangedInARow + 1;
+        if (unchangedInARow >= 2 && maxDelayMicros < 250000) {
+            maxDelayMicros *= 2;
+            unchangedInARow = 0;
+        }
     }
 }
 

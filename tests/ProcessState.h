@@ -42,6 +42,7 @@
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
+#include "platform/I18n.h"
 #include "platform/Settings.h"
 #include "platform/Tween.h"
 #include "platform/ui/TextFit.h"
@@ -83,6 +84,7 @@ inline void resetProcessState() {
     Input::Instance().reset();
     Random::Instance().setSeed(1);
     Settings::Instance().reset();
+    I18n::Instance().reset();
     Camera::main() = Camera{};
     Resources::setDataDir(GRIDWAR_DATA_DIR);
     Atlas::setArtDir(Atlas::locateArtDir("", ""));

@@ -421,13 +421,20 @@ void AIPlayer::endMarch(WarActor* u, Actor* target) {
         u->setOperatorCnt(0);
     }
     if (u->ActorModel().isHero && u->CurrentHp() < kHeroSkillHp && _levelMap) {
-        if (u->CO() == kSkill2Gauge) {
-            computerStep(MessageType::Skill, u, tile, "Skill2");
-            _levelMap->useSkill(LevelMap::SkillType::Skill2, tile, u);
-        } else if (u->CO() >= kSkill1Gauge) {
-            computerStep(MessageType::Skill, u, tile, "Skill1");
-            _levelMap->useSkill(LevelMap::SkillType::Skill1, tile, u);
+        using Skill = LevelMap::SkillType;
+        const Skill skill = u->CO() == kSkill2Gauge   ? Skill::Skill2
+                            : u->CO() >= kSkill1Gauge ? Skill::Skill1
+                                                      : Skill::None;
+        if (skill == Skill::None) return;
+        // A gem goes on the free tile nearest the hero, never under the hero itself.
+        Vector3Int aim = tile;
+        if (u->ActorModel()._heroType == WarActorModel::HeroType::Hero2) {
+            auto free = _levelMap->nearestSkillTargetTile(u->ActorModel(), skill, u->TilePos());
+            if (!free) return;
+            aim = *free;
         }
+        computerStep(MessageType::Skill, u, aim, skill == Skill::Skill2 ? "Skill2" : "Skill1");
+        _levelMap->useSkill(skill, aim, u);
     }
 }
 

@@ -29,6 +29,7 @@ GameRun::GameRun(Options options, PerfLog& perf) : o_(std::move(options)), perf_
 std::optional<int> GameRun::open(const char* programPath) {
     if (auto quit = openSettings(programPath)) return quit;
     if (auto quit = openDisplay()) return quit;
+    openSound(programPath);
     if (!o_.replayFile.empty()) return openReplay();
     // Without --level or --map the run is the whole game: the loading screen, then the world map.
     if (o_.wantsGame()) return openGame();
@@ -55,6 +56,14 @@ std::optional<int> GameRun::openSettings(const char* programPath) {
         if (!loaded) return failRun(loaded.error().message());
         script_ = std::move(loaded.value());
     }
+
+    // The player's settings: the language and the volumes at once. A run played by an input
+    // script or by taps keeps its frames' timeline: it starts at speed x1 and, unless stored
+    // otherwise, without the question before End Round (its taps of "_buttonEnd" end the round).
+    const bool scripted = script_.has_value() || !o_.tapsFile.empty();
+    settings_ = GameSettings::load(!scripted);
+    if (scripted) settings_.battleSpeed = 1;
+    settings_.apply();
 
     if (auto err = BattleSession::loadConfiguration()) return failRun(err->message());
     return std::nullopt;
@@ -94,6 +103,7 @@ std::optional<int> GameRun::openBattle() {
         if (o_.online) checkRoomFile(idx, options.seed);
         if (auto err = levelStart.startGame(idx, session, options, *camera_)) return failRun(err->message());
         if (!session.map()) return failRun(path_ + ": there is no map for level " + std::to_string(idx));
+        playBattleMusic(idx);
     } else {
         if (auto err = session.open(path_, options)) return failRun(err->message());
         levelStart.isStarRound = true;
@@ -134,11 +144,9 @@ std::optional<int> GameRun::setUpScreen() {
     }
     BattleUi& ui = ui_.emplace(&display_->renderer(), display_->renderer().width(), display_->renderer().height());
     ui.install(GameManager::Instance());
-    // End Round asks first while units can still act: the stored setting "confirmEndRound"
-    // (1 or 0) decides; without it a person is asked, and a run played by an input script or
-    // by taps is not (its taps of "_buttonEnd" end the round as before).
-    const bool scripted = script_.has_value() || !o_.tapsFile.empty();
-    ui.panelMain().askBeforeEndRound = Settings::Instance().getInt("confirmEndRound", scripted ? 0 : 1) != 0;
+    // End Round asks first while units can still act, as the settings say.
+    ui.panelMain().askBeforeEndRound = settings_.confirmEndRound;
+    addPauseButton();
     ui.bannerWaitsForDialogue = true;
     // The map's camera rules with the box from the view, in the part of the screen the panels
     // leave free: the local side's units and as much of the map as fits at a readable size.
@@ -186,6 +194,7 @@ std::optional<int> GameRun::setUpRun() {
 std::optional<int> GameRun::setUpPlayers() {
     driver_.emplace(*session_, *ui_, *camera_);
     MarkerView& markers = markers_.emplace(display_->renderer(), *camera_);
+    markers.showGrid = settings_.showGrid;
     view_->overTiles = [&markers](LevelMap& map) { markers.draw(map); };
     if (!o_.tapsFile.empty()) tapper_.emplace(*session_, *ui_);
     return std::nullopt;

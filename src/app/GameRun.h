@@ -27,6 +27,7 @@
 #include "app/ScriptPlayer.h"
 #include "app/WorldScreen.h"
 #include "frontend/BattleView.h"
+#include "frontend/GameSettings.h"
 #include "frontend/LevelStart.h"
 #include "frontend/MarkerView.h"
 #include "frontend/SwitchBlack.h"
@@ -110,12 +111,26 @@ private:
     void endBattleLog();
     void resumeLoggedBattle();
     void addWorldButton();
+    // The battle's pause button: it opens the settings panel over the battle.
+    void addPauseButton();
+    // Opens the settings panel on a screen's popups; its choices go into effect at once.
+    void showSettings(ui::Popups& popups);
+    // The settings that shape the battle screen: the question before End Round, the grid.
+    void applySettingsToBattle();
+    // How fast the battle's time runs this frame: the battle speed, 0 while paused.
+    float battleTimeScale() const;
     void updateWorldButton();
     // The battle screen's objects go (the map stays loaded unless clearMap).
     void dropBattleScreen();
     // The dump of the game: the battle, the scene, the loaded level and the progress.
     std::string dumpText() const;
     void stepClock(float dt);
+
+    // The sound (GameRunSound.cpp): the backend, the volumes and each scene's music.
+    void openSound(const char* programPath);
+    void playWorldMusic();
+    void playBattleMusic(int level);
+    bool writeSoundLog();
 
     // One frame's steps, in the order they happen (GameRunLoop.cpp).
     bool takeInput(int frame);  // false: the run ends before this frame is played
@@ -174,6 +189,10 @@ private:
     int worldFramesAfterTaps_ = 0;
     bool viaNetwork_ = false;
     ui::Button* worldButton_ = nullptr;
+    ui::Button* pauseButton_ = nullptr;
+    // The player's settings; the battle stands still while the settings panel is open over it.
+    GameSettings settings_;
+    bool settingsOpen_ = false;
     std::optional<BattleLog> battleLog_;
     bool replayedBattle_ = false;
     bool online_ = false;    // the battle on screen is played against another device

@@ -5,6 +5,7 @@
 
 #include "app/GameRun.h"
 #include "battle/GameManager.h"
+#include "platform/Audio.h"
 #include "platform/Input.h"
 #include "common/Utils.h"
 #include "platform/Log.h"
@@ -38,7 +39,7 @@ int GameRun::play() {
         const float dt = stepSeconds(frame);
         if (fixedSteps) stepClock(dt);
         if (scene_ == Scene::Battle) {
-            session_->frame(dt);
+            session_->frame(dt * battleTimeScale());
             onlineFrame();
             followAction();
             // The battle camera keeps only its pitch.
@@ -53,6 +54,7 @@ int GameRun::play() {
             Scheduler::Instance().update(dt);
             loadingFrame();
         }
+        Audio::Instance().update();
         // Scene changes asked for during the frame.
         for (size_t i = 0; i < deferred_.size(); ++i) deferred_[i]();
         deferred_.clear();
@@ -218,6 +220,7 @@ int GameRun::finish() {
         drawScene();
         if (!display_->renderer().savePNG(o_.screenshotFile)) status_ = 1;
     }
+    if (!writeSoundLog()) return failRun(o_.soundLogFile + ": cannot write the sound log", 1);
     if (!o_.dumpFile.empty()) {
         std::ofstream out(o_.dumpFile, std::ios::binary);
         out << dumpText();

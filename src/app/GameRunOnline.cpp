@@ -13,6 +13,7 @@
 #include "common/MainThreadCall.h"
 #include "frontend/panels/NetPanels.h"
 #include "online/WSNetworkManager.h"
+#include "platform/I18n.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Scheduler.h"
@@ -44,12 +45,12 @@ void GameRun::prepareOnline() {
     gm.netReadyForCommand = [this] { return session_->settled(); };
     gm.showNetWait = [this](bool show, const std::string& label) { showNetWait(show, label); };
     gm.onOpponentLeft = [this] {
-        if (ui_) ui_->showTips("Opponent left");
+        if (ui_) ui_->showTips(tr("ui.opponentLeft"));
         Scheduler::Instance().delayCall(kLeftNoticeSeconds, [this] { deferred_.push_back([this] { leaveOnline(); }); });
     };
     gm.onOutOfSync = [this](const std::string& ours, const std::string& theirs) {
         Log::warning("online: out of sync (ours " + ours + ", theirs " + theirs + ")");
-        if (ui_) ui_->showTips("Out of sync");
+        if (ui_) ui_->showTips(tr("ui.outOfSync"));
     };
 }
 

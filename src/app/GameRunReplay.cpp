@@ -12,6 +12,8 @@
 #include "app/GameRun.h"
 #include "battle/GameManager.h"
 #include "frontend/panels/HudConfig.h"
+#include "platform/I18n.h"
+#include "platform/Audio.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -34,6 +36,7 @@ std::optional<int> GameRun::openReplay() {
     session_.emplace();
     if (auto err = openLoggedBattle(*session_, replay_->header)) return failRun(err->message());
     path_ = replay_->header.mapFile();
+    playBattleMusic(replay_->header.level);
     levelStart_.emplace();
     switchBlack_.emplace(&*levelStart_);
     if (auto quit = setUpScreen()) return quit;
@@ -69,12 +72,13 @@ void GameRun::replayFrame() {
     };
     char speed[16];
     std::snprintf(speed, sizeof speed, replaySpeed_ < 1 ? "%.2gx" : "%.0fx", static_cast<double>(replaySpeed_));
-    replayCaption_->text = "Replay: command " + std::to_string(replayAt_) + " of " +
-                           std::to_string(replay_->entries.size()) + "  ·  " + speed +
-                           (replayPaused_ ? "  ·  paused (Space goes on)" : "  ·  Space pauses, + and - speed");
+    replayCaption_->text =
+        tr("ui.replayCaption", {std::to_string(replayAt_), std::to_string(replay_->entries.size()), speed}) +
+        tr(replayPaused_ ? "ui.replayPaused" : "ui.replayRunning");
     // Nobody ends a round here: the log does.
     if (ui::Button* end = ui_->panelMain()._buttonEnd) end->visible = false;
     auto draw = [&] {
+        Audio::Instance().update();
         drawMap();
         ui_->update();
         if (ui::Button* end = ui_->panelMain()._buttonEnd) end->visible = false;

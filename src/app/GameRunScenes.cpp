@@ -16,6 +16,8 @@
 #include "frontend/panels/LevelPopups.h"
 #include "frontend/panels/PanelHero.h"
 #include "frontend/panels/PanelSelectLv.h"
+#include "frontend/panels/PanelSettings.h"
+#include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
@@ -23,6 +25,7 @@
 #include "session/BattleReplay.h"
 #include "platform/ui/Controls.h"
 #include "scripting/TaskManager.h"
+#include "units/UnitSounds.h"
 
 namespace gw {
 
@@ -70,7 +73,7 @@ std::optional<int> GameRun::openGame() {
     backdrop.stretch();
     backdrop.add<ui::Text>("GRIDWAR", 72, Color{1, 0.84f, 0.35f, 1}, ui::Text::Align::Center)
         .place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -90}, {700, 100});
-    backdrop.add<ui::Text>("Loading the campaign…", 30, Color{0.85f, 0.88f, 0.95f, 1}, ui::Text::Align::Center)
+    backdrop.add<ui::Text>(ui::K("ui.loading"), 30, Color{0.85f, 0.88f, 0.95f, 1}, ui::Text::Align::Center)
         .place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {700, 44});
     auto& track = backdrop.add<ui::Image>(Color{0.16f, 0.19f, 0.26f, 1});
     track.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 70}, {560, 26});
@@ -108,6 +111,7 @@ void GameRun::loadingFrame() {
                 [this, level] { deferred_.push_back([this, level] { startLevel(level); }); }, true);
         };
         panel.onRefreshMap = [this] { world_->refreshMarkers(); };
+        panel.onSettings = [this] { showSettings(world_->popups()); };
         panel.onNetworkToggled = [this](bool on) { viaNetwork_ = on; };
         world.world().onLockedTapped = [](int level) { Log::info("world map: level " + std::to_string(level) + " is locked"); };
     } else if (loadingStep_ == 2 && world_) {
@@ -143,6 +147,7 @@ void GameRun::showWorld(bool reset) {
     if (scene_ == Scene::Battle && session_->map()) levelStart_->saveCamera(*camera_);
     scene_ = Scene::World;
     world_->show(GameManager::Instance().CurrentLv(), levelStart_->_currentPlayIdx);
+    playWorldMusic();
 }
 
 void GameRun::worldFrame(float dt) {
@@ -178,6 +183,7 @@ void GameRun::playWorldEvents(int frame) {
 }
 
 void GameRun::chooseLevel(int idx) {
+    Audio::Instance().playEffect(sounds::kPanel);
     if (idx == levelStart_->_currentPlayIdx)
         showAgain(idx);
     else
@@ -196,7 +202,7 @@ void GameRun::showStart(int idx, int rewardTiLiNum, int rewardGoldNum, int tili)
         auto heroText = [] {
             GameManager& gm = GameManager::Instance();
             if (gm._heroes.empty()) return std::string();
-            return PanelHero::heroName("40000" + std::to_string(static_cast<int>(gm.getHero(0)) + 1));
+            return PanelHero::heroTitle("40000" + std::to_string(static_cast<int>(gm.getHero(0)) + 1));
         };
         panel.setHeroName(heroText());
         panel.onHero = [this, heroText](int mapIdx) {
@@ -268,6 +274,7 @@ bool GameRun::startLevel(int idx) {
     }
     world_->hide();
     scene_ = Scene::Battle;
+    playBattleMusic(idx);
     if (resume) {
         ui_->resize(display_->renderer().width(), display_->renderer().height());
         return true;
@@ -344,7 +351,12 @@ void GameRun::resumeLoggedBattle() {
     if (data.header.level <= 0) return setAside(path + ": the battle is not a level of the campaign");
     Log::info("resuming level " + std::to_string(data.header.level) + ": replaying " +
               std::to_string(data.entries.size()) + " commands");
-    if (auto fault = replayBattleLog(*session_, data, path)) {
+    std::optional<ReplayFault> fault;
+    {
+        AudioSilence silence;  // the battle replayed out of sight is not heard
+        fault = replayBattleLog(*session_, data, path);
+    }
+    if (fault) {
         session_->close();
         return setAside(fault->message);
     }
@@ -367,7 +379,7 @@ void GameRun::addWorldButton() {
     auto& button = ui_->canvas().safeRoot().add<ui::Button>(Color{0.2f, 0.3f, 0.45f, 0.92f});
     button.name = "worldBtn";
     button.place({1, 0}, {1, 0}, {-16, 16}, {150, 60});
-    button.add<ui::Text>("World", 28, Color{1, 1, 1, 1}, ui::Text::Align::Center).stretch();
+    button.add<ui::Text>(ui::K("ui.world"), 28, Color{1, 1, 1, 1}, ui::Text::Align::Center).stretch();
     button.onClick = [this] {
         if (switchBlack_->active()) return;
         switchBlack_->playGameIn([this] { deferred_.push_back([this] { showWorld(false); }); }, false);
@@ -375,7 +387,53 @@ void GameRun::addWorldButton() {
     worldButton_ = &button;
 }
 
+void GameRun::addPauseButton() {
+    auto& button = ui_->canvas().safeRoot().add<ui::Button>(Color{0.2f, 0.3f, 0.45f, 0.92f});
+    button.name = "pauseBtn";
+    button.add<ui::Text>(ui::K("ui.pause"), 28, Color{1, 1, 1, 1}, ui::Text::Align::Center).stretch();
+    button.onClick = [this] {
+        if (ui_ && !settingsOpen_) showSettings(ui_->popups());
+    };
+    pauseButton_ = &button;
+}
+
+void GameRun::showSettings(ui::Popups& popups) {
+    ui::Popup* opened = popups.open(
+        "Popups/PanelSettings",
+        [this](ui::Popup& p) {
+            auto& panel = static_cast<PanelSettings&>(p);
+            panel.setData(settings_);
+            panel.onChanged = [this](const GameSettings& s) {
+                settings_ = s;
+                applySettingsToBattle();
+            };
+            panel.onGone = [this] { settingsOpen_ = false; };
+        },
+        true);
+    settingsOpen_ = opened != nullptr;
+}
+
+void GameRun::applySettingsToBattle() {
+    if (ui_) ui_->panelMain().askBeforeEndRound = settings_.confirmEndRound;
+    if (markers_) markers_->showGrid = settings_.showGrid;
+}
+
+float GameRun::battleTimeScale() const {
+    // Online, the other device goes on: the battle does not stand still for the panel.
+    if (settingsOpen_ && !online_) return 0;
+    return static_cast<float>(settings_.battleSpeed);
+}
+
 void GameRun::updateWorldButton() {
+    // The pause button sits between the two sides' panels at the top of a wide screen; a tall
+    // screen has no room there, and it goes under the panel at the upper left.
+    if (pauseButton_) {
+        const ui::Rect r = ui_->canvas().safeRoot().rect();
+        if (r.h > r.w)
+            pauseButton_->place({0, 0}, {0, 0}, {16, 16 + 150 + 10}, {76, 60});
+        else
+            pauseButton_->place({0.5f, 0}, {0.5f, 0}, {0, 16}, {76, 60});
+    }
     if (!worldButton_) return;
     GameManager& gm = GameManager::Instance();
     worldButton_->visible = !online_ && gm.isMyTurn() && !gm.IsOver() && session_->settled() &&
@@ -384,6 +442,7 @@ void GameRun::updateWorldButton() {
 
 void GameRun::dropBattleScreen() {
     worldButton_ = nullptr;
+    pauseButton_ = nullptr;
     netInfo_ = nullptr;
     netWait_ = nullptr;
     if (battleLog_ && battleLog_->recording()) battleLog_->stopRecording();

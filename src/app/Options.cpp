@@ -39,7 +39,10 @@ std::optional<int> readOptions(int argc, char** argv, Options& o) {
     app.add_option("--font", o.fontFile,
                    "font file text is drawn in (default: fonts/ beside the program, as the build puts it); "
                    "a file that cannot be opened is said once and the built-in letters draw the text");
-    app.add_flag("--headless", o.headless, "draw off-screen; no display needed");
+    app.add_flag("--headless", o.headless, "draw off-screen; no display needed (and no sound device)");
+    app.add_option("--sound", o.soundDir, "folder of the built sound (default: sound/ beside the program)");
+    app.add_option("--sound-log", o.soundLogFile,
+                   "with --headless: write the effects and music started, in order, to this file");
     app.add_option("--frames", o.frames, "quit after K frames")->check(CLI::Range(1, 1000000000));
     app.add_option("--screenshot", o.screenshotFile, "write the last frame as a PNG file");
     app.add_option("--input", o.inputFile, "script of timed input events (JSON)");

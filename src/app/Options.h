@@ -17,7 +17,9 @@ struct Options {
     std::string sizeText = "1280x720";
     int width = 0, height = 0;  // the screen size read from sizeText
     std::string dataDir, saveDir;
-    std::string fontFile;  // the font text is drawn in (empty: the one the build put beside the program)
+    std::string fontFile;
+    std::string soundDir;      // the built sound (empty: sound/ beside the program)
+    std::string soundLogFile;  // headless: the effects and music started, one a line  // the font text is drawn in (empty: the one the build put beside the program)
     unsigned long long seed = 1;
     bool aiVsAi = false, headless = false;
     int frames = 0;  // quit after this many frames (0: no limit asked)

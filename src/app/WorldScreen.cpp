@@ -5,8 +5,11 @@
 #include "frontend/panels/LevelPopups.h"
 #include "frontend/panels/PanelHero.h"
 #include "frontend/panels/PanelSelectLv.h"
+#include "frontend/panels/PanelSettings.h"
+#include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/ui/Controls.h"
+#include "units/UnitSounds.h"
 
 namespace gw {
 
@@ -23,6 +26,7 @@ WorldScreen::WorldScreen(Renderer& renderer, Camera& camera)
     canvas_.setSafeArea(HudConfig::Instance().safeArea(renderer.width(), renderer.height()));
     popups_.registerPopup("Popups/PanelHero", [] { return std::make_unique<PanelHero>(); });
     registerLevelPopups(popups_);
+    registerSettingsPopup(popups_);
     panel_ = &canvas_.safeRoot().add<PanelSelectLv>();
     panel_->visible = false;
 }
@@ -104,6 +108,7 @@ bool WorldScreen::pressButton(const std::string& fieldName) {
     auto* button = dynamic_cast<ui::Button*>(canvas_.popupLayer().find(fieldName));
     if (!button) button = dynamic_cast<ui::Button*>(canvas_.root().find(fieldName));
     if (!button || !button->activeInHierarchy() || !button->interactable) return false;
+    Audio::Instance().playEffect(sounds::kButton);
     if (button->onClick) button->onClick();
     return true;
 }

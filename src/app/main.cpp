@@ -6,12 +6,15 @@
 #include "app/GameRun.h"
 #include "app/Options.h"
 #include "app/PerfLog.h"
+#include "platform/Audio.h"
 
 int main(int argc, char** argv) {
     gw::PerfLog perf;  // its clock starts with the program
     gw::Options options;
     if (auto quit = gw::readOptions(argc, argv, options)) return *quit;
     gw::GameRun run(std::move(options), perf);
-    if (auto quit = run.open(argv[0])) return *quit;
-    return run.play();
+    const auto quit = run.open(argv[0]);
+    const int status = quit ? *quit : run.play();
+    gw::Audio::install(nullptr);  // the sound closes while the program is still whole
+    return status;
 }

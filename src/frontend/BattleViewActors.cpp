@@ -8,6 +8,7 @@
 #include "common/AppConst.h"
 #include "frontend/BattleView.h"
 #include "frontend/Effects.h"
+#include "platform/I18n.h"
 #include "platform/AnimationController.h"
 #include "platform/Atlas.h"
 #include "platform/Scheduler.h"
@@ -334,7 +335,7 @@ void BattleView::drawCredits() {
     }
     if (credit_.empty()) return;
     int size = std::clamp(renderer_->height() / 60, 10, 22);
-    TextureId t = text(credit_, size, {1, 1, 1, 0.55f});
+    TextureId t = text(tr("ui.iconCredit"), size, {1, 1, 1, 0.55f});
     if (auto sz = renderer_->textureSize(t)) {
         float tw = static_cast<float>(sz->first), th = static_cast<float>(sz->second);
         renderer_->drawRect(t, renderer_->width() - tw - size * 0.5f, renderer_->height() - th - size * 0.3f, tw, th);

@@ -6,6 +6,7 @@
 #include "frontend/MainScene.h"
 #include "frontend/panels/SkillTexts.h"
 #include "map/LevelMap.h"
+#include "platform/I18n.h"
 #include "platform/SceneObject.h"
 #include "platform/Scheduler.h"
 #include "units/WarActor.h"
@@ -290,7 +291,7 @@ void Effects::start(const std::vector<EffectEvent>& events) {
             case K::Sighted: marks_.push_back({Mark::Kind::Sighted, e.at, 0, 1.8f, {1, 0.85f, 0.2f, 1}}); break;
             case K::Refreshed:
                 marks_.push_back({Mark::Kind::Ring, e.at, 0, 1.0f, {0.5f, 0.9f, 1.0f, 1}});
-                floaters_.push_back({"READY", e.at, 0, 1.4f, {0.6f, 0.9f, 1.0f, 1}, false});
+                floaters_.push_back({tr("ui.ready"), e.at, 0, 1.4f, {0.6f, 0.9f, 1.0f, 1}, false});
                 break;
             case K::SkillUsed:
                 marks_.push_back({Mark::Kind::Ring, e.at, 0, 0.9f, {1.0f, 0.85f, 0.3f, 1}});
@@ -467,8 +468,9 @@ void Effects::draw() {
         renderer_->drawRect(tx, p.x - tw / 2, p.y - th / 2, tw, th, {1, 1, 1, alpha});
         if (f.critical) {
             const int ls = std::max(10, size / 2);
-            TextureId lab = textTexture("CRITICAL", ls, {1.0f, 0.95f, 0.5f, 1});
-            TextureId labRim = textTexture("CRITICAL", ls, {0.35f, 0.1f, 0, 1});
+            const std::string critical = tr("ui.critical");
+            TextureId lab = textTexture(critical, ls, {1.0f, 0.95f, 0.5f, 1});
+            TextureId labRim = textTexture(critical, ls, {0.35f, 0.1f, 0, 1});
             if (auto ls2 = renderer_->textureSize(lab)) {
                 const float lw = static_cast<float>(ls2->first), lh = static_cast<float>(ls2->second);
                 const float y = p.y - th / 2 - lh * 0.9f;

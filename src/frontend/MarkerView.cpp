@@ -30,6 +30,17 @@ std::vector<std::uint8_t> tileShape(int size, bool frameOnly) {
     return px;
 }
 
+// A tile's outline for the grid: a thin line along its edges, shared with its neighbours.
+std::vector<std::uint8_t> gridShape(int size) {
+    std::vector<std::uint8_t> px(static_cast<size_t>(size * size * 4), 255);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int e = std::min(std::min(x, size - 1 - x), std::min(y, size - 1 - y));
+            px[static_cast<size_t>(y * size + x) * 4 + 3] = e == 0 ? 255 : e == 1 ? 110 : 0;
+        }
+    return px;
+}
+
 enum class Kind { Move, Fringe, Target, Chosen, Select, Prohibit, Skill, Arrow, Other };
 
 struct Look {
@@ -48,11 +59,14 @@ MarkerView::MarkerView(Renderer& renderer, Camera& camera) : renderer_(&renderer
     auto fill = tileShape(64, false), frame = tileShape(64, true);
     fillTex_ = renderer.createTexture(64, 64, fill.data());
     frameTex_ = renderer.createTexture(64, 64, frame.data());
+    auto grid = gridShape(64);
+    gridTex_ = renderer.createTexture(64, 64, grid.data());
 }
 
 MarkerView::~MarkerView() {
     renderer_->destroyTexture(fillTex_);
     renderer_->destroyTexture(frameTex_);
+    renderer_->destroyTexture(gridTex_);
     for (auto& [k, t] : pictures_)
         if (t) renderer_->destroyTexture(t);
 }
@@ -64,7 +78,34 @@ TextureId MarkerView::picture(const std::string& atlas, const std::string& name)
     return pictures_[key] = path.empty() ? 0 : renderer_->loadTexture(path);
 }
 
+void MarkerView::drawGrid(LevelMap& map) {
+    const float w = static_cast<float>(renderer_->width()), h = static_cast<float>(renderer_->height());
+    const float s = (map._tilemapBuilding ? map._tilemapBuilding->cellSize() : 1.0f) / 2;
+    const Vector3Int lo = map._tileMapBounds[0], hi = map._tileMapBounds[1];
+    for (int x = lo.x + 1; x < hi.x; ++x)
+        for (int y = lo.y + 1; y < hi.y; ++y) {
+            const Vector3 c = map.getWorldPosByTile({x, y, 0});
+            const Vector3 corners[4] = {
+                {c.x - s, c.y + s, 0}, {c.x + s, c.y + s, 0}, {c.x + s, c.y - s, 0}, {c.x - s, c.y - s, 0}};
+            Vector2 px[4];
+            bool off = false;
+            float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+            for (int i = 0; i < 4; ++i) {
+                const Vector3 sp = camera_->worldToScreenPoint(corners[i]);
+                if (sp.z < camera_->nearClipPlane) off = true;
+                px[i] = renderer_->toPixel(sp);
+                minX = std::min(minX, px[i].x);
+                maxX = std::max(maxX, px[i].x);
+                minY = std::min(minY, px[i].y);
+                maxY = std::max(maxY, px[i].y);
+            }
+            if (off || maxX < 0 || minX > w || maxY < 0 || minY > h) continue;
+            renderer_->drawQuad(gridTex_, px, {0.05f, 0.08f, 0.1f, 0.38f});
+        }
+}
+
 void MarkerView::draw(LevelMap& map) {
+    if (showGrid) drawGrid(map);
     std::vector<LevelMap::MarkTile*> marks;
     map.collect(marks);
     const double clock = Scheduler::Instance().now();

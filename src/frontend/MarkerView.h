@@ -21,8 +21,10 @@ public:
     MarkerView(const MarkerView&) = delete;
     MarkerView& operator=(const MarkerView&) = delete;
 
-    // Draws every marker under the map, the move area first and the arrow last.
+    // Draws every marker under the map, the move area first and the arrow last; with showGrid,
+    // the lines between the playable tiles under them all.
     void draw(LevelMap& map);
+    bool showGrid = false;
 
     // Frames a target marker cycles through, and how many it shows a second.
     static constexpr int kTargetFrames = 4;
@@ -35,7 +37,8 @@ private:
     TextureId picture(const std::string& atlas, const std::string& name);
     Renderer* renderer_;
     Camera* camera_;
-    TextureId fillTex_ = 0, frameTex_ = 0;
+    void drawGrid(LevelMap& map);
+    TextureId fillTex_ = 0, frameTex_ = 0, gridTex_ = 0;
     std::map<std::string, TextureId> pictures_;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Atlas.h"
+#include "platform/I18n.h"
 #include "units/GameConfigManager.h"
 
 namespace gw {
@@ -140,10 +141,12 @@ void WorldMapView::drawMarker(WorldLevel& world, const WorldLevel::WorldLevelIte
             break;
         case S::Open: drawLabel(number, at, size, {1, 1, 1, 1}, {0.1f, 0.14f, 0.22f, 0.85f}); break;
         case S::Locked:
-            drawLabel(number + " locked", at, size * 3 / 4, {0.85f, 0.85f, 0.9f, 1}, {0.15f, 0.15f, 0.18f, 0.75f});
+            drawLabel(tr("ui.locked", {number}), at, size * 3 / 4, {0.85f, 0.85f, 0.9f, 1},
+                      {0.15f, 0.15f, 0.18f, 0.75f});
             break;
         case S::ComingSoon:
-            drawLabel(number + " coming soon", at, size * 3 / 4, {0.85f, 0.85f, 0.9f, 1}, {0.15f, 0.15f, 0.18f, 0.75f});
+            drawLabel(tr("ui.comingSoon", {number}), at, size * 3 / 4, {0.85f, 0.85f, 0.9f, 1},
+                      {0.15f, 0.15f, 0.18f, 0.75f});
             break;
         case S::Hidden: break;
     }

@@ -61,9 +61,11 @@ void LevelMap::cancelTiles() {
 void LevelMap::removeTestMarkTile() {
     if (!_tilemapFog) return;
     RemoveAllChildren(*_tilemapFog, false);
-    // Forget every marker that hung there, so nothing points at them once they are gone.
+    // Forget every marker that hung there, so nothing points at them once they are gone; the
+    // goal markers hang there too, and the next marking of the goal tiles destroys what its
+    // list still holds.
     auto under = [this](const SceneObject* o) { return o && o->parent() == _tilemapFog; };
-    for (auto* list : {&_moveTiles, &skillAreas, &hero2BaoShiAreas}) std::erase_if(*list, under);
+    for (auto* list : {&_moveTiles, &skillAreas, &hero2BaoShiAreas, &RescueTiles}) std::erase_if(*list, under);
     for (auto* dict : {&_moveTilesDict, &_baoShiTilesDict})
         std::erase_if(*dict, [&](const auto& e) { return under(e.second); });
 }

@@ -22,6 +22,7 @@
 #include "online/MessageType.h"
 #include "platform/SceneObject.h"
 #include "platform/TileLayer.h"
+#include "units/BuildingModel.h"
 #include "units/Terrain.h"
 
 namespace gw {
@@ -329,6 +330,12 @@ public:
     // A tile a unit of the model may be placed on: no building ground, nobody registered there
     // (hidden units included) and terrain its movement can enter.
     bool isPlacementTile(const WarActorModel& model, Vector3Int pos);
+    // The producing kind whose list a building's shop offers the side whose turn it is: the
+    // building's own kind, or the arsenal's while a Hero1 side's second skill runs.
+    static BuildingModel::Base shopKind(const Actor& building);
+    // The unit types that shop offers (the level's list of that kind); the purchases a side
+    // may make at the building are exactly these.
+    std::vector<std::string> shopList(const Actor& building) const;
     // Starts placing a bought unit next to the selected building; false when no tile is free.
     bool buildWarActor(const WarActorModel& warActorModel);
     // Produces a bought unit on pos for bActor's side when pos is a placement tile.
@@ -380,6 +387,9 @@ public:
     // with a casting reach r > 0, a tile within r of it (not itself) that is neither cliff nor
     // off the map and that no actor stands on; with reach 0, the destination itself.
     bool isSkillTargetTile(const WarActorModel& model, SkillType skill, Vector3Int from, Vector3Int t);
+    // The target tile nearest to `from` (the first of a ring in the order the target tiles are
+    // shown); none when every tile in reach is cliff, off the map or taken.
+    std::optional<Vector3Int> nearestSkillTargetTile(const WarActorModel& model, SkillType skill, Vector3Int from);
 
     // --- command legality (LevelMapLegality.cpp) ---
     // Why the side whose turn it is may not give this unit command now: walk movePaths (in any

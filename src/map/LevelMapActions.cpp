@@ -4,7 +4,9 @@
 #include "battle/GameManager.h"
 #include "common/Saturate.h"
 #include "map/LevelMap.h"
+#include "platform/Audio.h"
 #include "platform/Log.h"
+#include "units/UnitSounds.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
 
@@ -96,6 +98,7 @@ std::optional<std::string> LevelMap::moveActorFromNet(MessageType type, WarActor
                     warActor->_loadWarActor = transport;
                     transport->load(warActor);
                     g.removeaddActorToActors(warActor);
+                    Audio::Instance().playEffect(sounds::kLoad);
                 }
                 warActor->setOperatorCnt(0);
                 break;
@@ -106,16 +109,20 @@ std::optional<std::string> LevelMap::moveActorFromNet(MessageType type, WarActor
                     cargo->setPosition(getWorldPosByTile(targetPos));
                     cargo->updateTilePos(cargo->position(), true);
                     g.addActorToActors(cargo);
+                    Audio::Instance().playEffect(sounds::kUnload);
                 }
                 warActor->setOperatorCnt(0);
                 break;
             case MessageType::Capture:
                 // A target that is not a building leaves the command without its action.
-                if (targetActor && targetActor->isWarBuilding())
+                if (targetActor && targetActor->isWarBuilding()) {
+                    Audio::Instance().playEffect(sounds::kCapture);
                     warActor->capture(static_cast<WarBuilding*>(targetActor));
+                }
                 break;
             case MessageType::RestoreHp:
                 if (targetActor && targetActor->isWarBuilding() && warActor->MyPlayer()) {
+                    Audio::Instance().playEffect(sounds::kRepair);
                     static_cast<WarBuilding*>(targetActor)->restoryActorHp(warActor, warActor->MyPlayer(), false);
                     warActor->MyPlayer()->notifyUpdateUI();
                 }

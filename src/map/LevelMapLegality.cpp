@@ -202,7 +202,7 @@ Refusal LevelMap::purchaseRefusal(Actor* building, const WarActorModel& model, V
     if (!current || building->OOwnner() != current->OOwnner())
         return "\"" + building->UUID() + "\" does not belong to the side whose turn it is";
     if (!building->isWarBuilding() || !onMap(building)) return "\"" + building->UUID() + "\" is not a building";
-    auto list = static_cast<WarBuilding*>(building)->getBuildingList();
+    const std::vector<std::string> list = shopList(*building);
     if (listedOnly && std::find(list.begin(), list.end(), model._id) == list.end())
         return "\"" + building->UUID() + "\" does not produce \"" + model._id + "\" on this level";
     if (building->OperatorCnt() == 0) return "\"" + building->UUID() + "\" has already produced this turn";

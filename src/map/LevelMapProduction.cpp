@@ -1,9 +1,12 @@
 // New units on the map: bought units placed next to their production building, scripted
 // reinforcements, units handed to another side, goal tiles, and units leaving at a goal.
 #include <algorithm>
+#include <unordered_set>
 
 #include "battle/GameManager.h"
 #include "map/LevelMap.h"
+#include "platform/Audio.h"
+#include "units/UnitSounds.h"
 #include "map/MoveCost.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
@@ -64,6 +67,23 @@ bool LevelMap::isPlacementTile(const WarActorModel& model, Vector3Int pos) {
     return MoveAble(model, getTileType(pos));
 }
 
+BuildingModel::Base LevelMap::shopKind(const Actor& building) {
+    const Player* p = GameManager::Instance().getCurrentPlayer();
+    if (p && p->HHero() == Hero::Hero1 && p->Skill2()) return BuildingModel::Base::arsenal;
+    return building.isWarBuilding() ? static_cast<const WarBuilding&>(building).Model()._type
+                                    : BuildingModel::Base::village;
+}
+
+std::vector<std::string> LevelMap::shopList(const Actor& building) const {
+    if (!building.isWarBuilding()) return {};
+    switch (shopKind(building)) {
+        case BuildingModel::Base::arsenal: return _arsenalIds;
+        case BuildingModel::Base::dock: return _dockIds;
+        case BuildingModel::Base::airport: return _airportIds;
+        default: return {};
+    }
+}
+
 bool LevelMap::buildWarActor(const WarActorModel& warActorModel) {
     if (!_currentSelectActor || !_currentSelectActor->isWarBuilding()) return false;
     _buildWarActorModel = &warActorModel;
@@ -122,6 +142,7 @@ WarActor* LevelMap::doBuild(const WarActorModel& warActorModel, Vector3Int pos, 
     WarActor* unit = createUnit(*this, warActorModel._id, pos);
     if (!unit) return nullptr;
     GameManager::Instance().buildActor(unit, bActor);
+    Audio::Instance().playEffect(sounds::kPurchase);
     _lastBuildPos = pos;
     unit->setActive(false);
     auto* effect = _tilemapBuilding->createChild<BuildAniEnd>([unit] { unit->setActive(true); });
@@ -201,6 +222,10 @@ void LevelMap::updateNeutral(const std::vector<Vector3Int>& vec3Ins, Ownner ownn
 }
 
 void LevelMap::addRescueEndTile() {
+    // addMarkTile also records goal markers by tile among the movement markers; entries that
+    // still name an old goal marker go with it, so no lookup meets it once it is freed.
+    const std::unordered_set<const SceneObject*> old(RescueTiles.begin(), RescueTiles.end());
+    std::erase_if(_moveTilesDict, [&](const auto& e) { return e.second && old.count(e.second); });
     for (SceneObject* m : RescueTiles)
         if (m) m->destroy();
     RescueTiles.clear();

@@ -2,11 +2,14 @@
 // hero's units, the skills themselves (heal, refresh, defence gem), the gem area, and the
 // critical flag a unit prepares before it strikes.
 #include <algorithm>
+#include <optional>
 
 #include "battle/GameManager.h"
 #include "common/EventManager.h"
 #include "map/LevelMap.h"
+#include "platform/Audio.h"
 #include "units/ActorTemplates.h"
+#include "units/UnitSounds.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
 
@@ -47,6 +50,20 @@ bool LevelMap::isSkillTargetTile(const WarActorModel& model, SkillType skill, Ve
     const int d = std::abs(t.x - from.x) + std::abs(t.y - from.y);
     if (d == 0 || d > r) return false;
     return skillTerrain(getTileType(t.flat())) && !GameManager::Instance().getActorByTile(t.flat(), false);
+}
+
+std::optional<Vector3Int> LevelMap::nearestSkillTargetTile(const WarActorModel& model, SkillType skill,
+                                                           Vector3Int from) {
+    const int r = castReach(model, skill);
+    if (r <= 0) return isSkillTargetTile(model, skill, from, from) ? std::optional(from.flat()) : std::nullopt;
+    for (int d = 1; d <= r; ++d)
+        for (int dx = -d; dx <= d; ++dx)
+            for (int dy = -d; dy <= d; ++dy) {
+                if (std::abs(dx) + std::abs(dy) != d) continue;
+                Vector3Int t{from.x + dx, from.y + dy, 0};
+                if (isSkillTargetTile(model, skill, from, t)) return t;
+            }
+    return std::nullopt;
 }
 
 void LevelMap::showSkillTiles(SkillType skill, bool isShow) {
@@ -109,7 +126,15 @@ void LevelMap::useSkill(SkillType skill, Vector3Int tilePos, WarActor* warActor)
                           std::to_string(h->CO()));
         return;
     }
+    // The gem is a building of its own: it needs a free tile. On a taken tile (the hero's own,
+    // say) it would push that actor out of the registry and so out of play.
+    if (h->ActorModel()._heroType == WarActorModel::HeroType::Hero2 &&
+        GameManager::Instance().getActorByTile(tilePos.flat(), false)) {
+        refuseCommand(MessageType::Skill, h, "the gem needs a free tile; " + tilePos.flat().toString() + " is taken");
+        return;
+    }
     if (skill != SkillType::None) h->setCO(h->CO() - skillCost(skill));
+    Audio::Instance().playEffect(sounds::kSkill);
     if (Player* side = h->MyPlayer()) {
         if (skill == SkillType::Skill1) side->setSkill1(true);
         if (skill == SkillType::Skill2) side->setSkill2(true);

@@ -11,7 +11,9 @@
 #include "platform/OZTouch.h"
 #include "map/LevelMap.h"
 #include "platform/Camera.h"
+#include "platform/Audio.h"
 #include "platform/Log.h"
+#include "units/UnitSounds.h"
 #include "units/WarActor.h"
 
 namespace gw {
@@ -115,6 +117,7 @@ void LevelMap::setClickActor(WarActor* warActor) {
     if (!warActor) return;
     if (_currentSelectActor) _currentSelectActor->setSelected(false);
     warActor->setSelected(true);
+    Audio::Instance().playEffect(sounds::kSelect);
     _currentSelectActor = warActor;
     _mapState = MapState::ShowMoveTiles;
     showMoveTiles(warActor, false);

@@ -14,9 +14,11 @@
 #include "battle/GameManager.h"
 #include "common/AppConst.h"
 #include "map/LevelMap.h"
+#include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Tween.h"
 #include "units/BuildingModel.h"
+#include "units/UnitSounds.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
 
@@ -62,6 +64,7 @@ void LevelMap::touchReleasedIdle(Vector3Int c, bool hitMap) {
     if (!a) {
         cancelTiles();
         if (buildingTile || treeTile || hitMap) {
+            Audio::Instance().playEffect(sounds::kTap);
             selectMap(c, false);
             showTileCard(c, nullptr, nullptr);
         }
@@ -71,6 +74,7 @@ void LevelMap::touchReleasedIdle(Vector3Int c, bool hitMap) {
         cancelTiles();
         _currentSelectActor = a;
         a->setSelected(true);
+        Audio::Instance().playEffect(sounds::kSelect);
     };
     if (gm.isMyActor(a) && a->canOperator()) {
         if (WarActor* unit = asUnit(a)) {
@@ -87,6 +91,7 @@ void LevelMap::touchReleasedIdle(Vector3Int c, bool hitMap) {
             showTileCard(c, nullptr, a);
         }
     } else if (WarActor* unit = asUnit(a)) {
+        Audio::Instance().playEffect(sounds::kSelect);
         selectNoOperatorActor(unit);
     } else {
         selectBuilding();

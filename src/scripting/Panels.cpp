@@ -2,7 +2,9 @@
 
 #include "battle/GameManager.h"
 #include "common/Utils.h"
+#include "platform/Audio.h"
 #include "scripting/TaskManager.h"
+#include "units/UnitSounds.h"
 
 namespace gw {
 
@@ -38,7 +40,9 @@ void PanelDialogue::scheduleNextChar() {
         if (!self || self->_closed) return;
         self->_pending = 0;
         if (GameManager::Instance().battleSerial() != self->_battleSerial) return;
-        (self->Left ? self->_leftText : self->_rightText) += self->_chars[self->_idx++];
+        const std::string& ch = self->_chars[self->_idx++];
+        (self->Left ? self->_leftText : self->_rightText) += ch;
+        if (!ch.empty() && ch != " " && ch != "\n") Audio::Instance().playEffect(sounds::kDialogueBlip);
         self->scheduleNextChar();
     });
 }

@@ -34,7 +34,7 @@ std::optional<std::string> applyComputerStep(BattleSession& session, const Comma
     } else {
         return std::string("a computer step is a Wait or a Skill");
     }
-    for (double t = 0; t < 60; t += BattleSession::kFrameSeconds) {
+    for (double t = 0; t < BattleSession::kPlayOutSeconds; t += BattleSession::kFrameSeconds) {
         if (until() || session.settled()) return std::nullopt;
         session.frame(BattleSession::kFrameSeconds);
     }
@@ -87,7 +87,7 @@ std::optional<ReplayFault> beginLoggedReplay(BattleSession& session, const std::
     gm._computerPlays = false;
     // The pass the game runs when the level has faded in from black.
     gm.gameStartTrigger();
-    if (!session.settle(60))
+    if (!session.settle(BattleSession::kPlayOutSeconds))
         return ReplayFault{ReplayFault::Kind::Refused, 0, file + ": the game start did not settle"};
     return std::nullopt;
 }

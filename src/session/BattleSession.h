@@ -36,6 +36,10 @@ public:
 
     // The length of one frame of a headless run (seconds).
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
+    // The longest a command, a turn change or the game start may take to play out, in battle
+    // time: a scripted scene of several long dialogue lines, typed at the rules' pace, takes
+    // minutes. Past it the battle counts as stuck.
+    static constexpr double kPlayOutSeconds = 900;
 
     // Builds the map from a level file and starts the battle on it.
     LoadStatus open(const std::string& tmxPath, const Options& options);

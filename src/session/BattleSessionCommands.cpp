@@ -30,7 +30,7 @@ std::optional<std::string> BattleSession::applyCommand(const CommandMessage& c, 
     };
     if (c.type == MessageType::RoundEnd) {
         gm.endCurrentRound();
-        if (!playOut(60)) return std::string("the turn did not change");
+        if (!playOut(kPlayOutSeconds)) return std::string("the turn did not change");
         return std::nullopt;
     }
     Actor* actor = gm.getActorByUUID(c.warActor);
@@ -45,7 +45,7 @@ std::optional<std::string> BattleSession::applyCommand(const CommandMessage& c, 
             return c.pos.toString() + " is not a free tile next to the building";
         actor->setOperatorCnt(0);
         actor->MyPlayer()->buildActor(*model);
-        if (!playOut(60)) return std::string("the purchase did not finish");
+        if (!playOut(kPlayOutSeconds)) return std::string("the purchase did not finish");
         return std::nullopt;
     }
     Player* current = gm.getCurrentPlayer();
@@ -66,7 +66,7 @@ std::optional<std::string> BattleSession::applyCommand(const CommandMessage& c, 
     map._skillType = skill;
     bool done = false;
     map.moveActorFromNet(c.type, unit, target, c.path, c.pos, [&done] { done = true; });
-    for (double t = 0; t < 120 && !(done && over()); t += kFrameSeconds) frame(kFrameSeconds);
+    for (double t = 0; t < kPlayOutSeconds && !(done && over()); t += kFrameSeconds) frame(kFrameSeconds);
     if (!done || !over()) return std::string("the command did not finish");
     return std::nullopt;
 }

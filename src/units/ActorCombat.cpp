@@ -4,10 +4,12 @@
 #include <sstream>
 
 #include "common/EventManager.h"
+#include "platform/Audio.h"
 #include "platform/Log.h"
 #include "units/Actor.h"
 #include "units/ActorWorld.h"
 #include "units/GameConfigManager.h"
+#include "units/UnitSounds.h"
 #include "units/WarActor.h"
 
 namespace gw {
@@ -69,6 +71,7 @@ void Actor::resolveAttack(Actor* target) {
     if (a->isWarActor()) {
         auto* u = static_cast<WarActor*>(a);
         if (u->ActorModel().isHero) u->AddCO(target->CurrentHp() > 0 ? ActionType::Attack : ActionType::AttackDie);
+        if (u->_isCrit) Audio::Instance().playEffect(sounds::kCritical);
         if (u->_isCrit && u->onCritical) u->onCritical();
     }
     a->setOperatorCnt(0);

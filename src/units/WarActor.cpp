@@ -4,6 +4,7 @@
 
 #include "units/ActorWorld.h"
 #include "units/Terrain.h"
+#include "platform/Audio.h"
 #include "platform/Log.h"
 #include "units/WarActorAni.h"
 
@@ -13,7 +14,7 @@ WarActor::WarActor() {
     _actorName = "WarActor";
     _co = 100;
 }
-WarActor::~WarActor() = default;
+WarActor::~WarActor() { Audio::Instance().stopLoop(_moveSound); }
 
 bool WarActor::moveAble(Vector3Int tilePos, int& cost) {
     if (!_levelMap) {

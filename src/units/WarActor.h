@@ -146,6 +146,7 @@ private:
     std::unique_ptr<WarActorAni> _ani;
     float _showHpTimer = 0, _hpStepTimer = 0, _shownHp = -1;
     bool _walking = false, _striking = false, _dyingAnim = false, _injuredAnim = false;
+    int _moveSound = 0;  // the walk's repeating sound (Audio::playLoop), 0 when none
 };
 
 }  // namespace gw

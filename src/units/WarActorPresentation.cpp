@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Audio.h"
 #include "platform/Scheduler.h"
 #include "platform/Tween.h"
 #include "units/ActorWorld.h"
+#include "units/UnitSounds.h"
 #include "units/WarActor.h"
 #include "units/WarActorAni.h"
 #include "units/WarBuilding.h"
@@ -103,9 +105,15 @@ void WarActor::moveTo(int pathCount, const std::vector<Vector3Int>& tileVec3s,
     }
     bool moved = before != _tilePos;
     _walking = true;
+    if (t > 0) {
+        Audio::Instance().stopLoop(_moveSound);
+        _moveSound = Audio::Instance().playLoop(unitSoundsOf(ActorModel()).move);
+    }
 
     auto finish = [this, cb = std::move(cb), cut, moved] {
         _walking = false;
+        Audio::Instance().stopLoop(_moveSound);
+        _moveSound = 0;
         if (CurrentHp() > 0) playIdle();
         if (cb)
             cb();
@@ -157,6 +165,7 @@ void WarActor::attackPre(Actor* actor, std::function<void()> cb, std::function<v
     const bool targetIsBuilding = actor->isWarBuilding();
     _attackCB = [this, actor, stillThere, cb = std::move(cb)] {
         if (!stillThere()) return;
+        Audio::Instance().playEffect(actor->isWarBuilding() ? sounds::kHitBuilding : sounds::kHit);
         cb();
         if (actor->isWarActor()) {
             auto* t = static_cast<WarActor*>(actor);
@@ -183,6 +192,7 @@ void WarActor::attackPre(Actor* actor, std::function<void()> cb, std::function<v
 void WarActor::playStrike(AttackType type) {
     static const char* states[] = {"attack0", "attack1", "attack2", "attack3"};
     _stateName = states[static_cast<int>(type) - static_cast<int>(AttackType::Right)];
+    Audio::Instance().playEffect(unitSoundsOf(ActorModel()).strike);
     if (_warActorAni) {
         _warActorAni->playAttack(static_cast<gw::AttackType>(static_cast<int>(type)));
         return;
@@ -249,6 +259,7 @@ void WarActor::startDying() {
 void WarActor::playDie() {
     _stateName = onWater() ? "waterdie" : "die";
     _dyingAnim = true;
+    Audio::Instance().playEffect(sounds::kExplosion);
     if (_warActorAni) {
         _warActorAni->playDie();
         return;

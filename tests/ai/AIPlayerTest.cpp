@@ -7,6 +7,7 @@
 #include "ai/AIPlayer.h"
 #include "platform/Log.h"
 #include "tests/map/MapBuilder.h"
+#include "tools/sim/Invariants.h"
 #include "units/ActorTemplates.h"
 
 namespace gw {
@@ -476,6 +477,38 @@ TEST(AITurn, BattleOverStopsTheChain) {
     advance(b, 10.0f);
     EXPECT_EQ(gm._round, 1);  // never ended
     EXPECT_FALSE(ai->stepPending());
+}
+
+// A weak Engineer that marches raises its gem on the free tile nearest to it: the gem never
+// takes the hero's own tile (which would push the hero out of the registry and out of play).
+TEST(AITurn, WeakEngineerRaisesItsGemBesideItselfAndStaysInPlay) {
+    MapBuilder b(14, 5);
+    ASSERT_FALSE(ActorTemplates::Instance().load(GRIDWAR_DATA_DIR));  // the gem's template
+    const UnitTemplate* engineer = ActorTemplates::Instance().unit("400003");
+    ASSERT_NE(engineer, nullptr);
+    WarActor* hero = b.unit(engineer->model, Ownner::Enemy, {0, 2, 0});
+    b.unit("100004", Ownner::Friendly, {13, 2, 0});
+    b.start();
+    ASSERT_EQ(hero->ActorModel()._heroType, WarActorModel::HeroType::Hero2);
+    hero->setCurrentHp(5);
+    hero->setCO(100);
+    auto& gm = GameManager::Instance();
+    gm._currentTurnIdx = 1;
+    InvariantChecker check;
+    ASSERT_EQ(check.check(), std::nullopt);
+    int commands = 0;
+    AIPlayer::onCommandDone = [&] { ++commands; };
+    enemyAI()->startAi();
+    for (int i = 0; i < 600 && !hero->Hero2BaoShi(); ++i) advance(b, 0.1f);
+    AIPlayer::onCommandDone = nullptr;
+    WarBuilding* gem = hero->Hero2BaoShi();
+    ASSERT_NE(gem, nullptr);
+    EXPECT_NE(hero->TilePos(), (Vector3Int{0, 2, 0}));  // it marched first
+    EXPECT_EQ(gm._actorsDict.get(hero->TilePos()), hero);
+    EXPECT_EQ(gm._actorsDict.get(gem->TilePos()), gem);
+    EXPECT_EQ(gem->getDistance(hero->TilePos()), 1);
+    EXPECT_EQ(hero->CO(), 0);
+    EXPECT_EQ(check.check(), std::nullopt);
 }
 
 // The game holds the computer while a dialogue is open: the turn waits, then plays on.

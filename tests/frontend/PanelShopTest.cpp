@@ -42,13 +42,16 @@ struct ShopWorld : RulesWorld {
     }
 };
 
-TEST(PanelShop, ListsTheLevelsUnitsInConfigurationOrder) {
+TEST(PanelShop, ListsEveryUnitOfTheLevelInConfigurationOrder) {
     struct Case {
         std::vector<std::string> producible, listed;
     } cases[] = {
         {{"100004", "100011", "100013"}, {"100004", "100011", "100013"}},
-        // 100004 comes before 100011 in the configuration: it and everything behind it is skipped.
-        {{"100011", "100004", "100013"}, {"100011"}},
+        // A level that lists its units in another order loses none of them.
+        {{"100011", "100004", "100013"}, {"100004", "100011", "100013"}},
+        {{"100013", "100001", "100003", "100004"}, {"100004", "100003", "100013", "100001"}},
+        // A type listed twice is offered once; one the arsenal does not make is left out.
+        {{"100013", "100013", "300005", "100004"}, {"100004", "100013"}},
         {{}, {}},
     };
     ShopWorld w;
@@ -102,6 +105,8 @@ TEST(PanelShop, SecondSkillOfHero1TurnsAVillageIntoAnArsenal) {
     PanelShop* shop = w.open(w.village);
     ASSERT_NE(shop, nullptr);
     EXPECT_TRUE(shop->items().empty());  // a village offers nothing by itself
+    const WarActorModel& infantry = *GameConfigManager::Instance().getModelById("100004");
+    EXPECT_TRUE(w.map->purchaseRefusal(w.village, infantry, {4, 3, 0}));
     shop->panelClose();
     w.ui->update();
     w.friendly->setHHero(Hero::Hero1);
@@ -111,6 +116,9 @@ TEST(PanelShop, SecondSkillOfHero1TurnsAVillageIntoAnArsenal) {
     EXPECT_EQ(PanelShop::shopCategory(*w.village), B::arsenal);
     EXPECT_EQ(ShopWorld::ids(*shop), (std::vector<std::string>{"100004", "100011", "100013"}));
     EXPECT_EQ(shop->items().at(0)->priceText->text, "500");  // half price while a skill runs
+    // What the shop offers is what a purchase there may be (a command from a file or the peer).
+    EXPECT_EQ(w.map->purchaseRefusal(w.village, infantry, {4, 3, 0}), std::nullopt);
+    EXPECT_TRUE(w.map->purchaseRefusal(w.village, *GameConfigManager::Instance().getModelById("300005"), {4, 3, 0}));
 }
 
 TEST(PanelShop, ABuildingThatHasProducedCannotBuyAgain) {
@@ -210,6 +218,9 @@ TEST(TextMetrics, WrapsAtSpacesAndCutsWordsLongerThanALine) {
               (std::vector<std::string>{"one two", "three four"}));
     EXPECT_EQ(ui::TextMetrics::wrap("abcdefghijklmnop", 20, 100), (std::vector<std::string>{"abcdefghij", "klmnop"}));
     EXPECT_EQ(ui::TextMetrics::wrap("", 20, 100), std::vector<std::string>{});
+    // Chinese breaks between any two characters, but a comma or a full stop never begins a line.
+    EXPECT_EQ(ui::TextMetrics::wrap("一二三四五，六七", 20, 100), (std::vector<std::string>{"一二三四", "五，六七"}));
+    EXPECT_EQ(ui::TextMetrics::wrap("一二三四五六七八", 20, 100), (std::vector<std::string>{"一二三四五", "六七八"}));
     ui::TextMetrics::setMeasure({});
 }
 

@@ -5,6 +5,7 @@
 
 #include "frontend/panels/BattleUi.h"
 #include "frontend/panels/PanelHero.h"
+#include "platform/I18n.h"
 #include "scripting/TaskManager.h"
 #include "tests/ProcessState.h"
 #include "tests/battle/BattleWorld.h"
@@ -149,6 +150,44 @@ TEST(TaskView, ShowsTheObjectiveAndGoesWithThePanel) {
     EXPECT_TRUE(tm.tasks().empty());
     w.ui->update();
     EXPECT_EQ(w.ui->scriptPanels().task(), nullptr);
+}
+
+// In Chinese the line, its speaker and the objective show from the Chinese table, the line
+// revealed in step with the typing of the line as written; back in English at once.
+TEST(DialogueView, ShowsTheCampaignInTheLanguageInUse) {
+    DialogueWorld w;
+    TaskManager& tm = TaskManager::Instance();
+    I18n::Instance().setLanguage(I18n::Language::Chinese);
+    tm.showDialogue(1);
+    w.ui->update();
+    const std::string english = "Commander, the enemy has dug in across the valley.";
+    const size_t written = ui::TextMetrics::characters(english).size();
+    w.advance(0.2f * static_cast<float>(written / 2) + 0.01f);  // half the line typed
+    w.ui->update();
+    DialogueView& v = *w.view();
+    EXPECT_EQ(v._text->text, "指挥官，敌军已在山谷对面挖好了工事。");
+    const size_t total = ui::TextMetrics::characters(v._text->text).size();
+    EXPECT_EQ(v._text->visibleChars, total * (written / 2) / written);
+    EXPECT_EQ(v._leftName->text, "军医");
+    ASSERT_TRUE(w.ui->pressButton("_btnNext"));  // shown whole
+    w.ui->update();
+    EXPECT_EQ(v._text->visibleChars, total);
+    I18n::Instance().setLanguage(I18n::Language::English);
+    w.ui->update();
+    EXPECT_EQ(v._text->text, english);
+    EXPECT_EQ(v._leftName->text, "Field Medic");
+
+    I18n::Instance().setLanguage(I18n::Language::Chinese);
+    tm.showTask("Take the enemy castle or destroy every enemy unit within 40 rounds. Do not lose your own castle.");
+    w.ui->update();
+    TaskView* t = w.ui->scriptPanels().task();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->_miaoShu->text, "在40回合内夺取敌方城堡或消灭所有敌军部队。不要失去己方城堡。");
+    EXPECT_EQ(t->_textLv->text, "任务目标  -  第" + std::to_string(GameManager::Instance()._currentPlayIdx) + "关");
+    // A line the tables do not know shows as written.
+    tm.showTask("Hold the ford.");
+    w.ui->update();
+    EXPECT_EQ(w.ui->scriptPanels().task()->_miaoShu->text, "Hold the ford.");
 }
 
 }  // namespace

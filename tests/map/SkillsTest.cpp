@@ -130,5 +130,31 @@ TEST(Skills, GemAreasOfTwoSidesAndWhoTheyShelter) {
     EXPECT_EQ(blue->Hero2BaoShi()->CurrentHp(), before - 20);
 }
 
+TEST(Skills, AGemIsNeverRaisedOnATakenTile) {
+    RulesWorld w(8, RulesWorld::Config::GameData);
+    auto* engineer = hero(w, HT::Hero2, Ownner::Enemy, {0, 0, 0}, 2, 1);
+    auto* ally = w.unit("100004", Ownner::Enemy, {1, 0, 0});
+    auto& gm = w.start();
+    engineer->setCO(100);
+    // Its own tile and an ally's: refused, nothing paid, both stay where the registry has them.
+    for (Vector3Int taken : {Vector3Int{0, 0, 0}, Vector3Int{1, 0, 0}}) {
+        w.map->useSkill(Skill::Skill2, taken, engineer);
+        EXPECT_EQ(engineer->Hero2BaoShi(), nullptr);
+        EXPECT_EQ(engineer->CO(), 100);
+        EXPECT_EQ(engineer->OperatorCnt(), 1);
+        EXPECT_EQ(gm._actorsDict.get({0, 0, 0}), engineer);
+        EXPECT_EQ(gm._actorsDict.get({1, 0, 0}), ally);
+    }
+    // The nearest free tile is the first one of the nearest ring.
+    auto free = w.map->nearestSkillTargetTile(engineer->ActorModel(), Skill::Skill2, {0, 0, 0});
+    ASSERT_TRUE(free);
+    EXPECT_EQ(*free, (Vector3Int{-1, 0, 0}));
+    w.map->useSkill(Skill::Skill2, *free, engineer);
+    ASSERT_NE(engineer->Hero2BaoShi(), nullptr);
+    EXPECT_EQ(gm._actorsDict.get(*free), engineer->Hero2BaoShi());
+    EXPECT_EQ(gm._actorsDict.get({0, 0, 0}), engineer);
+    EXPECT_EQ(engineer->CO(), 0);
+}
+
 }  // namespace
 }  // namespace gw::test

@@ -216,5 +216,40 @@ TEST(LevelSettings, RemoveTestMarkTileEmptiesTheFogLayer) {
     EXPECT_TRUE(map->_tilemapFog->children().empty());
 }
 
+// The end-of-round wipe of the fog layer takes the goal markers with it; marking the goal
+// tiles again afterwards must neither touch the old markers nor keep a stale one around.
+TEST(LevelSettings, GoalTilesMarkAgainAfterTheFogLayerIsWiped) {
+    auto map = emptyMap();
+    map->_taskTilePos = {{1, 0, 0}, {2, 0, 0}};
+    map->addRescueEndTile();
+    ASSERT_EQ(map->RescueTiles.size(), 2u);
+    map->removeTestMarkTile();
+    SceneObject::sweepDestroyed(*map);
+    EXPECT_TRUE(map->RescueTiles.empty());
+    map->addRescueEndTile();
+    SceneObject::sweepDestroyed(*map);
+    ASSERT_EQ(map->RescueTiles.size(), 2u);
+    ASSERT_EQ(map->_tilemapFog->children().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(map->RescueTiles[i], map->_tilemapFog->children()[i].get());
+        EXPECT_EQ(static_cast<LevelMap::MarkTile*>(map->RescueTiles[i])->_tilePos, map->_taskTilePos[i]);
+    }
+}
+
+// Goal markers are also recorded by tile among the movement markers; moving the goal elsewhere
+// must not leave the old tile pointing at the marker it destroyed.
+TEST(LevelSettings, MovedGoalTilesLeaveNoMarkerBehindByTile) {
+    auto map = emptyMap();
+    map->_taskTilePos = {{1, 0, 0}};
+    map->addRescueEndTile();
+    ASSERT_EQ(map->_moveTilesDict.count({1, 0, 0}), 1u);
+    map->_taskTilePos = {{3, 2, 0}};
+    map->addRescueEndTile();
+    SceneObject::sweepDestroyed(*map);
+    EXPECT_EQ(map->_moveTilesDict.count({1, 0, 0}), 0u);
+    ASSERT_EQ(map->RescueTiles.size(), 1u);
+    EXPECT_EQ(map->_moveTilesDict.at({3, 2, 0}), map->RescueTiles[0]);
+}
+
 }  // namespace
 }  // namespace gw

@@ -76,7 +76,7 @@ TEST(SettingsCrashTest, AKillAtAnyMomentLeavesTheOldOrTheNewStoreNeverABrokenOne
     std::string lastVersion;
     constexpr int kKills = 200;
     const auto writer = [&dir](int readyFd) { writeForever(dir.string(), readyFd); };
-    test::killRepeatedly(kKills, 20261224, 15000, writer, [&](int kill) {
+    test::killRepeatedly(kKills, 20261224, 15000, writer, [&](int kill, bool& gotOn) {
         // The store loads as it is: no warning, nothing set aside.
         Log::setQuiet(true);
         Log::startCapture();
@@ -100,7 +100,8 @@ TEST(SettingsCrashTest, AKillAtAnyMomentLeavesTheOldOrTheNewStoreNeverABrokenOne
         ASSERT_TRUE((!timeNew || staminaNew) && (!padNew || timeNew)) << "kill " << kill << ": out of order";
         const std::string version = std::to_string(g) + "/" + std::to_string(v.stamina) + "/" +
                                     std::to_string(v.tiliTime) + "/" + v.pad.substr(0, 1);
-        if (version != lastVersion) ++changed;
+        gotOn = version != lastVersion;
+        if (gotOn) ++changed;
         lastVersion = version;
         lastGold = g;
         s.reset();

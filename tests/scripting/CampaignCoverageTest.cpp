@@ -20,7 +20,7 @@ using AT = TaskTypes::ActionType;
 
 constexpr int kFirstLevel = 1, kLastLevel = 10;
 // The levels of every chapter written so far.
-constexpr int kLastCampaignLevel = 29;
+constexpr int kLastCampaignLevel = 54;
 
 std::string legionOf(const ActionBase& a) { return a._jsonData.value("legion", std::string()); }
 

@@ -76,7 +76,7 @@ TEST(BattleLogCrashTest, AKillAtAnyMomentLeavesALogAndAStoreThatLoadAndAgree) {
     int torn = 0, grew = 0;
     constexpr int kKills = 150;
     const auto writer = [&dir](int readyFd) { writeForever(dir.string(), readyFd); };
-    test::killRepeatedly(kKills, 20261225, 8000, writer, [&](int kill) {
+    test::killRepeatedly(kKills, 20261225, 8000, writer, [&](int kill, bool& gotOn) {
         Log::setQuiet(true);
         Log::startCapture();
         Settings& s = Settings::Instance();
@@ -105,7 +105,8 @@ TEST(BattleLogCrashTest, AKillAtAnyMomentLeavesALogAndAStoreThatLoadAndAgree) {
         const int logged = s.getInt("logged", 0);
         ASSERT_TRUE(logged == static_cast<int>(n) || logged + 1 == static_cast<int>(n))
             << "kill " << kill << ": the store says " << logged << ", the log holds " << n;
-        if (n > lastCount) ++grew;
+        gotOn = n > lastCount;
+        if (gotOn) ++grew;
         lastCount = n;
         s.reset();
     });

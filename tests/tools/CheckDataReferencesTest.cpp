@@ -85,7 +85,9 @@ TEST(CheckData, TriggersNamingWhatTheirMapsLackAreAllReported) {
     json* engineers = find(acts, [](const json& r) { return r.value("type", "") == "变更军团"; });
     json* raidCam = find(
         acts, [](const json& r) { return r.value("type", "") == "设定镜头位置" && r.value("camera", "") != "中心"; });
-    json* reserves = find(acts, [](const json& r) { return is(r, "生成部队", "position", "8,1/8,-1"); });
+    // Level 2's reinforcement (action 7) brings the same tank and infantry; the fortress's come later.
+    json* reserves =
+        find(acts, [](const json& r) { return is(r, "生成部队", "unit", "坦克/步兵") && r.value("id", 0) > 8; });
     ASSERT_TRUE(village && hero && docks && airfield && engineers && raidCam && reserves);
     // "condition 15 (trigger 18, level 3): WHAT on level3.tmx", the places looked up.
     auto line = [&](const json* r, const std::string& what) {
@@ -185,6 +187,57 @@ TEST(CheckData, EveryFaultOfTheMapsAndTheTriggersIsReported) {
          })
         EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
     EXPECT_NE(r.out.find(std::to_string(mapsIn(data)) + " maps, 8 faults"), std::string::npos) << r.out;
+}
+
+TEST(CheckData, AnUnusableTableOfUnitSoundsIsOneLine) {
+    namespace fs = std::filesystem;
+    fs::path data = gw::test::simTempPath("sound_faults");
+    fs::remove_all(data);
+    fs::copy(GRIDWAR_DATA_DIR, data, fs::copy_options::recursive);
+    std::ofstream(data / "sound" / "cues.json") << R"({"units": {"TanKe": {"move": "move_tracks"}}})";
+    gw::test::SimResult r = runSim("check-data --data " + data.string());
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("gridwar-sim: " + (data / "sound" / "cues.json").string() +
+                         ": units.TanKe: \"strike\" must be an effect name\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(std::to_string(mapsIn(data)) + " maps, 1 faults"), std::string::npos) << r.out;
+    fs::remove_all(data);
+}
+
+}  // namespace
+
+namespace {
+
+// The language tables out of step with each other and with the data: a Chinese entry lost, one
+// too many, one that drops the number it should fill in, and a dialogue line rewritten since
+// the English table was made.
+TEST(CheckData, LanguageTablesOutOfStepAreReported) {
+    namespace fs = std::filesystem;
+    fs::path data = gw::test::simTempPath("i18n_faults");
+    fs::remove_all(data);
+    fs::copy(GRIDWAR_DATA_DIR, data, fs::copy_options::recursive);
+    const fs::path zhPath = data / "i18n" / "zh.json";
+    json zh = json::parse(std::ifstream(zhPath));
+    zh.erase("ui.endRound");
+    zh["ui.noSuchText"] = "多余";
+    zh["ui.round"] = "回合";
+    std::ofstream(zhPath) << zh.dump(2);
+    edit(data / "task" / "dialogue.json", "Commander, the enemy has dug in across the valley.",
+         "Commander, the enemy has dug in along the valley.");
+
+    gw::test::SimResult r = runSim("check-data --data " + data.string());
+    EXPECT_EQ(r.status, 2) << r.out;
+    const std::string z = "gridwar-sim: " + zhPath.string(), e = "gridwar-sim: " + (data / "i18n" / "en.json").string();
+    for (const std::string& part : std::vector<std::string>{
+             z + ": ui.endRound: missing: the English table has it",
+             ": ui.noSuchText: not in the English table",
+             ": ui.round: fills in other marks than the English text \"Round {0}\"",
+             e + ": campaign.",
+             "\"Commander, the enemy has dug in along the valley.\" (run scripts/make-i18n.py)",
+         })
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    EXPECT_NE(r.out.find(" 4 faults"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -262,11 +262,11 @@ TEST(SimProgram, TheGamesOwnDataChecksClean) {
 // The whole campaign played by the computer for both sides: every level ends by one of its own
 // triggers, and the levels of the later chapters by their goals rather than the round limit.
 TEST(SimProgramSlowTest, TheCampaignIsDecidedByItsTriggers) {
-    Result r = runSim("campaign --levels 1-29 --seed 1 --json");
+    Result r = runSim("campaign --levels 1-54 --seed 1 --json");
     ASSERT_EQ(r.status, 0) << r.out;
     auto j = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << r.out;
-    ASSERT_EQ(j["levels"].size(), 29u);
+    ASSERT_EQ(j["levels"].size(), 54u);
     for (const auto& l : j["levels"]) {
         const int level = l["level"].get<int>();
         SCOPED_TRACE("level " + std::to_string(level));

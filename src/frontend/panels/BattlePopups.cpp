@@ -14,7 +14,7 @@ constexpr Color kWhite{1, 1, 1, 1};
 PanelRound::PanelRound() {
     auto& band = add<ui::Image>(kPlate);
     band.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {560, 120});
-    _textRound = &band.add<ui::Text>("Round " + std::to_string(GameManager::Instance()._round), 64,
+    _textRound = &band.add<ui::Text>(ui::K("ui.round", {std::to_string(GameManager::Instance()._round)}), 64,
                                      Color{1, 0.86f, 0.4f, 1}, ui::Text::Align::Center);
     _textRound->stretch();
 }
@@ -63,14 +63,14 @@ PanelWin::PanelWin() {
     _textWin = &box.add<ui::Text>("", 80, Color{1, 0.86f, 0.4f, 1}, ui::Text::Align::Center);
     _textWin->place({0.5f, 0}, {0.5f, 0}, {0, 20}, {480, 100});
     auto row = [&box](const char* label, float y) {
-        box.add<ui::Text>(label, 32, kWhite).place({0, 0}, {0, 0}, {60, y}, {260, 44});
+        box.add<ui::Text>(ui::K(label), 32, kWhite).place({0, 0}, {0, 0}, {60, y}, {260, 44});
         auto& value = box.add<ui::Text>("", 32, kWhite, ui::Text::Align::Right);
         value.place({0, 0}, {0, 0}, {300, y}, {160, 44});
         return &value;
     };
-    _textKillsNum = row("Kills", 130);
-    _textDeathNum = row("Deaths", 180);
-    _textRound = row("Rounds", 230);
+    _textKillsNum = row("ui.kills", 130);
+    _textDeathNum = row("ui.deaths", 180);
+    _textRound = row("ui.rounds", 230);
     _textReward = &box.add<ui::Text>("", 28, Color{0.6f, 1.0f, 0.6f, 1}, ui::Text::Align::Center);
     _textReward->name = "reward";
     _textReward->place({0.5f, 0}, {0.5f, 0}, {0, 282}, {460, 44});
@@ -78,13 +78,13 @@ PanelWin::PanelWin() {
     _btnBack = &box.add<ui::Button>(Color{0.2f, 0.4f, 0.7f, 1});
     _btnBack->name = "backBtn";
     _btnBack->place({0.5f, 1}, {0.5f, 1}, {0, -24}, {220, 70});
-    _btnBack->add<ui::Text>("Back", 32, kWhite, ui::Text::Align::Center).stretch();
+    _btnBack->add<ui::Text>(ui::K("ui.back"), 32, kWhite, ui::Text::Align::Center).stretch();
     _btnBack->onClick = [this] { onBackClick(); };
 }
 
 void PanelWin::init(bool win) {
     GameManager& gm = GameManager::Instance();
-    _textWin->text = win ? "Win" : "Fail";
+    _textWin->setKey(win ? "ui.win" : "ui.fail");
     _textKillsNum->text = std::to_string(gm._killsNum);
     _textDeathNum->text = std::to_string(gm._deathNum);
     _textRound->text = std::to_string(gm._round);
@@ -92,8 +92,7 @@ void PanelWin::init(bool win) {
     if (!win) return;
     if (_rewardGoldNum != 0) gm.setGoldNum(gm.GoldNum() + _rewardGoldNum);
     if (_rewardTiLiNum != 0) gm.setTiLiNum(gm.TiLiNum() + _rewardTiLiNum);
-    _textReward->text =
-        "+" + std::to_string(_rewardTiLiNum) + " stamina   +" + std::to_string(_rewardGoldNum) + " gold";
+    _textReward->setKey("ui.rewardLine", {std::to_string(_rewardTiLiNum), std::to_string(_rewardGoldNum)});
 }
 
 void PanelWin::onBackClick() {

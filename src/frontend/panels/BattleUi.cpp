@@ -6,12 +6,15 @@
 #include "frontend/panels/NetPanels.h"
 #include "frontend/panels/LevelPopups.h"
 #include "frontend/panels/PanelHero.h"
+#include "frontend/panels/PanelSettings.h"
 #include "frontend/panels/PanelShop.h"
 #include "map/LevelMap.h"
 #include "scripting/TaskManager.h"
 #include "frontend/panels/PanelMsg.h"
 #include "frontend/panels/PanelOperator.h"
+#include "platform/Audio.h"
 #include "platform/Camera.h"
+#include "units/UnitSounds.h"
 #include "units/WarBuilding.h"
 
 #include <vector>
@@ -23,6 +26,7 @@ BattleUi::BattleUi(Renderer* renderer, int width, int height)
     canvas_.setSafeArea(HudConfig::Instance().safeArea(width, height));
     panelMain_ = &canvas_.safeRoot().add<PanelMain>();
     popups_.registerPopup("Popups/PanelRound", [] { return std::make_unique<PanelRound>(); });
+    registerSettingsPopup(popups_);
     popups_.registerPopup("Popups/PanelTips", [] { return std::make_unique<PanelTips>(); });
     popups_.registerPopup("Popups/PanelWin", [] { return std::make_unique<PanelWin>(); });
     popups_.registerPopup("Popups/PanelNetWait", [] { return std::make_unique<PanelNetWait>(); });
@@ -123,6 +127,7 @@ bool BattleUi::buttonReady(const std::string& fieldName) { return findButton(fie
 bool BattleUi::pressButton(const std::string& fieldName) {
     ui::Button* button = findButton(fieldName);
     if (!button) return false;
+    Audio::Instance().playEffect(sounds::kButton);
     if (button->onClick) button->onClick();
     return true;
 }
@@ -150,6 +155,7 @@ void BattleUi::nextRoundAni(std::function<void()> cb) {
     ui::Popup* opened = popups_.open("Popups/PanelRound", [cb = std::move(cb)](ui::Popup& p) mutable {
         static_cast<PanelRound&>(p).playAni(std::move(cb));
     });
+    Audio::Instance().playEffect(sounds::kRoundBanner);
     if (auto* banner = dynamic_cast<PanelRound*>(opened)) {
         banner_ = banner;
         banner->onGone = [this, banner] {
@@ -163,6 +169,9 @@ void BattleUi::showTips(const std::string& str) {
 }
 
 void BattleUi::gameOver(bool win) {
+    // The sting over the battle's music, which gives way to the result's cue.
+    Audio::Instance().playEffect(win ? sounds::kVictory : sounds::kDefeat);
+    Audio::Instance().playMusic(win ? "victory" : "defeat", 1200, false);
     popups_.open("Popups/PanelWin", [this, win](ui::Popup& p) {
         auto& panel = static_cast<PanelWin&>(p);
         panel._rewardTiLiNum = resultRewards.tiLi;
@@ -174,6 +183,7 @@ void BattleUi::gameOver(bool win) {
 
 void BattleUi::showShop(WarBuilding* warBuilding, LevelMap* levelMap) {
     if (!warBuilding || !levelMap || levelMap->_panelShop) return;
+    Audio::Instance().playEffect(sounds::kPanel);
     popups_.open(
         "Popups/PanelShop",
         [&](ui::Popup& p) {

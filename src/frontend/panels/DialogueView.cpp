@@ -5,6 +5,7 @@
 
 #include "frontend/panels/PanelHero.h"
 #include "platform/Atlas.h"
+#include "platform/I18n.h"
 #include "platform/Scheduler.h"
 #include "scripting/Panels.h"
 #include "scripting/TaskData.h"
@@ -60,7 +61,7 @@ DialogueView::DialogueView() {
     rim.offsetMax = {0, 3};
     _text = &box_->add<ui::Paragraph>("", 30, kWhite);
     _text->name = "text";
-    _continue = &box_->add<ui::Text>("Tap to continue  >", 22, kGold, ui::Text::Align::Right);
+    _continue = &box_->add<ui::Text>(ui::K("ui.tapToContinue"), 22, kGold, ui::Text::Align::Right);
     _continue->visible = false;
     _left = &speaker(*_btnNext, "_left", Color{0.62f, 0.16f, 0.13f, 1}, _leftImage, _leftName);
     _right = &speaker(*_btnNext, "_right", Color{0.14f, 0.3f, 0.66f, 1}, _rightImage, _rightName);
@@ -108,21 +109,35 @@ DialogueView::Speaker DialogueView::speakerOf(int textId, const std::string& por
     return s;
 }
 
+std::string DialogueView::displayName(const std::string& name) {
+    if (name.empty()) return name;
+    I18n& i18n = I18n::Instance();
+    if (i18n.has(I18n::campaignKey(name))) return i18n.campaign(name);
+    // A hero standing in for the briefed one may never speak in the campaign's own lines.
+    for (const HeroEntry& h : PanelHero::heroes())
+        if (PanelHero::heroName(h.id) == name) return PanelHero::heroTitle(h.id);
+    return name;
+}
+
 void DialogueView::refresh() {
     if (!panel_) return;
     const PanelDialogue& p = *panel_;
     _left->visible = p._left;
     _right->visible = p._right;
     const Speaker who = speakerOf(p._textId, p._left ? p._leftImage : p._rightImage);
-    _leftName->text = _rightName->text = who.name;
+    _leftName->text = _rightName->text = displayName(who.name);
     _leftName->parent()->visible = _rightName->parent()->visible = !who.name.empty();
     _leftImage->setPicture("Animation", p._left ? who.portrait : p._leftImage);
     _rightImage->setPicture("Animation", p._left ? p._rightImage : who.portrait);
     for (ui::Image* img : {_leftImage, _rightImage}) img->color = img->picturePath.empty() ? kWell : kWhite;
     // The whole line is laid out at once and revealed character by character, so a word
     // never jumps to the next line while it is typed.
-    _text->text = p._taskText;
-    _text->visibleChars = ui::TextMetrics::characters(p.shownText()).size();
+    // The line in the game's language, revealed in step with the typing of the line as written.
+    _text->text = I18n::Instance().campaign(p._taskText);
+    const size_t written = ui::TextMetrics::characters(p._taskText).size();
+    const size_t shown = ui::TextMetrics::characters(p.shownText()).size();
+    const size_t total = ui::TextMetrics::characters(_text->text).size();
+    _text->visibleChars = written == 0 || shown >= written ? total : total * shown / written;
     _continue->visible = p.fullyShown();
     if (_continue->visible) {
         float pulse = 0.55f + 0.45f * std::sin(static_cast<float>(Scheduler::Instance().now()) * 5.0f);
@@ -213,8 +228,8 @@ void TaskView::tick() { refresh(); }
 
 void TaskView::refresh() {
     if (!panel_) return;
-    _miaoShu->text = panel_->_miaoShu;
-    _textLv->text = "OBJECTIVE  -  LEVEL " + panel_->_textLv;
+    _miaoShu->text = I18n::Instance().campaign(panel_->_miaoShu);
+    _textLv->setKey("ui.objectiveLevel", {panel_->_textLv});
     // "UI_Task": slides in from the left, holds, and fades out at the end of the panel's time.
     const float t = static_cast<float>(Scheduler::Instance().now() - openedAt_);
     const float len = std::max(panel_->_aniTime, kSlideSeconds + kFadeSeconds);

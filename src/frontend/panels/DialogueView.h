@@ -43,6 +43,8 @@ public:
         std::string name, portrait;
     };
     static Speaker speakerOf(int textId, const std::string& portrait);
+    // A speaker's name as shown, in the game's language.
+    static std::string displayName(const std::string& name);
     // Copies the panel's state into the widgets (every frame; tests call it directly).
     void refresh();
 

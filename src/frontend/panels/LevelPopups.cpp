@@ -60,15 +60,15 @@ PanelStart::PanelStart() {
     auto difficulty = [&band](const char* text, Color color) {
         auto& pill = band.add<ui::Image>(color);
         pill.place({1, 0.5f}, {1, 0.5f}, {-76, 0}, {110, 40});
-        auto& label = pill.add<ui::Text>(text, 24, kWhite, ui::Text::Align::Center);
+        auto& label = pill.add<ui::Text>(ui::K(text), 24, kWhite, ui::Text::Align::Center);
         label.stretch();
         return &label;
     };
-    _textGeneral = difficulty("General", Color{0.2f, 0.5f, 0.32f, 1});
-    _textHard = difficulty("Hard", Color{0.66f, 0.24f, 0.2f, 1});
+    _textGeneral = difficulty("ui.general", Color{0.2f, 0.5f, 0.32f, 1});
+    _textHard = difficulty("ui.hard", Color{0.66f, 0.24f, 0.2f, 1});
     _textHard->parent()->visible = false;
 
-    box_->add<ui::Text>("Cost", 26, kCaption).place({0, 0}, {0, 0}, {32, 96}, {150, 44});
+    box_->add<ui::Text>(ui::K("ui.cost"), 26, kCaption).place({0, 0}, {0, 0}, {32, 96}, {150, 44});
     icon(*box_, "UI_tili", 180, 100);
     _textTiLi = &box_->add<ui::Text>("", 32, kWhite);
     _textTiLi->place({0, 0}, {0, 0}, {224, 96}, {80, 44});
@@ -78,7 +78,7 @@ PanelStart::PanelStart() {
     _textHave->offsetMin = {300, 96};
     _textHave->offsetMax = {-28, 140};
 
-    box_->add<ui::Text>("Win reward", 26, kCaption).place({0, 0}, {0, 0}, {32, 156}, {150, 44});
+    box_->add<ui::Text>(ui::K("ui.winReward"), 26, kCaption).place({0, 0}, {0, 0}, {32, 156}, {150, 44});
     icon(*box_, "UI_tili", 180, 160);
     _rewardTiLi = &box_->add<ui::Text>("", 32, kWhite);
     _rewardTiLi->place({0, 0}, {0, 0}, {224, 156}, {80, 44});
@@ -86,7 +86,8 @@ PanelStart::PanelStart() {
     _rewardGold = &box_->add<ui::Text>("", 32, kGold);
     _rewardGold->place({0, 0}, {0, 0}, {354, 156}, {120, 44});
 
-    _textShort = &box_->add<ui::Text>("Not enough stamina", 24, Color{1.0f, 0.5f, 0.42f, 1}, ui::Text::Align::Center);
+    _textShort =
+        &box_->add<ui::Text>(ui::K("ui.notEnoughStamina"), 24, Color{1.0f, 0.5f, 0.42f, 1}, ui::Text::Align::Center);
     _textShort->name = "shortText";
     _textShort->anchorMin = {0, 0};
     _textShort->anchorMax = {1, 0};
@@ -97,12 +98,13 @@ PanelStart::PanelStart() {
     _startBtn = &box_->add<ui::Button>(Color{0.18f, 0.55f, 0.3f, 1});
     _startBtn->name = "_startBtn";
     _startBtn->place({1, 1}, {1, 1}, {-24, -24}, {300, 84});
-    _startBtn->add<ui::Text>("Start", 36, kWhite, ui::Text::Align::Center).stretch();
+    _startBtn->add<ui::Text>(ui::K("ui.start"), 36, kWhite, ui::Text::Align::Center).stretch();
 
     heroBtn = &box_->add<ui::Button>(Color{0.24f, 0.28f, 0.4f, 1});
     heroBtn->name = "heroBtn";
     heroBtn->place({0, 1}, {0, 1}, {24, -24}, {180, 84});
-    heroBtn->add<ui::Text>("Hero", 22, kCaption, ui::Text::Align::Center).place({0.5f, 0}, {0.5f, 0}, {0, 8}, {170, 30});
+    heroBtn->add<ui::Text>(ui::K("ui.hero"), 22, kCaption, ui::Text::Align::Center)
+        .place({0.5f, 0}, {0.5f, 0}, {0, 8}, {170, 30});
     _textHero = &heroBtn->add<ui::Text>("", 22, kWhite, ui::Text::Align::Center);
     _textHero->place({0.5f, 0}, {0.5f, 0}, {0, 42}, {172, 32});
     heroBtn->onClick = [this] {
@@ -113,7 +115,7 @@ PanelStart::PanelStart() {
 }
 
 void PanelStart::setData(int rewardTiLiNum, int rewardGoldNum, int tili, HardType type) {
-    _textLevel->text = "Level " + std::to_string(_mapIdx);
+    _textLevel->setKey("ui.level", {std::to_string(_mapIdx)});
     _textGeneral->parent()->visible = type == HardType::General;
     _textHard->parent()->visible = type == HardType::Hard;
     _rewardTiLiNum = rewardTiLiNum;
@@ -123,12 +125,17 @@ void PanelStart::setData(int rewardTiLiNum, int rewardGoldNum, int tili, HardTyp
     _rewardGold->text = std::to_string(rewardGoldNum);
     _textTiLi->text = std::to_string(tili);
     const int have = GameManager::Instance().TiLiNum();
-    _textHave->text = "You have " + std::to_string(have);
+    _textHave->setKey("ui.youHave", {std::to_string(have)});
     _startBtn->interactable = have >= tili;
     _textShort->visible = !_startBtn->interactable;
 }
 
-void PanelStart::setHeroName(const std::string& name) { _textHero->text = name.empty() ? "as briefed" : name; }
+void PanelStart::setHeroName(const std::string& name) {
+    if (name.empty())
+        _textHero->setKey("ui.asBriefed");
+    else
+        _textHero->setText(name);
+}
 
 void PanelStart::onBtnStart() {
     auto start = onStart;
@@ -151,8 +158,7 @@ PanelAgain::PanelAgain() {
     name = "PanelAgain";
     box_ = &dialogBox(*this, _textTitle, closeBtn);
     closeBtn->onClick = [this] { onBtnClose(); };
-    auto& message = box_->add<ui::Paragraph>(
-        "This battle is still going on. Play it again from the start (it costs stamina), or go back to it?", 26, kPale);
+    auto& message = box_->add<ui::Paragraph>(ui::K("ui.againMessage"), 26, kPale);
     message.name = "message";
     message.anchorMin = {0, 0};
     message.anchorMax = {1, 0};
@@ -163,19 +169,19 @@ PanelAgain::PanelAgain() {
         auto& b = box_->add<ui::Button>(color);
         b.name = fieldName;
         b.place(anchor, anchor, {anchor.x == 0 ? 32.0f : -32.0f, -28}, {230, 84});
-        b.add<ui::Text>(label, 32, kWhite, ui::Text::Align::Center).stretch();
+        b.add<ui::Text>(ui::K(label), 32, kWhite, ui::Text::Align::Center).stretch();
         return &b;
     };
-    againBtn = button("againBtn", "Again", Color{0.7f, 0.45f, 0.16f, 1}, {0, 1});
+    againBtn = button("againBtn", "ui.again", Color{0.7f, 0.45f, 0.16f, 1}, {0, 1});
     againBtn->onClick = [this] { onBtnAgain(); };
-    noBtn = button("noBtn", "Resume", Color{0.18f, 0.55f, 0.3f, 1}, {1, 1});
+    noBtn = button("noBtn", "ui.resume", Color{0.18f, 0.55f, 0.3f, 1}, {1, 1});
     noBtn->onClick = [this] { onBtnNo(); };
     setMapIdx(_mapIdx);
 }
 
 void PanelAgain::setMapIdx(int mapIdx) {
     _mapIdx = mapIdx;
-    _textTitle->text = "Level " + std::to_string(mapIdx);
+    _textTitle->setKey("ui.level", {std::to_string(mapIdx)});
 }
 
 void PanelAgain::onBtnAgain() {

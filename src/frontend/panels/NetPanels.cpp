@@ -12,20 +12,23 @@ PanelNetWait::PanelNetWait() {
     name = "PanelNetWait";
     auto& box = add<ui::Image>(kPlate);
     box.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {560, 300});
-    _textWait = &box.add<ui::Text>("Waiting for an opponent…", 36, Color{1, 0.86f, 0.4f, 1}, ui::Text::Align::Center);
+    _textWait = &box.add<ui::Text>(ui::K("ui.waitingOpponent"), 36, Color{1, 0.86f, 0.4f, 1}, ui::Text::Align::Center);
     _textWait->place({0.5f, 0}, {0.5f, 0}, {0, 36}, {520, 50});
     _textRoom = &box.add<ui::Text>("", 26, kPale, ui::Text::Align::Center);
     _textRoom->place({0.5f, 0}, {0.5f, 0}, {0, 100}, {520, 40});
     quitBtn = &box.add<ui::Button>(Color{0.45f, 0.2f, 0.2f, 1});
     quitBtn->name = "quitBtn";
     quitBtn->place({0.5f, 1}, {0.5f, 1}, {0, -28}, {240, 76});
-    quitBtn->add<ui::Text>("Quit", 32, kWhite, ui::Text::Align::Center).stretch();
+    quitBtn->add<ui::Text>(ui::K("ui.quit"), 32, kWhite, ui::Text::Align::Center).stretch();
     quitBtn->onClick = [this] { quitNet(); };
     setRoom("");
 }
 
 void PanelNetWait::setRoom(const std::string& roomId) {
-    _textRoom->text = roomId.empty() ? "Looking for a room" : "Room:" + roomId;
+    if (roomId.empty())
+        _textRoom->setKey("ui.lookingForRoom");
+    else
+        _textRoom->setKey("ui.room", {roomId});
 }
 
 void PanelNetWait::quitNet() {
@@ -40,6 +43,6 @@ PanelNetInfo::PanelNetInfo() : ui::Image(kPlate) {
     textNetInfo->stretch();
 }
 
-void PanelNetInfo::setInfo(const std::string& str) { textNetInfo->text = "Room:" + str; }
+void PanelNetInfo::setInfo(const std::string& str) { textNetInfo->setKey("ui.room", {str}); }
 
 }  // namespace gw

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/GameManager.h"
+#include "platform/I18n.h"
 #include "platform/JsonFile.h"
 #include "platform/Atlas.h"
 #include "platform/Log.h"
@@ -33,6 +34,10 @@ std::string PanelHero::heroName(const std::string& id) {
     for (const pugi::xml_node& e : GameConfigManager::Instance().getConfigById(id))
         if (const char* n = e.attribute("name").as_string(); n && *n) return n;
     return id;
+}
+
+std::string PanelHero::heroTitle(const std::string& id) {
+    return I18n::Instance().dataText("actor." + id, heroName(id));
 }
 
 const HeroEntry* PanelHero::heroById(const std::string& id) {
@@ -82,9 +87,9 @@ const std::vector<HeroEntry>& PanelHero::heroes() {
 PanelHero::PanelHero() {
     name = "PanelHero";
     for (const HeroEntry& h : heroes()) {
-        showText.push_back(heroName(h.id));
+        showText.push_back(heroTitle(h.id));
         Sprites.push_back(h.portrait.empty() ? "" : Atlas::get("Animation").path(h.portrait));
-        blurbs_.push_back(h.blurb);
+        blurbs_.push_back(I18n::Instance().dataText("hero." + h.id + ".blurb", h.blurb));
     }
     temoNames = showText;
     sprite_list = Sprites;
@@ -97,8 +102,8 @@ PanelHero::PanelHero() {
     band.anchorMax = {1, 0};
     band.offsetMin = {0, 0};
     band.offsetMax = {0, 72};
-    band.add<ui::Text>("Choose your hero", 38, kGold).stretch(24, 0, 24, 0);
-    _levelText = &band.add<ui::Text>("Level " + std::to_string(_mapIdx), 28, kPale, ui::Text::Align::Right);
+    band.add<ui::Text>(ui::K("ui.chooseHero"), 38, kGold).stretch(24, 0, 24, 0);
+    _levelText = &band.add<ui::Text>(ui::K("ui.level", {std::to_string(_mapIdx)}), 28, kPale, ui::Text::Align::Right);
     _levelText->stretch(24, 0, 24, 0);
 
     auto& well = box_->add<ui::Image>(Color{0, 0, 0, 0});
@@ -112,11 +117,11 @@ PanelHero::PanelHero() {
 
     _buttonCancel = &box_->add<ui::Button>(Color{0.32f, 0.35f, 0.42f, 1});
     _buttonCancel->name = "_buttonCancel";
-    _buttonCancel->add<ui::Text>("Cancel", 32, kWhite, ui::Text::Align::Center).stretch();
+    _buttonCancel->add<ui::Text>(ui::K("ui.cancel"), 32, kWhite, ui::Text::Align::Center).stretch();
     _buttonCancel->onClick = [this] { onBtnCancel(); };
     _buttonOK = &box_->add<ui::Button>(Color{0.18f, 0.55f, 0.3f, 1});
     _buttonOK->name = "_buttonOK";
-    _buttonOK->add<ui::Text>("OK", 34, kWhite, ui::Text::Align::Center).stretch();
+    _buttonOK->add<ui::Text>(ui::K("ui.ok"), 34, kWhite, ui::Text::Align::Center).stretch();
     _buttonOK->onClick = [this] { onBtnOK(); };
 
     // Last, so that its open list lies over the rest of the panel.
@@ -142,7 +147,7 @@ void PanelHero::showChoice() {
     other_img->setPicturePath(i < Sprites.size() ? Sprites[i] : "");
     other_img->color = other_img->picturePath.empty() ? Color{0.3f, 0.33f, 0.4f, 1} : kWhite;
     _blurb->text = i < blurbs_.size() ? blurbs_[i] : "";
-    _levelText->text = "Level " + std::to_string(_mapIdx);
+    _levelText->setKey("ui.level", {std::to_string(_mapIdx)});
 }
 
 void PanelHero::onBtnOK() {

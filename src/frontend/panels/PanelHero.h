@@ -38,6 +38,8 @@ public:
     static const HeroEntry* heroById(const std::string& id);
     // A hero's name from its configuration entry, else its type id.
     static std::string heroName(const std::string& id);
+    // The name in the game's language, for showing.
+    static std::string heroTitle(const std::string& id);
 
     // The level the panel starts.
     void setMapIdx(int mapIdx) {

@@ -60,10 +60,10 @@ PanelMapData::PanelMapData() {
     const Color caption{0.7f, 0.75f, 0.85f, 1};
     _terrainName = &_mapData->add<ui::Text>("", 19, kPale, ui::Text::Align::Center);
     _terrainName->place({0.5f, 0}, {0.5f, 0}, {0, 2}, {kTerrainCardW - 8, 26});
-    _mapData->add<ui::Text>("DEF", 19, caption).place({0, 1}, {0, 1}, {10, -30}, {60, 28});
+    _mapData->add<ui::Text>(ui::K("ui.def"), 19, caption).place({0, 1}, {0, 1}, {10, -30}, {60, 28});
     _textMap2 = &_mapData->add<ui::Text>("", 22, kPale, ui::Text::Align::Right);
     _textMap2->place({1, 1}, {1, 1}, {-10, -30}, {50, 28});
-    _mapData->add<ui::Text>("MOVE", 19, caption).place({0, 1}, {0, 1}, {10, -3}, {70, 28});
+    _mapData->add<ui::Text>(ui::K("ui.move"), 19, caption).place({0, 1}, {0, 1}, {10, -3}, {70, 28});
     _textMove = &_mapData->add<ui::Text>("", 22, kPale, ui::Text::Align::Right);
     _textMove->place({1, 1}, {1, 1}, {-10, -3}, {50, 28});
     _textMap = &add<ui::Text>("", 24, kPale, ui::Text::Align::Center);
@@ -93,7 +93,7 @@ void PanelMapData::updateMapData(Vector3Int tilePos, Ownner ownner, WarActor* wa
             if (warActor->isBoss()) {
                 setSize({114.3f, 150});
                 _textCO->visible = true;
-                _textCO->text = "CO " + std::to_string(warActor->CO()) + "%";
+                _textCO->setKey("ui.coPercent", {std::to_string(warActor->CO())});
                 if (Player* side = GameManager::Instance().getPlayer(warActor->OOwnner());
                     side && side->getHero() == warActor)
                     heroOwner_ = warActor->OOwnner();
@@ -125,7 +125,11 @@ void PanelMapData::updateMapData(Vector3Int tilePos, Ownner ownner, WarActor* wa
     if (static_cast<size_t>(t) >= sprites.size()) return;
     _imageMap->setPicturePath(dataPicture(sprites[static_cast<size_t>(t)]));
     const auto& names = HudConfig::Instance().terrainNames;
-    _terrainName->text = static_cast<size_t>(t) < names.size() ? names[static_cast<size_t>(t)] : "";
+    if (static_cast<size_t>(t) < names.size())
+        _terrainName->setKey(
+            ui::K("terrain." + std::to_string(static_cast<int>(t)), {}, names[static_cast<size_t>(t)]));
+    else
+        _terrainName->setText("");
     int defence = LevelMap::terrainDefence(t);
     if (defence < 3 && map->isHero2BaoShi(tilePos, ownner)) defence = 3;
     _textMap2->text = std::to_string(defence);
@@ -147,7 +151,7 @@ PanelMain::PanelMain() {
     icon.place({0, 0.5f}, {0, 0.5f}, {12, 0}, {48, 48});
     icon.setPicture("UI", "UI_end");
     icon.color = {1, 1, 1, 1};
-    _buttonEnd->add<ui::Text>("End Round", 28, Color{1, 1, 1, 1}).place({0, 0}, {0, 0}, {66, 0}, {150, 76});
+    _buttonEnd->add<ui::Text>(ui::K("ui.endRound"), 28, Color{1, 1, 1, 1}).place({0, 0}, {0, 0}, {66, 0}, {150, 76});
     _buttonEnd->onClick = [this] { onEndRoundClick(); };
     buildEndConfirm();
     _mapDataParent = &add<ui::Layout>(ui::Layout::Direction::Horizontal, 8);
@@ -202,9 +206,9 @@ PanelMain::SideSet PanelMain::buildSet(bool friendly) {
     s.scrollbarCO2->place({0, 0}, {0, 0}, {x0 + 164, 96}, {118, 18});
     // What the gauges and the wheel are: the hero's power toward each skill, the weather to come.
     const Color caption{0.7f, 0.75f, 0.85f, 1};
-    s.coCaption1 = &s.root->add<ui::Text>("CO: skill 1", 17, caption);
+    s.coCaption1 = &s.root->add<ui::Text>(ui::K("ui.coSkill1"), 17, caption);
     s.coCaption1->place({0, 0}, {0, 0}, {x0 + 38, 116}, {118, 24});
-    s.coCaption2 = &s.root->add<ui::Text>("skill 2", 17, caption);
+    s.coCaption2 = &s.root->add<ui::Text>(ui::K("ui.coSkill2"), 17, caption);
     s.coCaption2->place({0, 0}, {0, 0}, {x0 + 164, 116}, {118, 24});
 
     float wx = friendly ? w - kWheelSize - 8 : 8;
@@ -223,7 +227,7 @@ PanelMain::SideSet PanelMain::buildSet(bool friendly) {
     }
     auto& marker = dial.add<ui::Image>(Color{1, 0.85f, 0.3f, 1});
     marker.place({0.5f, 0}, {0.5f, 0}, {0, -4}, {10, 8});
-    s.root->add<ui::Text>("Weather", 17, caption, ui::Text::Align::Center)
+    s.root->add<ui::Text>(ui::K("ui.weather"), 17, caption, ui::Text::Align::Center)
         .place({0, 0}, {0, 0}, {wx, 8 + kWheelSize + 1}, {kWheelSize, 24});
     return s;
 }
@@ -243,9 +247,9 @@ void PanelMain::updateUI() {
     if (!p) return;
     bool friendly = p->OOwnner() == Ownner::Friendly;
     SideSet& s = friendly ? _player0 : _player1;
-    s.textName->text = toString(p->OOwnner());
+    s.textName->setKey(std::string("side.") + toString(p->OOwnner()));
     s.textGold->text = std::to_string(p->Gold());
-    s.textRound->text = "Round " + std::to_string(gm._round);
+    s.textRound->setKey("ui.round", {std::to_string(gm._round)});
     s.textIncome->text = "+" + std::to_string(gm.buildingGold(p));
     _player0.root->visible = friendly;
     _player1.root->visible = !friendly;
@@ -276,7 +280,8 @@ void PanelMapData::showHp(const Actor& actor) {
 void PanelMapData::refreshCO() {
     if (heroOwner_ == Ownner::None) return;
     Player* side = GameManager::Instance().getPlayer(heroOwner_);
-    if (WarActor* hero = side ? side->getHero() : nullptr) _textCO->text = "CO " + std::to_string(hero->CO()) + "%";
+    if (WarActor* hero = side ? side->getHero() : nullptr)
+        _textCO->setKey("ui.coPercent", {std::to_string(hero->CO())});
 }
 
 void PanelMain::updateCO() {
@@ -358,19 +363,19 @@ void PanelMain::buildEndConfirm() {
     box.raycastTarget = true;
     _endConfirmText = &box.add<ui::Text>("", 30, kPale, ui::Text::Align::Center);
     _endConfirmText->place({0.5f, 0}, {0.5f, 0}, {0, 30}, {580, 50});
-    box.add<ui::Text>("End the round anyway?", 30, kGold, ui::Text::Align::Center)
+    box.add<ui::Text>(ui::K("ui.endAnyway"), 30, kGold, ui::Text::Align::Center)
         .place({0.5f, 0}, {0.5f, 0}, {0, 82}, {580, 50});
     auto button = [&box](const char* fieldName, const char* label, Color c, float x) -> ui::Button& {
         auto& b = box.add<ui::Button>(c);
         b.name = fieldName;
         b.place({0.5f, 1}, {0.5f, 1}, {x, -24}, {250, 76});
-        b.add<ui::Text>(label, 30, Color{1, 1, 1, 1}, ui::Text::Align::Center).stretch();
+        b.add<ui::Text>(ui::K(label), 30, Color{1, 1, 1, 1}, ui::Text::Align::Center).stretch();
         return b;
     };
-    button("_buttonEndCancel", "Keep playing", Color{0.32f, 0.35f, 0.42f, 1}, -140).onClick = [this] {
+    button("_buttonEndCancel", "ui.keepPlaying", Color{0.32f, 0.35f, 0.42f, 1}, -140).onClick = [this] {
         cancelEndRound();
     };
-    button("_buttonEndConfirm", "End Round", Color{0.16f, 0.45f, 0.28f, 1}, 140).onClick = [this] {
+    button("_buttonEndConfirm", "ui.endRound", Color{0.16f, 0.45f, 0.28f, 1}, 140).onClick = [this] {
         confirmEndRound();
     };
 }
@@ -390,7 +395,10 @@ void PanelMain::onEndRoundClick() {
     if (!gm.isMyTurn() || gm.turnChanging() || gm.IsOver()) return;
     if (askBeforeEndRound) {
         if (int n = unitsThatCanAct(); n > 0) {
-            _endConfirmText->text = n == 1 ? "1 unit can still act." : std::to_string(n) + " units can still act.";
+            if (n == 1)
+                _endConfirmText->setKey("ui.oneCanAct");
+            else
+                _endConfirmText->setKey("ui.manyCanAct", {std::to_string(n)});
             _endConfirm->visible = true;
             return;
         }

@@ -44,6 +44,7 @@ Color numberColor(const std::array<Color, 3>& colors, float damage) { return dam
 }  // namespace
 
 void OutlinedText::drawSelf(ui::Painter& painter) {
+    refreshText();
     ui::Canvas& canvas = painter.canvas();
     Renderer* ren = canvas.renderer();
     if (!ren || text.empty()) return;
@@ -93,7 +94,7 @@ PanelMsg::PanelMsg() {
         row.place({ax, 1}, {ax, 1}, {px, -8}, {kPicture + 8, 40});
         auto& shield = row.add<ui::Image>(Color{0.55f, 0.62f, 0.72f, 1});
         shield.place({0, 0.5f}, {0, 0.5f}, {6, 0}, {30, 30});
-        shield.add<ui::Text>("DEF", 11, Color{0.08f, 0.1f, 0.14f, 1}, ui::Text::Align::Center).stretch();
+        shield.add<ui::Text>(ui::K("ui.def"), 11, Color{0.08f, 0.1f, 0.14f, 1}, ui::Text::Align::Center).stretch();
         auto& value = row.add<ui::Text>("0", 28, kPale, ui::Text::Align::Left);
         value.place({0, 0.5f}, {0, 0.5f}, {44, 0}, {60, 40});
         return &value;
@@ -126,7 +127,7 @@ PanelMsg::PanelMsg() {
 
     // "Critical" labels over the pictures.
     auto crit = [this](float ax, float px) {
-        auto& t = body_->add<OutlinedText>("CRITICAL", 20, Color{1, 1, 1, 1}, ui::Text::Align::Center);
+        auto& t = body_->add<OutlinedText>(ui::K("ui.critical"), 20, Color{1, 1, 1, 1}, ui::Text::Align::Center);
         t.shadow = false;
         t.place({ax, 0}, {ax, 0.5f}, {px, 10}, {kPicture + 40, 30});
         t.visible = false;
@@ -138,7 +139,8 @@ PanelMsg::PanelMsg() {
     auto destroyed = [this](ui::Image* mask) {
         auto& band = mask->add<ui::Image>(Color{0.55f, 0.04f, 0.04f, 0.88f});
         band.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kPicture + 8, 30});
-        auto& t = band.add<OutlinedText>("DESTROYED", 17, Color{1.0f, 0.92f, 0.85f, 1}, ui::Text::Align::Center);
+        auto& t =
+            band.add<OutlinedText>(ui::K("ui.destroyed"), 17, Color{1.0f, 0.92f, 0.85f, 1}, ui::Text::Align::Center);
         t.shadow = false;
         t.outline = {0.2f, 0, 0, 1};
         t.stretch();

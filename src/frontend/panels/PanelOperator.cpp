@@ -25,15 +25,15 @@ struct ButtonLook {
 };
 // Top to bottom: what acts on a target first, then the hero's skills, then wait and cancel.
 const ButtonLook kLooks[] = {
-    {"_attackBtn", "Attack", "UI_attack", {0.72f, 0.20f, 0.18f, 1}},
-    {"_captureBtn", "Capture", "UI_capture", {0.78f, 0.48f, 0.12f, 1}},
-    {"_loadBtn", "Board", "UI_load", {0.16f, 0.52f, 0.58f, 1}},
-    {"_unloadBtn", "Unload", "UI_move", {0.16f, 0.52f, 0.58f, 1}},
-    {"_restoreHpBtn", "Repair", "UI_repair", {0.20f, 0.55f, 0.28f, 1}},
-    {"_Skill1Btn", "Skill 1", "UI_co", {0.62f, 0.42f, 0.10f, 1}},
-    {"_Skill2Btn", "Skill 2", "UI_co", {0.70f, 0.30f, 0.62f, 1}},
-    {"_waitBtn", "Wait", "UI_wait", {0.22f, 0.36f, 0.62f, 1}},
-    {"_cancelBtn", "Cancel", "", {0.34f, 0.36f, 0.40f, 1}},
+    {"_attackBtn", "ui.attack", "UI_attack", {0.72f, 0.20f, 0.18f, 1}},
+    {"_captureBtn", "ui.capture", "UI_capture", {0.78f, 0.48f, 0.12f, 1}},
+    {"_loadBtn", "ui.board", "UI_load", {0.16f, 0.52f, 0.58f, 1}},
+    {"_unloadBtn", "ui.unload", "UI_move", {0.16f, 0.52f, 0.58f, 1}},
+    {"_restoreHpBtn", "ui.repair", "UI_repair", {0.20f, 0.55f, 0.28f, 1}},
+    {"_Skill1Btn", "ui.skill1", "UI_co", {0.62f, 0.42f, 0.10f, 1}},
+    {"_Skill2Btn", "ui.skill2", "UI_co", {0.70f, 0.30f, 0.62f, 1}},
+    {"_waitBtn", "ui.wait", "UI_wait", {0.22f, 0.36f, 0.62f, 1}},
+    {"_cancelBtn", "ui.cancel", "", {0.34f, 0.36f, 0.40f, 1}},
 };
 }  // namespace
 
@@ -63,7 +63,7 @@ PanelOperator::PanelOperator() {
             b.add<ui::Text>("\xC3\x97", 40, kWhite, ui::Text::Align::Center)
                 .place({0, 0.5f}, {0, 0.5f}, {6, -2}, {kIcon + 6, kIcon + 6});
         }
-        auto& label = b.add<ui::Text>(look.label, 26, kWhite);
+        auto& label = b.add<ui::Text>(ui::K(look.label), 26, kWhite);
         label.place({0, 0.5f}, {0, 0.5f}, {kIcon + 22, 0}, {kButtonW - kIcon - 26, kButtonH});
         made[look.field] = &b;
     }
@@ -128,7 +128,7 @@ void PanelOperator::setHeroType(int heroType) {
     for (int k = 0; k < 2; ++k) {
         const SkillText t = texts.skill(heroType, k);
         skillNames_[static_cast<size_t>(k)]->text = t.name;
-        skillCosts_[static_cast<size_t>(k)]->text = std::to_string(SkillTexts::cost(k)) + " CO";
+        skillCosts_[static_cast<size_t>(k)]->setKey("ui.coCost", {std::to_string(SkillTexts::cost(k))});
         skillEffects_[static_cast<size_t>(k)]->text = t.effect;
     }
 }

@@ -32,7 +32,7 @@ ui::Text* statCell(ui::Widget& bar, int index, const char* caption, const char* 
     auto& cell = bar.add<ui::Widget>();
     cell.anchorMin = {index / 3.0f, 0};
     cell.anchorMax = {(index + 1) / 3.0f, 1};
-    auto& label = cell.add<ui::Text>(caption, 20, kCaption);
+    auto& label = cell.add<ui::Text>(ui::K(caption), 20, kCaption);
     label.anchorMin = {0, 0};
     label.anchorMax = {1, 0};
     label.offsetMin = {14, 6};
@@ -53,7 +53,7 @@ ui::Button& labelledButton(ui::Widget& parent, const char* fieldName, Color colo
                            float size) {
     auto& button = parent.add<ui::Button>(color);
     button.name = fieldName;
-    button.add<ui::Text>(label, size, kWhite, ui::Text::Align::Center).stretch(6, 0, 6, 0);
+    button.add<ui::Text>(ui::K(label), size, kWhite, ui::Text::Align::Center).stretch(6, 0, 6, 0);
     return button;
 }
 }  // namespace
@@ -69,7 +69,7 @@ LevelItem::LevelItem(ui::ScrollView* scroll) : ui::ListButton(scroll, kEntryOpen
 void LevelItem::init(int n) {
     _idx = n;
     name = "levelItem" + std::to_string(n);
-    _textTitle->text = "Lv" + std::to_string(n);
+    _textTitle->setKey("ui.lv", {std::to_string(n)});
 }
 
 // ---------------------------------------------------------------- panel
@@ -81,9 +81,9 @@ PanelSelectLv::PanelSelectLv() {
     topBar_ = &add<ui::Image>(kPlate);
     topBar_->name = "topBar";
     topBar_->raycastTarget = true;
-    _startLvText = statCell(*topBar_, 0, "Level", "UI_end", kWhite, 32);
-    _tiLiText = statCell(*topBar_, 1, "Stamina", "UI_tili", kStamina, 32);
-    _goldText = statCell(*topBar_, 2, "Gold", "UI_gold", kGold, 30);
+    _startLvText = statCell(*topBar_, 0, "ui.levelCaption", "UI_end", kWhite, 32);
+    _tiLiText = statCell(*topBar_, 1, "ui.stamina", "UI_tili", kStamina, 32);
+    _goldText = statCell(*topBar_, 2, "ui.gold", "UI_gold", kGold, 30);
     // The time to the next stamina point, at the right of the stamina cell.
     _tiLiTimeText = &_tiLiText->parent()->add<ui::Text>("", 24, kPale, ui::Text::Align::Right);
     _tiLiTimeText->name = "tiLiTime";
@@ -109,30 +109,35 @@ PanelSelectLv::PanelSelectLv() {
     auto& caption = net.add<ui::Button>(Color{0, 0, 0, 0});
     caption.name = "netCaption";
     caption.place({0, 0}, {0, 0}, {56, 0}, {110, 60});
-    caption.add<ui::Text>("Online", 26, kPale).stretch();
+    caption.add<ui::Text>(ui::K("ui.online"), 26, kPale).stretch();
     caption.onClick = [this] { _toggle->onClick(); };
 
     _ceShiBtn = &tools.add<ui::Button>(Color{0.3f, 0.26f, 0.42f, 0.95f});
     _ceShiBtn->name = "ceShiBtn";
     _ceShiBtn->place({0, 0}, {0, 0}, {0, 0}, {160, 60});
-    _ceShiBtn->add<ui::Text>("Test", 20, kCaption).place({0, 0.5f}, {0, 0.5f}, {12, 0}, {60, 40});
+    _ceShiBtn->add<ui::Text>(ui::K("ui.test"), 20, kCaption).place({0, 0.5f}, {0, 0.5f}, {12, 0}, {60, 40});
     _ceShiText = &_ceShiBtn->add<ui::Text>("", 26, kWhite, ui::Text::Align::Right);
     _ceShiText->place({1, 0.5f}, {1, 0.5f}, {-12, 0}, {80, 44});
     _ceShiBtn->onClick = [this] { onBtnCeShi(); };
     // Present for the services to come, hidden until then.
-    _sponsorBtn = &labelledButton(tools, "sponsorBtn", Color{0.2f, 0.5f, 0.35f, 0.95f}, "Sponsor", 24);
+    _sponsorBtn = &labelledButton(tools, "sponsorBtn", Color{0.2f, 0.5f, 0.35f, 0.95f}, "ui.sponsor", 24);
     _sponsorBtn->place({0, 0}, {0, 0}, {0, 0}, {130, 60});
     _sponsorBtn->onClick = [this] { onBtnSponsor(); };
     _sponsorBtn->visible = false;
-    _rateBtn = &labelledButton(tools, "rateBtn", Color{0.2f, 0.5f, 0.35f, 0.95f}, "Rate", 24);
+    _rateBtn = &labelledButton(tools, "rateBtn", Color{0.2f, 0.5f, 0.35f, 0.95f}, "ui.rate", 24);
     _rateBtn->place({0, 0}, {0, 0}, {0, 0}, {100, 60});
     _rateBtn->onClick = [this] { OnRateTo(); };
     _rateBtn->visible = false;
+    _settingsBtn = &labelledButton(tools, "settingsBtn", Color{0.3f, 0.34f, 0.46f, 0.95f}, "ui.settingsBtn", 24);
+    _settingsBtn->place({0, 0}, {0, 0}, {0, 0}, {130, 60});
+    _settingsBtn->onClick = [this] {
+        if (onSettings) onSettings();
+    };
 
     listBox_ = &add<ui::Image>(kPlate);
     listBox_->name = "levelList";
     listBox_->raycastTarget = true;
-    auto& title = listBox_->add<ui::Text>("Levels", 24, kGold);
+    auto& title = listBox_->add<ui::Text>(ui::K("ui.levels"), 24, kGold);
     title.anchorMin = {0, 0};
     title.anchorMax = {1, 0};
     title.offsetMin = {14, 4};
@@ -153,17 +158,17 @@ PanelSelectLv::PanelSelectLv() {
 
     startLvBtn = &add<ui::Button>(Color{0.18f, 0.55f, 0.3f, 0.97f});
     startLvBtn->name = "startLvBtn";
-    _startLvBtnText = &startLvBtn->add<ui::Text>("Start", 36, kWhite, ui::Text::Align::Center);
+    _startLvBtnText = &startLvBtn->add<ui::Text>(ui::K("ui.start"), 36, kWhite, ui::Text::Align::Center);
     _startLvBtnText->stretch(8, 0, 8, 0);
     startLvBtn->onClick = [this] { onBtnStartLv(); };
-    _listBtn = &labelledButton(*this, "levelsBtn", Color{0.22f, 0.27f, 0.36f, 0.95f}, "Levels", 28);
+    _listBtn = &labelledButton(*this, "levelsBtn", Color{0.22f, 0.27f, 0.36f, 0.95f}, "ui.levels", 28);
     _listBtn->onClick = [this] { setListOpen(!listOpen()); };
     updateUI();
 }
 
 void PanelSelectLv::start() {
     lastSeen_ = 0;
-    _ceShiText->text = GameManager::Instance().isShow ? "隐藏" : "显示";
+    _ceShiText->setKey(GameManager::Instance().isShow ? "ui.testHide" : "ui.testShow");
     tiliTempTime = static_cast<int>(GameManager::Instance().getTiLiTime());
     payAwayTime();
     refreshTiLiTimer();
@@ -213,7 +218,7 @@ void PanelSelectLv::updateUI() {
     _startLvText->text = std::to_string(level);
     _tiLiText->text = std::to_string(gm.TiLiNum());
     _goldText->text = std::to_string(gm.GoldNum());
-    _startLvBtnText->text = "Start Lv" + std::to_string(level);
+    _startLvBtnText->setKey("ui.startLv", {std::to_string(level)});
     for (LevelItem* item : _items) {
         const bool exists = !levelExists || levelExists(item->_idx);
         item->interactable = exists;
@@ -235,7 +240,7 @@ void PanelSelectLv::toggleValueChanged(bool isOn) {
 void PanelSelectLv::onBtnCeShi() {
     GameManager& gm = GameManager::Instance();
     gm.isShow = !gm.isShow;
-    _ceShiText->text = gm.isShow ? "隐藏" : "显示";
+    _ceShiText->setKey(gm.isShow ? "ui.testHide" : "ui.testShow");
     if (onRefreshMap) onRefreshMap();
 }
 
@@ -250,7 +255,7 @@ void PanelSelectLv::OnRateTo() {
 void PanelSelectLv::setListOpen(bool open) {
     listBox_->visible = open;
     if (auto* label = dynamic_cast<ui::Text*>(_listBtn->children().front().get()))
-        label->text = open ? "Hide list" : "Levels";
+        label->setKey(open ? "ui.hideList" : "ui.levels");
     if (open) scrollPending_ = true;
 }
 
@@ -285,7 +290,7 @@ void PanelSelectLv::layout(const ui::Rect& parentRect) {
         arranged_ = tall;
         setListOpen(false);  // folded: the map comes first, the list opens from its button
     }
-    const float toolsW = 170 + 10 + 160;
+    const float toolsW = 170 + 10 + 160 + 10 + 130;
     float listW;
     if (tall) {
         // A bar of numbers at the top, the switches under its right end, the buttons at the

@@ -58,6 +58,8 @@ public:
     std::function<void(int level)> onLevelItemClicked;
     // The markers to show changed (the test button).
     std::function<void()> onRefreshMap;
+    // The settings button: the scene opens the settings panel.
+    std::function<void()> onSettings;
     // The online switch changed; viaNetwork holds its state.
     std::function<void(bool on)> onNetworkToggled;
     std::function<void()> onSponsor;
@@ -84,6 +86,7 @@ public:
     ui::Button* _ceShiBtn;
     ui::Button* _sponsorBtn;
     ui::Button* _rateBtn;
+    ui::Button* _settingsBtn;
     ui::Button* _listBtn;
 
 protected:

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "battle/GameManager.h"
 #include "map/LevelMap.h"
 #include "platform/Atlas.h"
+#include "platform/I18n.h"
 #include "platform/Log.h"
 #include "platform/ui/TextFit.h"
 #include "units/GameConfigManager.h"
@@ -41,11 +43,14 @@ std::string colourPrefix(const Player* p) {
 
 const char* kindTitle(BuildingModel::Base b) {
     switch (b) {
-        case BuildingModel::Base::dock: return "Dock";
-        case BuildingModel::Base::airport: return "Airport";
-        default: return "Arsenal";
+        case BuildingModel::Base::dock: return "ui.shop.dock";
+        case BuildingModel::Base::airport: return "ui.shop.airport";
+        default: return "ui.shop.arsenal";
     }
 }
+
+// A unit's name in the game's language.
+std::string title(const WarActorModel& m) { return I18n::Instance().dataText("actor." + m._id, m._name); }
 }  // namespace
 
 // ---------------------------------------------------------------- entry
@@ -78,7 +83,7 @@ bool ShopItem::load(PanelShop* panelShop, const pugi::xml_node& xmlElement, cons
     if (!model_) return false;
     _warActorModel = *model_;
     titleText->fontSize = kTitleSize;
-    Utils::textAdaptiveSize(*titleText, _warActorModel._name, true);
+    Utils::textAdaptiveSize(*titleText, title(_warActorModel), true);
     Player* p = PanelShop::buyer();
     priceText->text = std::to_string(p ? p->priceFor(_warActorModel) : _warActorModel._price);
     priceText->color = p && p->Gold() >= _warActorModel._price ? _colors[0] : _colors[1];
@@ -130,7 +135,7 @@ PanelShop::PanelShop() {
     hintBand.visible = false;
 
     header_ = &box_->add<ui::Image>(kBand);
-    titleText = &header_->add<ui::Text>("Arsenal", 36, kGold);
+    titleText = &header_->add<ui::Text>(ui::K("ui.shop.arsenal"), 36, kGold);
     titleText->place({0, 0.5f}, {0, 0.5f}, {20, 0}, {300, 56});
     closeBtn = &header_->add<ui::Button>(Color{0.62f, 0.2f, 0.18f, 1});
     closeBtn->name = "closeBtn";
@@ -143,7 +148,7 @@ PanelShop::PanelShop() {
     goldText = &header_->add<ui::Text>("", 32, kGold);
     goldText->place({1, 0.5f}, {1, 0.5f}, {-76, 0}, {150, 48});
 
-    hint_ = &box_->add<ui::Text>("Choose a unit", 30, kPale, ui::Text::Align::Center);
+    hint_ = &box_->add<ui::Text>(ui::K("ui.chooseUnit"), 30, kPale, ui::Text::Align::Center);
 
     _info = &box_->add<ui::Widget>();
     _info->name = "_info";
@@ -159,21 +164,24 @@ PanelShop::PanelShop() {
         const char* label;
         ui::Text** value;
     };
-    const Stat stats[] = {{"MOVE", &moveText}, {"VISION", &sightText}, {"RANGE", &rangeText}, {"PRICE", &priceText}};
+    const Stat stats[] = {{"ui.stat.move", &moveText},
+                          {"ui.stat.vision", &sightText},
+                          {"ui.stat.range", &rangeText},
+                          {"ui.stat.price", &priceText}};
     for (int i = 0; i < 4; ++i) {
         const int column = i % 2, row = i / 2;  // two cells a row
         float x = 196 + static_cast<float>(column) * 190, y = 64 + static_cast<float>(row) * 58;
         auto& cell = _info->add<ui::Image>(Color{0.1f, 0.13f, 0.19f, 1});
         cell.place({0, 0}, {0, 0}, {x, y}, {180, 52});
-        auto& label = cell.add<ui::Text>(stats[i].label, 20, kPale);
+        auto& label = cell.add<ui::Text>(ui::K(stats[i].label), 20, kPale);
         label.shadow = false;
         label.place({0, 0.5f}, {0, 0.5f}, {10, 0}, {90, 40});
         statLabels_.push_back(&label);
         *stats[i].value = &cell.add<ui::Text>("", 30, i == 3 ? kGold : kWhite, ui::Text::Align::Right);
         (*stats[i].value)->place({1, 0.5f}, {1, 0.5f}, {-10, 0}, {90, 44});
     }
-    Effectives = slotRow(*_info, 196, "Strong against", kStrong);
-    Vulnerables = slotRow(*_info, 326, "Weak against", kWeak);
+    Effectives = slotRow(*_info, 196, "ui.strongAgainst", kStrong);
+    Vulnerables = slotRow(*_info, 326, "ui.weakAgainst", kWeak);
     for (auto [label, y] : {std::pair{&_effectiveNames, 196.0f}, std::pair{&_vulnerableNames, 326.0f}}) {
         *label = &_info->add<ui::Text>("", 18, Color{0.78f, 0.83f, 0.93f, 1});
         (*label)->place({0, 0}, {0, 0}, {0, y + 106}, {kSlots * 76.0f + 60, 24});
@@ -182,7 +190,7 @@ PanelShop::PanelShop() {
     buyBtn = &_info->add<ui::Button>(Color{0.18f, 0.55f, 0.3f, 1});
     buyBtn->name = "buyBtn";
     buyBtn->place({1, 1}, {1, 1}, {0, 0}, {230, 76});
-    buyLabel_ = &buyBtn->add<ui::Text>("Buy", 36, kWhite, ui::Text::Align::Center);
+    buyLabel_ = &buyBtn->add<ui::Text>(ui::K("ui.buy"), 36, kWhite, ui::Text::Align::Center);
     buyLabel_->stretch();
     buyBtn->onClick = [this] { onBuyClick(); };
     buyBtn->visible = false;
@@ -193,7 +201,7 @@ PanelShop::~PanelShop() {
 }
 
 std::vector<ui::Widget*> PanelShop::slotRow(ui::Widget& parent, float y, const std::string& label, Color tint) {
-    parent.add<ui::Text>(label, 24, tint).place({0, 0}, {0, 0}, {0, y}, {300, 32});
+    parent.add<ui::Text>(ui::K(label), 24, tint).place({0, 0}, {0, 0}, {0, y}, {300, 32});
     std::vector<ui::Widget*> out;
     for (int k = 0; k < kSlots; ++k) {
         auto& slot = parent.add<ui::Image>(Color{tint.r * 0.35f, tint.g * 0.35f, tint.b * 0.35f, 0.9f});
@@ -208,11 +216,7 @@ std::vector<ui::Widget*> PanelShop::slotRow(ui::Widget& parent, float y, const s
 
 Player* PanelShop::buyer() { return GameManager::Instance().getCurrentPlayer(); }
 
-BuildingModel::Base PanelShop::shopCategory(const WarBuilding& warBuilding) {
-    Player* p = buyer();
-    if (p && p->HHero() == Hero::Hero1 && p->Skill2()) return BuildingModel::Base::arsenal;
-    return warBuilding.Model()._type;
-}
+BuildingModel::Base PanelShop::shopCategory(const WarBuilding& warBuilding) { return LevelMap::shopKind(warBuilding); }
 
 std::string PanelShop::spriteOf(const std::string& id) const {
     auto it = _unitDict.find(id);
@@ -240,29 +244,25 @@ void PanelShop::setShopType(WarBuilding* warBuilding) {
     hint_->visible = true;
     if (!warBuilding) return;
     const BuildingModel::Base category = shopCategory(*warBuilding);
-    titleText->text = kindTitle(category);
-    static const std::vector<std::string> kNone;
-    const std::vector<std::string>& ids = !_levelMap                                 ? kNone
-                                          : category == BuildingModel::Base::arsenal ? _levelMap->_arsenalIds
-                                          : category == BuildingModel::Base::dock    ? _levelMap->_dockIds
-                                          : category == BuildingModel::Base::airport ? _levelMap->_airportIds
-                                                                                     : kNone;
-    // The producible ids are read in configuration order: an id out of that order is skipped
-    // together with every id behind it.
-    size_t i = 0;
+    titleText->setKey(kindTitle(category));
+    const std::vector<std::string> ids = _levelMap ? _levelMap->shopList(*warBuilding) : std::vector<std::string>{};
+    // The entries follow the configuration's order whatever order the level lists them in, and
+    // every listed type the configuration has is offered: the shop sells exactly what the
+    // building may produce.
+    std::set<std::string> shown;
     for (const pugi::xml_node& entry : GameConfigManager::Instance().getConfigByTag(toString(category))) {
-        if (i >= ids.size()) break;
-        std::string id = entry.attribute("id").as_string();
-        if (id != ids[i]) continue;
+        const std::string id = entry.attribute("id").as_string();
+        if (std::find(ids.begin(), ids.end(), id) == ids.end() || !shown.insert(id).second) continue;
         auto item = std::make_unique<ShopItem>(scrollView);
         if (item->load(this, entry, spriteOf(id))) {
             item->btnSelect->name = "shopItem" + std::to_string(scrollViewContent->children().size());
             scrollViewContent->addChild(std::move(item));
         }
-        ++i;
     }
-    if (i < ids.size())
-        Log::warning("shop: \"" + ids[i] + "\" is not listed in configuration order; it and the rest are left out");
+    for (const std::string& id : ids)
+        if (!shown.count(id))
+            Log::warning("shop: \"" + id + "\" is not a unit of the " + toString(category) +
+                         " configuration; left out");
     Player* me = GameManager::Instance().getMyPlayer();
     if (!me) me = buyer();
     goldText->text = me ? std::to_string(me->Gold()) : "";
@@ -303,7 +303,7 @@ void PanelShop::updateUI() {
     showImage->color = _currentSelectItem->_icon.empty() ? Color{0.35f, 0.38f, 0.45f, 1} : kWhite;
     updateAnimator();
     nameText->fontSize = kNameSize;
-    Utils::textAdaptiveSize(*nameText, m._name, true);
+    Utils::textAdaptiveSize(*nameText, title(m), true);
     moveText->text = std::to_string(m.Mp());
     sightText->text = std::to_string(m.Vision());
     MyRangeInt r = m.Range();
@@ -341,7 +341,7 @@ std::string PanelShop::unitNames(const std::vector<std::string>* ids, size_t mos
     for (size_t k = 0; k < ids->size() && k < most; ++k) {
         const WarActorModel* m = GameConfigManager::Instance().getModelById((*ids)[k]);
         if (!out.empty()) out += ", ";
-        out += m ? m->_name : (*ids)[k];
+        out += m ? title(*m) : (*ids)[k];
     }
     return out;
 }
@@ -352,7 +352,7 @@ void PanelShop::tick() {
     const float below = contentH - viewH - scrollView->scrollY();
     const int hidden = static_cast<int>(std::ceil(below / (kEntryHeight + kEntrySpacing) - 0.05f));
     _scrollHint->parent()->visible = hidden > 0;
-    if (hidden > 0) _scrollHint->text = std::to_string(hidden) + " more below - drag the list to scroll";
+    if (hidden > 0) _scrollHint->setKey("ui.moreBelow", {std::to_string(hidden)});
 }
 
 void PanelShop::onBuyClick() {
@@ -393,7 +393,11 @@ void PanelShop::arrange(bool tall) {
     if (tall) {
         boxW = std::min(area.w - 24, 720.0f);
         listW = boxW - 2 * kPad;
-        listH = 4 * (kEntryHeight + kEntrySpacing) + 8;
+        // As many entries as the screen's height leaves room for above the details, 3 to 7 at
+        // a time, so a tall phone shows most of an arsenal's list without scrolling.
+        const float room = area.h - 32 - kHeader - 3 * kPad - kHintHeight - kInfoHeight;
+        const int rows = std::clamp(static_cast<int>((room - 8) / (kEntryHeight + kEntrySpacing)), 3, 7);
+        listH = static_cast<float>(rows) * (kEntryHeight + kEntrySpacing) + 8;
         boxH = kHeader + kPad + listH + kHintHeight + kPad + kInfoHeight + kPad;
         listAt = {kPad, kHeader + kPad};
         infoAt = {kPad, kHeader + kPad + listH + kHintHeight + kPad};
@@ -417,14 +421,14 @@ void PanelShop::arrange(bool tall) {
     nameText->setSize({std::max(100.0f, infoW - 196), 56});
     if (_currentSelectItem) {
         nameText->fontSize = kNameSize;
-        Utils::textAdaptiveSize(*nameText, _currentSelectItem->_warActorModel._name, true);
+        Utils::textAdaptiveSize(*nameText, title(_currentSelectItem->_warActorModel), true);
     }
     const std::vector<ShopItem*> entries = items();
     for (ShopItem* e : entries) {
         e->setSize({listW - 8, kEntryHeight});
         e->titleText->setSize({listW - 8 - 110, 42});
         e->titleText->fontSize = kTitleSize;
-        Utils::textAdaptiveSize(*e->titleText, e->_warActorModel._name, true);
+        Utils::textAdaptiveSize(*e->titleText, title(e->_warActorModel), true);
     }
     const float contentH = static_cast<float>(entries.size()) * (kEntryHeight + kEntrySpacing) + 8;
     scrollView->content().setSize({listW, contentH});

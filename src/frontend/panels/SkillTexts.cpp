@@ -1,6 +1,7 @@
 #include "frontend/panels/SkillTexts.h"
 
 #include "map/LevelMap.h"
+#include "platform/I18n.h"
 #include "platform/JsonFile.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -67,15 +68,19 @@ const SkillTexts& SkillTexts::Instance() {
 }
 
 SkillText SkillTexts::skill(int heroType, int index) const {
+    I18n& i18n = I18n::Instance();
     if (heroType < 0 || heroType >= kHeroTypes || index < 0 || index > 1)
-        return {index == 0 ? "Skill 1" : "Skill 2", ""};
-    return heroes[static_cast<size_t>(heroType)][static_cast<size_t>(index)];
+        return {index == 0 ? i18n.trOr("ui.skill1", "Skill 1") : i18n.trOr("ui.skill2", "Skill 2"), ""};
+    const SkillText& t = heroes[static_cast<size_t>(heroType)][static_cast<size_t>(index)];
+    const std::string key = "skill.Hero" + std::to_string(heroType) + "." + std::to_string(index + 1) + ".";
+    return {i18n.dataText(key + "name", t.name), i18n.dataText(key + "effect", t.effect)};
 }
 
 std::string SkillTexts::prompt(const std::string& key, const SkillText& skill) const {
     auto it = prompts.find(key);
     if (it == prompts.end()) return "";
-    return replaced(replaced(it->second, "{skill}", skill.name), "{effect}", skill.effect);
+    const std::string text = I18n::Instance().dataText("prompt." + key, it->second);
+    return replaced(replaced(text, "{skill}", skill.name), "{effect}", skill.effect);
 }
 
 }  // namespace gw

@@ -1,13 +1,35 @@
 #include "platform/ui/Controls.h"
 
+#include "platform/I18n.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "platform/Atlas.h"
+#include "platform/Audio.h"
 
 namespace gw::ui {
 
+std::string KeyBinding::bind(Key k) {
+    key_ = std::move(k);
+    version_ = I18n::Instance().version();
+    return text();
+}
+
+std::string KeyBinding::text() {
+    I18n& i18n = I18n::Instance();
+    made_ = key_.fallback.empty() ? i18n.tr(key_.key, key_.args) : i18n.dataText(key_.key, key_.fallback);
+    return made_;
+}
+
+std::optional<std::string> KeyBinding::refresh() {
+    if (key_.key.empty() || version_ == I18n::Instance().version()) return std::nullopt;
+    version_ = I18n::Instance().version();
+    return text();
+}
+
 void Text::drawSelf(Painter& painter) {
+    refreshText();
     Canvas& canvas = painter.canvas();
     Renderer* ren = canvas.renderer();
     if (!ren || text.empty()) return;
@@ -53,7 +75,9 @@ void Scrollbar::drawSelf(Painter& painter) {
 void Button::pointerUp(Vector2, bool inside) {
     bool was = pressed_;
     pressed_ = false;
-    if (was && inside && interactable && activeInHierarchy() && onClick) onClick();
+    if (!was || !inside || !interactable || !activeInHierarchy() || !onClick) return;
+    Audio::Instance().playEffect("ui_button");
+    onClick();
 }
 
 void Button::drawSelf(Painter& painter) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,63 @@
 
 namespace gw::ui {
 
+// A text of the language tables by key, with the values for its {0}, {1} ... (I18n.h). With a
+// fallback, the key names a text of the data files and the fallback is that text as the data
+// has it (I18n::dataText): it shows whenever the tables do not know it.
+struct Key {
+    std::string key;
+    std::vector<std::string> args;
+    std::string fallback;
+};
+inline Key K(std::string key, std::vector<std::string> args = {}, std::string fallback = {}) {
+    return {std::move(key), std::move(args), std::move(fallback)};
+}
+
+// What a label bound to a key keeps: the key, its values, and the language version its text
+// was made for.
+class KeyBinding {
+public:
+    // The text for key now; later refresh() makes it again after a change of language.
+    std::string bind(Key k);
+    void clear() { key_.key.clear(); }
+    bool bound() const { return !key_.key.empty(); }
+    const std::string& key() const { return key_.key; }
+    // The new text when the language changed since it was made.
+    std::optional<std::string> refresh();
+    // The text the binding made last.
+    const std::string& made() const { return made_; }
+
+private:
+    std::string text();
+    Key key_;
+    std::string made_;
+    unsigned version_ = 0;
+};
+
 class Text : public Widget {
 public:
     enum class Align { Left, Center, Right };
     Text() = default;
     Text(std::string s, float fontSize, Color c = {}, Align a = Align::Left)
         : text(std::move(s)), fontSize(fontSize), color(c), align(a) {}
+    Text(Key k, float fontSize, Color c = {}, Align a = Align::Left) : fontSize(fontSize), color(c), align(a) {
+        setKey(std::move(k));
+    }
+    // Shows the text of a key in the game's language, and follows a change of language.
+    void setKey(Key k) { text = binding_.bind(std::move(k)); }
+    void setKey(std::string key, std::vector<std::string> args = {}) { setKey(Key{std::move(key), std::move(args)}); }
+    // Shows s as it is, bound to no key.
+    void setText(std::string s) {
+        binding_.clear();
+        text = std::move(s);
+    }
+    const std::string& key() const { return binding_.key(); }
+    // Takes the text of the language in use when it changed since the text was made.
+    // A text set straight into `text` since then unbinds the label.
+    void refreshText() {
+        if (binding_.bound() && text != binding_.made()) binding_.clear();
+        if (auto t = binding_.refresh()) text = std::move(*t);
+    }
     std::string text;
     float fontSize = 24;  // canvas units
     Color color{};
@@ -27,6 +79,7 @@ public:
 
 protected:
     void drawSelf(Painter& painter) override;
+    KeyBinding binding_;
 };
 
 class Image : public Widget {

@@ -39,12 +39,29 @@ float TextMetrics::width(const std::string& text, float fontSize) {
     return estimate(text, fontSize);
 }
 
+namespace {
+// Wide punctuation that closes what comes before it: it never begins a line.
+bool closesBefore(const std::string& ch) {
+    static const char* const kClosing[] = {"，", "。", "、", "；", "：", "？", "！",
+                                           "）", "」", "』", "”",  "’",  "…",  "》"};
+    for (const char* c : kClosing)
+        if (ch == c) return true;
+    return false;
+}
+}  // namespace
+
 std::vector<std::string> TextMetrics::wrap(const std::string& text, float fontSize, float width) {
-    // Pieces that may not be split: a word with its trailing spaces, or one wide character.
+    // Pieces that may not be split: a word with its trailing spaces, or one wide character
+    // (with the closing punctuation after it).
     std::vector<std::string> pieces;
     std::string word;
     for (const std::string& ch : characters(text)) {
-        if (ch.size() >= 3) {
+        if (closesBefore(ch) && (!word.empty() || !pieces.empty())) {
+            if (!word.empty())
+                word += ch;
+            else
+                pieces.back() += ch;
+        } else if (ch.size() >= 3) {
             if (!word.empty()) pieces.push_back(std::move(word));
             word.clear();
             pieces.push_back(ch);
@@ -91,6 +108,8 @@ Canvas* TextMetrics::canvas() { return g_canvas; }
 void TextMetrics::setMeasure(Measure measure) { g_measure = std::move(measure); }
 
 void Paragraph::layoutChildren() {
+    if (binding_.bound() && text != binding_.made()) binding_.clear();
+    if (auto t = binding_.refresh()) text = std::move(*t);
     bool sameColour =
         color.r == builtColor_.r && color.g == builtColor_.g && color.b == builtColor_.b && color.a == builtColor_.a;
     if (text != builtText_ || rect_.w != builtWidth_ || fontSize != builtSize_ || visibleChars != builtVisible_ ||

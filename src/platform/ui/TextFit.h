@@ -46,6 +46,14 @@ class Paragraph : public Widget {
 public:
     Paragraph() = default;
     Paragraph(std::string s, float fontSize, Color c = {}) : text(std::move(s)), fontSize(fontSize), color(c) {}
+    Paragraph(Key k, float fontSize, Color c = {}) : fontSize(fontSize), color(c) { setKey(std::move(k)); }
+    // Shows the text of a key in the game's language, and follows a change of language.
+    void setKey(Key k) { text = binding_.bind(std::move(k)); }
+    // Shows s as it is, bound to no key.
+    void setText(std::string s) {
+        binding_.clear();
+        text = std::move(s);
+    }
     std::string text;
     float fontSize = 24;
     Color color{};
@@ -60,6 +68,7 @@ protected:
     void layoutChildren() override;
 
 private:
+    KeyBinding binding_;
     std::vector<std::string> lines_;
     std::string builtText_;
     float builtWidth_ = -1, builtSize_ = 0;

@@ -18,6 +18,7 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/net/WebSocketClient.h"
+#include "scripting/TaskManager.h"
 #include "session/BattleSession.h"
 #include "tools/sim/Battle.h"
 #include "tools/sim/Invariants.h"
@@ -74,6 +75,10 @@ int runOnline(const OnlineOptions& o) {
     net.onReceivedOwn = [&gm](const std::string& text) { gm.onReceivedOwn(text); };
     // A remote command waits until everything of the one before has played out.
     gm.netReadyForCommand = [&session] { return session.settled(); };
+    // As in the game, the computer does not play on behind an open dialogue: otherwise it would
+    // go on giving orders under a level's closing lines, which the other device, whose battle
+    // ends when those lines have been read, never applies.
+    AIPlayer::holdTurn = [] { return !TaskManager::Instance().dialogues().empty(); };
     bool begun = false, peerLeft = false;
     gm.showNetWait = [&begun](bool show, const std::string&) { begun = begun || !show; };
     gm.onOpponentLeft = [&peerLeft] { peerLeft = true; };

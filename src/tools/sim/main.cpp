@@ -20,6 +20,7 @@
 #include "online/CommandMessage.h"
 #include "scripting/TaskManager.h"
 #include "units/ActorTemplates.h"
+#include "units/UnitSounds.h"
 #include "units/WarActorAni.h"
 #include "units/GameConfigManager.h"
 #include "units/WarActor.h"
@@ -31,6 +32,7 @@
 #include "tools/sim/Campaign.h"
 #include "tools/sim/MarksAndPaths.h"
 #include "tools/sim/Invariants.h"
+#include "tools/sim/LanguageTables.h"
 #include "tools/sim/LevelReferences.h"
 #include "tools/sim/Online.h"
 
@@ -86,6 +88,9 @@ int checkData() {
     for (const LoadError& e : TaskManager::Instance().checkAll()) report(e.message());
     if (auto err = WarActorAni::checkAnimationSets(ActorTemplates::Instance())) report(err->message());
     namespace fs = std::filesystem;
+    // The table of the units' sounds (a data folder without one plays the default sounds).
+    if (const fs::path cues = fs::path(Resources::dataDir()) / "sound" / "cues.json"; fs::exists(cues))
+        if (auto err = checkUnitSounds(cues.string())) report(err->message());
     std::vector<fs::path> maps;
     for (const auto& entry : fs::directory_iterator(fs::path(Resources::dataDir()) / "maps"))
         if (entry.path().extension() == ".tmx") maps.push_back(entry.path());
@@ -100,6 +105,8 @@ int checkData() {
     }
     // What the triggers name must be on the maps they play on.
     for (const LoadError& e : checkLevelReferences()) report(e.message());
+    // Both languages say everything, and the English table says what the data says.
+    for (const LoadError& e : checkLanguageTables(Resources::dataDir())) report(e.message());
     std::printf("%zu maps, %d faults\n", maps.size(), faults);
     return faults ? 2 : 0;
 }
