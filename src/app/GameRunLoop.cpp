@@ -157,10 +157,12 @@ void GameRun::routePointer() {
 // last command has died and left the map): the other device applies every command at rest, and
 // what happens on the map must come in the same order on both (a freed registry slot, say).
 // While a restarted game rebuilds the battle from the room's log (the wait panel shows) the map
-// takes nothing either: this device's own commands of the log are still to be applied.
+// takes nothing either: this device's own commands of the log are still to be applied. Nor
+// while messages received wait to be applied (they are applied one at a time, at rest).
 bool GameRun::mapWaitsForRest() const {
     if (!online_ || !session_ || !session_->map()) return false;
-    return netWait_ || roomLabelWhenCaughtUp_ || !session_->actorsAtRest();
+    return netWait_ || roomLabelWhenCaughtUp_ || GameManager::Instance().netPendingCount() > 0 ||
+           !session_->actorsAtRest();
 }
 
 // The time this frame advances the battle by.
