@@ -134,7 +134,7 @@ private:
 
     // One frame's steps, in the order they happen (GameRunLoop.cpp).
     bool takeInput(int frame);  // false: the run ends before this frame is played
-    bool takeTaps(int frame);   // false: a tap-played battle's result has shown long enough
+    bool takeTaps(int frame, bool mapTakesInput);  // false: a tap-played battle's result has shown long enough
     void routePointer();
     float stepSeconds(int frame);
     void drawMap();

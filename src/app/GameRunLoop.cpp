@@ -106,14 +106,16 @@ bool GameRun::takeInput(int frame) {
         return true;
     }
     if (player_ && !player_->start(frame, *driver_, *ui_)) status_ = 1;
-    if (tapper_ && !switchBlack_->active() && !mapWaitsForRest() && !takeTaps(frame)) return false;
+    // The map waiting for rest still lets a dialogue's button be tapped: a turn change (the
+    // other device's, say) waits for the dialogue to go before its banner and its turn start.
+    if (tapper_ && !switchBlack_->active() && !takeTaps(frame, !mapWaitsForRest())) return false;
     routePointer();
     return true;
 }
 
 // The tap player's taps of this frame, queued as touches and presses and written down.
-bool GameRun::takeTaps(int frame) {
-    for (const auto& tap : tapper_->decide(frame)) {
+bool GameRun::takeTaps(int frame, bool mapTakesInput) {
+    for (const auto& tap : tapper_->decide(frame, mapTakesInput)) {
         if (tap.kind == TapPlayer::Tap::Kind::Tile) {
             driver_->queueTap(driver_->tileToScreen(tap.tile));
             taps_.push_back({{"frame", frame}, {"tapTile", {tap.tile.x, tap.tile.y}}});
@@ -154,7 +156,14 @@ void GameRun::routePointer() {
 // Online, the map takes the next command only once the units are at rest (one killed by the
 // last command has died and left the map): the other device applies every command at rest, and
 // what happens on the map must come in the same order on both (a freed registry slot, say).
-bool GameRun::mapWaitsForRest() const { return online_ && session_ && session_->map() && !session_->actorsAtRest(); }
+// While a restarted game rebuilds the battle from the room's log (the wait panel shows) the map
+// takes nothing either: this device's own commands of the log are still to be applied. Nor
+// while messages received wait to be applied (they are applied one at a time, at rest).
+bool GameRun::mapWaitsForRest() const {
+    if (!online_ || !session_ || !session_->map()) return false;
+    return netWait_ || roomLabelWhenCaughtUp_ || GameManager::Instance().netPendingCount() > 0 ||
+           !session_->actorsAtRest();
+}
 
 // The time this frame advances the battle by.
 float GameRun::stepSeconds(int frame) {

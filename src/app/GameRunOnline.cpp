@@ -124,8 +124,9 @@ void GameRun::onlineFrame() {
 
 void GameRun::showNetWait(bool show, const std::string& roomLabel) {
     if (!ui_) return;
-    if (!show && WSNetworkManager::instance().rebuilding()) {
-        // The battle is still being rebuilt from the room's log: the person waits for it.
+    if (!show && (WSNetworkManager::instance().rebuilding() || GameManager::Instance().netPendingCount() > 0)) {
+        // The battle is still being rebuilt from the room's log (the whole log may have come
+        // in, but its commands are applied one at a time): the person waits for it.
         roomLabelWhenCaughtUp_ = roomLabel;
         return;
     }

@@ -3,6 +3,7 @@
 // the computer's walks and strikes (and, while a dialogue shows, the player's units) in view.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "app/GameRun.h"
 #include "battle/GameManager.h"
@@ -66,15 +67,22 @@ void GameRun::followAction() {
     // The computer's (or the peer's) turn: its unit that walks or strikes, and what it strikes,
     // stay in view.
     std::vector<Vector3> points;
-    std::vector<WarActor*> units;
-    session_->root().collect(units);
-    for (WarActor* u : units) {
+    std::vector<Actor*> actors;
+    session_->root().collect(actors);
+    // A unit's target is a plain pointer that outlives the target once it is destroyed and
+    // swept off the map (or the whole map is built again from the room's log): only a target
+    // still on the map is looked at.
+    const std::unordered_set<const Actor*> onMap(actors.begin(), actors.end());
+    for (Actor* a : actors) {
+        if (!a->isWarActor()) continue;
+        auto* u = static_cast<WarActor*>(a);
         if (u->isDestroyed() || !u->_bodyVisible || u->OOwnner() != turn->OOwnner()) continue;
         const bool walking = u->_stateName == "go" || u->_stateName == "up";
         const bool striking = u->_stateName.rfind("attack", 0) == 0;
         if (!walking && !striking) continue;
         points.push_back(u->position());
-        if (striking && u->TargetActor) points.push_back(u->TargetActor->position());
+        if (striking && u->TargetActor && onMap.count(u->TargetActor) && !u->TargetActor->isDestroyed())
+            points.push_back(u->TargetActor->position());
     }
     map->cameraKeepInView(points, kFollowMargin);
 }

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/Log.h"
+
 namespace gw {
 
 namespace {
@@ -43,6 +45,7 @@ std::optional<int> readOptions(int argc, char** argv, Options& o) {
     app.add_option("--sound", o.soundDir, "folder of the built sound (default: sound/ beside the program)");
     app.add_option("--sound-log", o.soundLogFile,
                    "with --headless: write the effects and music started, in order, to this file");
+    app.add_flag("--verbose", o.verbose, "print the game's plain log lines too");
     app.add_option("--frames", o.frames, "quit after K frames")->check(CLI::Range(1, 1000000000));
     app.add_option("--screenshot", o.screenshotFile, "write the last frame as a PNG file");
     app.add_option("--input", o.inputFile, "script of timed input events (JSON)");
@@ -87,6 +90,7 @@ std::optional<int> readOptions(int argc, char** argv, Options& o) {
         return failRun("--size: expected WxH, e.g. 1280x720, not \"" + o.sizeText + "\"");
     if (o.width < 16 || o.height < 16 || o.width > 16384 || o.height > 16384)
         return failRun("--size: each side must lie between 16 and 16384 pixels");
+    Log::setVerbose(o.verbose);
     return std::nullopt;
 }
 

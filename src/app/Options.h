@@ -19,6 +19,7 @@ struct Options {
     std::string dataDir, saveDir;
     std::string fontFile;
     std::string soundDir;      // the built sound (empty: sound/ beside the program)
+    bool verbose = false;      // the plain log lines are printed as well
     std::string soundLogFile;  // headless: the effects and music started, one a line  // the font text is drawn in (empty: the one the build put beside the program)
     unsigned long long seed = 1;
     bool aiVsAi = false, headless = false;

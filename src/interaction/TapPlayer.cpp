@@ -135,13 +135,14 @@ std::vector<TapPlayer::Tap> TapPlayer::shop(int frame) {
     return button("closeBtn", frame, kAfterTap);
 }
 
-std::vector<TapPlayer::Tap> TapPlayer::decide(int frame) {
+std::vector<TapPlayer::Tap> TapPlayer::decide(int frame, bool mapTakesInput) {
     if (frame < nextFrame_) return {};
     GameManager& gm = GameManager::Instance();
     LevelMap* map = session_->map();
     if (!map || gm.IsOver()) return {};
     // The briefing and every dialogue line: a tap goes on (a line still revealing shows whole).
     if (ui_->buttonReady("_btnNext")) return button("_btnNext", frame, kAfterTap);
+    if (!mapTakesInput) return {};
     // End Round asked first (units could still act): it means it.
     if (ui_->buttonReady("_buttonEndConfirm")) return button("_buttonEndConfirm", frame, kAfterEnd);
     if (!gm.isMyTurn() || gm.turnChanging() || !map->IsTouch()) return {};

@@ -37,7 +37,10 @@ public:
 
     // The taps to play at this frame: none while the game is busy or the last tap still
     // settles, at most one otherwise.
-    std::vector<Tap> decide(int frame);
+    // mapTakesInput false: the map takes no command yet (online, units still playing out or the
+    // turn changing); only the briefing's and dialogues' buttons are tapped, so a turn change
+    // waiting for a dialogue to go is not left waiting for good.
+    std::vector<Tap> decide(int frame, bool mapTakesInput = true);
 
 private:
     std::vector<Tap> tile(Vector3Int t, int frame, int settleFrames);

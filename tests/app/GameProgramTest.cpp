@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -305,7 +306,19 @@ TEST_F(GameProgramTest, AGameKilledAtAnyMomentComesBackWithItsBattle) {
 
 // A whole battle played through the program: some 16,000 frames drawn in software. The
 // suite name ends in SlowTest, which labels it "slow" in CTest (tests/CMakeLists.txt).
-class GameProgramSlowTest : public GameProgramTest {};
+class GameProgramSlowTest : public GameProgramTest {
+protected:
+    // A program started in the background is killed when the test ends before it has: a test
+    // that fails early must not leave it running (it would hold the test's output open).
+    struct StopWhenDone {
+        fs::path pidFile, rcFile;
+        ~StopWhenDone() {
+            if (fs::exists(rcFile)) return;
+            const std::string pid = Resources::readFile(pidFile.string()).value_or("");
+            if (const int p = std::atoi(pid.c_str()); p > 0) ::kill(p, SIGKILL);
+        }
+    };
+};
 
 // Two persons on two devices: two game programs through the relay started here, each playing
 // its side by plain taps (the end-round button only shows in its own turn); both battles end,
@@ -321,8 +334,10 @@ TEST_F(GameProgramSlowTest, TwoPersonsPlayOneBattleOnTwoDevices) {
                (dir / (who + "-taps.json")).string() + "' --dump '" + (dir / (who + ".json")).string() + "' 2> '" +
                (dir / (who + ".txt")).string() + "'";
     };
-    const std::string first = "(" + person("first") + "; echo $? > '" + (dir / "first.rc").string() + "') &";
+    const std::string first = "(" + person("first") + " & echo $! > '" + (dir / "first.pid").string() +
+                              "'; wait $!; echo $? > '" + (dir / "first.rc").string() + "') &";
     ASSERT_EQ(std::system(first.c_str()), 0);
+    const StopWhenDone stopFirst{dir / "first.pid", dir / "first.rc"};
     ASSERT_TRUE(relay.waitForLog("room 1 opened by", std::chrono::seconds(20))) << relay.log();
     const int rc = std::system(person("second").c_str());
     for (int i = 0; i < 1200 && !fs::exists(dir / "first.rc"); ++i)
@@ -339,6 +354,71 @@ TEST_F(GameProgramSlowTest, TwoPersonsPlayOneBattleOnTwoDevices) {
     EXPECT_EQ(a["sides"], b["sides"]);
     EXPECT_EQ(a["round"], b["round"]);
     for (const char* who : {"first.txt", "second.txt"}) EXPECT_EQ(text(who).find("out of sync"), std::string::npos);
+}
+
+// A person against a computer client: the game is killed (SIGKILL) in the middle of the battle
+// and started again on the same level. It goes back to its seat, rebuilds the battle from the
+// room's log behind the wait panel and plays on by taps; both battles end in the same state and
+// the room file is gone. The computer ends its first turn while the briefing still shows: the
+// turn change waits for the dialogue, which the tap player still has to tap through.
+TEST_F(GameProgramSlowTest, AGameKilledInTheMiddleOfAnOnlineBattleRebuildsItAndPlaysOn) {
+    test::RelayProcess relay;
+    ASSERT_NE(relay.port(), 0) << relay.log();
+    const std::string server = "ws://127.0.0.1:" + std::to_string(relay.port());
+    const std::string sim = "(" + std::string(GRIDWAR_SIM_BIN) + " --verbose online --server " + server +
+                            " --level 1 --seed 7 --device-id cpu --wait 600 --dump '" + (dir / "cpu.json").string() +
+                            "' > /dev/null 2> '" + (dir / "cpu.txt").string() + "' & echo $! > '" +
+                            (dir / "cpu.pid").string() + "'; wait $!; echo $? > '" + (dir / "cpu.rc").string() + "') &";
+    ASSERT_EQ(std::system(sim.c_str()), 0);
+    const StopWhenDone stopSim{dir / "cpu.pid", dir / "cpu.rc"};
+    ASSERT_TRUE(relay.waitForLog("room 1 opened by", std::chrono::seconds(20))) << relay.log();
+    auto person = [&](const std::string& taps, const std::string& dump) {
+        return std::string(GRIDWAR_APP_BIN) + " --headless --size 320x180 --save '" + (dir / "save").string() +
+               "' --online --server " + server + " --level 1 --seed 7 --device-id me --play-by-taps '" +
+               (dir / taps).string() + "' --dump '" + (dir / dump).string() + "'";
+    };
+    auto text = [this](const std::string& name) { return Resources::readFile((dir / name).string()).value_or(""); };
+    // The first run is killed well into the battle: once the computer has seen it end two turns
+    // (its own commands have gone out by then), however slow the machine is.
+    const std::string first = "(" + person("taps1.json", "me1.json") + " 2> '" +
+                              (dir / "me1.txt").string() + "' & echo $! > '" + (dir / "me1.pid").string() +
+                              "'; wait $!; echo $? > '" + (dir / "me1.rc").string() + "') &";
+    ASSERT_EQ(std::system(first.c_str()), 0);
+    {
+        const StopWhenDone stopFirst{dir / "me1.pid", dir / "me1.rc"};
+        auto turnsEnded = [&] {
+            const std::string log = text("cpu.txt");
+            size_t n = 0;
+            for (size_t at = log.find("\"uuid\":\"me\",\"type\":\"RoundEnd\""); at != std::string::npos;
+                 at = log.find("\"uuid\":\"me\",\"type\":\"RoundEnd\"", at + 1))
+                ++n;
+            return n;
+        };
+        for (int i = 0; i < 3000 && turnsEnded() < 2 && !fs::exists(dir / "me1.rc"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_GE(turnsEnded(), 2u) << text("me1.txt") << text("cpu.txt");
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+    for (int i = 0; i < 100 && !fs::exists(dir / "me1.rc"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(fs::exists(dir / "save" / "online-room.json"));
+    const int rc = std::system(("timeout 600 " + person("taps2.json", "me2.json") + " 2> '" +
+                                (dir / "me2.txt").string() + "'")
+                                   .c_str());
+    for (int i = 0; i < 600 && !fs::exists(dir / "cpu.rc"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(relay.log().find("device me) is back after seq 0"), std::string::npos) << relay.log();
+    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 0) << text("me2.txt");
+    EXPECT_EQ(text("cpu.rc"), "0\n") << text("cpu.txt");
+    const auto me = nlohmann::json::parse(text("me2.json"), nullptr, false);
+    const auto cpu = nlohmann::json::parse(text("cpu.json"), nullptr, false);
+    ASSERT_TRUE(me.is_object() && cpu.is_object()) << text("me2.txt") << text("cpu.txt");
+    EXPECT_TRUE(me["isOver"].get<bool>()) << me.dump();
+    EXPECT_EQ(me["actors"], cpu["actors"]);
+    EXPECT_EQ(me["sides"], cpu["sides"]);
+    EXPECT_EQ(me["round"], cpu["round"]);
+    EXPECT_FALSE(fs::exists(dir / "save" / "online-room.json"));
+    for (const char* who : {"me2.txt", "cpu.txt"}) EXPECT_EQ(text(who).find("out of sync"), std::string::npos);
 }
 
 // Level 1 from the first briefing to the result, played only by taps on tiles and buttons;

@@ -222,7 +222,9 @@ TEST(OnlineSimSlowTest, AConnectionThatDropsInTheMiddleOfATurnComesBackAndTheBat
     for (int seed : {1, 2}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Client a = startClient(server, 1, seed, "drop-a" + std::to_string(seed), "");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The first client opens the room (and so plays side 0) before the second one starts.
+        ASSERT_TRUE(relay.waitForLog("device drop-a" + std::to_string(seed) + ")", std::chrono::seconds(60)))
+            << relay.log();
         // The second client (side 1) loses its connection at its first command of round 4.
         Client b = startClient(server, 1, seed, "drop-b" + std::to_string(seed), "--test-drop-at-round 4");
         SimResult ra = a.run.get(), rb = b.run.get();
@@ -240,7 +242,7 @@ TEST(OnlineSimSlowTest, AClientEndedInTheMiddleOfTheBattleRebuildsItFromTheRooms
     const std::string server = "ws://127.0.0.1:" + std::to_string(relay.port());
     const std::string roomFile = simTempPath("room-b.json");
     Client a = startClient(server, 1, 3, "again-a", "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(relay.waitForLog("device again-a)", std::chrono::seconds(60))) << relay.log();
     // Ends as a crash would at its first command of round 6, in the middle of its turn.
     Client crashed = startClient(server, 1, 3, "again-b", "--room-file " + roomFile + " --test-exit-at-round 6");
     SimResult first = crashed.run.get();
@@ -264,7 +266,7 @@ TEST(OnlineSimSlowTest, StatesThatPartAreOutOfSyncOnBothDevicesAndBothWriteARepo
     const std::string server = "ws://127.0.0.1:" + std::to_string(relay.port());
     const std::filesystem::path saveA = simTempPath("save-a"), saveB = simTempPath("save-b");
     Client a = startClient(server, 1, 4, "sync-a", "--save " + saveA.string());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(relay.waitForLog("device sync-a)", std::chrono::seconds(60))) << relay.log();
     // The second device's side gains a gold piece the first never hears of.
     Client b = startClient(server, 1, 4, "sync-b", "--save " + saveB.string() + " --test-perturb-at-round 2");
     SimResult ra = a.run.get(), rb = b.run.get();
