@@ -61,6 +61,8 @@ std::optional<int> GameRun::openGame() {
             session_->close();
         });
     };
+    // The outside services start with the loading screen.
+    startServices();
     // Development: open the world with more levels, without storing it.
     if (o_.currentLevel > 0) GameManager::Instance()._currentLv = o_.currentLevel;
 
@@ -113,6 +115,9 @@ void GameRun::loadingFrame() {
         panel.onRefreshMap = [this] { world_->refreshMarkers(); };
         panel.onSettings = [this] { showSettings(world_->popups()); };
         panel.onNetworkToggled = [this](bool on) { viaNetwork_ = on; };
+        panel.onSponsor = [this] { showSponsor(); };
+        // The main scene's purchase listener: the store starts with the world map.
+        iap_.emplace();
         world.world().onLockedTapped = [](int level) { Log::info("world map: level " + std::to_string(level) + " is locked"); };
     } else if (loadingStep_ == 2 && world_) {
         // The world's pictures are made once, behind the loading screen.
@@ -449,6 +454,7 @@ void GameRun::dropBattleScreen() {
     tapper_.reset();
     markers_.reset();
     driver_.reset();
+    cameraController_.reset();
     ui_.reset();
     view_.reset();
 }

@@ -119,11 +119,10 @@ PanelSelectLv::PanelSelectLv() {
     _ceShiText = &_ceShiBtn->add<ui::Text>("", 26, kWhite, ui::Text::Align::Right);
     _ceShiText->place({1, 0.5f}, {1, 0.5f}, {-12, 0}, {80, 44});
     _ceShiBtn->onClick = [this] { onBtnCeShi(); };
-    // Present for the services to come, hidden until then.
+    // The sponsor panel.
     _sponsorBtn = &labelledButton(tools, "sponsorBtn", Color{0.2f, 0.5f, 0.35f, 0.95f}, "ui.sponsor", 24);
     _sponsorBtn->place({0, 0}, {0, 0}, {0, 0}, {130, 60});
     _sponsorBtn->onClick = [this] { onBtnSponsor(); };
-    _sponsorBtn->visible = false;
     _rateBtn = &labelledButton(tools, "rateBtn", Color{0.2f, 0.5f, 0.35f, 0.95f}, "ui.rate", 24);
     _rateBtn->place({0, 0}, {0, 0}, {0, 0}, {100, 60});
     _rateBtn->onClick = [this] { OnRateTo(); };
@@ -290,7 +289,7 @@ void PanelSelectLv::layout(const ui::Rect& parentRect) {
         arranged_ = tall;
         setListOpen(false);  // folded: the map comes first, the list opens from its button
     }
-    const float toolsW = 170 + 10 + 160 + 10 + 130;
+    const float toolsW = 170 + 10 + 160 + 10 + 130 + 10 + 130;
     float listW;
     if (tall) {
         // A bar of numbers at the top, the switches under its right end, the buttons at the
