@@ -120,6 +120,8 @@ private:
     ui::Popups* popupsInUse();
     void showTipsInUse(const std::string& text);
     void showSponsor();
+    // A house card of the local ad service is on screen.
+    static bool houseCardShowing();
     // The battle's pause button: it opens the settings panel over the battle.
     void addPauseButton();
     // Opens the settings panel on a screen's popups; its choices go into effect at once.

@@ -426,6 +426,10 @@ void GameRun::applySettingsToBattle() {
 float GameRun::battleTimeScale() const {
     // Online, the other device goes on: the battle does not stand still for the panel.
     if (settingsOpen_ && !online_) return 0;
+    // A house card covers the screen as a platform's ad would, and once the black overlay has
+    // faded in over it the game waits behind it (showing one never waits: a card is shown only
+    // when it is ready).
+    if (houseCardShowing() && !online_ && !(switchBlack_ && switchBlack_->active())) return 0;
     return static_cast<float>(settings_.battleSpeed);
 }
 

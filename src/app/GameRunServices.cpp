@@ -9,6 +9,7 @@
 #include "frontend/panels/BattlePopups.h"
 #include "frontend/panels/PanelSelectLv.h"
 #include "platform/AdService.h"
+#include "platform/PlatformServices.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
 #include "services/AnalyticsManager.h"
@@ -54,6 +55,15 @@ void GameRun::showTipsInUse(const std::string& text) {
 void GameRun::showSponsor() {
     if (world_ && world_->popups().currentPath() != "Popups/PanelSponsor")
         world_->popups().open("Popups/PanelSponsor", {}, true);
+}
+
+}  // namespace gw
+
+namespace gw {
+
+bool GameRun::houseCardShowing() {
+    LocalAdService* ads = PlatformServices::localAds();
+    return ads && ads->showing();
 }
 
 }  // namespace gw

@@ -27,6 +27,8 @@ LoadStatus installServiceScreens(const std::string& path, std::function<ui::Popu
                     static_cast<PanelHouseAd&>(p).setData(*card, rewarded, HouseAds::Instance().rewardSeconds, s.closed);
                 },
                 true);
+            // Like an ad of the platform, the card covers whatever the game opens after it.
+            if (opened) popups->keepOnTop(opened);
             return opened != nullptr;
         };
     }
