@@ -91,12 +91,12 @@ void PanelSponsor::onBtnClose() { close(); }
 
 void PanelSponsor::layout(const ui::Rect& parentRect) {
     const bool t = tall(parentRect);
-    const float w = boxWidth(parentRect, 760), h = t ? 660 : 470;
+    const float w = boxWidth(parentRect, 760), h = t ? 580 : 470;
     box_->place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {w, h});
     ui::Widget* row = box_->find("heroes");
     row->place({0.5f, 0}, {0.5f, 0}, {0, kBandHeight + 24}, {4 * 108 - 12, 96});
     const float top = kBandHeight + 24 + 96 + 20;
-    _textBody->place({0, 0}, {0, 0}, {32, top}, {w - 64, t ? 300.0f : 150.0f});
+    _textBody->place({0, 0}, {0, 0}, {32, top}, {w - 64, t ? 200.0f : 150.0f});
     box_->find("sponsorNote")->place({0, 1}, {0, 1}, {32, t ? -130.0f : -38.0f}, {t ? w - 64 : w - 340, 36});
     _sponsorBtn->place({1, 1}, {1, 1}, {-24, -24}, {t ? w - 48 : 260, 80});
     ui::Widget::layout(parentRect);
@@ -261,14 +261,14 @@ void PanelHouseAd::layout(const ui::Rect& parentRect) {
     const bool t = tall(parentRect);
     const float w = boxWidth(parentRect, 860);
     if (t) {
-        const float h = 900, wellSide = 300;
+        const float h = 840, wellSide = 300;
         box_->place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {w, h});
         well_->place({0.5f, 0}, {0.5f, 0}, {0, kBandHeight + 28}, {wellSide, wellSide});
         fitPicture(*_picture, wellSide);
         const float top = kBandHeight + 28 + wellSide + 24;
         _textTitle->place({0, 0}, {0, 0}, {32, top}, {w - 64, 56});
-        _textBody->place({0, 0}, {0, 0}, {32, top + 70}, {w - 64, 220});
-        _textStats->place({0, 0}, {0, 0}, {32, top + 300}, {w - 64, 40});
+        _textBody->place({0, 0}, {0, 0}, {32, top + 70}, {w - 64, 180});
+        _textStats->place({0, 0}, {0, 0}, {32, top + 250}, {w - 64, 40});
         _textReward->place({0, 1}, {0, 1}, {32, -124}, {w - 64, 36});
         closeBtn->place({0.5f, 1}, {0.5f, 1}, {0, -24}, {w - 48, 80});
     } else {
