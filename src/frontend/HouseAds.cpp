@@ -2,7 +2,9 @@
 
 #include <set>
 
+#include "platform/I18n.h"
 #include "platform/JsonFile.h"
+#include "units/GameConfigManager.h"
 
 namespace gw {
 
@@ -65,6 +67,23 @@ Loaded<HouseAds> HouseAds::load(const std::string& path) {
         ads.cards.push_back(std::move(card));
     }
     return ads;
+}
+
+std::vector<LoadError> HouseAds::checkFile(const std::string& path) {
+    auto loaded = load(path);
+    if (!loaded) return {loaded.error()};
+    std::vector<LoadError> faults;
+    const I18n::Table& english = I18n::Instance().table(I18n::Language::English);
+    for (size_t i = 0; i < loaded->cards.size(); ++i) {
+        const HouseCard& c = loaded->cards[i];
+        const std::string where = "cards[" + std::to_string(i) + "]";
+        if (c.kind == HouseCard::Kind::Unit && !GameConfigManager::Instance().getModelById(c.unit))
+            faults.push_back({path, 0, where + ".unit", "\"" + c.unit + "\" is no unit type of the configuration"});
+        for (auto [field, key] : {std::pair{"title", &c.title}, {"body", &c.body}, {"heading", &c.heading}})
+            if (!key->empty() && !english.count(*key))
+                faults.push_back({path, 0, where + "." + field, "\"" + *key + "\" is not in the English table"});
+    }
+    return faults;
 }
 
 const HouseCard* HouseAds::find(const std::string& id) const {

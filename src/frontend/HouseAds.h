@@ -30,6 +30,9 @@ struct HouseAds {
     static HouseAds& Instance();
     // Reads the file; the error names the file and the card or key at fault.
     static Loaded<HouseAds> load(const std::string& path);
+    // Every fault of the file, one each: what load refuses, then a unit type the configuration
+    // (loaded before) lacks and a text key the English table lacks.
+    static std::vector<LoadError> checkFile(const std::string& path);
     const HouseCard* find(const std::string& id) const;
     std::vector<std::string> ids() const;
 };
