@@ -7,6 +7,19 @@
 
 namespace gw {
 
+namespace {
+// The banner along the bottom of the canvas the popups open on; an empty card takes it away.
+bool showBanner(ui::Popups* popups, const std::string& cardId) {
+    if (!popups) return false;
+    ui::Widget& root = popups->canvas().safeRoot();
+    if (ui::Widget* old = root.find(HouseBanner::kName)) (void)old->parent()->release(old);
+    const HouseCard* card = HouseAds::Instance().find(cardId);
+    if (!card) return cardId.empty();
+    root.add<HouseBanner>().setData(*card);
+    return true;
+}
+}  // namespace
+
 LoadStatus installServiceScreens(const std::string& path, std::function<ui::Popups*()> popupsInUse) {
     auto loaded = HouseAds::load(path);
     if (!loaded) return loaded.error();
@@ -15,9 +28,8 @@ LoadStatus installServiceScreens(const std::string& path, std::function<ui::Popu
         ads->inventory = HouseAds::Instance().ids();
         ads->loadSeconds = HouseAds::Instance().loadSeconds;
         ads->present = [popupsInUse](const LocalAdService::Showing& s) {
-            // The banner is loaded but nothing in the game shows it.
-            if (s.format == LocalAdService::Format::Banner) return false;
             ui::Popups* popups = popupsInUse ? popupsInUse() : nullptr;
+            if (s.format == LocalAdService::Format::Banner) return showBanner(popups, s.cardId);
             const HouseCard* card = HouseAds::Instance().find(s.cardId);
             if (!popups || !card || !popups->known("Popups/PanelHouseAd")) return false;
             const bool rewarded = s.format == LocalAdService::Format::RewardedVideo;

@@ -143,6 +143,25 @@ TEST_F(ServicePanelsTest, TheBattlesCameraControllerShowsAHouseCardOnlyWhenOneIs
     EXPECT_TRUE(MapCameraController(camera).showedInterstitial);
 }
 
+// Nothing in the game shows the banner; asked to, it stands along the bottom until hidden.
+TEST_F(ServicePanelsTest, TheLoadedBannerShowsAndHidesWhenAsked) {
+    Screen s;
+    Settings::Instance().setString(ISAdsManager::kAppKeySetting, "5e1f0a9c");
+    ISAdsManager& ads = ISAdsManager::instance();
+    ads.setBannerVisible(true);  // not loaded yet: nothing
+    EXPECT_EQ(s.canvas.safeRoot().find(HouseBanner::kName), nullptr);
+    s.wait(HouseAds::Instance().loadSeconds);
+    ASSERT_TRUE(ads.BannerLoaded());
+    EXPECT_EQ(s.canvas.safeRoot().find(HouseBanner::kName), nullptr);
+    ads.setBannerVisible(true);
+    auto* banner = dynamic_cast<HouseBanner*>(s.canvas.safeRoot().find(HouseBanner::kName));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->_textTitle->text, "Tank");  // the second card: the first went to the interstitial
+    EXPECT_EQ(s.popups.openCount(), 0u);         // the rest of the screen takes taps as before
+    ads.setBannerVisible(false);
+    EXPECT_EQ(s.canvas.safeRoot().find(HouseBanner::kName), nullptr);
+}
+
 TEST_F(ServicePanelsTest, AFaultyHouseCardFileIsRefusedWithOneLine) {
     struct Case {
         const char* text;
@@ -215,6 +234,9 @@ TEST_F(ServicePanelsTest, ThePanelsAndCardsDraw) {
         shot("thanks");
         s.popups.closeCurrent();
         s.popups.closeCurrent();
+        s.canvas.safeRoot().add<HouseBanner>().setData(HouseAds::Instance().cards[1]);
+        shot("banner");
+        (void)s.canvas.safeRoot().release(s.canvas.safeRoot().find(HouseBanner::kName));
         for (const HouseCard& card : HouseAds::Instance().cards) {
             const bool rewarded = card.kind == HouseCard::Kind::Level;
             s.popups.open("Popups/PanelHouseAd", [&](ui::Popup& p) {

@@ -286,6 +286,47 @@ void PanelHouseAd::layout(const ui::Rect& parentRect) {
     ui::Widget::layout(parentRect);
 }
 
+// ---------------------------------------------------------------- banner
+
+HouseBanner::HouseBanner() : ui::Image(kBox) {
+    name = kName;
+    raycastTarget = true;
+    auto& well = add<ui::Image>(kWell);
+    well.place({0, 0.5f}, {0, 0.5f}, {8, 0}, {64, 64});
+    _picture = &well.add<ui::Image>(kWhite);
+    _picture->stretch(4, 4, 4, 4);
+    _textTitle = &add<ui::Text>("", 26, kWhite);
+    _textTitle->stretch(88, 6, 16, 34);
+    auto& by = add<ui::Text>(ui::K("ui.houseCaption"), 18, kCaption);
+    by.stretch(88, 44, 16, 4);
+}
+
+void HouseBanner::setData(const HouseCard& card) {
+    switch (card.kind) {
+        case HouseCard::Kind::Tip:
+            _picture->setPicture(card.atlas, card.picture);
+            _textTitle->setKey(card.heading);
+            break;
+        case HouseCard::Kind::Level:
+            _picture->setPicture(card.atlas, card.picture);
+            _textTitle->setKey("ui.level", {std::to_string(GameManager::Instance().CurrentLv())});
+            break;
+        case HouseCard::Kind::Unit: {
+            const WarActorModel* m = GameConfigManager::Instance().getModelById(card.unit);
+            _picture->setPicturePath(m ? Atlas::get("Animation").path("Color1_" + m->_img) : "");
+            _textTitle->setText(m ? I18n::Instance().dataText("actor." + card.unit, m->_name) : card.unit);
+            break;
+        }
+    }
+    _picture->visible = !_picture->picturePath.empty();
+}
+
+void HouseBanner::layout(const ui::Rect& parentRect) {
+    const float w = std::min(parentRect.w - 32, 640.0f);
+    place({0.5f, 1}, {0.5f, 1}, {0, -8}, {w, 80});
+    ui::Image::layout(parentRect);
+}
+
 void registerServicePopups(ui::Popups& popups) {
     popups.registerPopup("Popups/PanelSponsor", [] { return std::make_unique<PanelSponsor>(); });
     popups.registerPopup("Popups/PanelStoreConfirm", [] { return std::make_unique<PanelStoreConfirm>(); });

@@ -3,7 +3,8 @@
 // the store's sheet ("Popups/PanelStoreConfirm") asks the player to confirm a purchase of the
 // local store; the house card ("Popups/PanelHouseAd") is an ad of the game's own: a tip, a unit
 // showcase or a level teaser, as an interstitial (closed by its button) or a rewarded card (its
-// reward comes once its countdown has run; closed earlier, it grants nothing).
+// reward comes once its countdown has run; closed earlier, it grants nothing); a card can also
+// stand as a banner along the bottom of the screen (HouseBanner).
 #pragma once
 
 #include <functional>
@@ -85,6 +86,20 @@ private:
     Scheduler::Handle tick_ = 0;
     ui::Image* box_;
     ui::Image* well_;
+};
+
+// The banner: a strip along the bottom of the screen with a card's picture and headline. It
+// takes the taps on it, nothing around it.
+class HouseBanner : public ui::Image {
+public:
+    static constexpr const char* kName = "houseBanner";
+    HouseBanner();
+    void setData(const HouseCard& card);
+    ui::Image* _picture;
+    ui::Text* _textTitle;
+
+protected:
+    void layout(const ui::Rect& parentRect) override;
 };
 
 // Registers the three panels.

@@ -48,6 +48,8 @@ public:
     size_t openCount() const { return open_.size(); }
     // The path the current popup was opened by ("" without one).
     std::string currentPath() const { return open_.empty() ? "" : open_.back().path; }
+    // The canvas the popups open on.
+    Canvas& canvas() const { return canvas_; }
     // Frees the popups closed since the last call.
     void update() { closed_.clear(); }
 
