@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/GameManager.h"
+#include "frontend/panels/DialogBox.h"
 #include "platform/Atlas.h"
 #include "platform/I18n.h"
 #include "services/IAPObserver.h"
@@ -12,7 +13,6 @@ namespace gw {
 
 namespace {
 constexpr Color kBox{0.09f, 0.11f, 0.16f, 0.98f};
-constexpr Color kBand{0.11f, 0.15f, 0.22f, 1};
 constexpr Color kWell{0.15f, 0.2f, 0.29f, 1};
 constexpr Color kGold{1.0f, 0.84f, 0.35f, 1};
 constexpr Color kPale{0.78f, 0.83f, 0.93f, 1};
@@ -22,23 +22,13 @@ constexpr Color kGreen{0.18f, 0.55f, 0.3f, 1};
 constexpr Color kGrey{0.3f, 0.34f, 0.46f, 1};
 constexpr float kBandHeight = 64;
 
-// A box with a title band (the title at its left, an X at its right when closeBtn is asked for).
+// The dialogs' box with a narrower band.
+constexpr DialogStyle kStyle{kBandHeight, 32, 80, 48, 8};
+
 ui::Image& boxWithBand(ui::Popup& popup, ui::Text*& title, ui::Button** closeBtn) {
-    auto& box = popup.add<ui::Image>(kBox);
-    box.raycastTarget = true;
-    auto& band = box.add<ui::Image>(kBand);
-    band.anchorMin = {0, 0};
-    band.anchorMax = {1, 0};
-    band.offsetMax = {0, kBandHeight};
-    title = &band.add<ui::Text>("", 32, kGold);
-    title->stretch(24, 0, closeBtn ? 80 : 24, 0);
-    if (closeBtn) {
-        *closeBtn = &band.add<ui::Button>(Color{0.62f, 0.2f, 0.18f, 1});
-        (*closeBtn)->name = "closeBtn";
-        (*closeBtn)->place({1, 0.5f}, {1, 0.5f}, {-8, 0}, {48, 48});
-        (*closeBtn)->add<ui::Text>("X", 30, kWhite, ui::Text::Align::Center).stretch();
-    }
-    return box;
+    DialogStyle style = kStyle;
+    if (!closeBtn) style.titleRight = 24;
+    return dialogBox(popup, title, closeBtn, style);
 }
 
 ui::Button& button(ui::Widget& parent, const char* name, Color color, const char* key) {
