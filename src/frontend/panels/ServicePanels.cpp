@@ -46,6 +46,29 @@ void fitPicture(ui::Image& picture, float well) {
     const float side = well - 28;
     picture.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {side, side});
 }
+// A card's picture and headline: a tip's own, a unit type's picture and name, a level teaser's
+// castle and the level to play next (returned, for the texts that name it).
+int cardFace(const HouseCard& card, ui::Image& picture, ui::Text& title) {
+    const int level = GameManager::Instance().CurrentLv();
+    switch (card.kind) {
+        case HouseCard::Kind::Tip:
+            picture.setPicture(card.atlas, card.picture);
+            title.setKey(card.heading);
+            break;
+        case HouseCard::Kind::Level:
+            picture.setPicture(card.atlas, card.picture);
+            title.setKey("ui.level", {std::to_string(level)});
+            break;
+        case HouseCard::Kind::Unit: {
+            const WarActorModel* m = GameConfigManager::Instance().getModelById(card.unit);
+            picture.setPicturePath(m ? Atlas::get("Animation").path("Color1_" + m->_img) : "");
+            title.setText(m ? I18n::Instance().dataText("actor." + card.unit, m->_name) : card.unit);
+            break;
+        }
+    }
+    picture.visible = !picture.picturePath.empty();
+    return level;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- sponsor panel
@@ -185,34 +208,15 @@ void PanelHouseAd::setData(const HouseCard& card, bool rewarded, float rewardSec
     I18n& i18n = I18n::Instance();
     _textKind->setKey(card.title);
     _textStats->setText("");
-    const int level = GameManager::Instance().CurrentLv();
-    switch (card.kind) {
-        case HouseCard::Kind::Tip:
-        case HouseCard::Kind::Level:
-            _picture->setPicture(card.atlas, card.picture);
-            if (card.kind == HouseCard::Kind::Level) {
-                _textTitle->setKey("ui.level", {std::to_string(level)});
-                _textBody->setKey(ui::K(card.body, {std::to_string(level)}));
-            } else {
-                _textTitle->setKey(card.heading);
-                _textBody->setKey(ui::K(card.body));
-            }
-            break;
-        case HouseCard::Kind::Unit: {
-            const WarActorModel* m = GameConfigManager::Instance().getModelById(card.unit);
-            _picture->setPicturePath(m ? Atlas::get("Animation").path("Color1_" + m->_img) : "");
-            _textTitle->setText(m ? i18n.dataText("actor." + card.unit, m->_name) : card.unit);
-            _textBody->setKey(ui::K(card.body));
-            if (m) {
-                const MyRangeInt r = m->Range();
-                const std::string range =
-                    r.start == r.end ? std::to_string(r.start) : std::to_string(r.start) + "-" + std::to_string(r.end);
-                _textStats->setText(i18n.tr("ui.stat.move") + " " + std::to_string(m->Mp()) + "    " +
-                                    i18n.tr("ui.stat.range") + " " + range + "    " + i18n.tr("ui.stat.price") + " " +
-                                    std::to_string(m->Price()));
-            }
-            break;
-        }
+    const int level = cardFace(card, *_picture, *_textTitle);
+    _textBody->setKey(ui::K(card.body, {std::to_string(level)}));
+    if (const WarActorModel* m = card.kind == HouseCard::Kind::Unit ? GameConfigManager::Instance().getModelById(card.unit)
+                                                                     : nullptr) {
+        const MyRangeInt r = m->Range();
+        const std::string range =
+            r.start == r.end ? std::to_string(r.start) : std::to_string(r.start) + "-" + std::to_string(r.end);
+        _textStats->setText(i18n.tr("ui.stat.move") + " " + std::to_string(m->Mp()) + "    " + i18n.tr("ui.stat.range") +
+                            " " + range + "    " + i18n.tr("ui.stat.price") + " " + std::to_string(m->Price()));
     }
     _picture->visible = !_picture->picturePath.empty();
     if (rewarded) {
@@ -291,25 +295,7 @@ HouseBanner::HouseBanner() : ui::Image(kBox) {
     by.stretch(88, 44, 16, 4);
 }
 
-void HouseBanner::setData(const HouseCard& card) {
-    switch (card.kind) {
-        case HouseCard::Kind::Tip:
-            _picture->setPicture(card.atlas, card.picture);
-            _textTitle->setKey(card.heading);
-            break;
-        case HouseCard::Kind::Level:
-            _picture->setPicture(card.atlas, card.picture);
-            _textTitle->setKey("ui.level", {std::to_string(GameManager::Instance().CurrentLv())});
-            break;
-        case HouseCard::Kind::Unit: {
-            const WarActorModel* m = GameConfigManager::Instance().getModelById(card.unit);
-            _picture->setPicturePath(m ? Atlas::get("Animation").path("Color1_" + m->_img) : "");
-            _textTitle->setText(m ? I18n::Instance().dataText("actor." + card.unit, m->_name) : card.unit);
-            break;
-        }
-    }
-    _picture->visible = !_picture->picturePath.empty();
-}
+void HouseBanner::setData(const HouseCard& card) { cardFace(card, *_picture, *_textTitle); }
 
 void HouseBanner::layout(const ui::Rect& parentRect) {
     const float w = std::min(parentRect.w - 32, 640.0f);
