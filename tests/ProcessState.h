@@ -17,6 +17,7 @@
 //     quiet, not verbose) and the text measure;
 //   - the pinch-zoom state of the battle map, the computer side's camera and command hooks;
 //   - the main scene and the battle interface's layout;
+//   - the ads, purchase and analytics wrappers and the local services behind them;
 //   - the online connection (closed, no client, no send list) and the main-thread call queue.
 // It leaves alone what is owned by a live object (a battle view's fog pictures go with their
 // view, a canvas unregisters its text measure when it goes) and what is read once from the
@@ -47,6 +48,10 @@
 #include "platform/Tween.h"
 #include "platform/ui/TextFit.h"
 #include "scripting/TaskManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/IAPObserver.h"
+#include "services/ISAdsManager.h"
+#include "platform/PlatformServices.h"
 #include "session/BattleSession.h"
 #include "units/ActorTemplates.h"
 #include "units/GameConfigManager.h"
@@ -67,6 +72,11 @@ inline void resetProcessState() {
     AIPlayer::onCommandDone = nullptr;
     LevelMap::scaleByTwoFinger() = LevelMap::ScaleByTwoFinger{};
     HudConfig::Instance() = HudConfig{};
+    // The outside services: the game's wrappers first, then fresh local implementations.
+    ISAdsManager::resetInstance();
+    IAPObserver::resetState();
+    AnalyticsManager::resetInstance();
+    PlatformServices::reset();
 
     // The configuration.
     ActorTemplates::Instance().clear();

@@ -66,7 +66,7 @@ std::optional<int> GameRun::openSettings(const char* programPath) {
     settings_.apply();
 
     if (auto err = BattleSession::loadConfiguration()) return failRun(err->message());
-    return std::nullopt;
+    return openServices();
 }
 
 // The window, or the off-screen surface of a headless run.
@@ -157,6 +157,8 @@ std::optional<int> GameRun::setUpScreen() {
     pinch_->updateCameraScale(false);
     // The computer does not play on behind an open dialogue: its turn waits for the reader.
     AIPlayer::holdTurn = [] { return !TaskManager::Instance().dialogues().empty(); };
+    // The map's camera controller comes with the screen, and a house card if one is ready.
+    cameraController_.emplace(camera);
     // The computer's turn keeps the unit or building that acts in view.
     AIPlayer::cameraLookAt = [this](Vector3Int tile) {
         if (LevelMap* m = session_->map())

@@ -32,6 +32,7 @@
 #include "frontend/MarkerView.h"
 #include "frontend/SwitchBlack.h"
 #include "frontend/panels/BattleUi.h"
+#include "interaction/MapCameraController.h"
 #include "interaction/TapPlayer.h"
 #include "interaction/TouchDriver.h"
 #include "map/LevelMap.h"
@@ -41,6 +42,7 @@
 #include "platform/ui/Controls.h"
 #include "session/BattleLog.h"
 #include "session/BattleSession.h"
+#include "services/IAPObserver.h"
 
 namespace gw {
 
@@ -111,6 +113,15 @@ private:
     void endBattleLog();
     void resumeLoggedBattle();
     void addWorldButton();
+    // The outside services (GameRunServices.cpp): the stored ad key, the local services on
+    // screen, their start with the loading screen, and the popups and notices of the screen in use.
+    std::optional<int> openServices();
+    void startServices();
+    ui::Popups* popupsInUse();
+    void showTipsInUse(const std::string& text);
+    void showSponsor();
+    // A house card of the local ad service is on screen.
+    static bool houseCardShowing();
     // The battle's pause button: it opens the settings panel over the battle.
     void addPauseButton();
     // Opens the settings panel on a screen's popups; its choices go into effect at once.
@@ -165,10 +176,12 @@ private:
     std::optional<LevelStart> levelStart_;
     std::optional<SwitchBlack> switchBlack_;
     std::optional<WorldScreen> world_;
+    std::optional<IAPObserver> iap_;  // the main scene's purchase listener
     std::optional<ui::Canvas> loadingCanvas_;
     int loadingStep_ = 0;
     std::optional<BattleView> view_;
     std::optional<BattleUi> ui_;
+    std::optional<MapCameraController> cameraController_;  // made with each battle screen
     LevelMap::ScaleByTwoFinger* pinch_ = nullptr;
     int frameLimit_ = 0;  // 0: until the window closes
     std::ofstream moments_;

@@ -61,6 +61,8 @@ std::optional<int> GameRun::openGame() {
             session_->close();
         });
     };
+    // The outside services start with the loading screen.
+    startServices();
     // Development: open the world with more levels, without storing it.
     if (o_.currentLevel > 0) GameManager::Instance()._currentLv = o_.currentLevel;
 
@@ -113,6 +115,9 @@ void GameRun::loadingFrame() {
         panel.onRefreshMap = [this] { world_->refreshMarkers(); };
         panel.onSettings = [this] { showSettings(world_->popups()); };
         panel.onNetworkToggled = [this](bool on) { viaNetwork_ = on; };
+        panel.onSponsor = [this] { showSponsor(); };
+        // The main scene's purchase listener: the store starts with the world map.
+        iap_.emplace();
         world.world().onLockedTapped = [](int level) { Log::info("world map: level " + std::to_string(level) + " is locked"); };
     } else if (loadingStep_ == 2 && world_) {
         // The world's pictures are made once, behind the loading screen.
@@ -421,6 +426,10 @@ void GameRun::applySettingsToBattle() {
 float GameRun::battleTimeScale() const {
     // Online, the other device goes on: the battle does not stand still for the panel.
     if (settingsOpen_ && !online_) return 0;
+    // A house card covers the screen as a platform's ad would, and once the black overlay has
+    // faded in over it the game waits behind it (showing one never waits: a card is shown only
+    // when it is ready).
+    if (houseCardShowing() && !online_ && !(switchBlack_ && switchBlack_->active())) return 0;
     return static_cast<float>(settings_.battleSpeed);
 }
 
@@ -449,6 +458,7 @@ void GameRun::dropBattleScreen() {
     tapper_.reset();
     markers_.reset();
     driver_.reset();
+    cameraController_.reset();
     ui_.reset();
     view_.reset();
 }

@@ -70,6 +70,9 @@ std::optional<int> readOptions(int argc, char** argv, Options& o) {
     replayOpt->excludes(levelOpt)->excludes(mapOpt);
     auto* worldOpt = app.add_flag("--world", o.world, "the game from its world map (the same as naming no level)");
     worldOpt->excludes(levelOpt)->excludes(mapOpt)->excludes(replayOpt);
+    app.add_option("--ads-key", o.adsKey,
+                   "store the application key the ad service issued (8 hexadecimal characters; kept in the "
+                   "stored setting ads_app_key); without one the game shows no ads");
     app.add_option("--current-level", o.currentLevel,
                    "the world map opens with the levels up to this one (development; the stored progress is kept)")
         ->check(CLI::Range(1, 54));

@@ -32,6 +32,7 @@ struct Options {
     std::string server;      // the relay (ws://HOST:PORT); empty: the stored setting or the default
     std::string deviceId;    // this device's id for online play (empty: the stored one)
     bool world = false;     // --world: the game from its world map (as with no level named)
+    std::string adsKey;      // --ads-key: stored as the ad service's application key
     int currentLevel = 0;   // --current-level: the world map opens with levels up to it (development; not stored)
 
     // Neither a level nor a map was named: the run is the whole game, from the loading screen

@@ -1,11 +1,13 @@
 #include "app/WorldScreen.h"
 
 #include "battle/GameManager.h"
+#include "frontend/panels/BattlePopups.h"
 #include "frontend/panels/HudConfig.h"
 #include "frontend/panels/LevelPopups.h"
 #include "frontend/panels/PanelHero.h"
 #include "frontend/panels/PanelSelectLv.h"
 #include "frontend/panels/PanelSettings.h"
+#include "frontend/panels/ServicePanels.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/ui/Controls.h"
@@ -27,6 +29,8 @@ WorldScreen::WorldScreen(Renderer& renderer, Camera& camera)
     popups_.registerPopup("Popups/PanelHero", [] { return std::make_unique<PanelHero>(); });
     registerLevelPopups(popups_);
     registerSettingsPopup(popups_);
+    registerServicePopups(popups_);
+    popups_.registerPopup("Popups/PanelTips", [] { return std::make_unique<PanelTips>(); });
     panel_ = &canvas_.safeRoot().add<PanelSelectLv>();
     panel_->visible = false;
 }

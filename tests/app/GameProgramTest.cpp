@@ -76,6 +76,7 @@ TEST_F(GameProgramTest, UnusableInputIsOneErrorLineAndStatusTwo) {
         {"--input '" + (dir / "deep.json").string() + "'",
          "gridwar: " + (dir / "deep.json").string() + ":2: arrays and objects nested deeper than 64 levels\n"},
         {"--size 640", "gridwar: --size: expected WxH, e.g. 1280x720, not \"640\"\n"},
+        {"--ads-key 5e1f0a9", "gridwar: --ads-key: expected the 8 hexadecimal characters the ad service issued, not \"5e1f0a9\"\n"},
         // A level the campaign does not have is not played on another level's map.
         {"--level 99", "gridwar: ", "level99.tmx: no such level (99)\n"},
         {"--map '" + (dir / "none.tmx").string() + "'", "gridwar: " + (dir / "none.tmx").string() + ": "},
@@ -101,6 +102,44 @@ TEST_F(GameProgramTest, AMissingFontIsOneWarningLineAndTheRunGoesOn) {
     EXPECT_EQ(err.rfind("warning: font " + font + ": ", 0), 0u) << err;
     EXPECT_NE(err.find("built-in letters"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// A level started from the world map: with an ad key a house card covers the battle as its
+// screen opens and stays on top until it is closed; without one there is none; and the battle
+// opens at the same frame either way.
+TEST_F(GameProgramTest, AHouseCardShowsAsTheBattleOpensOnlyWhenOneIsReady) {
+    write("in.json", R"([{"frame": 100, "tapButton": "startLvBtn"}, {"frame": 110, "tapButton": "_startBtn"},
+                         {"frame": 300, "tapButton": "closeBtn"}])");
+    struct Seen {
+        int battleFrom = -1, cardFrom = -1, cardTo = -1;
+    };
+    auto play = [&](const std::string& key) {
+        fs::remove_all(dir / "save");
+        const fs::path moments = dir / "moments.jsonl";
+        EXPECT_EQ(run(key + " --frames 320 --input '" + (dir / "in.json").string() + "' --moments '" + moments.string() +
+                      "'"),
+                  0)
+            << err;
+        Seen seen;
+        std::ifstream in(moments);
+        for (std::string line; std::getline(in, line);) {
+            const auto m = nlohmann::json::parse(line);
+            const int frame = m["frame"].get<int>();
+            if (m["scene"] == "battle" && seen.battleFrom < 0) seen.battleFrom = frame;
+            if (m["popup"] == "Popups/PanelHouseAd") {
+                if (seen.cardFrom < 0) seen.cardFrom = frame;
+                seen.cardTo = frame;
+            }
+        }
+        return seen;
+    };
+    const Seen without = play("");
+    const Seen with = play("--ads-key 5e1f0a9c");
+    ASSERT_GT(without.battleFrom, 110);
+    EXPECT_EQ(without.cardFrom, -1);
+    EXPECT_EQ(with.battleFrom, without.battleFrom);
+    EXPECT_EQ(with.cardFrom, with.battleFrom);
+    EXPECT_EQ(with.cardTo, 299);  // until its Close
 }
 
 // The world map and its dialogs, from launch: a tap on the locked next level opens nothing; the

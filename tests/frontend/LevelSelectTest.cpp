@@ -202,9 +202,11 @@ TEST_F(LevelSelectTest, ThePanelsButtonsAskTheSceneAndTheTestButtonFlipsTheMarke
     EXPECT_FALSE(s.panel->viaNetwork);
     EXPECT_EQ(online, (std::vector<bool>{true, false}));
 
-    EXPECT_FALSE(s.press("sponsorBtn"));  // present, hidden
-    EXPECT_FALSE(s.press("rateBtn"));
-    ASSERT_NE(s.canvas.safeRoot().find("sponsorBtn"), nullptr);
+    int sponsor = 0;
+    s.panel->onSponsor = [&] { ++sponsor; };
+    EXPECT_TRUE(s.press("sponsorBtn"));
+    EXPECT_EQ(sponsor, 1);
+    EXPECT_FALSE(s.press("rateBtn"));  // present, hidden
 
     // A tall phone folds the list until asked.
     Screen tall(nullptr, 1080, 2400);

@@ -241,3 +241,28 @@ TEST(CheckData, LanguageTablesOutOfStepAreReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// The house cards naming a unit type the configuration lacks and a text the English table lacks.
+TEST(CheckData, HouseCardsNamingWhatTheDataLacksAreReported) {
+    namespace fs = std::filesystem;
+    fs::path data = gw::test::simTempPath("houseads_faults");
+    fs::remove_all(data);
+    fs::copy(GRIDWAR_DATA_DIR, data, fs::copy_options::recursive);
+    const fs::path file = data / "ui" / "houseads.json";
+    json cards;
+    std::ifstream(file) >> cards;
+    cards["cards"][1]["unit"] = "999999";
+    cards["cards"][0]["body"] = "ui.house.nothing";
+    std::ofstream(file) << cards.dump();
+    gw::test::SimResult r = runSim("check-data --data " + data.string());
+    EXPECT_EQ(r.status, 2) << r.out;
+    for (const std::string line : {": cards[0].body: \"ui.house.nothing\" is not in the English table\n",
+                                   ": cards[1].unit: \"999999\" is no unit type of the configuration\n"})
+        EXPECT_NE(r.out.find("gridwar-sim: " + file.string() + line), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::to_string(mapsIn(data)) + " maps, 2 faults"), std::string::npos) << r.out;
+    fs::remove_all(data);
+}
+
+}  // namespace

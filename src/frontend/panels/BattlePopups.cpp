@@ -40,7 +40,10 @@ void PanelRound::playAni(std::function<void()> cb) {
 }
 
 PanelTips::PanelTips() {
-    auto& band = add<ui::Image>(kPlate);
+    // A gold edge round an opaque band: the notice reads the same over the map or a panel.
+    auto& edge = add<ui::Image>(Color{0.85f, 0.68f, 0.28f, 1});
+    edge.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {644, 94});
+    auto& band = add<ui::Image>(Color{kPlate.r, kPlate.g, kPlate.b, 1});
     band.place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {640, 90});
     _textTips = &band.add<ui::Text>("", 32, kWhite, ui::Text::Align::Center);
     _textTips->stretch(12, 0, 12, 0);

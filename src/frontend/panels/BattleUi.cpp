@@ -8,6 +8,7 @@
 #include "frontend/panels/PanelHero.h"
 #include "frontend/panels/PanelSettings.h"
 #include "frontend/panels/PanelShop.h"
+#include "frontend/panels/ServicePanels.h"
 #include "map/LevelMap.h"
 #include "scripting/TaskManager.h"
 #include "frontend/panels/PanelMsg.h"
@@ -33,6 +34,7 @@ BattleUi::BattleUi(Renderer* renderer, int width, int height)
     popups_.registerPopup("Popups/PanelShop", [] { return std::make_unique<PanelShop>(); });
     popups_.registerPopup("Popups/PanelHero", [] { return std::make_unique<PanelHero>(); });
     registerLevelPopups(popups_);
+    registerServicePopups(popups_);
     scriptPanels_.registerPopups(popups_);
     // The map's action menu and attack forecast.
     popups_.registerPopup("Popups/PanelOprator", [] { return std::make_unique<PanelOperator>(); });

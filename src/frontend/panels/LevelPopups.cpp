@@ -4,35 +4,17 @@
 #include <string>
 
 #include "battle/GameManager.h"
+#include "frontend/panels/DialogBox.h"
 #include "platform/ui/TextFit.h"
 
 namespace gw {
 
 namespace {
-constexpr Color kBox{0.09f, 0.11f, 0.16f, 0.98f};
-constexpr Color kBand{0.11f, 0.15f, 0.22f, 1};
 constexpr Color kGold{1.0f, 0.84f, 0.35f, 1};
 constexpr Color kPale{0.78f, 0.83f, 0.93f, 1};
 constexpr Color kCaption{0.62f, 0.68f, 0.8f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr float kBandHeight = 72;
-
-// The dialog's box with its title band and close button.
-ui::Image& dialogBox(ui::Popup& popup, ui::Text*& title, ui::Button*& closeBtn) {
-    auto& box = popup.add<ui::Image>(kBox);
-    box.raycastTarget = true;
-    auto& band = box.add<ui::Image>(kBand);
-    band.anchorMin = {0, 0};
-    band.anchorMax = {1, 0};
-    band.offsetMax = {0, kBandHeight};
-    title = &band.add<ui::Text>("", 38, kGold);
-    title->stretch(24, 0, 200, 0);
-    closeBtn = &band.add<ui::Button>(Color{0.62f, 0.2f, 0.18f, 1});
-    closeBtn->name = "closeBtn";
-    closeBtn->place({1, 0.5f}, {1, 0.5f}, {-10, 0}, {52, 52});
-    closeBtn->add<ui::Text>("X", 32, kWhite, ui::Text::Align::Center).stretch();
-    return box;
-}
 
 ui::Image& icon(ui::Widget& parent, const char* picture, float x, float y) {
     auto& image = parent.add<ui::Image>(kWhite);
@@ -53,7 +35,7 @@ void placeBox(ui::Image& box, const ui::Rect& parentRect, float wideWidth, float
 
 PanelStart::PanelStart() {
     name = "PanelStart";
-    box_ = &dialogBox(*this, _textLevel, closeBtn);
+    box_ = &dialogBox(*this, _textLevel, &closeBtn);
     closeBtn->onClick = [this] { onBtnClose(); };
     ui::Widget& band = *box_->children().front();
     // The difficulty, as a label beside the close button.
@@ -156,7 +138,7 @@ void PanelStart::layout(const ui::Rect& parentRect) {
 
 PanelAgain::PanelAgain() {
     name = "PanelAgain";
-    box_ = &dialogBox(*this, _textTitle, closeBtn);
+    box_ = &dialogBox(*this, _textTitle, &closeBtn);
     closeBtn->onClick = [this] { onBtnClose(); };
     auto& message = box_->add<ui::Paragraph>(ui::K("ui.againMessage"), 26, kPale);
     message.name = "message";

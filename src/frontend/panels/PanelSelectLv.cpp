@@ -23,6 +23,7 @@ constexpr Color kSwitchOn{0.2f, 0.62f, 0.35f, 1};
 constexpr float kMargin = 16, kGap = 12;
 constexpr float kWideBottom = 28;  // the art's credit line stays readable under the buttons
 constexpr float kBarHeight = 84;
+constexpr float kNarrowestBar = 460;  // the top bar's three numbers need this much width
 constexpr float kEntryWidth = 104, kEntryHeight = 60, kEntryGap = 8;
 constexpr float kListTitle = 46, kListInset = 8;
 
@@ -119,11 +120,10 @@ PanelSelectLv::PanelSelectLv() {
     _ceShiText = &_ceShiBtn->add<ui::Text>("", 26, kWhite, ui::Text::Align::Right);
     _ceShiText->place({1, 0.5f}, {1, 0.5f}, {-12, 0}, {80, 44});
     _ceShiBtn->onClick = [this] { onBtnCeShi(); };
-    // Present for the services to come, hidden until then.
+    // The sponsor panel.
     _sponsorBtn = &labelledButton(tools, "sponsorBtn", Color{0.2f, 0.5f, 0.35f, 0.95f}, "ui.sponsor", 24);
     _sponsorBtn->place({0, 0}, {0, 0}, {0, 0}, {130, 60});
     _sponsorBtn->onClick = [this] { onBtnSponsor(); };
-    _sponsorBtn->visible = false;
     _rateBtn = &labelledButton(tools, "rateBtn", Color{0.2f, 0.5f, 0.35f, 0.95f}, "ui.rate", 24);
     _rateBtn->place({0, 0}, {0, 0}, {0, 0}, {100, 60});
     _rateBtn->onClick = [this] { OnRateTo(); };
@@ -290,7 +290,7 @@ void PanelSelectLv::layout(const ui::Rect& parentRect) {
         arranged_ = tall;
         setListOpen(false);  // folded: the map comes first, the list opens from its button
     }
-    const float toolsW = 170 + 10 + 160 + 10 + 130;
+    const float toolsW = 170 + 10 + 160 + 10 + 130 + 10 + 130;
     float listW;
     if (tall) {
         // A bar of numbers at the top, the switches under its right end, the buttons at the
@@ -306,9 +306,12 @@ void PanelSelectLv::layout(const ui::Rect& parentRect) {
     } else {
         // The numbers at the upper left, the switches at the upper right, the list down the
         // left edge and the start button at the lower right.
-        const float barW = std::min(540.0f, W - 2 * kMargin - toolsW - kGap);
+        // The switches beside the numbers, or under their right end when the two do not fit
+        // side by side (a narrow wide screen).
+        const bool besideBar = W - 2 * kMargin - toolsW - kGap >= kNarrowestBar;
+        const float barW = std::min(540.0f, besideBar ? W - 2 * kMargin - toolsW - kGap : W - 2 * kMargin);
         topBar_->place({0, 0}, {0, 0}, {kMargin, kMargin}, {barW, kBarHeight});
-        tools_->place({1, 0}, {1, 0}, {-kMargin, kMargin}, {toolsW, 60});
+        tools_->place({1, 0}, {1, 0}, {-kMargin, besideBar ? kMargin : kMargin + kBarHeight + kGap}, {toolsW, 60});
         const float buttonH = 84, listBtnH = 64, boxW = 240;
         startLvBtn->place({1, 1}, {1, 1}, {-kMargin, -kWideBottom}, {300, buttonH});
         _listBtn->place({0, 1}, {0, 1}, {kMargin, -kWideBottom}, {boxW, listBtnH});

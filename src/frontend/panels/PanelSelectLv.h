@@ -1,6 +1,7 @@
 // The level-select panel over the world map: the current level, the stamina with the time to
 // its next point, the gold, the start button (it chooses the current level), a collapsible
-// list of the levels 1 to 100, the online switch and the test button that shows every marker.
+// list of the levels 1 to 100, the online switch, the test button that shows every marker and
+// the sponsor button.
 // While it is shown it runs the stamina refill: it stamps the last-seen clock every 2 seconds,
 // pays the away-time reward when it is shown, and the point timer every frame.
 //
@@ -62,6 +63,7 @@ public:
     std::function<void()> onSettings;
     // The online switch changed; viaNetwork holds its state.
     std::function<void(bool on)> onNetworkToggled;
+    // The sponsor button: the scene opens the sponsor panel.
     std::function<void()> onSponsor;
     std::function<void()> onRate;
     // Which levels have a battle; the list greys out and refuses the others.

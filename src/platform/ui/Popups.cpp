@@ -54,9 +54,28 @@ Popup* Popups::open(const std::string& path, const std::function<void(Popup&)>& 
     host->addChild(std::move(made));
     Widget* hostPtr = &canvas_.popupLayer().addChild(std::move(host));
     open_.push_back({path, hostPtr, popup});
+    raiseOnTop();
     canvas_.update();
     if (onOpened) onOpened(*popup);
     return popup;
+}
+
+void Popups::keepOnTop(Popup* popup) {
+    for (Open& o : open_)
+        if (o.popup == popup) o.onTop = true;
+    raiseOnTop();
+}
+
+void Popups::raiseOnTop() {
+    std::vector<Open> top;
+    std::erase_if(open_, [&top](const Open& o) {
+        if (o.onTop) top.push_back(o);
+        return o.onTop;
+    });
+    for (Open& o : top) {
+        canvas_.popupLayer().addChild(canvas_.popupLayer().release(o.host));
+        open_.push_back(o);
+    }
 }
 
 void Popups::closeCurrent() {

@@ -1,7 +1,8 @@
 // Popup panels opened by resource path ("Popups/PanelRound"): each path names a factory that
 // builds the panel; opening puts it on the canvas's popup layer above everything, optionally
 // over a darkened background, and hands it to the on-opened callback. The newest popup is the
-// current one. A popup blocks the pointer to what lies under it. Closing hides it at once and
+// current one, unless one is kept on top (a full-screen card that must cover whatever opens
+// after it). A popup blocks the pointer to what lies under it. Closing hides it at once and
 // frees it at the next update, so a popup may close itself from its own button or timer.
 #pragma once
 
@@ -40,11 +41,15 @@ public:
     // Opens the popup of path; none (and a log line) for an unknown path.
     Popup* open(const std::string& path, const std::function<void(Popup&)>& onOpened = {}, bool darken = false);
     void closeCurrent();
+    // Keeps the popup above every popup opened after it, until it closes.
+    void keepOnTop(Popup* popup);
     void close(Popup* popup);
     Popup* current() const { return open_.empty() ? nullptr : open_.back().popup; }
     size_t openCount() const { return open_.size(); }
     // The path the current popup was opened by ("" without one).
     std::string currentPath() const { return open_.empty() ? "" : open_.back().path; }
+    // The canvas the popups open on.
+    Canvas& canvas() const { return canvas_; }
     // Frees the popups closed since the last call.
     void update() { closed_.clear(); }
 
@@ -53,7 +58,10 @@ private:
         std::string path;
         Widget* host;
         Popup* popup;
+        bool onTop = false;
     };
+    // Moves the popups kept on top back above the others.
+    void raiseOnTop();
     Canvas& canvas_;
     std::map<std::string, Factory> factories_;
     std::vector<Open> open_;

@@ -14,6 +14,7 @@
 #include "session/BattleLog.h"
 #include "session/BattleReplay.h"
 #include "session/BattleSession.h"
+#include "frontend/HouseAds.h"
 #include "frontend/WorldMap.h"
 #include "frontend/panels/BattleUi.h"
 #include "map/TmxLoader.h"
@@ -107,6 +108,8 @@ int checkData() {
     for (const LoadError& e : checkLevelReferences()) report(e.message());
     // Both languages say everything, and the English table says what the data says.
     for (const LoadError& e : checkLanguageTables(Resources::dataDir())) report(e.message());
+    // The house cards the local ad service serves.
+    for (const LoadError& e : HouseAds::checkFile(Resources::dataDir() + "/ui/houseads.json")) report(e.message());
     std::printf("%zu maps, %d faults\n", maps.size(), faults);
     return faults ? 2 : 0;
 }
