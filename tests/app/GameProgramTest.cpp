@@ -244,7 +244,9 @@ TEST_F(GameProgramTest, APersonPlaysOnlineAgainstAComputerClient) {
                             " --level 1 --seed 1 --max-rounds 3 --device-id cpu --dump '" +
                             (dir / "cpu.json").string() + "' > /dev/null 2> '" + (dir / "cpu.txt").string() + "' &";
     ASSERT_EQ(std::system(sim.c_str()), 0);
-    nlohmann::json script = {{{"frame", 600}, {"dump", (dir / "person.json").string()}}};
+    // The dump is taken late: on a loaded machine the computer client's turn takes a while
+    // to come through, and the person's side waits for it however long that is.
+    nlohmann::json script = {{{"frame", 2400}, {"dump", (dir / "person.json").string()}}};
     for (int f = 100; f < 220; f += 10) script.push_back({{"frame", f}, {"tapButton", "_btnNext"}});
     write("in.json", script.dump());
     const std::string moments = (dir / "moments.jsonl").string();
@@ -255,7 +257,7 @@ TEST_F(GameProgramTest, APersonPlaysOnlineAgainstAComputerClient) {
     std::vector<nlohmann::json> frames;
     std::ifstream lines(moments);
     for (std::string line; std::getline(lines, line);) frames.push_back(nlohmann::json::parse(line));
-    ASSERT_GT(frames.size(), 600u);
+    ASSERT_GT(frames.size(), 2400u);
     EXPECT_EQ(frames[2]["popup"], "Popups/PanelNetWait");
     auto dump = nlohmann::json::parse(Resources::readFile((dir / "person.json").string()).value_or("{}"));
     EXPECT_EQ(dump["turn"], 1) << err;  // Enemy: the computer's Friendly turn came through the relay
