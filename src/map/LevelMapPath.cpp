@@ -2,9 +2,13 @@
 // full-map search the computer opponent uses to head for targets far outside a unit's reach.
 // The full-map search is greedy best-first on terrain costs alone: it always expands the open
 // cell with the lowest score plus straight-line distance to the target (ties to the lowest x,
-// then the lowest y), never lowers a score once given, and gives up after 5000 expansions.
+// then the lowest y), never lowers a score once given, and gives up after 5000 expansions (or,
+// on a map of more cells than that, after as many expansions as the map has cells, which
+// never cuts short a search that can succeed).
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <deque>
 
 #include "map/LevelMap.h"
 #include "map/MoveCost.h"
@@ -16,7 +20,6 @@ namespace gw {
 namespace {
 
 constexpr Vector3Int kNone{0, 0, 0};
-constexpr unsigned char kUnknownTerrain = 255;
 constexpr float kNoChoice = 999999;
 constexpr int kFullFindDepth = 5000;
 
@@ -36,15 +39,68 @@ float openValue(float score, int x, int y, Vector3Int target) {
 }  // namespace
 
 LevelMap::TerrainType LevelMap::terrainAt(Vector3Int tilePos) {
-    if (!_fullMapTerrain.empty()) {
-        const Vector3Int cor = convertTilePos2Cor(tilePos);
-        if (_fullMapTerrain.contains(cor.x, cor.y)) {
-            unsigned char& cached = _fullMapTerrain.at(cor);
-            if (cached == kUnknownTerrain) cached = static_cast<unsigned char>(getTileType(tilePos.flat()));
-            return static_cast<TerrainType>(cached);
-        }
-    }
+    // Tiles of the full-map grids are read at z = 0.
+    const Vector3Int cor = convertTilePos2Cor(tilePos);
+    if (_fullMapCloseMarks.contains(cor.x, cor.y)) return getTileType(tilePos.flat());
     return getTileType(tilePos);
+}
+
+int LevelMap::fullFindLimit() const {
+    const long long w = static_cast<long long>(_tileMapBounds[1].x) - _tileMapBounds[0].x;
+    const long long h = static_cast<long long>(_tileMapBounds[1].y) - _tileMapBounds[0].y;
+    if (w <= 0 || h <= 0) return kFullFindDepth;
+    // One more than the cells: the check for the target follows the count of an expansion.
+    return static_cast<int>(std::clamp<long long>(w * h + 1, kFullFindDepth, INT_MAX));
+}
+
+void LevelMap::buildFullMapRegions(int movement, FullMapRegions& out) {
+    const int w = _tileMapBounds[1].x - _tileMapBounds[0].x;
+    const int h = _tileMapBounds[1].y - _tileMapBounds[0].y;
+    out.region.reset(std::max(w, 0), std::max(h, 0), 0);
+    const auto kind = static_cast<WarActorModel::Movement>(movement);
+    const int bx = _tileMapBounds[0].x, by = _tileMapBounds[0].y;
+    auto passable = [&](int x, int y) { return movementCost(kind, getTileType({x + bx, y + by, 0})) > 0; };
+    int next = 0;
+    std::deque<std::pair<int, int>> todo;
+    for (int x = 0; x < out.region.width; ++x)
+        for (int y = 0; y < out.region.height; ++y) {
+            if (out.region.at(x, y) != 0 || !passable(x, y)) continue;
+            out.region.at(x, y) = ++next;
+            todo.emplace_back(x, y);
+            while (!todo.empty()) {
+                const auto [cx, cy] = todo.front();
+                todo.pop_front();
+                const std::pair<int, int> around[4] = {{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}};
+                for (const auto& [nx, ny] : around) {
+                    if (!out.region.contains(nx, ny) || out.region.at(nx, ny) != 0 || !passable(nx, ny)) continue;
+                    out.region.at(nx, ny) = next;
+                    todo.emplace_back(nx, ny);
+                }
+            }
+        }
+}
+
+bool LevelMap::fullMapReachable(const WarActor* warActor, Vector3Int origin, Vector3Int target) {
+    if (!warActor) return false;
+    const Vector3Int o = convertTilePos2Cor(origin), t = convertTilePos2Cor(target);
+    if (o.x == t.x && o.y == t.y) return true;
+    const int movement = static_cast<int>(warActor->ActorModel().MMovement());
+    FullMapRegions& regions = _fullMapRegions[movement];
+    std::uint64_t stamp = terrainLayersStamp();
+    for (const Vector3Int& corner : _tileMapBounds)
+        stamp = (stamp ^ static_cast<std::uint32_t>(corner.x) ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(corner.y)) << 32)) *
+                1099511628211ULL;
+    if (regions.stamp != stamp || regions.region.empty()) {
+        buildFullMapRegions(movement, regions);
+        regions.stamp = stamp;
+    }
+    const Grid<int>& r = regions.region;
+    if (!r.contains(o.x, o.y) || !r.contains(t.x, t.y) || r.at(t.x, t.y) == 0) return false;
+    // The origin itself need not be passable: the search starts from it and steps onward.
+    const Vector3Int around[4] = {{o.x + 1, o.y, 0}, {o.x - 1, o.y, 0}, {o.x, o.y + 1, 0}, {o.x, o.y - 1, 0}};
+    for (const Vector3Int& n : around)
+        if (r.contains(n.x, n.y) && r.at(n.x, n.y) == r.at(t.x, t.y)) return true;
+    return false;
 }
 
 std::vector<Vector3Int>& LevelMap::getPathNew(Vector3Int targetPos, WarActor* warActor) {
@@ -89,7 +145,7 @@ std::vector<Vector3Int> LevelMap::arrowRoute(const Grid<Vector3Int>& arrow, Vect
 void LevelMap::initFullMapPathData() {
     const int w = _tileMapBounds[1].x - _tileMapBounds[0].x;
     const int h = _tileMapBounds[1].y - _tileMapBounds[0].y;
-    _fullFindDepth = kFullFindDepth;
+    _fullFindDepth = fullFindLimit();
     _fullMapOpen.clear();
     _fullMapOpenInSync = true;
     if (w <= 0 || h <= 0) {
@@ -97,15 +153,12 @@ void LevelMap::initFullMapPathData() {
         _fullMapMarks.clear();
         _fullMapScroeValues.clear();
         _fullMapArrow.clear();
-        _fullMapTerrain.clear();
         return;
     }
     _fullMapCloseMarks.reset(w, h);
     _fullMapMarks.reset(w, h);
     _fullMapScroeValues.reset(w, h, 0.0f);
     _fullMapArrow.reset(w, h, kNone);
-    // Terrain never changes during a battle: each cell is looked up once, when first needed.
-    _fullMapTerrain.reset(w, h, kUnknownTerrain);
 }
 
 void LevelMap::clearFullMapPathDat() {
@@ -120,18 +173,16 @@ void LevelMap::clearFullMapPathDat() {
 bool LevelMap::initAndFindFullMapPath(WarActor* warActor, Vector3Int originCor, Vector3Int targetCor, int mp, bool go) {
     const int w = _tileMapBounds[1].x - _tileMapBounds[0].x;
     const int h = _tileMapBounds[1].y - _tileMapBounds[0].y;
-    if (_fullMapCloseMarks.width != w || _fullMapCloseMarks.height != h || _fullMapTerrain.empty())
+    if (_fullMapCloseMarks.width != w || _fullMapCloseMarks.height != h || _fullMapCloseMarks.empty())
         initFullMapPathData();
     clearFullMapPathDat();
-    _fullFindDepth = kFullFindDepth;
+    _fullFindDepth = fullFindLimit();
     return findFullMapPath(warActor, originCor, targetCor, mp, go);
 }
 
 bool LevelMap::findFullMapPath(WarActor* warActor, Vector3Int o, Vector3Int t, int mp, bool go) {
     (void)go;
     if (!warActor || _fullMapCloseMarks.empty()) return false;
-    if (_fullMapTerrain.width != _fullMapCloseMarks.width || _fullMapTerrain.height != _fullMapCloseMarks.height)
-        _fullMapTerrain.reset(_fullMapCloseMarks.width, _fullMapCloseMarks.height, kUnknownTerrain);
     if (mp == 0) {
         o = convertTilePos2Cor(o);
         t = convertTilePos2Cor(t);
@@ -156,11 +207,7 @@ bool LevelMap::findFullMapPath(WarActor* warActor, Vector3Int o, Vector3Int t, i
 
     const WarActorModel::Movement movement = warActor->ActorModel().MMovement();
     const int bx = _tileMapBounds[0].x, by = _tileMapBounds[0].y;
-    auto stepCost = [&](int x, int y) {
-        unsigned char& cached = _fullMapTerrain.at(x, y);
-        if (cached == kUnknownTerrain) cached = static_cast<unsigned char>(getTileType({x + bx, y + by, 0}));
-        return movementCost(movement, static_cast<TerrainType>(cached));
-    };
+    auto stepCost = [&](int x, int y) { return movementCost(movement, getTileType({x + bx, y + by, 0})); };
 
     bool found = false;
     for (;;) {
