@@ -10,6 +10,7 @@
 
 #include "ai/AIPlayer.h"
 #include "platform/Log.h"
+#include "session/SideDrivers.h"
 #include "tests/map/MapBuilder.h"
 
 namespace {
@@ -24,7 +25,7 @@ struct BigBattle {
     MapBuilder b;
     gw::AIPlayer* ai = nullptr;
 
-    BigBattle(int n, int units) : b(n, n, -n / 2, -n / 2) {
+    BigBattle(int n, int units) : b((gw::installSideDrivers(), n), n, -n / 2, -n / 2) {
         const int half = n / 2;
         const TT pattern[] = {TT::Land, TT::Grass, TT::Tree, TT::Land, TT::DirtRoad, TT::Mountain, TT::Land};
         for (int x = -half; x < half; ++x)

@@ -57,7 +57,7 @@ void BM_FullMapSearch(benchmark::State& state) {
     bool found = false;
     for (auto _ : state) found = s.b.map->initAndFindFullMapPath(s.unit, s.unit->TilePos(), s.target, 0, false);
     state.counters["found"] = found;
-    state.counters["expansions"] = 5000 - s.b.map->_fullFindDepth;
+    state.counters["expansions"] = s.b.map->fullFindLimit() - s.b.map->_fullFindDepth;
 }
 
 void BM_FullMapSearchOracle(benchmark::State& state) {

@@ -253,7 +253,7 @@ public:
     // The path getPathNew reads back from arrow grid `arrow` to window tile `target` of a window
     // whose centre is (searchMp, searchMp).
     static std::vector<Vector3Int> arrowRoute(const Grid<Vector3Int>& arrow, Vector3Int target, int searchMp);
-    // Allocates the full-map grids and caches the terrain of every cell.
+    // Allocates the full-map grids (all clear).
     void initFullMapPathData();
     void clearFullMapPathDat();
     // Full-map search from world tile originCor to world tile targetCor on terrain alone.
@@ -277,23 +277,27 @@ public:
     bool fullMapReachable(const WarActor* warActor, Vector3Int origin, Vector3Int target);
 
     // Working state of the marking and the full-map search (reused from call to call).
-    struct FullMapOpenCell {
-        float value;
-        int x, y;
-    };
-    std::vector<FullMapOpenCell> _fullMapOpen;  // open cells as a heap, lowest value first
+    // An open cell of the full-map search: its value's bits above its array index (x * height
+    // + y), so that comparing two as numbers orders them by value, then x, then y.
+    using FullMapOpenCell = std::uint64_t;
+    std::vector<FullMapOpenCell> _fullMapOpen;  // open cells as a four-way heap, lowest first
     bool _fullMapOpenInSync = false;            // the heap holds exactly the open cells
+    Grid<unsigned> _markSeenVersion;            // marking version a window tile was last marked at
+    unsigned _markVersion = 0;                  // counts changes of the marking state
+    bool _markQuiet = false;                    // a marking that only notes where markers would go
+    bool _markOthersHidden = false;             // a quiet marking that sees no actor of another side
+
+    // What the search knows of each array cell, packed small (bit 1: closed, bit 2: scored) so
+    // that it stays in the cache; it mirrors the close marks and scores.
+    std::vector<unsigned char> _fullMapSeen;
     // Connected passable regions of the playable area for one kind of movement: a region
     // number per array cell, 0 where the movement cannot go.
     struct FullMapRegions {
         std::uint64_t stamp = 0;  // terrain stamp and playable area they were worked out for
         Grid<int> region;
+        Grid<signed char> cost;  // the movement's cost of entering each array cell
     };
     std::unordered_map<int, FullMapRegions> _fullMapRegions;  // by kind of movement
-    Grid<unsigned> _markSeenVersion;            // marking version a window tile was last marked at
-    unsigned _markVersion = 0;                  // counts changes of the marking state
-    bool _markQuiet = false;                    // a marking that only notes where markers would go
-    bool _markOthersHidden = false;             // a quiet marking that sees no actor of another side
 
     const Grid<int>& MapMarks() const { return _mapMarks; }
     Grid<int>& MapAttackMarks() { return _mapAttackMarks; }
@@ -717,6 +721,8 @@ private:
     std::uint64_t terrainLayersStamp() const;
     void buildTerrainGrid();
     void buildFullMapRegions(int movement, FullMapRegions& out);
+    // The regions and costs of a kind of movement, worked out again when they are out of date.
+    FullMapRegions& fullMapRegionsFor(int movement);
 
     // Terrain of every tile (z = 0) of the box that holds every terrain tile and tree;
     // nothing lies outside it.

@@ -24,7 +24,8 @@ bool isLiveTree(const Shu* s) { return s->tag == "Tree" && !s->isDestroyed() && 
 }  // namespace
 
 std::array<TileLayer*, 6> LevelMap::terrainLayers() const {
-    return {_tilemapBuilding, _tilemap4_Mountain, _tilemap3_surface, _tilemap2_Animations, _tilemap2_Water, _tilemap1_Land};
+    return {_tilemapBuilding,     _tilemap4_Mountain, _tilemap3_surface,
+            _tilemap2_Animations, _tilemap2_Water,    _tilemap1_Land};
 }
 
 std::uint64_t LevelMap::terrainLayersStamp() const {

@@ -71,7 +71,7 @@ TEST(PathTest, RoutesAndFailures) {
 // route that takes more than 5000 expansions is still found.
 TEST(PathTest, BigMapsAreSearchedToTheirLastCell) {
     MapBuilder b(90, 90);
-    b.terrain({89, 89, 0}, TT::Sea);  // unreachable for infantry: the search closes everything
+    b.terrain({89, 89, 0}, TT::cliff);  // unreachable for infantry: the search closes everything
     WarActor* inf = b.unit("100004", Ownner::Friendly, {0, 0, 0});
     LevelMap& m = b.start();
     EXPECT_EQ(m.fullFindLimit(), 91 * 91 + 1);  // the grids take in the ring of corner markers
