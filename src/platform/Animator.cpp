@@ -173,8 +173,9 @@ size_t Animator::waitingMoments(int clipPosition) const {
 }
 
 void Animator::update() {
+    if (loopMarks_.empty()) return;
     const AnimationClip* c = currentClip();
-    if (!c || !c->loop || loopMarks_.empty()) return;
+    if (!c || !c->loop) return;
     const double length = c->length;
     const double reached = time() + kSlack;
     // A frame longer than a cycle: only the last cycle's moments are worth showing.
