@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/Log.h"
+#include "session/SideDrivers.h"
 #include "tests/map/FullMapOracle.h"
 #include "tests/map/MapBuilder.h"
 
@@ -15,6 +16,7 @@ using TT = gw::LevelMap::TerrainType;
 
 // A mixed-terrain field with a few units of both sides around the marked unit.
 void BM_Marking(benchmark::State& state, const char* id) {
+    gw::installSideDrivers();
     MapBuilder b(64, 64, -32, -32);
     const TT pattern[] = {TT::Land, TT::Grass, TT::Tree, TT::Land, TT::Swamp, TT::Mountain, TT::DirtRoad};
     for (int x = -32; x < 32; ++x)
@@ -36,7 +38,7 @@ BENCHMARK_CAPTURE(BM_Marking, rocket, "100012");
 // A serpentine: walls of cliff every fourth column with the gap alternating top and bottom,
 // so the route from the left edge to the right edge winds through the whole map.
 struct Serpentine {
-    explicit Serpentine(int n) : b(n, n) {
+    explicit Serpentine(int n) : b((gw::installSideDrivers(), n), n) {
         for (int x = 2; x < n - 1; x += 4)
             for (int y = 0; y < n; ++y) {
                 const bool gapAtTop = (x / 4) % 2 == 0;
@@ -57,7 +59,7 @@ void BM_FullMapSearch(benchmark::State& state) {
     bool found = false;
     for (auto _ : state) found = s.b.map->initAndFindFullMapPath(s.unit, s.unit->TilePos(), s.target, 0, false);
     state.counters["found"] = found;
-    state.counters["expansions"] = 5000 - s.b.map->_fullFindDepth;
+    state.counters["expansions"] = s.b.map->fullFindLimit() - s.b.map->_fullFindDepth;
 }
 
 void BM_FullMapSearchOracle(benchmark::State& state) {
@@ -67,7 +69,7 @@ void BM_FullMapSearchOracle(benchmark::State& state) {
     bool found = false;
     for (auto _ : state) found = oracle.initAndFindFullMapPath(s.unit, s.unit->TilePos(), s.target);
     state.counters["found"] = found;
-    state.counters["expansions"] = 5000 - oracle.fullFindDepth;
+    state.counters["expansions"] = s.b.map->fullFindLimit() - oracle.fullFindDepth;
 }
 
 BENCHMARK(BM_FullMapSearch)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);

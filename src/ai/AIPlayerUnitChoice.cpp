@@ -253,6 +253,7 @@ void AIPlayer::retreatToCastle(UnitScan& s) {
     for (Actor* a : GameManager::Instance()._actorsDict.actors()) {
         if (!a->isWarBuilding() || a->OOwnner() != u->OOwnner()) continue;
         if (static_cast<WarBuilding*>(a)->Model()._type != BuildingModel::Base::castle) continue;
+        if (!s.map->fullMapReachable(u, s.origin, a->TilePos())) continue;  // no route: nothing to search
         s.map->initAndFindFullMapPath(u, s.origin, a->TilePos(), 0, true);
         const std::vector<Vector3Int>& path = s.map->getFullMapPath(a->TilePos(), u);
         if (path.empty()) continue;
@@ -278,6 +279,8 @@ void AIPlayer::marchToBestTarget(UnitScan& s) {
             if (c.bound < bestValue) break;
             continue;
         }
+        // A target no passable way leads to would only be searched in vain.
+        if (!s.map->fullMapReachable(s.u, s.origin, c.actor->TilePos())) continue;
         s.map->initAndFindFullMapPath(s.u, s.origin, c.actor->TilePos(), 0, true);
         const std::vector<Vector3Int>& path = s.map->getFullMapPath(c.actor->TilePos(), s.u);
         if (path.empty()) continue;

@@ -123,7 +123,12 @@ public:
     void start();
 
     // --- terrain and coordinates ---
+    // Terrain of a tile, read from the terrain grid (built from the layers and tree objects on
+    // the first lookup and rebuilt whenever a terrain layer changes).
     TerrainType getTileType(Vector3Int tilePos);
+    // The same answer worked out from the layers and the tree objects themselves, walking the
+    // scene: what the terrain grid is built to agree with.
+    TerrainType sceneTileType(Vector3Int tilePos);
     Vector3 getWorldPosByTile(Vector3Int pos) const;
     bool tileInBounds(Vector3Int tilePos) const;
     // The tile lies on the level's cells (a map built without a known size: in its playable
@@ -137,8 +142,12 @@ public:
     int getPlayerStartGold(Ownner player) const;
     // Every actor object of the level (tagged "actor"), in creation order.
     std::vector<Actor*> levelActors();
-    // Forgets the per-tile terrain cache (after an editor changes layers).
-    void clearTerrainCache() { _terrainCache.clear(); }
+    // Rebuilds the terrain grid at the next lookup (after tree objects change; layer edits
+    // are noticed by themselves).
+    void clearTerrainCache() {
+        _terrainCache.clear();
+        _terrainGridStamp = 0;
+    }
 
     // --- hooks the turn cycle calls; later subsystems fill them in ---
     void cancelTiles();
@@ -244,7 +253,7 @@ public:
     // The path getPathNew reads back from arrow grid `arrow` to window tile `target` of a window
     // whose centre is (searchMp, searchMp).
     static std::vector<Vector3Int> arrowRoute(const Grid<Vector3Int>& arrow, Vector3Int target, int searchMp);
-    // Allocates the full-map grids and caches the terrain of every cell.
+    // Allocates the full-map grids (all clear).
     void initFullMapPathData();
     void clearFullMapPathDat();
     // Full-map search from world tile originCor to world tile targetCor on terrain alone.
@@ -255,21 +264,40 @@ public:
     // The route of the last full-map search to world tile targetPos, in array coordinates,
     // target first and the unit's tile last; empty when there is none.
     std::vector<Vector3Int>& getFullMapPath(Vector3Int targetPos, WarActor* warActor);
-    // Terrain of a world tile, from the per-cell cache where it covers the tile.
+    // Terrain of a world tile (tiles of the full-map grids read at z = 0).
     TerrainType terrainAt(Vector3Int tilePos);
+    // The most cells a full-map search expands: 5000, or the number of cells of the playable
+    // area on maps larger than that, so that a route that exists is found.
+    int fullFindLimit() const;
+    // Whether a full-map search for the unit from world tile origin to world tile target can
+    // find a route at all: false when the target lies off the grids, on terrain the unit's
+    // kind of movement cannot enter, or where no passable way joins it to the origin. The
+    // regions of each kind of movement are worked out on the first question and kept until
+    // the terrain or the playable area changes.
+    bool fullMapReachable(const WarActor* warActor, Vector3Int origin, Vector3Int target);
 
     // Working state of the marking and the full-map search (reused from call to call).
-    struct FullMapOpenCell {
-        float value;
-        int x, y;
-    };
-    std::vector<FullMapOpenCell> _fullMapOpen;  // open cells as a heap, lowest value first
+    // An open cell of the full-map search: its value's bits above its array index (x * height
+    // + y), so that comparing two as numbers orders them by value, then x, then y.
+    using FullMapOpenCell = std::uint64_t;
+    std::vector<FullMapOpenCell> _fullMapOpen;  // open cells as a four-way heap, lowest first
     bool _fullMapOpenInSync = false;            // the heap holds exactly the open cells
-    Grid<unsigned char> _fullMapTerrain;        // terrain per array cell
     Grid<unsigned> _markSeenVersion;            // marking version a window tile was last marked at
     unsigned _markVersion = 0;                  // counts changes of the marking state
     bool _markQuiet = false;                    // a marking that only notes where markers would go
     bool _markOthersHidden = false;             // a quiet marking that sees no actor of another side
+
+    // What the search knows of each array cell, packed small (bit 1: closed, bit 2: scored) so
+    // that it stays in the cache; it mirrors the close marks and scores.
+    std::vector<unsigned char> _fullMapSeen;
+    // Connected passable regions of the playable area for one kind of movement: a region
+    // number per array cell, 0 where the movement cannot go.
+    struct FullMapRegions {
+        std::uint64_t stamp = 0;  // terrain stamp and playable area they were worked out for
+        Grid<int> region;
+        Grid<signed char> cost;  // the movement's cost of entering each array cell
+    };
+    std::unordered_map<int, FullMapRegions> _fullMapRegions;  // by kind of movement
 
     const Grid<int>& MapMarks() const { return _mapMarks; }
     Grid<int>& MapAttackMarks() { return _mapAttackMarks; }
@@ -688,6 +716,21 @@ public:
     static const char* unitId(WarActorType3 t);
 
 private:
+    // The terrain layers, highest first: the first that has a tile on a cell decides.
+    std::array<TileLayer*, 6> terrainLayers() const;
+    std::uint64_t terrainLayersStamp() const;
+    void buildTerrainGrid();
+    void buildFullMapRegions(int movement, FullMapRegions& out);
+    // The regions and costs of a kind of movement, worked out again when they are out of date.
+    FullMapRegions& fullMapRegionsFor(int movement);
+
+    // Terrain of every tile (z = 0) of the box that holds every terrain tile and tree;
+    // nothing lies outside it.
+    Grid<unsigned char> _terrainGrid;
+    Vector3Int _terrainGridOrigin{0, 0, 0};  // tile of grid cell (0, 0)
+    std::uint64_t _terrainGridStamp = 0;     // layers' stamp the grid was built at; 0 = none
+    bool _terrainGridUsable = false;         // false: the box is too large, lookups go to the scene
+    // Lookups the grid does not answer (z other than 0, or no grid), by tile.
     std::unordered_map<Vector3Int, TerrainType> _terrainCache;
 };
 

@@ -4,7 +4,8 @@
 // second pass over the tiles queued for another look. Markers show the result to a person.
 #include <algorithm>
 #include <cstdlib>
-#include <unordered_set>
+#include <functional>
+#include <vector>
 
 #include "battle/GameManager.h"
 #include "common/AppConst.h"
@@ -65,12 +66,14 @@ void LevelMap::removeAllMoveTiles() {
     // Markers may already be gone (the end of a round clears the fog layer), so only those
     // still hanging under a layer are destroyed.
     if (!_moveTiles.empty()) {
-        std::unordered_set<const SceneObject*> placed(_moveTiles.begin(), _moveTiles.end());
+        std::vector<const SceneObject*> placed(_moveTiles.begin(), _moveTiles.end());
+        const std::less<const SceneObject*> before;
+        std::sort(placed.begin(), placed.end(), before);
         for (SceneObject* layer : {static_cast<SceneObject*>(_tilemapFog), static_cast<SceneObject*>(_tilemapBuilding),
                                    static_cast<SceneObject*>(this)}) {
             if (!layer) continue;
             for (const auto& child : layer->children())
-                if (placed.count(child.get())) child->destroy();
+                if (std::binary_search(placed.begin(), placed.end(), child.get(), before)) child->destroy();
         }
     }
     _moveTiles.clear();

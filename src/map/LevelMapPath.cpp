@@ -2,9 +2,15 @@
 // full-map search the computer opponent uses to head for targets far outside a unit's reach.
 // The full-map search is greedy best-first on terrain costs alone: it always expands the open
 // cell with the lowest score plus straight-line distance to the target (ties to the lowest x,
-// then the lowest y), never lowers a score once given, and gives up after 5000 expansions.
+// then the lowest y), never lowers a score once given, and gives up after 5000 expansions (or,
+// on a map of more cells than that, after as many expansions as the map has cells, which
+// never cuts short a search that can succeed).
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 
 #include "map/LevelMap.h"
 #include "map/MoveCost.h"
@@ -16,15 +22,51 @@ namespace gw {
 namespace {
 
 constexpr Vector3Int kNone{0, 0, 0};
-constexpr unsigned char kUnknownTerrain = 255;
 constexpr float kNoChoice = 999999;
 constexpr int kFullFindDepth = 5000;
+constexpr std::uint64_t kIndexBits = 0xffffffffULL;
+constexpr unsigned char kSeenClosed = 1, kSeenScored = 2;
 
 // The open cell to expand next is the heap's top: lowest value, then lowest x, then lowest y.
-bool expandsLater(const LevelMap::FullMapOpenCell& a, const LevelMap::FullMapOpenCell& b) {
-    if (a.value != b.value) return a.value > b.value;
-    if (a.x != b.x) return a.x > b.x;
-    return a.y > b.y;
+// Values are positive, so their bits compare as the values do; the index orders x, then y.
+// The heap is four-way (fewer levels to pass than a binary one); since no two open cells share
+// a key, any heap hands them out in the same order.
+using OpenHeap = std::vector<LevelMap::FullMapOpenCell>;
+
+void heapPush(OpenHeap& heap, LevelMap::FullMapOpenCell cell) {
+    heap.push_back(cell);
+    size_t i = heap.size() - 1;
+    while (i > 0) {
+        const size_t parent = (i - 1) / 4;
+        if (heap[parent] <= cell) break;
+        heap[i] = heap[parent];
+        i = parent;
+    }
+    heap[i] = cell;
+}
+
+void heapPop(OpenHeap& heap) {
+    const LevelMap::FullMapOpenCell last = heap.back();
+    heap.pop_back();
+    const size_t n = heap.size();
+    if (n == 0) return;
+    size_t i = 0;
+    for (;;) {
+        const size_t first = 4 * i + 1;
+        if (first >= n) break;
+        size_t least = first;
+        for (size_t c = first + 1; c < std::min(first + 4, n); ++c)
+            if (heap[c] < heap[least]) least = c;
+        if (heap[least] >= last) break;
+        heap[i] = heap[least];
+        i = least;
+    }
+    heap[i] = last;
+}
+
+LevelMap::FullMapOpenCell openCell(float value, int x, int y, int height) {
+    return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value)) << 32) |
+           (static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(height) + static_cast<std::uint64_t>(y));
 }
 
 float openValue(float score, int x, int y, Vector3Int target) {
@@ -36,15 +78,77 @@ float openValue(float score, int x, int y, Vector3Int target) {
 }  // namespace
 
 LevelMap::TerrainType LevelMap::terrainAt(Vector3Int tilePos) {
-    if (!_fullMapTerrain.empty()) {
-        const Vector3Int cor = convertTilePos2Cor(tilePos);
-        if (_fullMapTerrain.contains(cor.x, cor.y)) {
-            unsigned char& cached = _fullMapTerrain.at(cor);
-            if (cached == kUnknownTerrain) cached = static_cast<unsigned char>(getTileType(tilePos.flat()));
-            return static_cast<TerrainType>(cached);
-        }
-    }
+    // Tiles of the full-map grids are read at z = 0.
+    const Vector3Int cor = convertTilePos2Cor(tilePos);
+    if (_fullMapCloseMarks.contains(cor.x, cor.y)) return getTileType(tilePos.flat());
     return getTileType(tilePos);
+}
+
+int LevelMap::fullFindLimit() const {
+    const long long w = static_cast<long long>(_tileMapBounds[1].x) - _tileMapBounds[0].x;
+    const long long h = static_cast<long long>(_tileMapBounds[1].y) - _tileMapBounds[0].y;
+    if (w <= 0 || h <= 0) return kFullFindDepth;
+    // One more than the cells: the check for the target follows the count of an expansion.
+    return static_cast<int>(std::clamp<long long>(w * h + 1, kFullFindDepth, INT_MAX));
+}
+
+void LevelMap::buildFullMapRegions(int movement, FullMapRegions& out) {
+    const int w = std::max(_tileMapBounds[1].x - _tileMapBounds[0].x, 0);
+    const int h = std::max(_tileMapBounds[1].y - _tileMapBounds[0].y, 0);
+    const auto kind = static_cast<WarActorModel::Movement>(movement);
+    const int bx = _tileMapBounds[0].x, by = _tileMapBounds[0].y;
+    out.cost.reset(w, h, 0);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            out.cost.at(x, y) =
+                static_cast<signed char>(std::clamp(movementCost(kind, getTileType({x + bx, y + by, 0})), -128, 127));
+    out.region.reset(w, h, 0);
+    int next = 0;
+    std::deque<std::pair<int, int>> todo;
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            if (out.region.at(x, y) != 0 || out.cost.at(x, y) <= 0) continue;
+            out.region.at(x, y) = ++next;
+            todo.emplace_back(x, y);
+            while (!todo.empty()) {
+                const auto [cx, cy] = todo.front();
+                todo.pop_front();
+                const std::pair<int, int> around[4] = {{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}};
+                for (const auto& [nx, ny] : around) {
+                    if (!out.region.contains(nx, ny) || out.region.at(nx, ny) != 0 || out.cost.at(nx, ny) <= 0)
+                        continue;
+                    out.region.at(nx, ny) = next;
+                    todo.emplace_back(nx, ny);
+                }
+            }
+        }
+}
+
+LevelMap::FullMapRegions& LevelMap::fullMapRegionsFor(int movement) {
+    FullMapRegions& regions = _fullMapRegions[movement];
+    std::uint64_t stamp = terrainLayersStamp();
+    for (const Vector3Int& corner : _tileMapBounds)
+        stamp = (stamp ^ static_cast<std::uint32_t>(corner.x) ^
+                 (static_cast<std::uint64_t>(static_cast<std::uint32_t>(corner.y)) << 32)) *
+                1099511628211ULL;
+    if (regions.stamp != stamp || regions.region.empty()) {
+        buildFullMapRegions(movement, regions);
+        regions.stamp = stamp;
+    }
+    return regions;
+}
+
+bool LevelMap::fullMapReachable(const WarActor* warActor, Vector3Int origin, Vector3Int target) {
+    if (!warActor) return false;
+    const Vector3Int o = convertTilePos2Cor(origin), t = convertTilePos2Cor(target);
+    if (o.x == t.x && o.y == t.y) return true;
+    const Grid<int>& r = fullMapRegionsFor(static_cast<int>(warActor->ActorModel().MMovement())).region;
+    if (!r.contains(o.x, o.y) || !r.contains(t.x, t.y) || r.at(t.x, t.y) == 0) return false;
+    // The origin itself need not be passable: the search starts from it and steps onward.
+    const Vector3Int around[4] = {{o.x + 1, o.y, 0}, {o.x - 1, o.y, 0}, {o.x, o.y + 1, 0}, {o.x, o.y - 1, 0}};
+    for (const Vector3Int& n : around)
+        if (r.contains(n.x, n.y) && r.at(n.x, n.y) == r.at(t.x, t.y)) return true;
+    return false;
 }
 
 std::vector<Vector3Int>& LevelMap::getPathNew(Vector3Int targetPos, WarActor* warActor) {
@@ -89,7 +193,7 @@ std::vector<Vector3Int> LevelMap::arrowRoute(const Grid<Vector3Int>& arrow, Vect
 void LevelMap::initFullMapPathData() {
     const int w = _tileMapBounds[1].x - _tileMapBounds[0].x;
     const int h = _tileMapBounds[1].y - _tileMapBounds[0].y;
-    _fullFindDepth = kFullFindDepth;
+    _fullFindDepth = fullFindLimit();
     _fullMapOpen.clear();
     _fullMapOpenInSync = true;
     if (w <= 0 || h <= 0) {
@@ -97,15 +201,14 @@ void LevelMap::initFullMapPathData() {
         _fullMapMarks.clear();
         _fullMapScroeValues.clear();
         _fullMapArrow.clear();
-        _fullMapTerrain.clear();
+        _fullMapSeen.clear();
         return;
     }
     _fullMapCloseMarks.reset(w, h);
     _fullMapMarks.reset(w, h);
     _fullMapScroeValues.reset(w, h, 0.0f);
     _fullMapArrow.reset(w, h, kNone);
-    // Terrain never changes during a battle: each cell is looked up once, when first needed.
-    _fullMapTerrain.reset(w, h, kUnknownTerrain);
+    _fullMapSeen.assign(_fullMapCloseMarks.cells.size(), 0);
 }
 
 void LevelMap::clearFullMapPathDat() {
@@ -113,6 +216,7 @@ void LevelMap::clearFullMapPathDat() {
     std::fill(_fullMapMarks.cells.begin(), _fullMapMarks.cells.end(), 0);
     std::fill(_fullMapScroeValues.cells.begin(), _fullMapScroeValues.cells.end(), 0.0f);
     std::fill(_fullMapArrow.cells.begin(), _fullMapArrow.cells.end(), kNone);
+    _fullMapSeen.assign(_fullMapCloseMarks.cells.size(), 0);
     _fullMapOpen.clear();
     _fullMapOpenInSync = true;
 }
@@ -120,26 +224,36 @@ void LevelMap::clearFullMapPathDat() {
 bool LevelMap::initAndFindFullMapPath(WarActor* warActor, Vector3Int originCor, Vector3Int targetCor, int mp, bool go) {
     const int w = _tileMapBounds[1].x - _tileMapBounds[0].x;
     const int h = _tileMapBounds[1].y - _tileMapBounds[0].y;
-    if (_fullMapCloseMarks.width != w || _fullMapCloseMarks.height != h || _fullMapTerrain.empty())
+    if (_fullMapCloseMarks.width != w || _fullMapCloseMarks.height != h || _fullMapCloseMarks.empty())
         initFullMapPathData();
     clearFullMapPathDat();
-    _fullFindDepth = kFullFindDepth;
+    _fullFindDepth = fullFindLimit();
     return findFullMapPath(warActor, originCor, targetCor, mp, go);
 }
 
 bool LevelMap::findFullMapPath(WarActor* warActor, Vector3Int o, Vector3Int t, int mp, bool go) {
     (void)go;
     if (!warActor || _fullMapCloseMarks.empty()) return false;
-    if (_fullMapTerrain.width != _fullMapCloseMarks.width || _fullMapTerrain.height != _fullMapCloseMarks.height)
-        _fullMapTerrain.reset(_fullMapCloseMarks.width, _fullMapCloseMarks.height, kUnknownTerrain);
     if (mp == 0) {
         o = convertTilePos2Cor(o);
         t = convertTilePos2Cor(t);
     }
     if (!_fullMapCloseMarks.contains(o.x, o.y)) return false;
+    const int height = _fullMapCloseMarks.height;
+    auto& seen = _fullMapSeen;
+    if (seen.size() != _fullMapCloseMarks.cells.size()) {
+        seen.assign(_fullMapCloseMarks.cells.size(), 0);
+        for (size_t i = 0; i < seen.size(); ++i)
+            seen[i] = static_cast<unsigned char>((_fullMapCloseMarks.cells[i] == 1 ? kSeenClosed : 0) |
+                                                 (_fullMapScroeValues.cells[i] != 0 ? kSeenScored : 0));
+    }
+    auto indexOf = [height](int x, int y) {
+        return static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y);
+    };
     if (mp == 0) {
         _fullMapCloseMarks.at(o) = 1;
         _fullMapScroeValues.at(o) = 1;
+        seen[indexOf(o.x, o.y)] = kSeenClosed | kSeenScored;
     }
     auto& open = _fullMapOpen;
     if (!_fullMapOpenInSync) {
@@ -148,18 +262,19 @@ bool LevelMap::findFullMapPath(WarActor* warActor, Vector3Int o, Vector3Int t, i
         for (int x = 0; x < _fullMapCloseMarks.width; ++x)
             for (int y = 0; y < _fullMapCloseMarks.height; ++y) {
                 const float score = _fullMapScroeValues.at(x, y);
-                if (score != 0 && _fullMapCloseMarks.at(x, y) != 1) open.push_back({openValue(score, x, y, t), x, y});
+                if (score != 0 && _fullMapCloseMarks.at(x, y) != 1)
+                    open.push_back(openCell(openValue(score, x, y, t), x, y, height));
             }
-        std::make_heap(open.begin(), open.end(), expandsLater);
+        std::sort(open.begin(), open.end());  // in order: a heap already
     }
     _fullMapOpenInSync = false;  // its values belong to this target only
 
     const WarActorModel::Movement movement = warActor->ActorModel().MMovement();
+    const Grid<signed char>& costs = fullMapRegionsFor(static_cast<int>(movement)).cost;
+    const bool costsFit = costs.width == _fullMapCloseMarks.width && costs.height == _fullMapCloseMarks.height;
     const int bx = _tileMapBounds[0].x, by = _tileMapBounds[0].y;
     auto stepCost = [&](int x, int y) {
-        unsigned char& cached = _fullMapTerrain.at(x, y);
-        if (cached == kUnknownTerrain) cached = static_cast<unsigned char>(getTileType({x + bx, y + by, 0}));
-        return movementCost(movement, static_cast<TerrainType>(cached));
+        return costsFit ? static_cast<int>(costs.at(x, y)) : movementCost(movement, getTileType({x + bx, y + by, 0}));
     };
 
     bool found = false;
@@ -176,27 +291,29 @@ bool LevelMap::findFullMapPath(WarActor* warActor, Vector3Int o, Vector3Int t, i
         const Vector3Int around[4] = {{o.x + 1, o.y, 0}, {o.x - 1, o.y, 0}, {o.x, o.y + 1, 0}, {o.x, o.y - 1, 0}};
         for (const Vector3Int& n : around) {
             if (!_fullMapCloseMarks.contains(n.x, n.y)) continue;
+            const size_t i = indexOf(n.x, n.y);
             const int cost = stepCost(n.x, n.y);
             if (cost <= 0) {
-                _fullMapCloseMarks.at(n) = 1;
-            } else if (_fullMapCloseMarks.at(n) != 1 && _fullMapScroeValues.at(n) == 0) {
-                _fullMapArrow.at(n) = {o.x, o.y, 0};
+                if (!(seen[i] & kSeenClosed)) {
+                    _fullMapCloseMarks.cells[i] = 1;
+                    seen[i] |= kSeenClosed;
+                }
+            } else if (seen[i] == 0) {  // neither closed nor scored
+                _fullMapArrow.cells[i] = {o.x, o.y, 0};
                 const float score = here + static_cast<float>(cost);
-                _fullMapScroeValues.at(n) = score;
-                open.push_back({openValue(score, n.x, n.y, t), n.x, n.y});
-                std::push_heap(open.begin(), open.end(), expandsLater);
+                _fullMapScroeValues.cells[i] = score;
+                seen[i] = kSeenScored;
+                heapPush(open, openCell(openValue(score, n.x, n.y, t), n.x, n.y, height));
             }
         }
-        while (!open.empty() && _fullMapCloseMarks.at(open.front().x, open.front().y) == 1) {
-            std::pop_heap(open.begin(), open.end(), expandsLater);
-            open.pop_back();
-        }
-        if (open.empty() || !(open.front().value < kNoChoice)) break;
-        const FullMapOpenCell next = open.front();
-        std::pop_heap(open.begin(), open.end(), expandsLater);
-        open.pop_back();
-        _fullMapCloseMarks.at(next.x, next.y) = 1;
-        o = {next.x, next.y, 0};
+        while (!open.empty() && (seen[open.front() & kIndexBits] & kSeenClosed)) heapPop(open);
+        if (open.empty() || !(std::bit_cast<float>(static_cast<std::uint32_t>(open.front() >> 32)) < kNoChoice)) break;
+        const auto next = static_cast<size_t>(open.front() & kIndexBits);
+        heapPop(open);
+        _fullMapCloseMarks.cells[next] = 1;
+        seen[next] |= kSeenClosed;
+        o = {static_cast<int>(next / static_cast<size_t>(height)), static_cast<int>(next % static_cast<size_t>(height)),
+             0};
     }
     return found;
 }

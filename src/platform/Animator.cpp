@@ -89,7 +89,14 @@ bool Animator::play(const std::string& state) {
 
     // The clip's own moments in time order: pictures before events at the same time.
     std::vector<Mark> own;
-    for (const AnimationFrame& f : c.frames) own.push_back({f.time, Mark::Kind::Frame, f.sprite, nullptr});
+    if (picturesShown_) {
+        for (const AnimationFrame& f : c.frames) own.push_back({f.time, Mark::Kind::Frame, f.sprite, nullptr});
+    } else if (!c.loop && !c.frames.empty()) {
+        // No pictures: one empty call in place of the last, so the clip keeps the clock busy as long.
+        float last = c.frames.front().time;
+        for (const AnimationFrame& f : c.frames) last = std::max(last, f.time);
+        own.push_back({last, Mark::Kind::Call, "", nullptr});
+    }
     for (const AnimationEventMark& e : c.events) own.push_back({e.time, Mark::Kind::Event, e.name, nullptr});
     std::stable_sort(own.begin(), own.end(), [](const Mark& a, const Mark& b) { return a.time < b.time; });
 
@@ -166,8 +173,9 @@ size_t Animator::waitingMoments(int clipPosition) const {
 }
 
 void Animator::update() {
+    if (loopMarks_.empty()) return;
     const AnimationClip* c = currentClip();
-    if (!c || !c->loop || loopMarks_.empty()) return;
+    if (!c || !c->loop) return;
     const double length = c->length;
     const double reached = time() + kSlack;
     // A frame longer than a cycle: only the last cycle's moments are worth showing.

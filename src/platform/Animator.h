@@ -15,6 +15,11 @@
 //     update (a frame longer than a whole cycle hands out the last cycle only). Only pictures
 //     and events repeat, so a looping clip leaves nothing pending on the scheduler.
 //
+// Pictures can be switched off for the whole process (the simulator, where no one sees them):
+// then no frame-name moment is handed out, and a clip that does not loop keeps one empty call
+// at the time of its last picture, so the clock has calls pending for exactly as long as with
+// pictures; events and attached moments come at the same times as ever.
+//
 // Attached moments wait on their clip and belong to its next start: play() of a state takes the
 // moments waiting on that state's clip, each fires once during that play. Starting another play
 // (or stop) drops the moments of the current play that have not come yet.
@@ -83,6 +88,10 @@ public:
     // Hands out the repeating moments of a looping clip that the clock has passed; call once a frame.
     void update();
 
+    // Whether frame-name moments are handed out (true unless switched off); for the whole process.
+    static bool picturesShown() { return picturesShown_; }
+    static void setPicturesShown(bool on) { picturesShown_ = on; }
+
 private:
     // One moment of a clip in time order: a picture, an event, or an attached call.
     struct Mark {
@@ -116,6 +125,7 @@ private:
     std::vector<Mark> loopMarks_;
     double loopDelivered_ = -1;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    static inline bool picturesShown_ = true;
 };
 
 }  // namespace gw

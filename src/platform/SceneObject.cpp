@@ -22,7 +22,17 @@ Vector3 SceneObject::position() const { return parent_ ? parent_->position() + l
 
 void SceneObject::setPosition(Vector3 world) { localPosition = parent_ ? world - parent_->position() : world; }
 
+void SceneObject::destroy() {
+    destroyed_ = true;
+    if (parent_) parent_->noteDestroyedBelow();
+}
+
+void SceneObject::noteDestroyedBelow() {
+    for (SceneObject* o = this; o && !o->destroyedBelow_; o = o->parent_) o->destroyedBelow_ = true;
+}
+
 SceneObject* SceneObject::addChild(std::unique_ptr<SceneObject> child) {
+    if (child->destroyed_ || child->destroyedBelow_) noteDestroyedBelow();
     child->parent_ = this;
     children_.push_back(std::move(child));
     return children_.back().get();
@@ -56,9 +66,12 @@ void SceneObject::updateTree(float dt) {
 }
 
 void SceneObject::sweepDestroyed(SceneObject& root) {
+    if (!root.destroyedBelow_) return;
+    root.destroyedBelow_ = false;
     auto& ch = root.children_;
     ch.erase(std::remove_if(ch.begin(), ch.end(), [](auto& c) { return c->destroyed_; }), ch.end());
-    for (auto& c : ch) sweepDestroyed(*c);
+    // By index: a destructor above may have destroyed more of them.
+    for (size_t i = 0; i < ch.size(); ++i) sweepDestroyed(*ch[i]);
 }
 
 void SceneObject::RemoveAllChildren(SceneObject& obj, bool now) {

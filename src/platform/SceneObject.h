@@ -55,9 +55,10 @@ public:
     void updateTree(float dt);
 
     // Destroyed at the end of the frame (sweepDestroyed on the root).
-    void destroy() { destroyed_ = true; }
+    void destroy();
     bool isDestroyed() const { return destroyed_; }
-    // Removes and deletes every object under root marked destroyed.
+    // Removes and deletes every object under root marked destroyed; it visits only the
+    // branches that hold one.
     static void sweepDestroyed(SceneObject& root);
     // Destroys every child of obj, at once when now is true, else at the end of the frame.
     static void RemoveAllChildren(SceneObject& obj, bool now);
@@ -73,8 +74,12 @@ public:
     }
 
 private:
+    // Tells this object and its parents that a destroyed object lies below.
+    void noteDestroyedBelow();
+
     bool active_ = true;
     bool destroyed_ = false;
+    bool destroyedBelow_ = false;  // a destroyed object lies somewhere among the descendants
     bool started_ = false;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;

@@ -13,6 +13,7 @@ const TileAsset* TileLayer::getTile(Vector3Int cell) const {
 }
 
 void TileLayer::setTile(Vector3Int cell, std::shared_ptr<const TileAsset> tile) {
+    ++changeCount_;
     if (tile)
         cells_[cell.flat()] = std::move(tile);
     else

@@ -3,6 +3,7 @@
 // the layer is a scene object, so markers and actors can be parented to it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,6 +31,9 @@ public:
     const TileAsset* getTile(Vector3Int cell) const;
     bool hasTile(Vector3Int cell) const { return getTile(cell) != nullptr; }
     void setTile(Vector3Int cell, std::shared_ptr<const TileAsset> tile);
+    // Counts the changes made to the layer's cells, so that what is derived from them can tell
+    // when it is out of date.
+    std::uint64_t changeCount() const { return changeCount_; }
     // Every occupied cell, in no particular order.
     const std::unordered_map<Vector3Int, std::shared_ptr<const TileAsset>>& cells() const { return cells_; }
 
@@ -45,6 +49,7 @@ public:
 
 private:
     float cellSize_;
+    std::uint64_t changeCount_ = 0;
     std::unordered_map<Vector3Int, std::shared_ptr<const TileAsset>> cells_;
 };
 

@@ -21,7 +21,7 @@ bool FullMapOracle::initAndFindFullMapPath(WarActor* warActor, Vector3Int origin
     std::fill(closeMarks.begin(), closeMarks.end(), 0);
     std::fill(scoreValues.begin(), scoreValues.end(), 0.0f);
     std::fill(arrows.begin(), arrows.end(), Vector3Int{0, 0, 0});
-    fullFindDepth = 5000;
+    fullFindDepth = map_.fullFindLimit();
     return findFullMapPath(warActor, origin, target, 0);
 }
 

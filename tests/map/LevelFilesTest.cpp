@@ -2,6 +2,7 @@
 // right tiles with the right owners, and cover the terrain the designers meant.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -178,6 +179,42 @@ TEST_F(LevelFiles, LevelTwoKeepsItsOuterRingOutOfPlay) {
     EXPECT_TRUE(map->useFog);
     EXPECT_EQ(map->_airportIds, (std::vector<std::string>{"200001", "200004"}));
     GameManager::Instance().endGame();
+}
+
+// The terrain grid answers what the layers and tree objects say, on every level of the campaign,
+// the benchmark map and every test map that loads: each tile of the map and a ring around it,
+// once loaded and again once the battle has started.
+TEST_F(LevelFiles, TerrainGridAgreesWithTheLayersOnEveryMap) {
+    std::vector<std::string> files;
+    for (int level = 0; std::filesystem::exists(BattleSession::levelPath(level)); ++level)
+        files.push_back(BattleSession::levelPath(level));
+    EXPECT_GE(files.size(), 55u);
+    files.push_back(std::string(GRIDWAR_FIXTURES_DIR) + "/../../bench/maps/perf64.tmx");
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(GRIDWAR_FIXTURES_DIR) + "/maps"))
+        if (entry.path().extension() == ".tmx") files.push_back(entry.path().string());
+    int checked = 0;
+    for (const std::string& file : files) {
+        GameManager::resetInstance();
+        auto loaded = loadLevelMap(file);
+        if (!loaded.ok()) continue;  // the fixtures of faulty files
+        LevelMap& map = **loaded;
+        const int w = map._levelWidth, h = map._levelHeight;
+        ASSERT_GT(w, 0) << file;
+        auto compare = [&](const char* when) {
+            for (int x = -(w / 2) - 2; x < w - w / 2 + 2; ++x)
+                for (int y = h / 2 - h - 1; y <= h / 2 + 2; ++y)
+                    ASSERT_EQ(map.getTileType({x, y, 0}), map.sceneTileType({x, y, 0}))
+                        << file << " " << when << " tile " << x << "," << y;
+            // Off the ground plane the layers are read at z = 0 and tree objects must match z too.
+            EXPECT_EQ(map.getTileType({0, 0, 1}), map.sceneTileType({0, 0, 1})) << file;
+        };
+        compare("loaded");
+        map.start();
+        compare("started");
+        GameManager::Instance().endGame();
+        ++checked;
+    }
+    EXPECT_GE(checked, 56);
 }
 
 }  // namespace

@@ -66,29 +66,50 @@ TEST(PathTest, RoutesAndFailures) {
     }
 }
 
-TEST(PathTest, FiveThousandExpansionsEndTheSearchWithALogLine) {
+// The search gives up after 5000 expansions, or on a map of more cells than that after as many
+// expansions as the map has cells: an unreachable target closes every cell it can get to, and a
+// route that takes more than 5000 expansions is still found.
+TEST(PathTest, BigMapsAreSearchedToTheirLastCell) {
     MapBuilder b(90, 90);
-    b.terrain({89, 89, 0}, TT::Sea);  // unreachable for infantry: the search would close everything
+    b.terrain({89, 89, 0}, TT::cliff);  // unreachable for infantry: the search closes everything
     WarActor* inf = b.unit("100004", Ownner::Friendly, {0, 0, 0});
     LevelMap& m = b.start();
+    EXPECT_EQ(m.fullFindLimit(), 91 * 91 + 1);  // the grids take in the ring of corner markers
     Log::startCapture();
     EXPECT_FALSE(m.initAndFindFullMapPath(inf, {0, 0, 0}, {89, 89, 0}, 0, false));
-    const auto lines = Log::stopCapture();
-    int wtf = 0;
-    for (const auto& l : lines) wtf += l.text == "WTF!!!" ? 1 : 0;
-    EXPECT_EQ(wtf, 1);
-    EXPECT_EQ(m._fullFindDepth, 0);
+    EXPECT_FALSE(Log::capturedContains("WTF!!!"));
+    Log::stopCapture();
     int expanded = 0;
     for (size_t i = 0; i < m._fullMapCloseMarks.cells.size(); ++i)
         expanded += m._fullMapCloseMarks.cells[i] == 1 && m._fullMapScroeValues.cells[i] != 0 ? 1 : 0;
-    EXPECT_EQ(expanded, 5000);  // the start and 4999 chosen cells
+    EXPECT_EQ(expanded, 90 * 90 - 1);  // the start and every other land cell
+    EXPECT_EQ(m._fullFindDepth, m.fullFindLimit() - expanded);
+    EXPECT_FALSE(m.fullMapReachable(inf, {0, 0, 0}, {89, 89, 0}));
 
     FullMapOracle oracle(m);
-    Log::startCapture();
     EXPECT_FALSE(oracle.initAndFindFullMapPath(inf, {0, 0, 0}, {89, 89, 0}));
-    EXPECT_TRUE(Log::capturedContains("WTF!!!"));
-    Log::stopCapture();
+    EXPECT_EQ(oracle.giveUps, 0);
     EXPECT_EQ(oracle.closeMarks, m._fullMapCloseMarks.cells);
+
+    // Cliff walls every fourth column, their gaps at the top and the bottom by turns: the route
+    // winds through the whole map, past 5000 expansions.
+    MapBuilder walled(90, 90);
+    for (int x = 2; x < 89; x += 4)
+        for (int y = 0; y < 90; ++y)
+            if ((x / 4) % 2 == 0 ? y < 88 : y > 1) walled.terrain({x, y, 0}, TT::cliff);
+    WarActor* u = walled.unit("100004", Ownner::Friendly, {0, 0, 0});
+    LevelMap& w = walled.start();
+    ASSERT_TRUE(w.initAndFindFullMapPath(u, {0, 0, 0}, {89, 0, 0}, 0, false));
+    EXPECT_GT(w.fullFindLimit() - w._fullFindDepth, 5000);
+    EXPECT_GT(w.getFullMapPath({89, 0, 0}, u).size(), 22u * 88);
+    EXPECT_TRUE(w.fullMapReachable(u, {0, 0, 0}, {89, 0, 0}));
+    EXPECT_FALSE(w.fullMapReachable(u, {0, 0, 0}, {2, 5, 0}));  // inside a wall
+
+    // Maps of up to 5000 cells keep the 5000.
+    MapBuilder small(49, 101);  // 50 x 102 cells with the ring
+    EXPECT_EQ(small.start().fullFindLimit(), 5101);
+    MapBuilder smaller(40, 40);
+    EXPECT_EQ(smaller.start().fullFindLimit(), 5000);
 }
 
 TEST(PathTest, NoRouteWithoutAUnitOrASearch) {
@@ -149,6 +170,8 @@ TEST(PathTest, AgreesWithTheWholeMapScanOnRandomMaps) {
         EXPECT_EQ(m._fullMapScroeValues.cells, oracle.scoreValues);
         EXPECT_EQ(m._fullMapArrow.cells, oracle.arrows);
         EXPECT_EQ(m.getFullMapPath(to, u), oracle.getFullMapPath(to, u));
+        // Nothing on these maps cuts a search short: a route is found exactly where one exists.
+        EXPECT_EQ(m.fullMapReachable(u, from, to), got);
         (got ? successes : failures) += 1;
     }
     EXPECT_GT(successes, 100);

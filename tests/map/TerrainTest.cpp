@@ -142,6 +142,28 @@ TEST(Terrain, TreeObjectMakesItsTileTree) {
     EXPECT_EQ(map->getTileType({1, 1, 1}), TT::Desert);
 }
 
+// The terrain grid follows edits of the layers made after it was first read, and a tree object
+// added later is seen once the cache is cleared.
+TEST(Terrain, LaterChangesReachTheGrid) {
+    auto map = emptyMap();
+    map->_tilemap1_Land->setTile({0, 0, 0}, tile("floor"));
+    EXPECT_EQ(map->getTileType({0, 0, 0}), TT::Land);
+    EXPECT_EQ(map->getTileType({5, 5, 0}), TT::Boundary);
+    map->_tilemap3_surface->setTile({0, 0, 0}, tile("dirtRoad"));
+    map->_tilemap2_Water->setTile({5, 5, 0}, tile("water"));  // outside the grid built so far
+    EXPECT_EQ(map->getTileType({0, 0, 0}), TT::DirtRoad);
+    EXPECT_EQ(map->getTileType({5, 5, 0}), TT::Sea);
+    map->_tilemap3_surface->setTile({0, 0, 0}, nullptr);
+    EXPECT_EQ(map->getTileType({0, 0, 0}), TT::Land);
+    map->_tilemap2_Animations = nullptr;  // a layer taken away
+    auto* tree = map->createChild<Shu>();
+    tree->setPosition(map->_tilemapBuilding->cellCenter({5, 5, 0}));
+    tree->start(*map->_tilemapBuilding);
+    map->clearTerrainCache();
+    EXPECT_EQ(map->getTileType({5, 5, 0}), TT::Tree);
+    EXPECT_EQ(map->getTileType({3, 3, 0}), TT::Boundary);
+}
+
 TEST(MapCoordinates, BoundsAreExclusive) {
     auto map = emptyMap();
     map->_tileMapBounds = {Vector3Int{-3, -2, 0}, Vector3Int{3, 3, 0}};

@@ -2,6 +2,7 @@
 // clock under any frame pattern, looping clips, attached moments).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -317,6 +318,53 @@ TEST_F(AnimatorTest, LoopingClipsHandOutEveryCycleThroughUpdateAndLeaveNothingPe
             EXPECT_LT(seen[i].at, c.expected[i].second + 0.2 + 1e-6) << i;
         }
     }
+}
+
+// Without pictures (the simulator) the same events and attached moments come at the same times,
+// no picture is handed out, and the clock has calls pending for exactly as long as with pictures.
+TEST_F(AnimatorTest, WithoutPicturesEveryOtherMomentKeepsItsTimeAndTheClockStaysBusyAsLong) {
+    struct Run {
+        std::vector<std::pair<std::string, double>> moments;
+        double busyUntil = -1;  // the clock reading at which nothing was pending any more
+    };
+    auto play = [&](const char* state, bool withMoment, bool pictures) {
+        Animator::setPicturesShown(pictures);
+        clock.reset();
+        seen.clear();
+        Run out;
+        {
+            Animator a(clock);
+            listen(a);
+            a.setController(fixture("land.json"));
+            a.setSpeed(0.8f);
+            if (withMoment) a.addMoment(4, 1.0f / 12, note("hit"));
+            a.play(state);
+            a.update();
+            while (clock.now() < 2.0) {
+                if (out.busyUntil < 0 && clock.pendingCount() == 0) out.busyUntil = clock.now();
+                clock.update(1.0f / 60);
+                a.update();
+            }
+        }
+        for (const Seen& s : seen)
+            if (s.what.rfind("X_", 0) != 0) out.moments.push_back({s.what, s.at});
+        out.busyUntil = std::max(out.busyUntil, 0.0);
+        return out;
+    };
+    for (auto [state, withMoment] : {std::pair{"attack0", true}, {"die", false}, {"injured", false}, {"loop", false}}) {
+        SCOPED_TRACE(state);
+        const Run shown = play(state, withMoment, true);
+        const size_t pictures = seen.size() - shown.moments.size();
+        const Run hidden = play(state, withMoment, false);
+        EXPECT_GT(pictures, 0u);
+        EXPECT_EQ(seen.size(), hidden.moments.size());  // no picture at all
+        EXPECT_EQ(hidden.moments, shown.moments);
+        EXPECT_EQ(hidden.busyUntil, shown.busyUntil);
+    }
+    Animator::setPicturesShown(true);
+    // What the cases above rest on: the death keeps the clock busy until its last picture.
+    EXPECT_GT(play("die", false, false).busyUntil, 0.4 / 0.8 - 0.02);
+    Animator::setPicturesShown(true);
 }
 
 TEST_F(AnimatorTest, SpeedChangeKeepsTheClipTimeReached) {

@@ -26,6 +26,7 @@
 #include "units/GameConfigManager.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
+#include "platform/Animator.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
@@ -330,6 +331,8 @@ int main(int argc, char** argv) {
     }
     Log::setVerbose(verbose);
     Resources::setDataDir(Resources::locateDataDir(dataDir, argv[0]));
+    // No one sees the units' pictures here; their timing is kept without them.
+    Animator::setPicturesShown(false);
 
     if (*checkCmd) return checkData();
     if (*campaignCmd) {
