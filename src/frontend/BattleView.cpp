@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <unordered_set>
 #include <vector>
 
 #include "common/AppConst.h"
@@ -55,10 +54,6 @@ float plateShade(float edgeDistance, float v) {
     return 1.0f - 0.18f * v;
 }
 
-bool isFogLayer(const SceneObject* layer, const SceneObject* fogLayer) {
-    return fogLayer ? layer == fogLayer : layer->name == "Fog";
-}
-
 }  // namespace
 
 BattleView::BattleView(Renderer& renderer, Camera& camera) : renderer_(&renderer), camera_(&camera) {
@@ -87,6 +82,7 @@ BattleView::BattleView(Renderer& renderer, Camera& camera) : renderer_(&renderer
 }
 
 BattleView::~BattleView() {
+    dropChunks();
     FogView::release(this);
     Effects::release(this);
     for (TextureId t : {tileTex_, discTex_, plateTex_, whiteTex_}) renderer_->destroyTexture(t);
@@ -431,72 +427,6 @@ void BattleView::drawBeyond(LevelMap& map) {
             px[i] = renderer_->toPixel(s);
         }
         if (!behind) renderer_->drawQuad(whiteTex_, px, {0.95f, 0.9f, 0.75f, 0.55f});
-    }
-}
-
-void BattleView::drawTiles(SceneObject& root, const SceneObject* fogLayer, bool drawFog) {
-    std::vector<TileLayer*> layers;
-    root.collect(layers);
-    const float w = static_cast<float>(renderer_->width()), h = static_cast<float>(renderer_->height());
-    const float nearZ = camera_->nearClipPlane;
-    auto drawn = [&](TileLayer* layer) {
-        return layer->activeInHierarchy() && !layer->isDestroyed() && (drawFog || !isFogLayer(layer, fogLayer));
-    };
-    // A cell under an opaque picture of a later layer on the same grid is hidden: not drawn.
-    std::vector<std::unordered_set<Vector3Int>> hidden(layers.size());
-    {
-        std::unordered_set<Vector3Int> covered;
-        const TileLayer* grid = nullptr;
-        for (size_t i = layers.size(); i-- > 0;) {
-            TileLayer* layer = layers[i];
-            if (!drawn(layer)) continue;
-            if (!grid) grid = layer;
-            const bool sameGrid =
-                layer->cellSize() == grid->cellSize() && layer->cellToWorld({0, 0, 0}) == grid->cellToWorld({0, 0, 0});
-            if (!sameGrid) continue;
-            hidden[i] = covered;
-            for (const auto& [cell, tile] : layer->cells())
-                if (tile && !isTreeTile(*layer, tile->name) && renderer_->textureOpaque(picture(tile->picture)))
-                    covered.insert(cell);
-        }
-    }
-    const Camera::Projector proj(*camera_);
-    for (size_t li = 0; li < layers.size(); ++li) {
-        TileLayer* layer = layers[li];
-        if (!drawn(layer)) continue;
-        // Far rows first, then left to right: a steady order whatever the cell table's order.
-        std::vector<std::pair<Vector3Int, const TileAsset*>> cells;
-        cells.reserve(layer->cells().size());
-        for (const auto& [cell, tile] : layer->cells())
-            if (tile && !isTreeTile(*layer, tile->name) && !hidden[li].count(cell))  // trees stand with the actors
-                cells.emplace_back(cell, tile.get());
-        std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
-            return a.first.y != b.first.y ? a.first.y > b.first.y : a.first.x < b.first.x;
-        });
-        for (const auto& [c, tile] : cells) {
-            // Corners shared with the neighbours, so quads meet without seams.
-            Vector3 ll = layer->cellToWorld(c), lr = layer->cellToWorld({c.x + 1, c.y, 0});
-            Vector3 ur = layer->cellToWorld({c.x + 1, c.y + 1, 0}), ul = layer->cellToWorld({c.x, c.y + 1, 0});
-            Vector3 s[4] = {proj.worldToScreenPoint(ul), proj.worldToScreenPoint(ur), proj.worldToScreenPoint(lr),
-                            proj.worldToScreenPoint(ll)};
-            bool behind = false;
-            float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-            Vector2 px[4];
-            for (int i = 0; i < 4; ++i) {
-                if (s[i].z < nearZ) behind = true;
-                px[i] = renderer_->toPixel(s[i]);
-                minX = std::min(minX, px[i].x);
-                maxX = std::max(maxX, px[i].x);
-                minY = std::min(minY, px[i].y);
-                maxY = std::max(maxY, px[i].y);
-            }
-            if (behind || maxX < 0 || minX > w || maxY < 0 || minY > h) continue;
-            TextureId tex = picture(tile->picture);
-            if (tex)
-                renderer_->drawQuad(tex, px);
-            else
-                renderer_->drawQuad(tileTex_, px, tileColor(tile->name));
-        }
     }
 }
 

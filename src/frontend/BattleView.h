@@ -7,13 +7,18 @@
 // its state (a bob when idle, a hop along the walk, a lunge and flash at a strike, a shake when
 // hit, a fade when dying) and its hit-point number below. Without the art they are round and
 // square plates in their side's colour, labelled with their type. Drawn back to front.
+// The tile layers are drawn once into chunk pictures of 8 x 8 cells (at the tiles' own
+// resolution), kept until a cell of theirs changes; each frame a chunk in view is one call,
+// its cells' corners projected through the camera as before, so the picture is the same.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "common/Vector3Int.h"
@@ -29,6 +34,7 @@ class SceneObject;
 class Actor;
 class WarActor;
 class WarBuilding;
+class TileLayer;
 
 class BattleView {
 public:
@@ -138,6 +144,14 @@ private:
     TextureId text(const std::string& s, int size, Color color);
     void draw(SceneObject& root, const SceneObject* fogLayer, bool drawFog, LevelMap* map);
     void drawTiles(SceneObject& root, const SceneObject* fogLayer, bool drawFog);
+    // The tiles of the given layers (bottom first) on the cells listed, cell by cell, each
+    // layer's cells in the list's order.
+    void drawCells(const std::vector<TileLayer*>& layers, const std::vector<Vector3Int>& cells);
+    // Brings the chunks up to date with the layers (their set and their revisions).
+    void syncChunks(const std::vector<TileLayer*>& layers);
+    // Draws a chunk's cells into its picture; false when no picture can be made.
+    bool buildChunk(std::pair<int, int> key);
+    void dropChunks();
     // The land beyond the map's edges, where the view shows past them (the battle map only).
     void drawBeyond(LevelMap& map);
     void drawActors(SceneObject& root);
@@ -155,6 +169,20 @@ private:
 
     Renderer* renderer_;
     Camera* camera_;
+    // A chunk of cells of the tile layers drawn into one picture.
+    struct TileChunk {
+        std::vector<Vector3Int> cells;  // cells with a flat tile on some layer: far rows first, then left to right
+        bool opaque = false;            // every cell has an opaque picture on some layer
+        TextureId tex = 0;              // none yet (or given up for a newer one)
+        bool current = false;           // tex shows the cells as they are
+        std::uint64_t used = 0;         // the frame it was last drawn in
+    };
+    std::vector<TileLayer*> chunkLayers_;
+    std::vector<std::uint64_t> chunkRevisions_;
+    std::map<std::pair<int, int>, TileChunk> chunks_;
+    int chunkTexel_ = 64;  // pixels across a cell in a chunk picture
+    int chunkTextures_ = 0;
+    std::uint64_t frame_ = 0;
     TextureId tileTex_ = 0, discTex_ = 0, plateTex_ = 0, whiteTex_ = 0;
     std::map<std::string, TextureId> pictures_;
     std::vector<TextureId> treeTex_;

@@ -3,7 +3,9 @@
 // the layer is a scene object, so markers and actors can be parented to it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +32,11 @@ public:
     const TileAsset* getTile(Vector3Int cell) const;
     bool hasTile(Vector3Int cell) const { return getTile(cell) != nullptr; }
     void setTile(Vector3Int cell, std::shared_ptr<const TileAsset> tile);
+    // Grows with every change of a cell, so a drawing of the layer knows when it is out of date.
+    std::uint64_t revision() const { return revision_; }
+    // The cells changed after revision `since` (a cell may be named more than once), or none
+    // when that is too long ago to tell (any cell may have changed then).
+    std::optional<std::vector<Vector3Int>> changedSince(std::uint64_t since) const;
     // Every occupied cell, in no particular order.
     const std::unordered_map<Vector3Int, std::shared_ptr<const TileAsset>>& cells() const { return cells_; }
 
@@ -46,6 +53,8 @@ public:
 private:
     float cellSize_;
     std::unordered_map<Vector3Int, std::shared_ptr<const TileAsset>> cells_;
+    std::uint64_t revision_ = 0;
+    std::vector<Vector3Int> changes_;  // the cells of the latest changes, up to revision_, oldest first
 };
 
 }  // namespace gw

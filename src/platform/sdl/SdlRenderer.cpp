@@ -111,11 +111,14 @@ bool SdlRenderer::textureOpaque(TextureId tex) const {
 void SdlRenderer::destroyTexture(TextureId tex) {
     auto it = textures_.find(tex);
     if (it == textures_.end()) return;
+    if (it->second.texture == batchTexture_) flush();
+    if (tex == target_) setTarget(0);
     SDL_DestroyTexture(it->second.texture);
     textures_.erase(it);
 }
 
 void SdlRenderer::clear(Color color) {
+    flush();
     SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
     SDL_RenderClear(renderer_);
 }
@@ -131,21 +134,50 @@ void SdlRenderer::drawTriangles(TextureId tex, const std::vector<Vertex>& vertic
             opaque = it->second.opaque;
         }
     }
-    std::vector<SDL_Vertex> v;
-    v.reserve(vertices.size());
-    for (const auto& p : vertices) {
-        SDL_Color c{channel(p.color.r), channel(p.color.g), channel(p.color.b), channel(p.color.a)};
-        if (c.a != 255) opaque = false;
-        v.push_back({{p.position.x, p.position.y}, c, {p.uv.x, p.uv.y}});
-    }
+    for (const auto& p : vertices)
+        if (channel(p.color.a) != 255) {
+            opaque = false;
+            break;
+        }
     // An opaque picture drawn without fading is copied, not blended: the software renderer
     // takes its much quicker copying path then.
-    if (t) SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, t, v.data(), static_cast<int>(v.size()), indices.empty() ? nullptr : indices.data(),
-                       static_cast<int>(indices.size()));
+    const bool copy = t && opaque;
+    if (t != batchTexture_ || copy != batchCopy_) flush();
+    batchTexture_ = t;
+    batchCopy_ = copy;
+    const int base = static_cast<int>(batchVertices_.size());
+    for (const auto& p : vertices) {
+        SDL_Color c{channel(p.color.r), channel(p.color.g), channel(p.color.b), channel(p.color.a)};
+        batchVertices_.push_back({{p.position.x, p.position.y}, c, {p.uv.x, p.uv.y}});
+    }
+    if (indices.empty()) {
+        // Every three vertices make a triangle; a trailing one or two make none.
+        const int n = static_cast<int>(vertices.size()) / 3 * 3;
+        for (int i = 0; i < n; ++i) batchIndices_.push_back(base + i);
+    } else {
+        const int n = static_cast<int>(vertices.size());
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+            if (a < 0 || a >= n || b < 0 || b >= n || c < 0 || c >= n) continue;  // a bad triangle is left out
+            batchIndices_.insert(batchIndices_.end(), {base + a, base + b, base + c});
+        }
+    }
+}
+
+void SdlRenderer::flush() {
+    if (!batchIndices_.empty()) {
+        if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, batchCopy_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(), static_cast<int>(batchVertices_.size()),
+                           batchIndices_.data(), static_cast<int>(batchIndices_.size()));
+    }
+    batchVertices_.clear();
+    batchIndices_.clear();
+    batchTexture_ = nullptr;
+    batchCopy_ = false;
 }
 
 void SdlRenderer::setClipRect(std::optional<PixelRect> rect) {
+    flush();
     if (!rect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -154,9 +186,53 @@ void SdlRenderer::setClipRect(std::optional<PixelRect> rect) {
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
-void SdlRenderer::present() { SDL_RenderPresent(renderer_); }
+TextureId SdlRenderer::createTarget(int width, int height) {
+    if (width <= 0 || height <= 0) return 0;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) return 0;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    TextureId id = nextId_++;
+    textures_[id] = {t, width, height, false, true};
+    // Starts see-through.
+    if (setTarget(id)) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        setTarget(0);
+    }
+    return id;
+}
+
+bool SdlRenderer::setTarget(TextureId target) {
+    flush();
+    SDL_Texture* t = nullptr;
+    if (target) {
+        auto it = textures_.find(target);
+        if (it == textures_.end() || !it->second.target) return false;
+        t = it->second.texture;
+    }
+    if (SDL_SetRenderTarget(renderer_, t) != 0) {
+        Log::warning(std::string("drawing into a picture: ") + SDL_GetError());
+        return false;
+    }
+    target_ = target;
+    return true;
+}
+
+void SdlRenderer::setTextureOpaque(TextureId tex, bool opaque) {
+    flush();
+    auto it = textures_.find(tex);
+    if (it != textures_.end()) it->second.opaque = opaque;
+}
+
+void SdlRenderer::present() {
+    flush();
+    SDL_RenderPresent(renderer_);
+}
 
 std::vector<std::uint8_t> SdlRenderer::readPixels() {
+    flush();
     std::vector<std::uint8_t> px(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), width_ * 4) != 0) {
         Log::warning(std::string("reading the frame: ") + SDL_GetError());
