@@ -212,6 +212,7 @@ private:
     TextureId ground_ = 0;
     std::vector<std::uint64_t> groundKey_;
     bool groundShown_ = false;
+    TextureId into_ = 0;  // the picture being drawn into, 0 for the frame
     std::uint64_t frame_ = 0;
     TextureId tileTex_ = 0, discTex_ = 0, plateTex_ = 0, whiteTex_ = 0;
     std::map<std::string, TextureId> pictures_;

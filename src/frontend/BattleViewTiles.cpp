@@ -211,7 +211,7 @@ bool BattleView::buildChunk(ChunkSet& set, std::pair<int, int> key) {
             }
             renderer_->drawTriangles(tex, v, {0, 1, 2, 0, 2, 3});
         }
-    renderer_->setTarget(0);
+    renderer_->setTarget(into_);  // back to what was being drawn
     renderer_->setTextureOpaque(chunk.tex, set.beyond || chunk.opaque);
     chunk.current = true;
     ++set.generation;
@@ -385,11 +385,13 @@ void BattleView::drawGround(SceneObject& root, const SceneObject* fogLayer, bool
     }
     if (!ground_) ground_ = renderer_->createTarget(w, h);
     const bool into = ground_ && renderer_->setTarget(ground_);
+    if (into) into_ = ground_;
     renderer_->clear(kBackground);
     if (map) drawBeyond(*map);
     drawTiles(root, fogLayer, drawFog);
     groundShown_ = false;
     if (!into) return;
+    into_ = 0;
     renderer_->setTarget(0);
     renderer_->setTextureOpaque(ground_, true);
     renderer_->drawRect(ground_, 0, 0, static_cast<float>(w), static_cast<float>(h));

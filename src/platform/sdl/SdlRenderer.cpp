@@ -62,6 +62,7 @@ TextureId SdlRenderer::createTexture(int width, int height, const std::uint8_t* 
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     TextureId id = nextId_++;
     textures_[id] = {t, width, height, allOpaque(rgba, width, height, width * 4)};
+    if (width == 1 && height == 1) textures_[id].solid = SDL_Color{rgba[0], rgba[1], rgba[2], rgba[3]};
     return id;
 }
 
@@ -123,17 +124,50 @@ void SdlRenderer::clear(Color color) {
     SDL_RenderClear(renderer_);
 }
 
+bool SdlRenderer::fillRect(const Tex* tex, const std::vector<Vertex>& v, const std::vector<int>& indices) {
+    if (v.size() != 4 || indices != std::vector<int>{0, 1, 2, 0, 2, 3}) return false;
+    if (tex && !tex->solid) return false;
+    // Upright, corners in order from the upper left (or mirrored), with whole pixels for edges
+    // (so the same pixels are covered as by the two triangles).
+    if (v[0].position.y != v[1].position.y || v[1].position.x != v[2].position.x ||
+        v[2].position.y != v[3].position.y || v[3].position.x != v[0].position.x)
+        return false;
+    for (const auto& p : v)
+        if (p.position.x != std::floor(p.position.x) || p.position.y != std::floor(p.position.y) ||
+            !(p.color == v[0].color))
+            return false;
+    const float x0 = std::min(v[0].position.x, v[2].position.x), x1 = std::max(v[0].position.x, v[2].position.x);
+    const float y0 = std::min(v[0].position.y, v[2].position.y), y1 = std::max(v[0].position.y, v[2].position.y);
+    if (x1 <= x0 || y1 <= y0 || std::fabs(x0) > 1e6f || std::fabs(y0) > 1e6f || x1 > 1e6f || y1 > 1e6f) return false;
+    SDL_Color c{channel(v[0].color.r), channel(v[0].color.g), channel(v[0].color.b), channel(v[0].color.a)};
+    if (tex) {
+        // The picture's colour times the vertex colour, as a pixel of it would be drawn.
+        c = {static_cast<Uint8>(c.r * tex->solid->r / 255), static_cast<Uint8>(c.g * tex->solid->g / 255),
+             static_cast<Uint8>(c.b * tex->solid->b / 255), static_cast<Uint8>(c.a * tex->solid->a / 255)};
+    }
+    flush();
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
 void SdlRenderer::drawTriangles(TextureId tex, const std::vector<Vertex>& vertices, const std::vector<int>& indices) {
     if (vertices.empty()) return;
     SDL_Texture* t = nullptr;
     bool opaque = false;
+    const Tex* known = nullptr;
     if (tex) {
         auto it = textures_.find(tex);
         if (it != textures_.end()) {
+            known = &it->second;
             t = it->second.texture;
             opaque = it->second.opaque;
         }
     }
+    if ((!tex || known) && fillRect(known, vertices, indices)) return;
     for (const auto& p : vertices)
         if (channel(p.color.a) != 255) {
             opaque = false;

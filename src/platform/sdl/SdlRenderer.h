@@ -9,6 +9,7 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,10 +52,14 @@ private:
         int w, h;
         bool opaque = false;  // no pixel lets the frame show through
         bool target = false;  // drawn into (createTarget)
+        std::optional<SDL_Color> solid;  // the one pixel's colour of a 1 x 1 picture
     };
     TextureId adopt(SDL_Surface* surface);
     // Hands the gathered triangles to SDL.
     void flush();
+    // Fills an upright rectangle of one colour (no picture, or a picture of one pixel) the quick
+    // way; false when the triangles are not such a rectangle.
+    bool fillRect(const Tex* tex, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
     TTF_Font* font(int pixelSize);
 
     SDL_Renderer* renderer_;
