@@ -227,13 +227,12 @@ TextureId SdlRenderer::createTarget(int width, int height) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     TextureId id = nextId_++;
     textures_[id] = {t, width, height, false, true};
-    // Starts see-through.
+    // Starts see-through; drawing goes on where it was.
+    const TextureId drawingInto = target_;
     if (setTarget(id)) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_RenderClear(renderer_);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        setTarget(0);
+        setTarget(drawingInto);
     }
     return id;
 }
