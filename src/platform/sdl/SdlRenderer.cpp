@@ -167,6 +167,8 @@ void SdlRenderer::drawTriangles(TextureId tex, const std::vector<Vertex>& vertic
             opaque = it->second.opaque;
         }
     }
+    // Fully see-through everywhere: blending it leaves every pixel as it is.
+    if (std::all_of(vertices.begin(), vertices.end(), [](const Vertex& p) { return channel(p.color.a) == 0; })) return;
     if ((!tex || known) && fillRect(known, vertices, indices)) return;
     for (const auto& p : vertices)
         if (channel(p.color.a) != 255) {
