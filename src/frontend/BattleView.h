@@ -174,7 +174,6 @@ private:
         int textures = 0, kept = 0;  // pictures made, and kept at most
         Vector3Int lo, hi;           // beyond: the map's cells span lo ... hi
         Vector2 min, max;            // beyond: the map's world rectangle
-        std::uint64_t generation = 0;  // grows when the chunks' pictures or cells change
         bool complete = true;          // every chunk in view was drawn from its picture last time
     };
     // The cell of the layers whose tiles a cell of the set shows.
@@ -208,7 +207,7 @@ private:
     Renderer* renderer_;
     Camera* camera_;
     ChunkSet tiles_, beyond_;
-    // The ground as last drawn, and what it was drawn for (the camera, the screen, the chunks).
+    // The ground as last drawn, and what it was drawn for (the camera, the screen, the layers).
     TextureId ground_ = 0;
     std::vector<std::uint64_t> groundKey_;
     bool groundShown_ = false;

@@ -110,7 +110,6 @@ void BattleView::syncChunks(ChunkSet& set, const std::vector<TileLayer*>& layers
                     if (!inside({x, y, 0}, set.lo, set.hi)) changed.push_back({x, y, 0});
         }
     }
-    ++set.generation;
     set.layers = layers;
     set.revisions = revisions;
     set.kept = set.beyond ? kBeyondChunksKept : kTileChunksKept;
@@ -214,7 +213,6 @@ bool BattleView::buildChunk(ChunkSet& set, std::pair<int, int> key) {
     renderer_->setTarget(into_);  // back to what was being drawn
     renderer_->setTextureOpaque(chunk.tex, set.beyond || chunk.opaque);
     chunk.current = true;
-    ++set.generation;
     return true;
 }
 
