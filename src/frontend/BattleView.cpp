@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <unordered_set>
 #include <vector>
 
 #include "common/AppConst.h"
@@ -18,8 +17,6 @@
 
 namespace gw {
 namespace {
-
-const Color kBackground{0.11f, 0.13f, 0.17f, 1};
 
 std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -55,10 +52,6 @@ float plateShade(float edgeDistance, float v) {
     return 1.0f - 0.18f * v;
 }
 
-bool isFogLayer(const SceneObject* layer, const SceneObject* fogLayer) {
-    return fogLayer ? layer == fogLayer : layer->name == "Fog";
-}
-
 }  // namespace
 
 BattleView::BattleView(Renderer& renderer, Camera& camera) : renderer_(&renderer), camera_(&camera) {
@@ -87,6 +80,9 @@ BattleView::BattleView(Renderer& renderer, Camera& camera) : renderer_(&renderer
 }
 
 BattleView::~BattleView() {
+    dropChunks(tiles_);
+    dropChunks(beyond_);
+    if (ground_) renderer_->destroyTexture(ground_);
     FogView::release(this);
     Effects::release(this);
     for (TextureId t : {tileTex_, discTex_, plateTex_, whiteTex_}) renderer_->destroyTexture(t);
@@ -326,11 +322,10 @@ void BattleView::draw(SceneObject& root, const SceneObject* fogLayer, bool drawF
 }
 
 void BattleView::draw(SceneObject& root, const SceneObject* fogLayer, bool drawFog, LevelMap* map) {
+    ++frame_;
     camera_->setScreenSize(renderer_->width(), renderer_->height());
     renderer_->setClipRect(std::nullopt);
-    renderer_->clear(kBackground);
-    if (map) drawBeyond(*map);
-    drawTiles(root, fogLayer, drawFog);
+    drawGround(root, fogLayer, drawFog, map);
     if (map && overTiles) overTiles(*map);
     drawActors(root);
     drawCredits();
@@ -354,150 +349,6 @@ float BattleView::beyondShade(Vector2 point, Vector2 min, Vector2 max, float cel
     const float dy = std::max({min.y - point.y, 0.0f, point.y - max.y});
     const float t = std::clamp(std::sqrt(dx * dx + dy * dy) / std::max(cell, 1e-6f) / kFadeCells, 0.0f, 1.0f);
     return 1 - t * t;  // most of the way out still land, then gone
-}
-
-void BattleView::drawBeyond(LevelMap& map) {
-    TileLayer* base = map._tilemapBase;
-    if (!base || base->cells().empty()) return;
-    // The ground layers, bottom first (the buildings, trees and fog stay on the map).
-    std::vector<TileLayer*> ground;
-    for (TileLayer* l :
-         {map._tilemapBase, map._tilemap1_Land, map._tilemap2_Water, map._tilemap3_surface, map._tilemap4_Mountain})
-        if (l && l->activeInHierarchy() && !l->isDestroyed()) ground.push_back(l);
-    Vector3Int lo = base->cells().begin()->first, hi = lo;
-    for (const auto& [c, t] : base->cells()) {
-        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), 0};
-        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), 0};
-    }
-    const float cell = base->cellSize();
-    const Vector3 wLo = base->cellToWorld(lo), wHi = base->cellToWorld({hi.x + 1, hi.y + 1, 0});
-    const Vector2 min{wLo.x, wLo.y}, max{wHi.x, wHi.y};
-    const int reach = 14;  // cells past the edges (the land has faded out by then)
-    const float w = static_cast<float>(renderer_->width()), h = static_cast<float>(renderer_->height());
-    const float nearZ = camera_->nearClipPlane;
-    const Camera::Projector proj(*camera_);
-    const Color tint{0.36f, 0.40f, 0.48f, 1};  // dim and cool: plainly not the battlefield
-    // Far rows first, then left to right, as on the map.
-    for (int y = hi.y + reach; y >= lo.y - reach; --y)
-        for (int x = lo.x - reach; x <= hi.x + reach; ++x) {
-            if (x >= lo.x && x <= hi.x && y >= lo.y && y <= hi.y) continue;
-            const Vector3Int c{x, y, 0};
-            const Vector3 corner[4] = {base->cellToWorld({x, y + 1, 0}), base->cellToWorld({x + 1, y + 1, 0}),
-                                       base->cellToWorld({x + 1, y, 0}), base->cellToWorld(c)};
-            Vector2 px[4];
-            float shade[4];
-            bool behind = false;
-            float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f, brightest = 0;
-            for (int i = 0; i < 4; ++i) {
-                const Vector3 s = proj.worldToScreenPoint(corner[i]);
-                if (s.z < nearZ) behind = true;
-                px[i] = renderer_->toPixel(s);
-                minX = std::min(minX, px[i].x);
-                maxX = std::max(maxX, px[i].x);
-                minY = std::min(minY, px[i].y);
-                maxY = std::max(maxY, px[i].y);
-                shade[i] = beyondShade({corner[i].x, corner[i].y}, min, max, cell);
-                brightest = std::max(brightest, shade[i]);
-            }
-            if (behind || brightest <= 0 || maxX < 0 || minX > w || maxY < 0 || minY > h) continue;
-            const Vector3Int from = mirroredCell(c, lo, hi);
-            for (TileLayer* layer : ground) {
-                const TileAsset* tile = layer->getTile(from);
-                if (!tile || isTreeTile(*layer, tile->name)) continue;
-                TextureId tex = picture(tile->picture);
-                const Color flat = tex ? Color{1, 1, 1, 1} : tileColor(tile->name);
-                if (!tex) tex = tileTex_;
-                std::vector<Vertex> v;
-                const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-                for (int i = 0; i < 4; ++i)  // fading into the backdrop's colour
-                    v.push_back({px[i], {flat.r * tint.r, flat.g * tint.g, flat.b * tint.b, flat.a * shade[i]}, uv[i]});
-                renderer_->drawTriangles(tex, v, {0, 1, 2, 0, 2, 3});
-            }
-        }
-    // A thin light line just outside the edges frames the battlefield.
-    const float b = 0.07f * cell;
-    const Vector2 bands[4][2] = {{{min.x - b, min.y - b}, {max.x + b, min.y}},
-                                 {{min.x - b, max.y}, {max.x + b, max.y + b}},
-                                 {{min.x - b, min.y}, {min.x, max.y}},
-                                 {{max.x, min.y}, {max.x + b, max.y}}};
-    for (const auto& band : bands) {
-        const Vector3 q[4] = {
-            {band[0].x, band[1].y, 0}, {band[1].x, band[1].y, 0}, {band[1].x, band[0].y, 0}, {band[0].x, band[0].y, 0}};
-        Vector2 px[4];
-        bool behind = false;
-        for (int i = 0; i < 4; ++i) {
-            const Vector3 s = proj.worldToScreenPoint(q[i]);
-            if (s.z < nearZ) behind = true;
-            px[i] = renderer_->toPixel(s);
-        }
-        if (!behind) renderer_->drawQuad(whiteTex_, px, {0.95f, 0.9f, 0.75f, 0.55f});
-    }
-}
-
-void BattleView::drawTiles(SceneObject& root, const SceneObject* fogLayer, bool drawFog) {
-    std::vector<TileLayer*> layers;
-    root.collect(layers);
-    const float w = static_cast<float>(renderer_->width()), h = static_cast<float>(renderer_->height());
-    const float nearZ = camera_->nearClipPlane;
-    auto drawn = [&](TileLayer* layer) {
-        return layer->activeInHierarchy() && !layer->isDestroyed() && (drawFog || !isFogLayer(layer, fogLayer));
-    };
-    // A cell under an opaque picture of a later layer on the same grid is hidden: not drawn.
-    std::vector<std::unordered_set<Vector3Int>> hidden(layers.size());
-    {
-        std::unordered_set<Vector3Int> covered;
-        const TileLayer* grid = nullptr;
-        for (size_t i = layers.size(); i-- > 0;) {
-            TileLayer* layer = layers[i];
-            if (!drawn(layer)) continue;
-            if (!grid) grid = layer;
-            const bool sameGrid =
-                layer->cellSize() == grid->cellSize() && layer->cellToWorld({0, 0, 0}) == grid->cellToWorld({0, 0, 0});
-            if (!sameGrid) continue;
-            hidden[i] = covered;
-            for (const auto& [cell, tile] : layer->cells())
-                if (tile && !isTreeTile(*layer, tile->name) && renderer_->textureOpaque(picture(tile->picture)))
-                    covered.insert(cell);
-        }
-    }
-    const Camera::Projector proj(*camera_);
-    for (size_t li = 0; li < layers.size(); ++li) {
-        TileLayer* layer = layers[li];
-        if (!drawn(layer)) continue;
-        // Far rows first, then left to right: a steady order whatever the cell table's order.
-        std::vector<std::pair<Vector3Int, const TileAsset*>> cells;
-        cells.reserve(layer->cells().size());
-        for (const auto& [cell, tile] : layer->cells())
-            if (tile && !isTreeTile(*layer, tile->name) && !hidden[li].count(cell))  // trees stand with the actors
-                cells.emplace_back(cell, tile.get());
-        std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
-            return a.first.y != b.first.y ? a.first.y > b.first.y : a.first.x < b.first.x;
-        });
-        for (const auto& [c, tile] : cells) {
-            // Corners shared with the neighbours, so quads meet without seams.
-            Vector3 ll = layer->cellToWorld(c), lr = layer->cellToWorld({c.x + 1, c.y, 0});
-            Vector3 ur = layer->cellToWorld({c.x + 1, c.y + 1, 0}), ul = layer->cellToWorld({c.x, c.y + 1, 0});
-            Vector3 s[4] = {proj.worldToScreenPoint(ul), proj.worldToScreenPoint(ur), proj.worldToScreenPoint(lr),
-                            proj.worldToScreenPoint(ll)};
-            bool behind = false;
-            float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-            Vector2 px[4];
-            for (int i = 0; i < 4; ++i) {
-                if (s[i].z < nearZ) behind = true;
-                px[i] = renderer_->toPixel(s[i]);
-                minX = std::min(minX, px[i].x);
-                maxX = std::max(maxX, px[i].x);
-                minY = std::min(minY, px[i].y);
-                maxY = std::max(maxY, px[i].y);
-            }
-            if (behind || maxX < 0 || minX > w || maxY < 0 || minY > h) continue;
-            TextureId tex = picture(tile->picture);
-            if (tex)
-                renderer_->drawQuad(tex, px);
-            else
-                renderer_->drawQuad(tileTex_, px, tileColor(tile->name));
-        }
-    }
 }
 
 }  // namespace gw

@@ -7,13 +7,20 @@
 // its state (a bob when idle, a hop along the walk, a lunge and flash at a strike, a shake when
 // hit, a fade when dying) and its hit-point number below. Without the art they are round and
 // square plates in their side's colour, labelled with their type. Drawn back to front.
+// The tile layers are drawn once into chunk pictures of 8 x 8 cells (at the tiles' own
+// resolution), kept until a cell of theirs changes; each frame a chunk in view is one call,
+// its cells' corners projected through the camera as before, so the picture is the same. The
+// land beyond the edges is drawn the same way, from chunk pictures at half the resolution that
+// hold it already dimmed and faded into the background.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "common/Vector3Int.h"
@@ -29,6 +36,7 @@ class SceneObject;
 class Actor;
 class WarActor;
 class WarBuilding;
+class TileLayer;
 
 class BattleView {
 public:
@@ -66,6 +74,9 @@ public:
     static bool tileBounds(SceneObject& root, Vector2& min, Vector2& max);
     // Battle lens, screen size of the renderer, and framing of the map's tiles.
     void frameMap(LevelMap& map, float maxVisibleHeight = 16);
+
+    // The colour behind the map.
+    static constexpr Color kBackground{0.11f, 0.13f, 0.17f, 1};
 
     // Draws a whole frame: background, the map's layers (the fog layer only when the map uses
     // fog), then its actors.
@@ -137,7 +148,47 @@ private:
     TextureId picture(const std::string& relativePath);
     TextureId text(const std::string& s, int size, Color color);
     void draw(SceneObject& root, const SceneObject* fogLayer, bool drawFog, LevelMap* map);
+    // The background, the land beyond the edges (the battle map only) and the tile layers: drawn
+    // into a picture of the whole screen and shown from it again while the camera, the screen
+    // and the cells stay as they are.
+    void drawGround(SceneObject& root, const SceneObject* fogLayer, bool drawFog, LevelMap* map);
+    // The tile layers drawn (bottom first), all on one grid; false when they are not.
+    bool tileLayers(SceneObject& root, const SceneObject* fogLayer, bool drawFog, std::vector<TileLayer*>& layers);
     void drawTiles(SceneObject& root, const SceneObject* fogLayer, bool drawFog);
+    // Cells of tile layers drawn into chunk pictures of 8 x 8 cells: the map's own cells, or the
+    // land beyond its edges (each cell showing the map's cell mirrored there, dimmed and fading).
+    struct TileChunk {
+        std::vector<Vector3Int> cells;  // cells with a flat tile on some layer: far rows first, then left to right
+        bool opaque = false;            // every cell has an opaque picture on some layer
+        TextureId tex = 0;              // none yet (or given up for a newer one)
+        bool current = false;           // tex shows the cells as they are
+        std::uint64_t used = 0;         // the frame it was last drawn in
+    };
+    struct ChunkSet {
+        bool beyond = false;
+        bool fresh = false;              // made anew since last drawn
+        std::vector<TileLayer*> layers;  // bottom first
+        std::vector<std::uint64_t> revisions;
+        std::map<std::pair<int, int>, TileChunk> chunks;
+        int texel = 64;  // pixels across a cell in a chunk picture
+        int textures = 0, kept = 0;  // pictures made, and kept at most
+        Vector3Int lo, hi;           // beyond: the map's cells span lo ... hi
+        Vector2 min, max;            // beyond: the map's world rectangle
+        bool complete = true;          // every chunk in view was drawn from its picture last time
+    };
+    // The cell of the layers whose tiles a cell of the set shows.
+    static Vector3Int sourceCell(const ChunkSet& set, Vector3Int cell);
+    // Brings a set up to date with its layers (their set and their revisions).
+    void syncChunks(ChunkSet& set, const std::vector<TileLayer*>& layers);
+    // Draws a chunk's cells into its picture; false when no picture can be made.
+    bool buildChunk(ChunkSet& set, std::pair<int, int> key);
+    // Draws the chunks of a set in view: their pictures, or cell by cell.
+    void drawChunks(ChunkSet& set);
+    // The tiles of a set's layers (bottom first) on the cells listed, cell by cell.
+    void drawCells(const ChunkSet& set, const std::vector<Vector3Int>& cells);
+    void dropChunks(ChunkSet& set);
+    // The colour a beyond cell's corner is drawn in (white on the map's own cells).
+    Color cornerColor(const ChunkSet& set, Vector3 world) const;
     // The land beyond the map's edges, where the view shows past them (the battle map only).
     void drawBeyond(LevelMap& map);
     void drawActors(SceneObject& root);
@@ -155,6 +206,13 @@ private:
 
     Renderer* renderer_;
     Camera* camera_;
+    ChunkSet tiles_, beyond_;
+    // The ground as last drawn, and what it was drawn for (the camera, the screen, the layers).
+    TextureId ground_ = 0;
+    std::vector<std::uint64_t> groundKey_;
+    bool groundShown_ = false;
+    TextureId into_ = 0;  // the picture being drawn into, 0 for the frame
+    std::uint64_t frame_ = 0;
     TextureId tileTex_ = 0, discTex_ = 0, plateTex_ = 0, whiteTex_ = 0;
     std::map<std::string, TextureId> pictures_;
     std::vector<TextureId> treeTex_;

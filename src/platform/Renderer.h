@@ -43,6 +43,13 @@ public:
     // Width and height of a texture; none for an unknown one.
     virtual std::optional<std::pair<int, int>> textureSize(TextureId tex) const = 0;
     virtual void destroyTexture(TextureId tex) = 0;
+    // A texture to draw into (all see-through at first), or 0 when the backend cannot.
+    virtual TextureId createTarget(int, int) { return 0; }
+    // Draws into a texture made by createTarget from now on (its own pixels from its upper-left
+    // corner), or into the frame again with 0; false when that cannot be.
+    virtual bool setTarget(TextureId target) { return target == 0; }
+    // Says whether every pixel drawn into a target texture is fully opaque.
+    virtual void setTextureOpaque(TextureId, bool) {}
     // Whether every pixel of a texture is fully opaque (a picture drawn over it hides it all).
     virtual bool textureOpaque(TextureId) const { return false; }
 

@@ -12,12 +12,25 @@ const TileAsset* TileLayer::getTile(Vector3Int cell) const {
     return it == cells_.end() ? nullptr : it->second.get();
 }
 
+namespace {
+constexpr size_t kChangesKept = 4096;
+}
+
 void TileLayer::setTile(Vector3Int cell, std::shared_ptr<const TileAsset> tile) {
-    ++changeCount_;
+    ++revision_;
+    if (changes_.size() >= kChangesKept) changes_.erase(changes_.begin(), changes_.begin() + kChangesKept / 2);
+    changes_.push_back(cell.flat());
     if (tile)
         cells_[cell.flat()] = std::move(tile);
     else
         cells_.erase(cell.flat());
+}
+
+std::optional<std::vector<Vector3Int>> TileLayer::changedSince(std::uint64_t since) const {
+    if (since >= revision_) return std::vector<Vector3Int>{};
+    const std::uint64_t behind = revision_ - since;
+    if (behind > changes_.size()) return std::nullopt;
+    return std::vector<Vector3Int>(changes_.end() - static_cast<std::ptrdiff_t>(behind), changes_.end());
 }
 
 Vector3Int TileLayer::worldToCell(Vector3 world) const {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,9 +32,13 @@ public:
     const TileAsset* getTile(Vector3Int cell) const;
     bool hasTile(Vector3Int cell) const { return getTile(cell) != nullptr; }
     void setTile(Vector3Int cell, std::shared_ptr<const TileAsset> tile);
-    // Counts the changes made to the layer's cells, so that what is derived from them can tell
-    // when it is out of date.
-    std::uint64_t changeCount() const { return changeCount_; }
+    // Grows with every change of a cell, so a drawing of the layer knows when it is out of date.
+    std::uint64_t revision() const { return revision_; }
+    // The same count, for what is derived from the cells (the terrain grid).
+    std::uint64_t changeCount() const { return revision_; }
+    // The cells changed after revision `since` (a cell may be named more than once), or none
+    // when that is too long ago to tell (any cell may have changed then).
+    std::optional<std::vector<Vector3Int>> changedSince(std::uint64_t since) const;
     // Every occupied cell, in no particular order.
     const std::unordered_map<Vector3Int, std::shared_ptr<const TileAsset>>& cells() const { return cells_; }
 
@@ -49,8 +54,9 @@ public:
 
 private:
     float cellSize_;
-    std::uint64_t changeCount_ = 0;
     std::unordered_map<Vector3Int, std::shared_ptr<const TileAsset>> cells_;
+    std::uint64_t revision_ = 0;
+    std::vector<Vector3Int> changes_;  // the cells of the latest changes, up to revision_, oldest first
 };
 
 }  // namespace gw

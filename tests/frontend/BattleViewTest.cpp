@@ -77,6 +77,13 @@ protected:
         ASSERT_TRUE(display) << err;
     }
     void TearDown() override { test::resetProcessState(); }  // the art folder back
+    // A camera with the battle lens framing every tile under root.
+    static void frameAll(Camera& cam, SceneObject& root) {
+        BattleView::setBattleLens(cam);
+        Vector2 min, max;
+        BattleView::tileBounds(root, min, max);
+        BattleView::frameBounds(cam, min, max);
+    }
     Vector2 pixelOf(const Camera& cam, Vector3 world) {
         return display->renderer().toPixel(cam.worldToScreenPoint(world));
     }
@@ -127,10 +134,7 @@ TEST_F(BattleViewTest, DrawsTilesAsFlatColoursAndActorsInTheirSideColours) {
     Renderer& r = display->renderer();
     Camera cam;
     BattleView view(r, cam);
-    BattleView::setBattleLens(cam);
-    Vector2 min, max;
-    BattleView::tileBounds(m.root, min, max);
-    BattleView::frameBounds(cam, min, max);
+    frameAll(cam, m.root);
     view.draw(m.root, m.fog, false);
     auto px = r.readPixels();
     // Tile centres away from the actors show their flat colours (the picture is missing).
@@ -154,6 +158,44 @@ TEST_F(BattleViewTest, DrawsTilesAsFlatColoursAndActorsInTheirSideColours) {
     px = r.readPixels();
     EXPECT_FALSE(near(rgb(px, 640, pixelOf(cam, {-5.5f, 3.5f, 0})), rgb(BattleView::tileColor("grass0")), 10));
     if (const char* out = std::getenv("GRIDWAR_VIEW_SHOT")) r.savePNG(out);
+}
+
+// The ground comes from chunk pictures and a picture of the screen kept between frames: after a
+// tile changes or the camera moves, a view that drew before shows what a new view shows.
+TEST_F(BattleViewTest, KeptGroundFollowsChangedTilesAndTheCamera) {
+    Log::setQuiet(true);
+    TestMap m;
+    Renderer& r = display->renderer();
+    Camera cam;
+    BattleView view(r, cam);
+    frameAll(cam, m.root);
+    auto fresh = [&] {
+        BattleView other(r, cam);
+        other.draw(m.root, m.fog, false);
+        return r.readPixels();
+    };
+    view.draw(m.root, m.fog, false);
+    const auto first = r.readPixels();
+    EXPECT_EQ(first, fresh());
+    view.draw(m.root, m.fog, false);
+    EXPECT_EQ(r.readPixels(), first);
+    // A grass cell turns to water (and one far off, in another chunk).
+    m.base->setTile({-4, 2, 0}, std::make_shared<TileAsset>(TileAsset{"water", "", 2}));
+    m.base->setTile({5, -4, 0}, std::make_shared<TileAsset>(TileAsset{"water", "", 2}));
+    view.draw(m.root, m.fog, false);
+    auto px = r.readPixels();
+    EXPECT_TRUE(near(rgb(px, 640, pixelOf(cam, {-3.5f, 2.5f, 0})), rgb(BattleView::tileColor("water")), 2));
+    EXPECT_EQ(px, fresh());
+    // A layer switched off, then the camera moved.
+    m.root.findChild("Surface")->setActive(false);
+    view.draw(m.root, m.fog, false);
+    px = r.readPixels();
+    EXPECT_TRUE(near(rgb(px, 640, pixelOf(cam, {0.5f, -0.5f, 0})), rgb(BattleView::tileColor("grass0")), 2));
+    EXPECT_EQ(px, fresh());
+    cam.position.x += 1.25f;
+    view.draw(m.root, m.fog, false);
+    EXPECT_EQ(r.readPixels(), fresh());
+    EXPECT_NE(r.readPixels(), px);
 }
 
 TEST(BattleViewLabels, ShortLabelsAndColours) {

@@ -62,6 +62,7 @@ TextureId SdlRenderer::createTexture(int width, int height, const std::uint8_t* 
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     TextureId id = nextId_++;
     textures_[id] = {t, width, height, allOpaque(rgba, width, height, width * 4)};
+    if (width == 1 && height == 1) textures_[id].solid = SDL_Color{rgba[0], rgba[1], rgba[2], rgba[3]};
     return id;
 }
 
@@ -111,41 +112,108 @@ bool SdlRenderer::textureOpaque(TextureId tex) const {
 void SdlRenderer::destroyTexture(TextureId tex) {
     auto it = textures_.find(tex);
     if (it == textures_.end()) return;
+    if (it->second.texture == batchTexture_) flush();
+    if (tex == target_) setTarget(0);
     SDL_DestroyTexture(it->second.texture);
     textures_.erase(it);
 }
 
 void SdlRenderer::clear(Color color) {
+    flush();
     SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
     SDL_RenderClear(renderer_);
+}
+
+bool SdlRenderer::fillRect(const Tex* tex, const std::vector<Vertex>& v, const std::vector<int>& indices) {
+    if (v.size() != 4 || indices != std::vector<int>{0, 1, 2, 0, 2, 3}) return false;
+    if (tex && !tex->solid) return false;
+    // Upright, corners in order from the upper left (or mirrored), with whole pixels for edges
+    // (so the same pixels are covered as by the two triangles).
+    if (v[0].position.y != v[1].position.y || v[1].position.x != v[2].position.x ||
+        v[2].position.y != v[3].position.y || v[3].position.x != v[0].position.x)
+        return false;
+    for (const auto& p : v)
+        if (p.position.x != std::floor(p.position.x) || p.position.y != std::floor(p.position.y) ||
+            !(p.color == v[0].color))
+            return false;
+    const float x0 = std::min(v[0].position.x, v[2].position.x), x1 = std::max(v[0].position.x, v[2].position.x);
+    const float y0 = std::min(v[0].position.y, v[2].position.y), y1 = std::max(v[0].position.y, v[2].position.y);
+    if (x1 <= x0 || y1 <= y0 || std::fabs(x0) > 1e6f || std::fabs(y0) > 1e6f || x1 > 1e6f || y1 > 1e6f) return false;
+    SDL_Color c{channel(v[0].color.r), channel(v[0].color.g), channel(v[0].color.b), channel(v[0].color.a)};
+    if (tex) {
+        // The picture's colour times the vertex colour, as a pixel of it would be drawn.
+        c = {static_cast<Uint8>(c.r * tex->solid->r / 255), static_cast<Uint8>(c.g * tex->solid->g / 255),
+             static_cast<Uint8>(c.b * tex->solid->b / 255), static_cast<Uint8>(c.a * tex->solid->a / 255)};
+    }
+    flush();
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
 }
 
 void SdlRenderer::drawTriangles(TextureId tex, const std::vector<Vertex>& vertices, const std::vector<int>& indices) {
     if (vertices.empty()) return;
     SDL_Texture* t = nullptr;
     bool opaque = false;
+    const Tex* known = nullptr;
     if (tex) {
         auto it = textures_.find(tex);
         if (it != textures_.end()) {
+            known = &it->second;
             t = it->second.texture;
             opaque = it->second.opaque;
         }
     }
-    std::vector<SDL_Vertex> v;
-    v.reserve(vertices.size());
-    for (const auto& p : vertices) {
-        SDL_Color c{channel(p.color.r), channel(p.color.g), channel(p.color.b), channel(p.color.a)};
-        if (c.a != 255) opaque = false;
-        v.push_back({{p.position.x, p.position.y}, c, {p.uv.x, p.uv.y}});
-    }
+    // Fully see-through everywhere: blending it leaves every pixel as it is.
+    if (std::all_of(vertices.begin(), vertices.end(), [](const Vertex& p) { return channel(p.color.a) == 0; })) return;
+    if ((!tex || known) && fillRect(known, vertices, indices)) return;
+    for (const auto& p : vertices)
+        if (channel(p.color.a) != 255) {
+            opaque = false;
+            break;
+        }
     // An opaque picture drawn without fading is copied, not blended: the software renderer
     // takes its much quicker copying path then.
-    if (t) SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, t, v.data(), static_cast<int>(v.size()), indices.empty() ? nullptr : indices.data(),
-                       static_cast<int>(indices.size()));
+    const bool copy = t && opaque;
+    if (t != batchTexture_ || copy != batchCopy_) flush();
+    batchTexture_ = t;
+    batchCopy_ = copy;
+    const int base = static_cast<int>(batchVertices_.size());
+    for (const auto& p : vertices) {
+        SDL_Color c{channel(p.color.r), channel(p.color.g), channel(p.color.b), channel(p.color.a)};
+        batchVertices_.push_back({{p.position.x, p.position.y}, c, {p.uv.x, p.uv.y}});
+    }
+    if (indices.empty()) {
+        // Every three vertices make a triangle; a trailing one or two make none.
+        const int n = static_cast<int>(vertices.size()) / 3 * 3;
+        for (int i = 0; i < n; ++i) batchIndices_.push_back(base + i);
+    } else {
+        const int n = static_cast<int>(vertices.size());
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+            if (a < 0 || a >= n || b < 0 || b >= n || c < 0 || c >= n) continue;  // a bad triangle is left out
+            batchIndices_.insert(batchIndices_.end(), {base + a, base + b, base + c});
+        }
+    }
+}
+
+void SdlRenderer::flush() {
+    if (!batchIndices_.empty()) {
+        if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, batchCopy_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(), static_cast<int>(batchVertices_.size()),
+                           batchIndices_.data(), static_cast<int>(batchIndices_.size()));
+    }
+    batchVertices_.clear();
+    batchIndices_.clear();
+    batchTexture_ = nullptr;
+    batchCopy_ = false;
 }
 
 void SdlRenderer::setClipRect(std::optional<PixelRect> rect) {
+    flush();
     if (!rect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -154,9 +222,52 @@ void SdlRenderer::setClipRect(std::optional<PixelRect> rect) {
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
-void SdlRenderer::present() { SDL_RenderPresent(renderer_); }
+TextureId SdlRenderer::createTarget(int width, int height) {
+    if (width <= 0 || height <= 0) return 0;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) return 0;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    TextureId id = nextId_++;
+    textures_[id] = {t, width, height, false, true};
+    // Starts see-through; drawing goes on where it was.
+    const TextureId drawingInto = target_;
+    if (setTarget(id)) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        setTarget(drawingInto);
+    }
+    return id;
+}
+
+bool SdlRenderer::setTarget(TextureId target) {
+    flush();
+    SDL_Texture* t = nullptr;
+    if (target) {
+        auto it = textures_.find(target);
+        if (it == textures_.end() || !it->second.target) return false;
+        t = it->second.texture;
+    }
+    if (SDL_SetRenderTarget(renderer_, t) != 0) {
+        Log::warning(std::string("drawing into a picture: ") + SDL_GetError());
+        return false;
+    }
+    target_ = target;
+    return true;
+}
+
+void SdlRenderer::setTextureOpaque(TextureId tex, bool opaque) {
+    flush();
+    auto it = textures_.find(tex);
+    if (it != textures_.end()) it->second.opaque = opaque;
+}
+
+void SdlRenderer::present() {
+    flush();
+    SDL_RenderPresent(renderer_);
+}
 
 std::vector<std::uint8_t> SdlRenderer::readPixels() {
+    flush();
     std::vector<std::uint8_t> px(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), width_ * 4) != 0) {
         Log::warning(std::string("reading the frame: ") + SDL_GetError());

@@ -1,13 +1,17 @@
 // The Renderer on SDL2: textures are SDL textures, triangles go through SDL_RenderGeometry,
 // text through SDL2_ttf in the game's font (the built-in letters without it), screenshots through
-// SDL2_image. Used only inside platform/sdl/.
+// SDL2_image. Triangles drawn one after another with the same texture and blending are gathered
+// and handed to SDL in one call (the picture is the same: they are drawn in the order given).
+// Used only inside platform/sdl/.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Renderer.h"
 
@@ -29,6 +33,9 @@ public:
     TextureId createTexture(int width, int height, const std::uint8_t* rgba) override;
     TextureId loadTexture(const std::string& path) override;
     TextureId textTexture(const std::string& utf8, int pixelSize, Color color) override;
+    TextureId createTarget(int width, int height) override;
+    bool setTarget(TextureId target) override;
+    void setTextureOpaque(TextureId tex, bool opaque) override;
     std::optional<std::pair<int, int>> textureSize(TextureId tex) const override;
     void destroyTexture(TextureId tex) override;
     bool textureOpaque(TextureId tex) const override;
@@ -44,8 +51,15 @@ private:
         SDL_Texture* texture;
         int w, h;
         bool opaque = false;  // no pixel lets the frame show through
+        bool target = false;  // drawn into (createTarget)
+        std::optional<SDL_Color> solid;  // the one pixel's colour of a 1 x 1 picture
     };
     TextureId adopt(SDL_Surface* surface);
+    // Hands the gathered triangles to SDL.
+    void flush();
+    // Fills an upright rectangle of one colour (no picture, or a picture of one pixel) the quick
+    // way; false when the triangles are not such a rectangle.
+    bool fillRect(const Tex* tex, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
     TTF_Font* font(int pixelSize);
 
     SDL_Renderer* renderer_;
@@ -54,6 +68,13 @@ private:
     std::map<TextureId, Tex> textures_;
     std::map<int, TTF_Font*> fonts_;
     bool fontMissing_ = false;  // the font file could not be opened: the built-in letters draw
+    // Triangles gathered for one SDL call: their texture (none: vertex colours only), whether
+    // they are copied rather than blended, vertices and indices.
+    SDL_Texture* batchTexture_ = nullptr;
+    bool batchCopy_ = false;
+    std::vector<SDL_Vertex> batchVertices_;
+    std::vector<int> batchIndices_;
+    TextureId target_ = 0;
 };
 
 }  // namespace gw

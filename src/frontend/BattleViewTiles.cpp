@@ -1,0 +1,436 @@
+// The tile layers of the battle view. The cells of the layers are drawn, bottom layer first, into
+// chunk pictures of kChunk x kChunk cells at the tiles' own resolution; a chunk is drawn again
+// only when one of its cells changes. Each frame a chunk in view is one call: a quad per cell
+// with the cell's projected corners, as a cell was drawn on its own, reading the chunk's picture.
+// Chunks not made yet (a few are made a frame), or lying partly behind the camera, are drawn
+// cell by cell. The land beyond the map's edges is a second set of chunks (the ground layers
+// of the mirrored cells, at half the resolution), drawn dimmed and fading with the distance.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "frontend/BattleView.h"
+#include "map/LevelMap.h"
+#include "platform/TileLayer.h"
+
+namespace gw {
+namespace {
+
+constexpr int kChunk = 8;              // cells along a chunk's side
+constexpr int kChunkBuildsAFrame = 3;  // more wait for the next frames (drawn cell by cell meanwhile)
+constexpr int kTileChunksKept = 72;    // pictures kept at most (64 MB at 64 pixels a cell)
+constexpr int kBeyondChunksKept = 96;  // (24 MB at 32 pixels a cell)
+constexpr int kBeyondReach = 14;       // cells past the edges (the land has faded out by then)
+const Color kBeyondTint{0.36f, 0.40f, 0.48f, 1};  // dim and cool: plainly not the battlefield
+
+bool isFogLayer(const SceneObject* layer, const SceneObject* fogLayer) {
+    return fogLayer ? layer == fogLayer : layer->name == "Fog";
+}
+
+int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+std::pair<int, int> chunkOf(Vector3Int cell) { return {floorDiv(cell.x, kChunk), floorDiv(cell.y, kChunk)}; }
+
+bool farFirst(Vector3Int a, Vector3Int b) { return a.y != b.y ? a.y > b.y : a.x < b.x; }
+
+bool sameGrid(const TileLayer& a, const TileLayer& b) {
+    return a.cellSize() == b.cellSize() && a.cellToWorld({0, 0, 0}) == b.cellToWorld({0, 0, 0});
+}
+
+bool inside(Vector3Int c, Vector3Int lo, Vector3Int hi) { return c.x >= lo.x && c.x <= hi.x && c.y >= lo.y && c.y <= hi.y; }
+
+}  // namespace
+
+Vector3Int BattleView::sourceCell(const ChunkSet& set, Vector3Int cell) {
+    return set.beyond ? mirroredCell(cell, set.lo, set.hi) : cell;
+}
+
+Color BattleView::cornerColor(const ChunkSet& set, Vector3 world) const {
+    if (!set.beyond) return {1, 1, 1, 1};
+    const float shade = beyondShade({world.x, world.y}, set.min, set.max, set.layers.front()->cellSize());
+    return {kBeyondTint.r, kBeyondTint.g, kBeyondTint.b, shade};
+}
+
+void BattleView::dropChunks(ChunkSet& set) {
+    for (auto& [key, chunk] : set.chunks)
+        if (chunk.tex) renderer_->destroyTexture(chunk.tex);
+    set.chunks.clear();
+    set.textures = 0;
+    set.layers.clear();
+    set.revisions.clear();
+}
+
+void BattleView::syncChunks(ChunkSet& set, const std::vector<TileLayer*>& layers) {
+    std::vector<std::uint64_t> revisions;
+    for (TileLayer* l : layers) revisions.push_back(l->revision());
+    if (layers == set.layers && revisions == set.revisions) return;
+    // The cells to look at again: those changed since, or all of them. A changed cell of the map
+    // shows at several places beyond its edges: the land beyond is made again whole.
+    std::vector<Vector3Int> changed;
+    bool all = layers != set.layers || set.beyond;
+    for (size_t i = 0; !all && i < layers.size(); ++i) {
+        auto c = layers[i]->changedSince(set.revisions[i]);
+        if (!c)
+            all = true;
+        else
+            changed.insert(changed.end(), c->begin(), c->end());
+    }
+    if (all) {
+        dropChunks(set);
+        set.fresh = true;
+        changed.clear();
+        // Pixels across a cell: the largest tile picture's (half of it beyond the edges).
+        set.texel = 16;
+        bool any = false;
+        for (TileLayer* l : layers)
+            for (const auto& [cell, tile] : l->cells()) {
+                if (!set.beyond) changed.push_back(cell.flat());
+                if (l == layers.front()) {  // the map's extent: its bottom layer's
+                    if (!any) set.lo = set.hi = cell.flat();
+                    any = true;
+                    set.lo = {std::min(set.lo.x, cell.x), std::min(set.lo.y, cell.y), 0};
+                    set.hi = {std::max(set.hi.x, cell.x), std::max(set.hi.y, cell.y), 0};
+                }
+                if (tile)
+                    if (auto size = renderer_->textureSize(picture(tile->picture)))
+                        set.texel = std::max({set.texel, size->first, size->second});
+            }
+        set.texel = std::min(set.texel, 256);
+        if (set.beyond) {
+            set.texel = std::max(8, set.texel / 2);
+            if (!any) return;
+            const Vector3 wLo = layers.front()->cellToWorld(set.lo),
+                          wHi = layers.front()->cellToWorld({set.hi.x + 1, set.hi.y + 1, 0});
+            set.min = {wLo.x, wLo.y};
+            set.max = {wHi.x, wHi.y};
+            for (int y = set.lo.y - kBeyondReach; y <= set.hi.y + kBeyondReach; ++y)
+                for (int x = set.lo.x - kBeyondReach; x <= set.hi.x + kBeyondReach; ++x)
+                    if (!inside({x, y, 0}, set.lo, set.hi)) changed.push_back({x, y, 0});
+        }
+    }
+    set.layers = layers;
+    set.revisions = revisions;
+    set.kept = set.beyond ? kBeyondChunksKept : kTileChunksKept;
+    std::vector<std::pair<int, int>> keys;
+    for (Vector3Int c : changed) keys.push_back(chunkOf(c));
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    const TileLayer& grid = *layers.front();
+    for (auto key : keys) {
+        TileChunk& chunk = set.chunks[key];
+        chunk.cells.clear();
+        chunk.current = false;
+        chunk.opaque = true;
+        for (int y = key.second * kChunk; y < (key.second + 1) * kChunk; ++y)
+            for (int x = key.first * kChunk; x < (key.first + 1) * kChunk; ++x) {
+                const Vector3Int c{x, y, 0};
+                if (set.beyond) {
+                    // Outside the map, where the land has not faded out at every corner.
+                    if (inside(c, set.lo, set.hi)) continue;
+                    float brightest = 0;
+                    for (Vector3Int k : {c, Vector3Int{x + 1, y, 0}, Vector3Int{x, y + 1, 0}, Vector3Int{x + 1, y + 1, 0}})
+                        brightest = std::max(brightest, cornerColor(set, grid.cellToWorld(k)).a);
+                    if (brightest <= 0) continue;
+                }
+                const Vector3Int from = sourceCell(set, c);
+                bool flat = false, opaque = false;
+                for (TileLayer* l : layers) {
+                    const TileAsset* tile = l->getTile(from);
+                    if (!tile || isTreeTile(*l, tile->name)) continue;  // trees stand with the actors
+                    flat = true;
+                    if (renderer_->textureOpaque(picture(tile->picture))) opaque = true;
+                }
+                if (!flat) continue;
+                chunk.cells.push_back(c);
+                chunk.opaque = chunk.opaque && opaque;
+            }
+        std::sort(chunk.cells.begin(), chunk.cells.end(), farFirst);
+        if (chunk.cells.empty()) {
+            if (chunk.tex) {
+                renderer_->destroyTexture(chunk.tex);
+                --set.textures;
+            }
+            set.chunks.erase(key);
+        }
+    }
+}
+
+bool BattleView::buildChunk(ChunkSet& set, std::pair<int, int> key) {
+    TileChunk& chunk = set.chunks[key];
+    const int side = kChunk * set.texel;
+    if (!chunk.tex) {
+        if (set.textures >= set.kept) {
+            // Gives up the picture drawn least lately (not one drawn this frame).
+            auto oldest = set.chunks.end();
+            for (auto it = set.chunks.begin(); it != set.chunks.end(); ++it)
+                if (it->second.tex && it->second.used < frame_ &&
+                    (oldest == set.chunks.end() || it->second.used < oldest->second.used))
+                    oldest = it;
+            if (oldest == set.chunks.end()) return false;
+            renderer_->destroyTexture(oldest->second.tex);
+            oldest->second.tex = 0;
+            oldest->second.current = false;
+            --set.textures;
+        }
+        chunk.tex = renderer_->createTarget(side, side);
+        if (!chunk.tex) return false;
+        ++set.textures;
+    }
+    if (!renderer_->setTarget(chunk.tex)) return false;
+    const float t = static_cast<float>(set.texel);
+    const int x0 = key.first * kChunk, y1 = (key.second + 1) * kChunk;
+    // The land beyond the edges lies over the background, each layer fading on its own: the
+    // picture holds it so, opaque.
+    renderer_->clear(set.beyond ? kBackground : Color{0, 0, 0, 0});
+    const TileLayer& grid = *set.layers.front();
+    for (TileLayer* layer : set.layers)
+        for (Vector3Int c : chunk.cells) {
+            const TileAsset* tile = layer->getTile(sourceCell(set, c));
+            if (!tile || isTreeTile(*layer, tile->name)) continue;
+            // Row 0 of the picture is the chunk's far (upper) edge.
+            const float px = static_cast<float>(c.x - x0) * t, py = static_cast<float>(y1 - 1 - c.y) * t;
+            TextureId tex = picture(tile->picture);
+            const Color flat = tex ? Color{1, 1, 1, 1} : tileColor(tile->name);
+            if (!tex) tex = tileTex_;
+            if (!set.beyond) {
+                // A plain rectangle: the picture's own pixels, blended over those below.
+                renderer_->drawRect(tex, px, py, t, t, flat);
+                continue;
+            }
+            const Vector3 corner[4] = {grid.cellToWorld({c.x, c.y + 1, 0}), grid.cellToWorld({c.x + 1, c.y + 1, 0}),
+                                       grid.cellToWorld({c.x + 1, c.y, 0}), grid.cellToWorld(c)};
+            const Vector2 at[4] = {{px, py}, {px + t, py}, {px + t, py + t}, {px, py + t}};
+            const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            std::vector<Vertex> v;
+            for (int i = 0; i < 4; ++i) {
+                const Color k = cornerColor(set, corner[i]);
+                v.push_back({at[i], {flat.r * k.r, flat.g * k.g, flat.b * k.b, flat.a * k.a}, uv[i]});
+            }
+            renderer_->drawTriangles(tex, v, {0, 1, 2, 0, 2, 3});
+        }
+    renderer_->setTarget(into_);  // back to what was being drawn
+    renderer_->setTextureOpaque(chunk.tex, set.beyond || chunk.opaque);
+    chunk.current = true;
+    return true;
+}
+
+void BattleView::drawCells(const ChunkSet& set, const std::vector<Vector3Int>& cells) {
+    const float w = static_cast<float>(renderer_->width()), h = static_cast<float>(renderer_->height());
+    const float nearZ = camera_->nearClipPlane;
+    const Camera::Projector proj(*camera_);
+    const TileLayer& grid = *set.layers.front();
+    for (TileLayer* layer : set.layers)
+        for (Vector3Int c : cells) {
+            const TileAsset* tile = layer->getTile(sourceCell(set, c));
+            if (!tile || isTreeTile(*layer, tile->name)) continue;
+            // Corners shared with the neighbours, so quads meet without seams.
+            const Vector3 corner[4] = {grid.cellToWorld({c.x, c.y + 1, 0}), grid.cellToWorld({c.x + 1, c.y + 1, 0}),
+                                       grid.cellToWorld({c.x + 1, c.y, 0}), grid.cellToWorld(c)};
+            bool behind = false;
+            float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+            Vector2 px[4];
+            for (int i = 0; i < 4; ++i) {
+                const Vector3 s = proj.worldToScreenPoint(corner[i]);
+                if (s.z < nearZ) behind = true;
+                px[i] = renderer_->toPixel(s);
+                minX = std::min(minX, px[i].x);
+                maxX = std::max(maxX, px[i].x);
+                minY = std::min(minY, px[i].y);
+                maxY = std::max(maxY, px[i].y);
+            }
+            if (behind || maxX < 0 || minX > w || maxY < 0 || minY > h) continue;
+            TextureId tex = picture(tile->picture);
+            const Color flat = tex ? Color{1, 1, 1, 1} : tileColor(tile->name);
+            if (!tex) tex = tileTex_;
+            const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            std::vector<Vertex> v;
+            for (int i = 0; i < 4; ++i) {
+                const Color k = cornerColor(set, corner[i]);
+                v.push_back({px[i], {flat.r * k.r, flat.g * k.g, flat.b * k.b, flat.a * k.a}, uv[i]});
+            }
+            renderer_->drawTriangles(tex, v, {0, 1, 2, 0, 2, 3});
+        }
+}
+
+void BattleView::drawChunks(ChunkSet& set) {
+    if (set.layers.empty()) return;
+    const TileLayer& grid = *set.layers.front();
+    const float w = static_cast<float>(renderer_->width()), h = static_cast<float>(renderer_->height());
+    const float nearZ = camera_->nearClipPlane;
+    const Camera::Projector proj(*camera_);
+    int builds = 0;
+    set.complete = true;
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+    constexpr int n = kChunk + 1;
+    for (auto& [key, chunk] : set.chunks) {
+        const int x0 = key.first * kChunk, y0 = key.second * kChunk;
+        // The projected corners of the chunk's cells, shared by neighbours as before.
+        Vector2 px[n * n];
+        bool behind = false;
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const Vector3 s = proj.worldToScreenPoint(grid.cellToWorld({x0 + i, y0 + j, 0}));
+                if (s.z < nearZ) behind = true;
+                const Vector2 p = renderer_->toPixel(s);
+                px[j * n + i] = p;
+                minX = std::min(minX, p.x);
+                maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y);
+                maxY = std::max(maxY, p.y);
+            }
+        if (!behind && (maxX < 0 || minX > w || maxY < 0 || minY > h)) continue;  // out of view
+        chunk.used = frame_;
+        // A set made anew (a map just loaded) is drawn into its pictures at once; later
+        // changes a few chunks a frame.
+        if (!behind && (!chunk.current || !chunk.tex) && (set.fresh || builds < kChunkBuildsAFrame)) {
+            ++builds;
+            buildChunk(set, key);
+        }
+        if (behind || !chunk.current || !chunk.tex) {
+            set.complete = false;
+            drawCells(set, chunk.cells);
+            continue;
+        }
+        vertices.clear();
+        indices.clear();
+        for (Vector3Int c : chunk.cells) {
+            const int i = c.x - x0, j = c.y - y0;
+            const float u0 = static_cast<float>(i) / kChunk, u1 = static_cast<float>(i + 1) / kChunk;
+            const float v0 = static_cast<float>(kChunk - 1 - j) / kChunk, v1 = static_cast<float>(kChunk - j) / kChunk;
+            const int b = static_cast<int>(vertices.size());
+            // Upper left, upper right, lower right, lower left, as a cell's quad.
+            const int at[4] = {(j + 1) * n + i, (j + 1) * n + i + 1, j * n + i + 1, j * n + i};
+            const Vector2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+            for (int k = 0; k < 4; ++k) vertices.push_back({px[at[k]], {1, 1, 1, 1}, uv[k]});
+            indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        }
+        renderer_->drawTriangles(chunk.tex, vertices, indices);
+    }
+    set.fresh = false;
+}
+
+bool BattleView::tileLayers(SceneObject& root, const SceneObject* fogLayer, bool drawFog,
+                            std::vector<TileLayer*>& layers) {
+    std::vector<TileLayer*> all;
+    root.collect(all);
+    for (TileLayer* l : all)
+        if (l->activeInHierarchy() && !l->isDestroyed() && (drawFog || !isFogLayer(l, fogLayer))) layers.push_back(l);
+    return std::all_of(layers.begin(), layers.end(), [&](const TileLayer* l) { return sameGrid(*l, *layers.front()); });
+}
+
+void BattleView::drawTiles(SceneObject& root, const SceneObject* fogLayer, bool drawFog) {
+    std::vector<TileLayer*> layers;
+    const bool oneGrid = tileLayers(root, fogLayer, drawFog, layers);
+    if (layers.empty()) {
+        dropChunks(tiles_);
+        return;
+    }
+    if (!oneGrid) {
+        // Layers on different grids are drawn cell by cell (layer by layer, in their order).
+        dropChunks(tiles_);
+        tiles_.complete = false;
+        for (TileLayer* l : layers) {
+            ChunkSet one;
+            one.layers = {l};
+            std::vector<Vector3Int> cells;
+            for (const auto& [cell, tile] : l->cells()) cells.push_back(cell.flat());
+            std::sort(cells.begin(), cells.end(), farFirst);
+            drawCells(one, cells);
+        }
+        return;
+    }
+    syncChunks(tiles_, layers);
+    drawChunks(tiles_);
+}
+
+void BattleView::drawGround(SceneObject& root, const SceneObject* fogLayer, bool drawFog, LevelMap* map) {
+    const int w = renderer_->width(), h = renderer_->height();
+    // What the picture depends on: the camera, the screen, the layers' cells and the chunks.
+    std::vector<TileLayer*> layers;
+    tileLayers(root, fogLayer, drawFog, layers);
+    const Camera& c = *camera_;
+    std::vector<std::uint64_t> key;
+    for (float f : {c.position.x, c.position.y, c.position.z, c.eulerAngles.x, c.eulerAngles.y, c.eulerAngles.z,
+                    c.fieldOfView, c.orthographicSize, c.sensorSize.x, c.sensorSize.y, c.nearClipPlane, c.rect.x,
+                    c.rect.y, c.rect.width, c.rect.height})
+        key.push_back(std::bit_cast<std::uint32_t>(f));
+    key.insert(key.end(), {static_cast<std::uint64_t>(c.orthographic), static_cast<std::uint64_t>(c.usePhysicalProperties),
+                           static_cast<std::uint64_t>(c.gateFit), static_cast<std::uint64_t>(w),
+                           static_cast<std::uint64_t>(h), static_cast<std::uint64_t>(c.screenWidth()),
+                           static_cast<std::uint64_t>(c.screenHeight())});
+    auto layerKey = [&](const TileLayer* l) {
+        key.push_back(reinterpret_cast<std::uintptr_t>(l));
+        key.push_back(l ? l->revision() : 0);
+        key.push_back(l && l->activeInHierarchy() && !l->isDestroyed());
+    };
+    for (TileLayer* l : layers) layerKey(l);
+    key.push_back(map != nullptr);
+    if (map)
+        for (TileLayer* l : {map->_tilemapBase, map->_tilemap1_Land, map->_tilemap2_Water, map->_tilemap3_surface,
+                             map->_tilemap4_Mountain})
+            layerKey(l);
+    if (ground_ && groundShown_ && key == groundKey_) {
+        renderer_->drawRect(ground_, 0, 0, static_cast<float>(w), static_cast<float>(h));
+        return;
+    }
+    if (ground_ && renderer_->textureSize(ground_) != std::make_pair(w, h)) {
+        renderer_->destroyTexture(ground_);
+        ground_ = 0;
+    }
+    if (!ground_) ground_ = renderer_->createTarget(w, h);
+    const bool into = ground_ && renderer_->setTarget(ground_);
+    if (into) into_ = ground_;
+    renderer_->clear(kBackground);
+    if (map) drawBeyond(*map);
+    drawTiles(root, fogLayer, drawFog);
+    groundShown_ = false;
+    if (!into) return;
+    into_ = 0;
+    renderer_->setTarget(0);
+    renderer_->setTextureOpaque(ground_, true);
+    renderer_->drawRect(ground_, 0, 0, static_cast<float>(w), static_cast<float>(h));
+    // Chunks drawn cell by cell are made into pictures over the next frames: drawn again then.
+    groundShown_ = tiles_.complete && (!map || beyond_.complete);
+    groundKey_ = std::move(key);
+}
+
+void BattleView::drawBeyond(LevelMap& map) {
+    TileLayer* base = map._tilemapBase;
+    if (!base || base->cells().empty()) return;
+    // The ground layers, bottom first (the buildings, trees and fog stay on the map).
+    std::vector<TileLayer*> ground;
+    for (TileLayer* l :
+         {map._tilemapBase, map._tilemap1_Land, map._tilemap2_Water, map._tilemap3_surface, map._tilemap4_Mountain})
+        if (l && l->activeInHierarchy() && !l->isDestroyed() && sameGrid(*l, *base)) ground.push_back(l);
+    beyond_.beyond = true;
+    syncChunks(beyond_, ground);
+    drawChunks(beyond_);
+    // A thin light line just outside the edges frames the battlefield.
+    const float cell = base->cellSize();
+    const float b = 0.07f * cell;
+    const Vector2 min = beyond_.min, max = beyond_.max;
+    const Vector2 bands[4][2] = {{{min.x - b, min.y - b}, {max.x + b, min.y}},
+                                 {{min.x - b, max.y}, {max.x + b, max.y + b}},
+                                 {{min.x - b, min.y}, {min.x, max.y}},
+                                 {{max.x, min.y}, {max.x + b, max.y}}};
+    const float nearZ = camera_->nearClipPlane;
+    const Camera::Projector proj(*camera_);
+    for (const auto& band : bands) {
+        const Vector3 q[4] = {
+            {band[0].x, band[1].y, 0}, {band[1].x, band[1].y, 0}, {band[1].x, band[0].y, 0}, {band[0].x, band[0].y, 0}};
+        Vector2 px[4];
+        bool behind = false;
+        for (int i = 0; i < 4; ++i) {
+            const Vector3 s = proj.worldToScreenPoint(q[i]);
+            if (s.z < nearZ) behind = true;
+            px[i] = renderer_->toPixel(s);
+        }
+        if (!behind) renderer_->drawQuad(whiteTex_, px, {0.95f, 0.9f, 0.75f, 0.55f});
+    }
+}
+
+}  // namespace gw
