@@ -40,9 +40,9 @@ int fail(int code, const std::string& message) {
 }  // namespace
 
 int runOnline(const OnlineOptions& o) {
-    WebSocketClient::Endpoint endpoint;
+    std::vector<WebSocketClient::Endpoint> endpoints;
     std::string why;
-    if (!WebSocketClient::parseUrl(o.server, endpoint, why)) return fail(2, "online: --server " + why);
+    if (!WebSocketClient::parseUrls(o.server, endpoints, why)) return fail(2, "online: --server " + why);
     const std::string path = BattleSession::levelPath(o.level);
     if (!std::filesystem::exists(path)) return fail(2, path + ": no such level (" + std::to_string(o.level) + ")");
     // A room file left by this client's last run: it was stopped in the middle of the battle.
