@@ -82,10 +82,15 @@ public:
         });
     }
 
-    // The first of a room starts the exchanges (on its own strand).
-    void kick() {
-        asio::post(ws_.get_executor(), [self = shared_from_this()] {
-            if (self->leader_) self->sendCommand();
+    // The first of a room starts the exchanges (on its own strand) after the given delay, so
+    // that the rooms do not all send at the same instant.
+    void kick(std::chrono::microseconds delay) {
+        asio::post(ws_.get_executor(), [self = shared_from_this(), delay] {
+            if (!self->leader_) return;
+            self->timer_.expires_after(delay);
+            self->timer_.async_wait([self](beast::error_code ec) {
+                if (!ec) self->sendCommand();
+            });
         });
     }
 
@@ -174,11 +179,12 @@ private:
         if (queue_.size() == 1) writeFront();
     }
     void writeFront() {
-        ws_.async_write(asio::buffer(queue_.front().first), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (!ec && self->queue_.front().second) ++g_joinsSent;
-            self->queue_.erase(self->queue_.begin());
-            if (!ec && !self->queue_.empty()) self->writeFront();
-        });
+        ws_.async_write(asio::buffer(queue_.front().first),
+                        [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                            if (!ec && self->queue_.front().second) ++g_joinsSent;
+                            self->queue_.erase(self->queue_.begin());
+                            if (!ec && !self->queue_.empty()) self->writeFront();
+                        });
     }
 
     websocket::stream<beast::tcp_stream> ws_;
@@ -387,7 +393,9 @@ int main(int argc, char** argv) {
 
     const auto phaseTime = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
     g_phase = Paced;
-    for (auto& c : clients) c->kick();
+    for (std::size_t i = 0; i < clients.size(); ++i)
+        clients[i]->kick(std::chrono::duration_cast<std::chrono::microseconds>(g_interval) *
+                         static_cast<long>(i % static_cast<std::size_t>(rooms)) / rooms);
     std::this_thread::sleep_for(phaseTime);
     g_phase = FlatOut;
     std::this_thread::sleep_for(phaseTime);
@@ -423,10 +431,11 @@ int main(int argc, char** argv) {
         }
     }
     const double secs = static_cast<double>(phaseTime.count()) / 1000.0;
-    std::printf("relay bench: %d rooms, %d clients connected and begun (%d failed), %d node(s)%s, %.1f s per phase, "
-                "%zu recorded commands, paced every %lld ms\n",
-                rooms, begun, g_failed.load(), nodes, nodes > 1 ? " sharing one Redis" : "", secs, g_commands.size(),
-                static_cast<long long>(g_interval.count()));
+    std::printf(
+        "relay bench: %d rooms, %d clients connected and begun (%d failed), %d node(s)%s, %.1f s per phase, "
+        "%zu recorded commands, paced every %lld ms\n",
+        rooms, begun, g_failed.load(), nodes, nodes > 1 ? " sharing one Redis" : "", secs, g_commands.size(),
+        static_cast<long long>(g_interval.count()));
     for (int p = Paced; p <= FlatOut; ++p) {
         // Every exchange is two relayed messages (the command and its answer).
         std::printf("  %-9s round trip p50 %.3f ms, p99 %.3f ms, max %.3f ms; %.0f messages relayed per second\n",

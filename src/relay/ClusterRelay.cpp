@@ -217,13 +217,14 @@ void ClusterRelay::join(ConnectionId id, Client& client, const Json& message) {
     if (seq != message.end() && !seq->is_number_unsigned())
         return refuse(id, relay_close::BadMessage, "bad message: \"seq\" is not a count");
     auto key = message.find("rejoinKey");
-    rejoin(id, client, roomId->get<std::string>(), key != message.end() && key->is_string() ? key->get<std::string>() : "",
+    rejoin(id, client, roomId->get<std::string>(),
+           key != message.end() && key->is_string() ? key->get<std::string>() : "",
            seq == message.end() ? 0 : seq->get<uint64_t>());
 }
 
 void ClusterRelay::match(ConnectionId id, Client& client) {
     const std::string key0 = newRejoinKey(), key1 = newRejoinKey();
-    auto found = redis_.command({"EVAL", kMatch, "1", kOpenRooms, client.deviceId, key1, key0, node_, kRoomTtlSeconds});
+    auto found = redis_.eval(kMatch, {kOpenRooms}, {client.deviceId, key1, key0, node_, kRoomTtlSeconds});
     if (!found || found->kind == Reply::Kind::Error) return busy(id, "a JoinRoom");
     if (found->kind == Reply::Kind::Array && found->items.size() == 2) {
         const std::string roomId = found->items[0].text;
@@ -235,8 +236,9 @@ void ClusterRelay::match(ConnectionId id, Client& client) {
         client.seat = 1;
         redis_.subscribe(roomKey(roomId));
         const bool firstHere = room.seats[0].connection != 0;
-        note("room " + roomId + " complete: " + (firstHere ? who(room.seats[0].connection) : "device " + room.devices[0]) +
-             " plays 0, " + who(id) + " plays 1");
+        note("room " + roomId +
+             " complete: " + (firstHere ? who(room.seats[0].connection) : "device " + room.devices[0]) + " plays 0, " +
+             who(id) + " plays 1");
         if (firstHere && !room.complete) {
             room.complete = true;
             sendRoomStart(room, 0, key0);
@@ -251,8 +253,8 @@ void ClusterRelay::match(ConnectionId id, Client& client) {
         server_.close(id, close_code::TryAgainLater, "the relay is full");
         return;
     }
-    auto opened = redis_.command({"EVAL", kOpen, "2", kRoomCounter, kOpenRooms, client.deviceId, node_, kRoomTtlSeconds,
-                                  newRejoinKey().substr(0, 6)});
+    auto opened = redis_.eval(kOpen, {kRoomCounter, kOpenRooms},
+                              {client.deviceId, node_, kRoomTtlSeconds, newRejoinKey().substr(0, 6)});
     if (!opened || opened->kind != Reply::Kind::Text) return busy(id, "a JoinRoom");
     Room& room = rooms_[opened->text];
     room.id = opened->text;
@@ -279,8 +281,8 @@ void ClusterRelay::sendRoomStart(const Room& room, int seat, const std::string& 
 
 void ClusterRelay::rejoin(ConnectionId id, Client& client, const std::string& roomId, const std::string& key,
                           uint64_t lastSeq) {
-    auto taken = redis_.command({"EVAL", kTakeSeat, "2", roomKey(roomId), logKey(roomId), node_, client.deviceId, key,
-                                 kRoomTtlSeconds});
+    auto taken =
+        redis_.eval(kTakeSeat, {roomKey(roomId), logKey(roomId)}, {node_, client.deviceId, key, kRoomTtlSeconds});
     if (!taken || taken->kind == Reply::Kind::Error) return busy(id, "a return to room " + roomId);
     if (taken->kind == Reply::Kind::Integer && taken->integer == 0)
         return refuse(id, relay_close::NoSuchRoom, "no room " + roomId);
@@ -344,9 +346,9 @@ void ClusterRelay::relayMessage(ConnectionId id, Client& client, Json& message) 
     const std::string text = message.dump(-1, ' ', false, Json::error_handler_t::replace);
     const std::string tail = "\"seq\":0}";
     if (text.size() < tail.size() || text.compare(text.size() - tail.size(), tail.size(), tail) != 0) return;
-    auto seq = redis_.command({"EVAL", kRelay, "2", roomKey(room.id), logKey(room.id), std::to_string(client.seat),
-                               text.substr(0, text.size() - 2), "}", std::to_string(options_.maxLogBytes),
-                               kRoomTtlSeconds});
+    auto seq = redis_.eval(kRelay, {roomKey(room.id), logKey(room.id)},
+                           {std::to_string(client.seat), text.substr(0, text.size() - 2), "}",
+                            std::to_string(options_.maxLogBytes), kRoomTtlSeconds});
     if (!isInteger(seq)) return busy(id, "a message");
     if (seq->integer == -1) return refuse(id, relay_close::LogFull, "room " + room.id + " has too long a log");
     if (seq->integer == -2) return refuse(id, relay_close::NoSuchRoom, "no room " + room.id);
@@ -370,7 +372,7 @@ void ClusterRelay::published(const std::string& channel, const std::string& text
             Seat& seat = room.seats[t];
             if (seat.connection == 0 || !room.complete) continue;
             if (seq > seat.delivered + 1) return catchUp(room);  // something was missed: read the log
-            if (seq <= seat.delivered) continue;               // seen already
+            if (seq <= seat.delivered) continue;                 // seen already
             seat.delivered = seq;
             if (t != s) server_.send(seat.connection, message);
         }
@@ -449,7 +451,7 @@ void ClusterRelay::closed(ConnectionId id, const WebSocketServer::CloseInfo& inf
     seat.connection = 0;
     const uint64_t epoch = seat.epoch;
     if (!room.complete) {
-        auto cancelled = redis_.command({"EVAL", kCancelOpen, "2", roomKey(room.id), kOpenRooms, room.id});
+        auto cancelled = redis_.eval(kCancelOpen, {roomKey(room.id), kOpenRooms}, {room.id});
         if (!isInteger(cancelled) || cancelled->integer == 1) {
             note("room " + room.id + " closed: " + name + " left before a second player came (" + why + ")");
             return leaveLocally(room, s);
@@ -466,15 +468,15 @@ void ClusterRelay::closed(ConnectionId id, const WebSocketServer::CloseInfo& inf
 }
 
 void ClusterRelay::seatAway(Room& room, int s, uint64_t epoch, const std::string& name, const std::string& why) {
-    redis_.command({"EVAL", kAway, "1", roomKey(room.id), std::to_string(s), std::to_string(epoch)});
+    redis_.eval(kAway, {roomKey(room.id)}, {std::to_string(s), std::to_string(epoch)});
     note("room " + room.id + ": " + name + " dropped (" + why + "); its seat is kept for " +
          seconds(options_.roomKeep));
     server_.after(options_.roomKeep, [this, roomId = room.id, s, epoch] { seatGone(roomId, s, epoch, true); });
 }
 
 void ClusterRelay::seatGone(const std::string& roomId, int s, uint64_t epoch, bool onlyIfAway) {
-    auto gone = redis_.command({"EVAL", kGone, "2", roomKey(roomId), logKey(roomId), std::to_string(s),
-                                std::to_string(epoch), onlyIfAway ? "1" : "0"});
+    auto gone = redis_.eval(kGone, {roomKey(roomId), logKey(roomId)},
+                            {std::to_string(s), std::to_string(epoch), onlyIfAway ? "1" : "0"});
     if (!isInteger(gone) || gone->integer == 0) return;
     if (onlyIfAway) note("room " + roomId + ": seat " + std::to_string(s) + " did not come back in time");
     if (gone->integer >= 2)

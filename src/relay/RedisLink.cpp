@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kTimeLimit = 1s;     // to connect, and for one command's answer
+constexpr auto kTimeLimit = 1s;      // to connect, and for one command's answer
 constexpr auto kRetryPause = 250ms;  // between tries while Redis is away
 
 timeval toTimeval(std::chrono::microseconds t) {
@@ -25,7 +25,10 @@ RedisLink::Reply convert(const redisReply* r) {
     RedisLink::Reply out;
     if (!r) return out;
     switch (r->type) {
-        case REDIS_REPLY_INTEGER: out.kind = RedisLink::Reply::Kind::Integer; out.integer = r->integer; break;
+        case REDIS_REPLY_INTEGER:
+            out.kind = RedisLink::Reply::Kind::Integer;
+            out.integer = r->integer;
+            break;
         case REDIS_REPLY_STRING:
         case REDIS_REPLY_STATUS:
             out.kind = RedisLink::Reply::Kind::Text;
@@ -120,16 +123,40 @@ std::optional<RedisLink::Reply> RedisLink::command(const std::vector<std::string
         argv.push_back(a.data());
         lengths.push_back(a.size());
     }
-    auto* r = static_cast<redisReply*>(redisCommandArgv(commands_, static_cast<int>(argv.size()), argv.data(),
-                                                        lengths.data()));
+    auto* r = static_cast<redisReply*>(
+        redisCommandArgv(commands_, static_cast<int>(argv.size()), argv.data(), lengths.data()));
     if (!r) {
         lost(commands_->errstr);
         return std::nullopt;
     }
     Reply out = convert(r);
     freeReplyObject(r);
-    if (out.kind == Reply::Kind::Error) warn("Redis answered " + args.front() + " with: " + out.text);
+    if (out.kind == Reply::Kind::Error && out.text.rfind("NOSCRIPT", 0) != 0)
+        warn("Redis answered " + args.front() + " with: " + out.text);
     return out;
+}
+
+std::optional<RedisLink::Reply> RedisLink::eval(const char* script, const std::vector<std::string>& keys,
+                                                const std::vector<std::string>& args) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto digest = digests_.find(script);
+        if (digest == digests_.end()) {
+            auto loaded = command({"SCRIPT", "LOAD", script});
+            if (!loaded || loaded->kind != Reply::Kind::Text) return loaded;
+            digest = digests_.emplace(script, loaded->text).first;
+        }
+        std::vector<std::string> argv = {"EVALSHA", digest->second, std::to_string(keys.size())};
+        argv.insert(argv.end(), keys.begin(), keys.end());
+        argv.insert(argv.end(), args.begin(), args.end());
+        auto r = command(argv);
+        // A Redis that restarted has forgotten its scripts: load it again.
+        if (r && r->kind == Reply::Kind::Error && r->text.rfind("NOSCRIPT", 0) == 0) {
+            digests_.erase(script);
+            continue;
+        }
+        return r;
+    }
+    return std::nullopt;
 }
 
 void RedisLink::subscribe(const std::string& channel) {

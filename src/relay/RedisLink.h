@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ public:
     std::string connect();
     // Runs one command; nothing when Redis cannot be reached (the connection is tried again).
     std::optional<Reply> command(const std::vector<std::string>& args);
+    // Runs a Lua script (kept by Redis after its first use, so that only its digest travels):
+    // "EVALSHA digest numkeys keys... args...".
+    std::optional<Reply> eval(const char* script, const std::vector<std::string>& keys,
+                              const std::vector<std::string>& args);
     // Whether the command connection is up.
     bool up() const { return commands_ != nullptr; }
     const std::string& address() const { return address_; }
@@ -72,6 +77,7 @@ private:
     redisContext* commands_ = nullptr;
     redisContext* listener_ = nullptr;
     std::set<std::string> channels_;
+    std::map<const char*, std::string> digests_;  // by script text
     std::chrono::steady_clock::time_point lastTry_{};
     bool retrying_ = false;
     bool reportedDown_ = false;

@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
         }
         // The node's name: where it listens and a random part, so that a node started again on
         // the same port is not taken for the one that died.
-        const std::string name = bind + ":" + std::to_string(server.port()) + "-" + relay_text::newRejoinKey().substr(0, 8);
+        const std::string name =
+            bind + ":" + std::to_string(server.port()) + "-" + relay_text::newRejoinKey().substr(0, 8);
         node = std::make_unique<ClusterRelay>(server, *redis, options, name);
         relay_text::note("node " + name + " joined the cluster at Redis " + redis->address());
     }
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
     std::printf("listening on %u\n", static_cast<unsigned>(server.port()));
     std::fflush(stdout);
     server.run();
-    std::fprintf(stderr, "gridwar-relay: stopped with %zu room(s) open\n", alone ? alone->roomCount() : node->roomCount());
+    std::fprintf(stderr, "gridwar-relay: stopped with %zu room(s) open\n",
+                 alone ? alone->roomCount() : node->roomCount());
     return 0;
 }
