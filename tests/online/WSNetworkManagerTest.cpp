@@ -41,7 +41,9 @@ TEST(WSNetworkManagerTest, EncodesMessagesCompactlyInOrderWithUuidAndTypeLast) {
     net.setDeviceId("dev-1");
     const EncoderCase cases[] = {
         {"a room request has no members of its own", MT::JoinRoom, {}, R"({"uuid":"dev-1","type":"JoinRoom"})"},
-        {"the first round end of two sides", MT::RoundEnd, {{"round", 2}, {"turn", 1}},
+        {"the first round end of two sides",
+         MT::RoundEnd,
+         {{"round", 2}, {"turn", 1}},
          R"({"round":2,"turn":1,"uuid":"dev-1","type":"RoundEnd"})"},
         {"an attack without a target actor",
          MT::Attack,
@@ -50,16 +52,22 @@ TEST(WSNetworkManagerTest, EncodesMessagesCompactlyInOrderWithUuidAndTypeLast) {
           {"path", NetList{Vector3Int{1, 0, 0}, Vector3Int{0, 0, 0}}},
           {"pos", Vector3Int{1, -2, 0}}},
          R"({"warActor":"100013:2","target":"","path":["1,0,0","0,0,0"],"pos":"1,-2,0","uuid":"dev-1","type":"Attack"})"},
-        {"a purchase", MT::BuildActor, {{"warActor", "110002:6"}, {"target", "100004"}, {"pos", Vector3Int{-3, -2, 0}}},
+        {"a purchase",
+         MT::BuildActor,
+         {{"warActor", "110002:6"}, {"target", "100004"}, {"pos", Vector3Int{-3, -2, 0}}},
          R"({"warActor":"110002:6","target":"100004","pos":"-3,-2,0","uuid":"dev-1","type":"BuildActor"})"},
         {"numbers, floats, bools, texts, lists and maps",
          MT::GameOver,
          {{"i", -7}, {"f", 0.5f}, {"d", 0.25}, {"b", true}, {"s", "a\"b\\c"}, {"m", NetMap{{"x", NetList{1, false}}}}},
          R"({"i":-7,"f":0.5,"d":0.25,"b":true,"s":"a\"b\\c","m":{"x":[1,false]},"uuid":"dev-1","type":"GameOver"})"},
-        {"a single float is widened to double", MT::Wait, {{"f", 0.1f}},
+        {"a single float is widened to double",
+         MT::Wait,
+         {{"f", 0.1f}},
          R"({"f":0.10000000149011612,"uuid":"dev-1","type":"Wait"})"},
-        {"given uuid and type members are replaced and moved last", MT::Skill,
-         {{"type", "Wait"}, {"a", 1}, {"uuid", "someone-else"}}, R"({"a":1,"uuid":"dev-1","type":"Skill"})"},
+        {"given uuid and type members are replaced and moved last",
+         MT::Skill,
+         {{"type", "Wait"}, {"a", 1}, {"uuid", "someone-else"}},
+         R"({"a":1,"uuid":"dev-1","type":"Skill"})"},
     };
     for (const auto& c : cases) EXPECT_EQ(net.getJsonStr(c.type, c.params), c.expected) << c.name;
 }
@@ -89,6 +97,14 @@ TEST(WSNetworkManagerTest, TheEndpointIsASettingUnlessGiven) {
     EXPECT_EQ(e.host, "relay.local");
     EXPECT_EQ(e.port, "1357");
     EXPECT_EQ(e.target, "/play");
+    // Several relays of one cluster, separated by commas; every one of them must be usable.
+    std::vector<WebSocketClient::Endpoint> list;
+    ASSERT_TRUE(WebSocketClient::parseUrls("ws://a:1,ws://b:2/x", list, why));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].host, "b");
+    EXPECT_EQ(list[1].target, "/x");
+    for (const char* bad : {"ws://a:1,", "ws://a:1,http://b:2", ",ws://a:1"})
+        EXPECT_FALSE(WebSocketClient::parseUrls(bad, list, why)) << bad;
 }
 
 // A WebSocket server on a free loopback port, one connection at a time. It answers a room
@@ -231,9 +247,10 @@ TEST(WSNetworkManagerTest, MessagesBuiltWhileOpeningAreSentOnceOpenAndAfterADrop
     net.send(MT::Wait, {{"warActor", "100013:2"}});
     ASSERT_TRUE(pumpUntil([&] { return got.size() == 4; }));
     ASSERT_EQ(server.received().size(), 2u);
-    EXPECT_EQ(server.received()[1],
-              (std::vector<std::string>{R"({"roomId":"room7","rejoinKey":"k7","seq":1,"uuid":"dev-1","type":"JoinRoom"})",
-                                        R"({"warActor":"100013:2","uuid":"dev-1","type":"Wait"})"}));
+    EXPECT_EQ(
+        server.received()[1],
+        (std::vector<std::string>{R"({"roomId":"room7","rejoinKey":"k7","seq":1,"uuid":"dev-1","type":"JoinRoom"})",
+                                  R"({"warActor":"100013:2","uuid":"dev-1","type":"Wait"})"}));
     EXPECT_EQ(net.lastSeq(), 2);
     EXPECT_EQ(got.back(), R"({"seq":2,"type":"Wait","uuid":"dev-2","warActor":"100013:2"})");
     EXPECT_TRUE(Log::capturedContains("WS sending again 1 message(s) the relay did not get"));
@@ -249,6 +266,33 @@ TEST(WSNetworkManagerTest, MessagesBuiltWhileOpeningAreSentOnceOpenAndAfterADrop
     EXPECT_EQ(net.state(), WSNetworkManager::ConnState::Closed);
     EXPECT_EQ(server.received().size(), 2u);
     (void)Log::stopCapture();
+    WSNetworkManager::resetInstance();
+}
+
+TEST(WSNetworkManagerTest, AListOfRelaysIsTriedInTurnUntilOneAnswers) {
+    resetProcessState();
+    Log::setQuiet(true);
+    int deadPort = 0;
+    {
+        boost::asio::io_context io;
+        boost::asio::ip::tcp::acceptor closed(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+        deadPort = closed.local_endpoint().port();
+    }
+    TestServer server;
+    auto& net = WSNetworkManager::instance();
+    net.setDeviceId("dev-1");
+    net.setEndpoint("ws://127.0.0.1:" + std::to_string(deadPort) + ",ws://127.0.0.1:" + std::to_string(server.port()));
+    std::vector<std::string> got;
+    net.onReceived = [&got](const std::string& text) { got.push_back(text); };
+    net.connect();
+    net.send(MT::JoinRoom);
+    // The first relay does not answer; the room request waits and goes to the second.
+    ASSERT_TRUE(pumpUntil([&] { return got.size() == 1; }));
+    EXPECT_EQ(net.roomId(), "room7");
+    ASSERT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(server.received()[0], (std::vector<std::string>{R"({"uuid":"dev-1","type":"JoinRoom"})"}));
+    net.close();
+    ASSERT_TRUE(pumpUntil([&] { return net.state() == WSNetworkManager::ConnState::Closed; }));
     WSNetworkManager::resetInstance();
 }
 

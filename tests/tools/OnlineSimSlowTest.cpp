@@ -156,9 +156,9 @@ void playInStep(const std::string& server, int level, int seed) {
         auto client = [&](const char* id) {
             const std::string dump = simTempPath(std::string("online_") + id + "_" + std::to_string(seed) + ".json");
             return std::async(std::launch::async, [=] {
-                SimResult r = runSim("online --server " + server + " --level " + std::to_string(level) +
-                                     " --seed " + std::to_string(seed) +
-                                     " --check --device-id " + id + " --wait 120 --dump " + dump);
+                SimResult r =
+                    runSim("online --server " + server + " --level " + std::to_string(level) + " --seed " +
+                           std::to_string(seed) + " --check --device-id " + id + " --wait 120 --dump " + dump);
                 return std::make_pair(r, dump);
             });
         };
@@ -302,8 +302,8 @@ struct Cluster {
     bool up() const { return redis.up() && nodes[0]->port() != 0 && nodes[1]->port() != 0; }
     // "ws://first,ws://other".
     std::string servers(int first) const {
-        return "ws://127.0.0.1:" + std::to_string(nodes[first]->port()) + ",ws://127.0.0.1:" +
-               std::to_string(nodes[1 - first]->port());
+        return "ws://127.0.0.1:" + std::to_string(nodes[first]->port()) +
+               ",ws://127.0.0.1:" + std::to_string(nodes[1 - first]->port());
     }
     // The length of the (one) room's log in Redis; 0 while there is none.
     long logLength() const {
