@@ -41,9 +41,7 @@ TEST(WSNetworkManagerTest, EncodesMessagesCompactlyInOrderWithUuidAndTypeLast) {
     net.setDeviceId("dev-1");
     const EncoderCase cases[] = {
         {"a room request has no members of its own", MT::JoinRoom, {}, R"({"uuid":"dev-1","type":"JoinRoom"})"},
-        {"the first round end of two sides",
-         MT::RoundEnd,
-         {{"round", 2}, {"turn", 1}},
+        {"the first round end of two sides", MT::RoundEnd, {{"round", 2}, {"turn", 1}},
          R"({"round":2,"turn":1,"uuid":"dev-1","type":"RoundEnd"})"},
         {"an attack without a target actor",
          MT::Attack,
@@ -52,22 +50,16 @@ TEST(WSNetworkManagerTest, EncodesMessagesCompactlyInOrderWithUuidAndTypeLast) {
           {"path", NetList{Vector3Int{1, 0, 0}, Vector3Int{0, 0, 0}}},
           {"pos", Vector3Int{1, -2, 0}}},
          R"({"warActor":"100013:2","target":"","path":["1,0,0","0,0,0"],"pos":"1,-2,0","uuid":"dev-1","type":"Attack"})"},
-        {"a purchase",
-         MT::BuildActor,
-         {{"warActor", "110002:6"}, {"target", "100004"}, {"pos", Vector3Int{-3, -2, 0}}},
+        {"a purchase", MT::BuildActor, {{"warActor", "110002:6"}, {"target", "100004"}, {"pos", Vector3Int{-3, -2, 0}}},
          R"({"warActor":"110002:6","target":"100004","pos":"-3,-2,0","uuid":"dev-1","type":"BuildActor"})"},
         {"numbers, floats, bools, texts, lists and maps",
          MT::GameOver,
          {{"i", -7}, {"f", 0.5f}, {"d", 0.25}, {"b", true}, {"s", "a\"b\\c"}, {"m", NetMap{{"x", NetList{1, false}}}}},
          R"({"i":-7,"f":0.5,"d":0.25,"b":true,"s":"a\"b\\c","m":{"x":[1,false]},"uuid":"dev-1","type":"GameOver"})"},
-        {"a single float is widened to double",
-         MT::Wait,
-         {{"f", 0.1f}},
+        {"a single float is widened to double", MT::Wait, {{"f", 0.1f}},
          R"({"f":0.10000000149011612,"uuid":"dev-1","type":"Wait"})"},
-        {"given uuid and type members are replaced and moved last",
-         MT::Skill,
-         {{"type", "Wait"}, {"a", 1}, {"uuid", "someone-else"}},
-         R"({"a":1,"uuid":"dev-1","type":"Skill"})"},
+        {"given uuid and type members are replaced and moved last", MT::Skill,
+         {{"type", "Wait"}, {"a", 1}, {"uuid", "someone-else"}}, R"({"a":1,"uuid":"dev-1","type":"Skill"})"},
     };
     for (const auto& c : cases) EXPECT_EQ(net.getJsonStr(c.type, c.params), c.expected) << c.name;
 }

@@ -156,9 +156,9 @@ void playInStep(const std::string& server, int level, int seed) {
         auto client = [&](const char* id) {
             const std::string dump = simTempPath(std::string("online_") + id + "_" + std::to_string(seed) + ".json");
             return std::async(std::launch::async, [=] {
-                SimResult r =
-                    runSim("online --server " + server + " --level " + std::to_string(level) + " --seed " +
-                           std::to_string(seed) + " --check --device-id " + id + " --wait 120 --dump " + dump);
+                SimResult r = runSim("online --server " + server + " --level " + std::to_string(level) +
+                                     " --seed " + std::to_string(seed) +
+                                     " --check --device-id " + id + " --wait 120 --dump " + dump);
                 return std::make_pair(r, dump);
             });
         };
