@@ -239,10 +239,9 @@ TEST(WSNetworkManagerTest, MessagesBuiltWhileOpeningAreSentOnceOpenAndAfterADrop
     net.send(MT::Wait, {{"warActor", "100013:2"}});
     ASSERT_TRUE(pumpUntil([&] { return got.size() == 4; }));
     ASSERT_EQ(server.received().size(), 2u);
-    EXPECT_EQ(
-        server.received()[1],
-        (std::vector<std::string>{R"({"roomId":"room7","rejoinKey":"k7","seq":1,"uuid":"dev-1","type":"JoinRoom"})",
-                                  R"({"warActor":"100013:2","uuid":"dev-1","type":"Wait"})"}));
+    EXPECT_EQ(server.received()[1],
+              (std::vector<std::string>{R"({"roomId":"room7","rejoinKey":"k7","seq":1,"uuid":"dev-1","type":"JoinRoom"})",
+                                        R"({"warActor":"100013:2","uuid":"dev-1","type":"Wait"})"}));
     EXPECT_EQ(net.lastSeq(), 2);
     EXPECT_EQ(got.back(), R"({"seq":2,"type":"Wait","uuid":"dev-2","warActor":"100013:2"})");
     EXPECT_TRUE(Log::capturedContains("WS sending again 1 message(s) the relay did not get"));
