@@ -35,9 +35,9 @@ for _, id in ipairs(ids) do
     if r[1] and r[3] == '0' then redis.call('DEL', h, h .. ':log') end
   elseif r[1] ~= ARGV[1] then
     redis.call('LREM', KEYS[1], 1, id)
-    redis.call('HSET', h, 'dev1', ARGV[1], 'key1', ARGV[2], 'key0', ARGV[3], 'state1', 'c', 'epoch1', '1',
-               'node1', ARGV[4], 'sent1', '0', 'complete', '1')
-    redis.call('EXPIRE', h, ARGV[5])
+    redis.call('HSET', h, 'dev1', ARGV[1], 'key1', redis.sha1hex(ARGV[2]), 'state1', 'c', 'epoch1', '1',
+               'node1', ARGV[3], 'sent1', '0', 'complete', '1')
+    redis.call('EXPIRE', h, ARGV[4])
     redis.call('PUBLISH', h, 'j')
     return {id, r[1]}
   end
@@ -68,6 +68,13 @@ end
 return 0
 )";
 
+// Keeps the digest of a seat's rejoin key (the key itself is known only to the member and,
+// while it hands it over, to the member's node).
+const char* kSetKey = R"(
+redis.call('HSET', KEYS[1], 'key' .. ARGV[1], redis.sha1hex(ARGV[2]))
+return 1
+)";
+
 // A member comes back with its device id and rejoin key: {seat, epoch, its messages in the
 // log, the log's length, the other seat's state, device 0, device 1}; 0 when there is no such
 // complete room, -1 when no seat of it is this member's.
@@ -75,7 +82,7 @@ const char* kTakeSeat = R"(
 if redis.call('HGET', KEYS[1], 'complete') ~= '1' then return 0 end
 for s = 0, 1 do
   local r = redis.call('HMGET', KEYS[1], 'dev' .. s, 'key' .. s, 'state' .. s)
-  if r[1] == ARGV[2] and r[2] == ARGV[3] and r[3] ~= 'g' then
+  if r[1] == ARGV[2] and r[2] == redis.sha1hex(ARGV[3]) and r[3] ~= 'g' then
     local e = redis.call('HINCRBY', KEYS[1], 'epoch' .. s, 1)
     redis.call('HSET', KEYS[1], 'state' .. s, 'c', 'node' .. s, ARGV[1])
     redis.call('EXPIRE', KEYS[1], ARGV[4])
@@ -223,8 +230,8 @@ void ClusterRelay::join(ConnectionId id, Client& client, const Json& message) {
 }
 
 void ClusterRelay::match(ConnectionId id, Client& client) {
-    const std::string key0 = newRejoinKey(), key1 = newRejoinKey();
-    auto found = redis_.eval(kMatch, {kOpenRooms}, {client.deviceId, key1, key0, node_, kRoomTtlSeconds});
+    const std::string key1 = newRejoinKey();
+    auto found = redis_.eval(kMatch, {kOpenRooms}, {client.deviceId, key1, node_, kRoomTtlSeconds});
     if (!found || found->kind == Reply::Kind::Error) return busy(id, "a JoinRoom");
     if (found->kind == Reply::Kind::Array && found->items.size() == 2) {
         const std::string roomId = found->items[0].text;
@@ -241,7 +248,7 @@ void ClusterRelay::match(ConnectionId id, Client& client) {
              who(id) + " plays 1");
         if (firstHere && !room.complete) {
             room.complete = true;
-            sendRoomStart(room, 0, key0);
+            handOutKey(room, 0);
         }
         room.complete = true;
         sendRoomStart(room, 1, key1);
@@ -394,9 +401,19 @@ void ClusterRelay::published(const std::string& channel, const std::string& text
     }
 }
 
+void ClusterRelay::handOutKey(Room& room, int seat) {
+    // Redis keeps only the key's digest: whoever reads the registry cannot take the seat.
+    const std::string key = newRejoinKey();
+    auto kept = redis_.eval(kSetKey, {roomKey(room.id)}, {std::to_string(seat), key});
+    if (!isInteger(kept))
+        warn("room " + room.id + ": the rejoin key of seat " + std::to_string(seat) +
+             " could not be kept; that member cannot come back");
+    sendRoomStart(room, seat, key);
+}
+
 void ClusterRelay::catchUp(Room& room) {
-    auto state = redis_.command({"HMGET", roomKey(room.id), "complete", "dev0", "dev1", "key0"});
-    if (!state || state->kind != Reply::Kind::Array || state->items.size() != 4) return;
+    auto state = redis_.command({"HMGET", roomKey(room.id), "complete", "dev0", "dev1"});
+    if (!state || state->kind != Reply::Kind::Array || state->items.size() != 3) return;
     const auto& f = state->items;
     if (f[0].isNil()) {
         // Redis lost the room (it restarted with nothing kept): its members here are told so.
@@ -415,7 +432,7 @@ void ClusterRelay::catchUp(Room& room) {
         if (room.seats[0].connection != 0) {
             note("room " + room.id + " complete: " + who(room.seats[0].connection) + " plays 0, device " +
                  room.devices[1] + " plays 1");
-            sendRoomStart(room, 0, f[3].text);
+            handOutKey(room, 0);
         }
     }
     if (!room.complete) return;

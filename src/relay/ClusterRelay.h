@@ -7,8 +7,9 @@
 // What Redis holds (every key under "gw:"):
 //   gw:rooms:next       the last room id handed out
 //   gw:open             the rooms waiting for a second player, oldest first
-//   gw:room:ID          the room: per seat s (0, 1) "dev<s>" its device id, "key<s>" its rejoin
-//                       key, "state<s>" (c connected, a away, g gone), "epoch<s>" (counts the
+//   gw:room:ID          the room: per seat s (0, 1) "dev<s>" its device id, "key<s>" the
+//                       SHA-1 digest of its rejoin key (the key itself is never stored),
+//                       "state<s>" (c connected, a away, g gone), "epoch<s>" (counts the
 //                       connections that took the seat), "node<s>" the node of the latest one,
 //                       "sent<s>" its messages in the log; "complete" (0 or 1), "bytes" (the
 //                       log's length)
@@ -82,6 +83,8 @@ private:
     void rejoin(ConnectionId id, Client& client, const std::string& roomId, const std::string& key, uint64_t lastSeq);
     void relayMessage(ConnectionId id, Client& client, Json& message);
     void sendRoomStart(const Room& room, int seat, const std::string& rejoinKey);
+    // A new rejoin key for the seat's member here: its digest goes to Redis, the key to the member.
+    void handOutKey(Room& room, int seat);
     void seatAway(Room& room, int seat, uint64_t epoch, const std::string& name, const std::string& why);
     void seatGone(const std::string& roomId, int seat, uint64_t epoch, bool onlyIfAway);
     void leaveLocally(Room& room, int seat);

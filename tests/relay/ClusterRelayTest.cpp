@@ -96,6 +96,12 @@ TEST_F(ClusterRelayTest, MembersOnTwoNodesShareOneRoomAndOneOrder) {
     EXPECT_NE(redis_.cli("HGET " + key + " node0").find(":" + std::to_string(node(0).port()) + "-"), std::string::npos);
     EXPECT_NE(redis_.cli("HGET " + key + " node1").find(":" + std::to_string(node(1).port()) + "-"), std::string::npos);
     EXPECT_EQ(redis_.cli("LLEN " + key + ":log"), std::to_string(2 + 2 * kEach));
+    // The rejoin keys are secrets of the members: Redis keeps only their digests.
+    for (const auto& [seat, join] : {std::pair{"0", &p.joinA}, std::pair{"1", &p.joinB}}) {
+        const std::string kept = redis_.cli("HGET " + key + " key" + seat);
+        EXPECT_EQ(kept.size(), 40u) << kept;
+        EXPECT_EQ(kept.find((*join)["rejoinKey"].get<std::string>()), std::string::npos);
+    }
 
     // One who leaves is reported to the other across the nodes; the room is gone with both.
     p.a->leave();
