@@ -1,9 +1,11 @@
 // Relay nodes of one cluster: two relay programs sharing one Redis server, both started by the
 // test on free loopback ports. The members of a room may sit on different nodes; messages keep
 // one order and one "seq"; a member whose node dies comes back on the other and gets what it
-// missed; a node outlives its Redis server going away.
+// missed; a node outlives its Redis server going away, and a room outlives a Redis restart when
+// Redis kept its data.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,13 +24,15 @@ bool logShows(const RelayProcess& relay, const std::string& text) { return relay
 class ClusterRelayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(redis_.up()) << "redis-server did not start";
+        if (!keepIn_.empty()) redisKeeping_ = std::make_unique<RedisProcess>(0, keepIn_);
+        ASSERT_TRUE(redis().up()) << "redis-server did not start";
         for (auto& node : nodes_) {
-            node = std::make_unique<RelayProcess>(std::vector<std::string>{"--redis", redis_.url()});
+            node = std::make_unique<RelayProcess>(std::vector<std::string>{"--redis", redis().url()});
             ASSERT_NE(node->port(), 0) << node->log();
         }
     }
     RelayProcess& node(int i) { return *nodes_[i]; }
+    RedisProcess& redis() { return redisKeeping_ ? *redisKeeping_ : redis_; }
 
     // A on node 0 opens the room, B on node 1 completes it; both got JoinRoom and RoundBegin.
     struct Pair {
@@ -48,7 +52,23 @@ protected:
     }
 
     RedisProcess redis_;
+    std::string keepIn_;  // a folder: a Redis server that keeps its data there is used instead
+    std::unique_ptr<RedisProcess> redisKeeping_;
     std::unique_ptr<RelayProcess> nodes_[2];
+};
+
+// The same, with a Redis server that writes every change to disk before it answers.
+class KeepingClusterRelayTest : public ClusterRelayTest {
+protected:
+    KeepingClusterRelayTest() {
+        keepIn_ = std::filesystem::temp_directory_path() / ("gridwar-redis-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(keepIn_);
+    }
+    ~KeepingClusterRelayTest() override {
+        redisKeeping_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(keepIn_, ignored);
+    }
 };
 
 TEST_F(ClusterRelayTest, MembersOnTwoNodesShareOneRoomAndOneOrder) {
@@ -92,13 +112,13 @@ TEST_F(ClusterRelayTest, MembersOnTwoNodesShareOneRoomAndOneOrder) {
 
     // The room's registry: who sits where, on which node, and the whole log.
     const std::string key = "gw:room:" + room;
-    EXPECT_EQ(redis_.cli("HGET " + key + " dev1"), "deviceB");
-    EXPECT_NE(redis_.cli("HGET " + key + " node0").find(":" + std::to_string(node(0).port()) + "-"), std::string::npos);
-    EXPECT_NE(redis_.cli("HGET " + key + " node1").find(":" + std::to_string(node(1).port()) + "-"), std::string::npos);
-    EXPECT_EQ(redis_.cli("LLEN " + key + ":log"), std::to_string(2 + 2 * kEach));
+    EXPECT_EQ(redis().cli("HGET " + key + " dev1"), "deviceB");
+    EXPECT_NE(redis().cli("HGET " + key + " node0").find(":" + std::to_string(node(0).port()) + "-"), std::string::npos);
+    EXPECT_NE(redis().cli("HGET " + key + " node1").find(":" + std::to_string(node(1).port()) + "-"), std::string::npos);
+    EXPECT_EQ(redis().cli("LLEN " + key + ":log"), std::to_string(2 + 2 * kEach));
     // The rejoin keys are secrets of the members: Redis keeps only their digests.
     for (const auto& [seat, join] : {std::pair{"0", &p.joinA}, std::pair{"1", &p.joinB}}) {
-        const std::string kept = redis_.cli("HGET " + key + " key" + seat);
+        const std::string kept = redis().cli("HGET " + key + " key" + seat);
         EXPECT_EQ(kept.size(), 40u) << kept;
         EXPECT_EQ(kept.find((*join)["rejoinKey"].get<std::string>()), std::string::npos);
     }
@@ -110,7 +130,7 @@ TEST_F(ClusterRelayTest, MembersOnTwoNodesShareOneRoomAndOneOrder) {
     EXPECT_EQ(left.value("uuid", ""), "deviceA");
     p.b->leave();
     EXPECT_TRUE(logShows(node(1), "room " + room + " closed: 52 message(s) relayed")) << node(1).log();
-    EXPECT_EQ(redis_.cli("EXISTS " + key), "0");
+    EXPECT_EQ(redis().cli("EXISTS " + key), "0");
 }
 
 TEST_F(ClusterRelayTest, AMemberWhoseNodeDiesComesBackOnTheOtherWithWhatItMissed) {
@@ -172,8 +192,8 @@ TEST_F(ClusterRelayTest, NodesComeBackWhenRedisRestarts) {
     EXPECT_EQ(p.b->read().json().value("seq", 0), 1);
 
     // The test's Redis keeps nothing on disk: restarted, it has forgotten the room.
-    redis_.restart();
-    ASSERT_TRUE(redis_.up());
+    redis().restart();
+    ASSERT_TRUE(redis().up());
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(node(i).waitForLog("is back", 5s)) << node(i).log();
     p.a->sendJson(waitCommand("100004:3", "deviceA"));
     EXPECT_EQ(p.a->readUntilClosed(), 4004);
@@ -184,6 +204,23 @@ TEST_F(ClusterRelayTest, NodesComeBackWhenRedisRestarts) {
     const Json got = again.a->read().json();
     EXPECT_EQ(got.value("uuid", ""), "deviceD");
     EXPECT_EQ(got.value("seq", 0), 1);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(node(i).stop(), 0) << node(i).log();
+}
+
+TEST_F(KeepingClusterRelayTest, ARoomOutlivesARedisRestartThatKeptItsData) {
+    Pair p = pairAcrossNodes("deviceA", "deviceB");
+    p.a->sendJson(waitCommand("100004:3", "deviceA"));
+    EXPECT_EQ(p.b->read().json().value("seq", 0), 1);
+    redis().restart();
+    ASSERT_TRUE(redis().up());
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(node(i).waitForLog("is back", 5s)) << node(i).log();
+    // The room, its log and both members' places are still there: play goes on across the nodes.
+    p.b->sendJson(waitCommand("200001:1", "deviceB"));
+    const Json got = p.a->read().json();
+    EXPECT_EQ(got.value("uuid", ""), "deviceB");
+    EXPECT_EQ(got.value("seq", 0), 2);
+    p.a->sendJson(waitCommand("100004:3", "deviceA"));
+    EXPECT_EQ(p.b->read().json().value("seq", 0), 3);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(node(i).stop(), 0) << node(i).log();
 }
 

@@ -1,6 +1,8 @@
 // A Redis server as a test starts it: redis-server on a free port of 127.0.0.1, keeping nothing
-// on disk (no snapshots, no append-only file), so a restart starts it empty. Stopped (SIGTERM,
-// SIGKILL after five seconds) when the object goes. Every wait is bounded.
+// on disk (no snapshots, no append-only file), so a restart starts it empty; or, given a folder,
+// writing every change to an append-only file there before answering (appendfsync always), so a
+// restart keeps everything. Stopped (SIGTERM, SIGKILL after five seconds) when the object goes.
+// Every wait is bounded.
 #pragma once
 
 #include <netinet/in.h>
@@ -19,7 +21,10 @@ namespace gw::test {
 class RedisProcess {
 public:
     // Starts it on the given port, or on a free one.
-    explicit RedisProcess(uint16_t port = 0) : port_(port ? port : freePort()) { start(); }
+    explicit RedisProcess(uint16_t port = 0, std::string keepIn = {})
+        : port_(port ? port : freePort()), keepIn_(std::move(keepIn)) {
+        start();
+    }
     ~RedisProcess() { stop(); }
 
     // Whether it answers (it was started and has not been stopped).
@@ -94,8 +99,13 @@ private:
         pid_ = ::fork();
         if (pid_ == 0) {
             std::freopen("/dev/null", "w", stdout);
-            ::execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--save", "",
-                     "--appendonly", "no", "--protected-mode", "yes", static_cast<char*>(nullptr));
+            if (keepIn_.empty())
+                ::execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--save", "",
+                         "--appendonly", "no", static_cast<char*>(nullptr));
+            else
+                ::execlp("redis-server", "redis-server", "--port", port.c_str(), "--bind", "127.0.0.1", "--save", "",
+                         "--appendonly", "yes", "--appendfsync", "always", "--dir", keepIn_.c_str(),
+                         static_cast<char*>(nullptr));
             ::_exit(127);
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -114,6 +124,7 @@ private:
     }
 
     uint16_t port_;
+    std::string keepIn_;
     pid_t pid_ = -1;
     bool up_ = false;
 };
