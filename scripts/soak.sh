@@ -25,18 +25,24 @@ while [ $# -gt 0 ]; do
     shift 2
 done
 out=${out:-$(mktemp -d -t gridwar-soak-XXXXXX)}
+mkdir -p "$out"
+out=$(realpath "$out")
 mkdir -p "$out/battles" "$out/online"
 
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build "$build" -j3 --target gridwar-sim gridwar-relay >/dev/null
+build=$(realpath "$build")
 
 status=0
 echo "== $battles computer-against-computer battles with --check (output in $out/battles)"
 python3 scripts/soak-battles.py --build "$build" --battles "$battles" --jobs "$jobs" --out "$out/battles" || status=1
 echo "== $online online battles through two relay nodes and Redis, a node killed about every $kill_every s"
-python3 scripts/online-soak.py --build "$build" --battles "$online" --levels 0-54 --jobs "$jobs" --nodes 2 \
-    --kill-every "$kill_every" --out "$out/online" | grep -E '^(relays|summary|failed)' || status=1
+# Run from the output folder: a device that falls out of step writes its report where it runs.
+root=$(pwd)
+(cd "$out/online" &&
+    python3 "$root/scripts/online-soak.py" --build "$build" --battles "$online" --levels 0-54 --jobs "$jobs" \
+        --nodes 2 --kill-every "$kill_every" --out "$out/online" | grep -E '^(relays|summary|failed)') || status=1
 echo "== summaries in $out/battles/summary.json and $out/online/summary.json"
 exit $status

@@ -284,6 +284,8 @@ TEST(WSNetworkManagerTest, AListOfRelaysIsTriedInTurnUntilOneAnswers) {
     EXPECT_EQ(server.received()[0], (std::vector<std::string>{R"({"uuid":"dev-1","type":"JoinRoom"})"}));
     net.close();
     ASSERT_TRUE(pumpUntil([&] { return net.state() == WSNetworkManager::ConnState::Closed; }));
+    // The relay answered the close: everything sent before it reached the relay.
+    EXPECT_TRUE(net.closedCleanly());
     WSNetworkManager::resetInstance();
 }
 

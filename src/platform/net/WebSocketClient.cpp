@@ -271,7 +271,9 @@ struct WebSocketClient::Impl {
 
     void closeNow(const std::shared_ptr<Connection>& c) {
         c->closeWhenWritten = false;
-        c->ws.async_close(websocket::close_code::normal, [this, c](beast::error_code) { end(c, "closed"); });
+        c->ws.async_close(websocket::close_code::normal, [this, c](beast::error_code ec) {
+            end(c, ec ? "close not answered: " + ec.message() : std::string(kAnsweredClose));
+        });
     }
 
     void drop() {

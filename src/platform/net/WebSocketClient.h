@@ -40,6 +40,10 @@ public:
         double maxPerSecond = 0;  // messages written a second at most; 0: no limit
     };
 
+    // The closed event's text after close() when the server answered the close: every text
+    // written before it reached the server.
+    static constexpr const char* kAnsweredClose = "closed";
+
     WebSocketClient(std::string url, Events events, Backoff backoff);
     // Stops the I/O thread; no event is raised after it returns.
     ~WebSocketClient();
