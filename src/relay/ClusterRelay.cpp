@@ -54,7 +54,25 @@ redis.call('HSET', h, 'dev0', ARGV[1], 'state0', 'c', 'epoch0', '1', 'node0', AR
            'complete', '0', 'bytes', '0')
 redis.call('EXPIRE', h, ARGV[3])
 redis.call('RPUSH', KEYS[2], id)
+redis.call('SET', 'gw:waiting:' .. ARGV[1], id, 'EX', ARGV[3])
 return id
+)";
+
+// A first player asks for a room again although it opened one: its node died while it waited,
+// or between the match and the room's JoinRoom reaching it (had that reached it, it would come
+// back with the room's key). It gets its seat back, in the open room or in the complete one
+// while nothing has been played there: {room id, epoch, second device or "", complete}, or nil.
+const char* kReclaim = R"(
+local id = redis.call('GET', KEYS[1])
+if not id then return false end
+local h = 'gw:room:' .. id
+local r = redis.call('HMGET', h, 'complete', 'dev0', 'state0')
+if not r[1] or r[2] ~= ARGV[1] or r[3] ~= 'c' or redis.call('LLEN', h .. ':log') > 0 then return false end
+local e = redis.call('HINCRBY', h, 'epoch0', 1)
+redis.call('HSET', h, 'node0', ARGV[2])
+if r[1] == '1' then redis.call('DEL', KEYS[1]) end
+redis.call('PUBLISH', h, 'r0:' .. e)
+return {id, e, redis.call('HGET', h, 'dev1') or '', r[1]}
 )";
 
 // The waiting player left: 1 when the room was still open (and is gone now), 0 when a second
@@ -62,7 +80,7 @@ return id
 const char* kCancelOpen = R"(
 if redis.call('HGET', KEYS[1], 'complete') == '0' then
   redis.call('LREM', KEYS[2], 1, ARGV[1])
-  redis.call('DEL', KEYS[1])
+  redis.call('DEL', KEYS[1], 'gw:waiting:' .. ARGV[2])
   return 1
 end
 return 0
@@ -230,6 +248,25 @@ void ClusterRelay::join(ConnectionId id, Client& client, const Json& message) {
 }
 
 void ClusterRelay::match(ConnectionId id, Client& client) {
+    auto reclaimed = redis_.eval(kReclaim, {"gw:waiting:" + client.deviceId}, {client.deviceId, node_});
+    if (!reclaimed || reclaimed->kind == Reply::Kind::Error) return busy(id, "a JoinRoom");
+    if (reclaimed->kind == Reply::Kind::Array && reclaimed->items.size() == 4) {
+        const std::string roomId = reclaimed->items[0].text;
+        Room& room = rooms_[roomId];
+        room.id = roomId;
+        room.devices = {client.deviceId, reclaimed->items[2].text};
+        room.complete = reclaimed->items[3].text == "1";
+        room.seats[0] = {id, static_cast<uint64_t>(reclaimed->items[1].integer), 0};
+        client.roomId = roomId;
+        client.seat = 0;
+        redis_.subscribe(roomKey(roomId));
+        if (!room.complete) {
+            note("room " + roomId + " opened by " + who(id) + " again (its node died while it waited)");
+            return;
+        }
+        note("room " + roomId + ": " + who(id) + " plays 0 in the room it was put in before its node died");
+        return handOutKey(room, 0);
+    }
     const std::string key1 = newRejoinKey();
     auto found = redis_.eval(kMatch, {kOpenRooms}, {client.deviceId, key1, node_, kRoomTtlSeconds});
     if (!found || found->kind == Reply::Kind::Error) return busy(id, "a JoinRoom");
@@ -468,7 +505,7 @@ void ClusterRelay::closed(ConnectionId id, const WebSocketServer::CloseInfo& inf
     seat.connection = 0;
     const uint64_t epoch = seat.epoch;
     if (!room.complete) {
-        auto cancelled = redis_.eval(kCancelOpen, {roomKey(room.id), kOpenRooms}, {room.id});
+        auto cancelled = redis_.eval(kCancelOpen, {roomKey(room.id), kOpenRooms}, {room.id, client.deviceId});
         if (!isInteger(cancelled) || cancelled->integer == 1) {
             note("room " + room.id + " closed: " + name + " left before a second player came (" + why + ")");
             return leaveLocally(room, s);

@@ -15,6 +15,8 @@
 //                       log's length)
 //   gw:room:ID:log      the room's log: the relayed messages in order, entry i has "seq" i + 1
 //   gw:node:NAME        present while the node is alive (refreshed every second)
+//   gw:waiting:DEVICE   the room a first player opened (so that it gets its seat back when its
+//                       node dies before the room's JoinRoom reached it)
 // A message is logged, counted and published on the room's channel (named like its key) by one
 // script, so that "seq" and the order are the same for every node. The room's channel carries
 //   m<s>:<seq>:<text>   seat s sent the message with that seq

@@ -113,8 +113,10 @@ TEST_F(ClusterRelayTest, MembersOnTwoNodesShareOneRoomAndOneOrder) {
     // The room's registry: who sits where, on which node, and the whole log.
     const std::string key = "gw:room:" + room;
     EXPECT_EQ(redis().cli("HGET " + key + " dev1"), "deviceB");
-    EXPECT_NE(redis().cli("HGET " + key + " node0").find(":" + std::to_string(node(0).port()) + "-"), std::string::npos);
-    EXPECT_NE(redis().cli("HGET " + key + " node1").find(":" + std::to_string(node(1).port()) + "-"), std::string::npos);
+    EXPECT_NE(redis().cli("HGET " + key + " node0").find(":" + std::to_string(node(0).port()) + "-"),
+              std::string::npos);
+    EXPECT_NE(redis().cli("HGET " + key + " node1").find(":" + std::to_string(node(1).port()) + "-"),
+              std::string::npos);
     EXPECT_EQ(redis().cli("LLEN " + key + ":log"), std::to_string(2 + 2 * kEach));
     // The rejoin keys are secrets of the members: Redis keeps only their digests.
     for (const auto& [seat, join] : {std::pair{"0", &p.joinA}, std::pair{"1", &p.joinB}}) {
@@ -183,6 +185,27 @@ TEST_F(ClusterRelayTest, AMemberWhoseNodeDiesComesBackOnTheOtherWithWhatItMissed
     next.sendJson(joinRoom("deviceD"));
     EXPECT_TRUE(logShows(node(1), "opened by client")) << node(1).log();
     EXPECT_EQ(next.read(300ms).timedOut, true);
+    EXPECT_EQ(node(1).stop(), 0) << node(1).log();
+}
+
+TEST_F(ClusterRelayTest, AFirstPlayerWhoseNodeDiedBeforeItHeardOfItsRoomGetsItsSeatBack) {
+    Pair p = pairAcrossNodes("deviceA", "deviceB");
+    node(0).kill();
+    // As if the room's JoinRoom had died with the node: the first player asks for a room again.
+    TestClient again(node(1).port());
+    again.sendJson(joinRoom("deviceA"));
+    const Json join = again.read().json();
+    EXPECT_EQ(join["roomId"], p.joinA["roomId"]);
+    EXPECT_EQ(join["players"], p.joinA["players"]);
+    EXPECT_NE(join["rejoinKey"], p.joinA["rejoinKey"]);  // a new key: the old one may have been lost
+    EXPECT_EQ(again.read().json().value("type", ""), "RoundBegin");
+    again.sendJson(waitCommand("100004:3", "deviceA"));
+    EXPECT_EQ(p.b->read().json().value("seq", 0), 1);
+    // Once the room has been played in, asking again opens a room of its own.
+    TestClient late(node(1).port());
+    late.sendJson(joinRoom("deviceA"));
+    EXPECT_TRUE(logShows(node(1), "opened by client")) << node(1).log();
+    EXPECT_TRUE(late.read(300ms).timedOut);
     EXPECT_EQ(node(1).stop(), 0) << node(1).log();
 }
 
