@@ -9,6 +9,7 @@ packages=(
   fluidsynth fluid-soundfont-gm vorbis-tools
   nlohmann-json3-dev libpugixml-dev libtweeny-dev libcli11-dev libssl-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libhiredis-dev redis-server
   clang libclang-rt-14-dev
   imagemagick librsvg2-bin xvfb xauth
   python3 nodejs $(command -v npm >/dev/null 2>&1 || echo npm)

@@ -131,6 +131,7 @@ void WSNetworkManager::connect() {
     _sendList.clear();
     _wasOpen = false;
     _closedByUs = false;
+    _closedCleanly = false;
     const int gen = _generation;
     auto toMain = [this, gen](std::function<void()> call) {
         MainThreadCall::Instance().post([this, gen, call = std::move(call)] {
@@ -239,6 +240,7 @@ void WSNetworkManager::opened() {
 
 void WSNetworkManager::closed(const std::string& why, bool retrying) {
     Log::info("WS Closed!!" + why);
+    _closedCleanly = _closedByUs && why == WebSocketClient::kAnsweredClose;
     // A dropped connection comes back by itself: what waits to be sent goes out then.
     if (retrying && !_closedByUs) {
         _state = ConnState::Opening;

@@ -114,6 +114,10 @@ public:
     long long lastSeq() const { return _lastSeq; }
     // Ends the connection as a network fault would (tests of reconnecting).
     void dropForTest();
+    // The last close() was answered by the relay, so everything sent before it reached the relay.
+    bool closedCleanly() const { return _closedCleanly; }
+    // A rejoin is out and the relay's "Resumed" has not come yet.
+    bool awaitingResume() const { return _awaitingResume; }
 
 private:
     WSNetworkManager() = default;
@@ -136,6 +140,7 @@ private:
     bool _rebuilding = false;
     bool _wasOpen = false;  // the connection has been open before (a reopening rejoins the room)
     bool _closedByUs = false;
+    bool _closedCleanly = false;
     // Bumped when the client is replaced: events of an older client are ignored.
     int _generation = 0;
 };

@@ -1,90 +1,16 @@
 #include "relay/Relay.h"
 
 #include <algorithm>
-#include <ctime>
-#include <random>
 
 #include "online/MessageType.h"
-#include "platform/Log.h"
+#include "relay/RelayText.h"
 
 namespace gw {
 
 using Json = nlohmann::ordered_json;
 using Cause = WebSocketServer::Cause;
 
-namespace {
-
-// The kind the relay sends when a member has left its room for good.
-constexpr const char* kPeerLeft = "PeerLeft";
-// The kind that ends what a returning member is sent again: "logSeq" (the last seq of the
-// room's log) and "sent" (how many messages of this member's the log holds).
-constexpr const char* kResumed = "Resumed";
-// Device ids and room ids are short texts; anything longer is not one.
-constexpr std::size_t kMaxIdLength = 128;
-// The game's messages nest two levels deep; far deeper text is refused before it is parsed.
-constexpr int kMaxNesting = 32;
-
-// How deep arrays and objects nest in a JSON text (brackets inside strings not counted).
-int nesting(const std::string& text) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char ch : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (ch == '\\')
-                escaped = true;
-            else if (ch == '"')
-                inString = false;
-        } else if (ch == '"') {
-            inString = true;
-        } else if (ch == '[' || ch == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (ch == ']' || ch == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
-std::string stamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
-void note(const std::string& text) { Log::info(stamp() + " " + text); }
-void warn(const std::string& text) { Log::warning(stamp() + " " + text); }
-
-// 128 random bits as hex: what a returning member proves its seat with.
-std::string newRejoinKey() {
-    static std::random_device source;
-    static const char* digits = "0123456789abcdef";
-    std::string key;
-    for (int i = 0; i < 4; ++i) {
-        uint32_t bits = source();
-        for (int j = 0; j < 8; ++j, bits >>= 4) key += digits[bits & 0xf];
-    }
-    return key;
-}
-
-std::string seconds(std::chrono::milliseconds time) {
-    const auto ms = time.count();
-    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
-}
-
-bool isId(const Json& value) {
-    return value.is_string() && !value.get_ref<const std::string&>().empty() &&
-           value.get_ref<const std::string&>().size() <= kMaxIdLength;
-}
-
-// A lost connection or a silent one may come back; anything else was meant or was refused.
-bool mayComeBack(Cause cause) { return cause == Cause::ConnectionLost || cause == Cause::Idle; }
-
-}  // namespace
+using namespace relay_text;
 
 Relay::Relay(WebSocketServer& server, Options options) : server_(server), options_(options) {
     server_.setHandlers({
@@ -114,13 +40,10 @@ void Relay::message(ConnectionId id, std::string&& text) {
     auto it = clients_.find(id);
     if (it == clients_.end()) return;
     Client& client = it->second;
-    if (nesting(text) > kMaxNesting) return refuse(id, relay_close::BadMessage, "bad message: nested too deeply");
-    Json message = Json::parse(text, nullptr, false);
-    if (message.is_discarded()) return refuse(id, relay_close::BadMessage, "bad message: not JSON");
-    if (!message.is_object()) return refuse(id, relay_close::BadMessage, "bad message: not a JSON object");
+    std::string why;
+    Json message = parseClientMessage(text, why);
+    if (!why.empty()) return refuse(id, relay_close::BadMessage, why);
     auto type = message.find("type");
-    if (type == message.end() || !type->is_string())
-        return refuse(id, relay_close::BadMessage, "bad message: no string \"type\"");
     const bool isJoin = *type == toString(MessageType::JoinRoom);
     if (client.roomId.empty()) {
         if (!isJoin) return refuse(id, relay_close::JoinFirst, "a message before JoinRoom");

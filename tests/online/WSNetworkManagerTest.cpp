@@ -89,6 +89,14 @@ TEST(WSNetworkManagerTest, TheEndpointIsASettingUnlessGiven) {
     EXPECT_EQ(e.host, "relay.local");
     EXPECT_EQ(e.port, "1357");
     EXPECT_EQ(e.target, "/play");
+    // Several relays of one cluster, separated by commas; every one of them must be usable.
+    std::vector<WebSocketClient::Endpoint> list;
+    ASSERT_TRUE(WebSocketClient::parseUrls("ws://a:1,ws://b:2/x", list, why));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].host, "b");
+    EXPECT_EQ(list[1].target, "/x");
+    for (const char* bad : {"ws://a:1,", "ws://a:1,http://b:2", ",ws://a:1"})
+        EXPECT_FALSE(WebSocketClient::parseUrls(bad, list, why)) << bad;
 }
 
 // A WebSocket server on a free loopback port, one connection at a time. It answers a room
@@ -249,6 +257,35 @@ TEST(WSNetworkManagerTest, MessagesBuiltWhileOpeningAreSentOnceOpenAndAfterADrop
     EXPECT_EQ(net.state(), WSNetworkManager::ConnState::Closed);
     EXPECT_EQ(server.received().size(), 2u);
     (void)Log::stopCapture();
+    WSNetworkManager::resetInstance();
+}
+
+TEST(WSNetworkManagerTest, AListOfRelaysIsTriedInTurnUntilOneAnswers) {
+    resetProcessState();
+    Log::setQuiet(true);
+    int deadPort = 0;
+    {
+        boost::asio::io_context io;
+        boost::asio::ip::tcp::acceptor closed(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+        deadPort = closed.local_endpoint().port();
+    }
+    TestServer server;
+    auto& net = WSNetworkManager::instance();
+    net.setDeviceId("dev-1");
+    net.setEndpoint("ws://127.0.0.1:" + std::to_string(deadPort) + ",ws://127.0.0.1:" + std::to_string(server.port()));
+    std::vector<std::string> got;
+    net.onReceived = [&got](const std::string& text) { got.push_back(text); };
+    net.connect();
+    net.send(MT::JoinRoom);
+    // The first relay does not answer; the room request waits and goes to the second.
+    ASSERT_TRUE(pumpUntil([&] { return got.size() == 1; }));
+    EXPECT_EQ(net.roomId(), "room7");
+    ASSERT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(server.received()[0], (std::vector<std::string>{R"({"uuid":"dev-1","type":"JoinRoom"})"}));
+    net.close();
+    ASSERT_TRUE(pumpUntil([&] { return net.state() == WSNetworkManager::ConnState::Closed; }));
+    // The relay answered the close: everything sent before it reached the relay.
+    EXPECT_TRUE(net.closedCleanly());
     WSNetworkManager::resetInstance();
 }
 

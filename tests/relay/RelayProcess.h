@@ -1,4 +1,4 @@
-// The relay program as a test starts it: on a free port of 127.0.0.1, with the given options,
+// The relay program as a test starts it: on a free port of 127.0.0.1 (or the one given), with the given options,
 // its log kept in a temporary file; stopped (SIGTERM, SIGKILL after five seconds) when the
 // object goes. Every wait is bounded.
 #pragma once
@@ -21,11 +21,11 @@ namespace gw::test {
 
 class RelayProcess {
 public:
-    explicit RelayProcess(std::vector<std::string> options = {}) {
+    explicit RelayProcess(std::vector<std::string> options = {}, uint16_t port = 0) {
         static int count = 0;
         logPath_ = std::filesystem::temp_directory_path() /
                    ("gridwar-relay-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".log");
-        std::vector<std::string> args = {GRIDWAR_RELAY_BIN, "--bind", "127.0.0.1", "--port", "0"};
+        std::vector<std::string> args = {GRIDWAR_RELAY_BIN, "--bind", "127.0.0.1", "--port", std::to_string(port)};
         args.insert(args.end(), options.begin(), options.end());
         int out[2];
         if (::pipe(out) != 0) return;
@@ -81,6 +81,16 @@ public:
         ::waitpid(pid_, &status, 0);
         pid_ = 0;
         return status_ = -1;
+    }
+
+    // Ends it as a crash would (SIGKILL): no goodbye to anyone.
+    void kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = 0;
+        status_ = -1;
     }
 
     // Whether the log gets the text within the given time (its lines come as events happen).

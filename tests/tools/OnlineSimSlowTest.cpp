@@ -4,7 +4,9 @@
 // program: a client whose connection drops in its own turn comes back and the battle ends in
 // step; a client ended abruptly in the middle of the battle and started again rebuilds it from
 // the room's log and plays on; two devices whose states part both say so and both write a
-// desync report with both dumps.
+// desync report with both dumps. Through two relay nodes sharing one Redis server: the two
+// clients of a room on different nodes end the battle in step, and so they do when one node is
+// killed in the middle of the battle and its client comes back through the other.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,6 +26,7 @@
 #include <boost/beast/websocket.hpp>
 #include <nlohmann/json.hpp>
 
+#include "tests/relay/RedisProcess.h"
 #include "tests/relay/RelayProcess.h"
 #include "tests/tools/SimRunner.h"
 
@@ -289,6 +292,64 @@ TEST(OnlineSimSlowTest, StatesThatPartAreOutOfSyncOnBothDevicesAndBothWriteARepo
         const int goldHere = report["dump"]["sides"][1]["gold"], goldThere = report["peerDump"]["sides"][1]["gold"];
         EXPECT_EQ(std::abs(goldHere - goldThere), 1);
     }
+}
+
+// A Redis server and two relay nodes sharing it; each client lists both nodes, its own first.
+struct Cluster {
+    RedisProcess redis;
+    std::unique_ptr<RelayProcess> nodes[2];
+    Cluster() {
+        for (auto& n : nodes) n = std::make_unique<RelayProcess>(std::vector<std::string>{"--redis", redis.url()});
+    }
+    bool up() const { return redis.up() && nodes[0]->port() != 0 && nodes[1]->port() != 0; }
+    // "ws://first,ws://other".
+    std::string servers(int first) const {
+        return "ws://127.0.0.1:" + std::to_string(nodes[first]->port()) +
+               ",ws://127.0.0.1:" + std::to_string(nodes[1 - first]->port());
+    }
+    // The length of the (one) room's log in Redis; 0 while there is none.
+    long logLength() const {
+        const std::string key = redis.cli("--scan --pattern 'gw:room:*:log'");
+        if (key.empty() || key.find('\n') != std::string::npos) return 0;
+        return std::atol(redis.cli("LLEN " + key).c_str());
+    }
+};
+
+TEST(OnlineClusterSlowTest, TheClientsOfARoomOnTwoNodesFinishInStep) {
+    Cluster cluster;
+    ASSERT_TRUE(cluster.up()) << cluster.nodes[0]->log() << cluster.nodes[1]->log();
+    for (int seed : {1, 2}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string idA = "two-a" + std::to_string(seed), idB = "two-b" + std::to_string(seed);
+        Client a = startClient(cluster.servers(0), 1, seed, idA, "");
+        ASSERT_TRUE(cluster.nodes[0]->waitForLog("device " + idA + ")", std::chrono::seconds(10)));
+        Client b = startClient(cluster.servers(1), 1, seed, idB, "");
+        SimResult ra = a.run.get(), rb = b.run.get();
+        expectInStep(ra, a, rb, b);
+        // The room spanned the nodes: opened on the first, completed on the second.
+        EXPECT_NE(cluster.nodes[1]->log().find("device " + idB + ") plays 1"), std::string::npos)
+            << cluster.nodes[1]->log();
+    }
+}
+
+TEST(OnlineClusterSlowTest, ANodeKilledInTheMiddleOfTheBattleAndItsClientFinishesThroughTheOther) {
+    Cluster cluster;
+    ASSERT_TRUE(cluster.up()) << cluster.nodes[0]->log() << cluster.nodes[1]->log();
+    Client a = startClient(cluster.servers(0), 2, 2, "kill-a", "");
+    ASSERT_TRUE(cluster.nodes[0]->waitForLog("device kill-a)", std::chrono::seconds(10)));
+    Client b = startClient(cluster.servers(1), 2, 2, "kill-b", "");
+    // Once the battle is well under way, the first client's node dies.
+    long logged = 0;
+    for (int i = 0; i < 1200 && logged < 40; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        logged = cluster.logLength();
+    }
+    ASSERT_GE(logged, 40);
+    cluster.nodes[0]->kill();
+    SimResult ra = a.run.get(), rb = b.run.get();
+    expectInStep(ra, a, rb, b);
+    const std::string log = cluster.nodes[1]->log();
+    EXPECT_NE(log.find("device kill-a) is back after seq "), std::string::npos) << log;
 }
 
 TEST(OnlineSimSlowTest, NoRelayOrABadAddressIsUnusableInput) {

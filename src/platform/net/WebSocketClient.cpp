@@ -64,6 +64,20 @@ bool WebSocketClient::parseUrl(const std::string& url, Endpoint& out, std::strin
     return true;
 }
 
+bool WebSocketClient::parseUrls(const std::string& urls, std::vector<Endpoint>& out, std::string& why) {
+    out.clear();
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = urls.find(',', start);
+        Endpoint e;
+        if (!parseUrl(urls.substr(start, comma == std::string::npos ? std::string::npos : comma - start), e, why))
+            return false;
+        out.push_back(std::move(e));
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
 // One connection: its stream, the read buffer and the texts waiting to be written.
 struct Connection {
     explicit Connection(asio::io_context& io) : ws(io) {}
@@ -84,6 +98,8 @@ struct WebSocketClient::Impl {
     WebSocketClient& owner;
     Events events;
     Backoff backoff;
+    std::vector<Endpoint> endpoints;
+    size_t current = 0;  // the address of this try
     Endpoint endpoint;
     std::string badUrl;  // why the address is unusable ("" when it is usable)
     asio::io_context io;
@@ -110,6 +126,7 @@ struct WebSocketClient::Impl {
         }
         auto c = std::make_shared<Connection>(io);
         conn = c;
+        endpoint = endpoints[current];
         setState(State::Connecting);
         resolver.async_resolve(endpoint.host, endpoint.port,
                                [this, c](beast::error_code ec, tcp::resolver::results_type results) {
@@ -228,6 +245,7 @@ struct WebSocketClient::Impl {
         const bool again = wanted && backoff.reconnect;
         if (events.closed) events.closed(what, again);
         if (!again) return;
+        current = (current + 1) % endpoints.size();
         pause = pause <= 0 ? backoff.firstSeconds : std::min(pause * 2, backoff.maxSeconds);
         retry.expires_after(std::chrono::milliseconds(static_cast<long>(pause * 1000)));
         retry.async_wait([this](beast::error_code ec) {
@@ -253,7 +271,9 @@ struct WebSocketClient::Impl {
 
     void closeNow(const std::shared_ptr<Connection>& c) {
         c->closeWhenWritten = false;
-        c->ws.async_close(websocket::close_code::normal, [this, c](beast::error_code) { end(c, "closed"); });
+        c->ws.async_close(websocket::close_code::normal, [this, c](beast::error_code ec) {
+            end(c, ec ? "close not answered: " + ec.message() : std::string(kAnsweredClose));
+        });
     }
 
     void drop() {
@@ -268,7 +288,7 @@ struct WebSocketClient::Impl {
 WebSocketClient::WebSocketClient(std::string url, Events events, Backoff backoff)
     : _url(std::move(url)), _impl(std::make_unique<Impl>(*this, std::move(events), backoff)) {
     std::string why;
-    if (!parseUrl(_url, _impl->endpoint, why)) _impl->badUrl = why;
+    if (!parseUrls(_url, _impl->endpoints, why)) _impl->badUrl = why;
     _thread = std::thread([this] { _impl->io.run(); });
 }
 

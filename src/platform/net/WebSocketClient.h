@@ -5,6 +5,8 @@
 // A connection that drops (or fails to open) is tried again after a growing pause when
 // reconnecting is on, until close() is called; a close the server sends is final unless it
 // says it is going away or busy. Texts are written at most maxPerSecond a second.
+// The address may list several relays of one cluster ("ws://A:1,ws://B:2"): each try after a
+// connection ended or failed goes to the next one, so a client whose relay died finds another.
 #pragma once
 
 #include <atomic>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace gw {
 
@@ -37,6 +40,10 @@ public:
         double maxPerSecond = 0;  // messages written a second at most; 0: no limit
     };
 
+    // The closed event's text after close() when the server answered the close: every text
+    // written before it reached the server.
+    static constexpr const char* kAnsweredClose = "closed";
+
     WebSocketClient(std::string url, Events events, Backoff backoff);
     // Stops the I/O thread; no event is raised after it returns.
     ~WebSocketClient();
@@ -45,6 +52,8 @@ public:
 
     // Reads "ws://HOST:PORT[/PATH]" (the port may be left out: 80); the reason when it is not one.
     static bool parseUrl(const std::string& url, Endpoint& out, std::string& why);
+    // Reads one address or several separated by commas.
+    static bool parseUrls(const std::string& urls, std::vector<Endpoint>& out, std::string& why);
 
     // Opens the connection (resolve, connect, handshake) unless it is open or opening.
     void open();

@@ -1,6 +1,7 @@
 #include "platform/net/WebSocketServer.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
@@ -61,6 +62,24 @@ struct WebSocketServer::Impl {
     tcp::acceptor acceptor;
     asio::signal_set signals;
     std::unordered_map<ConnectionId, std::shared_ptr<Connection>> connections;
+    struct Watch {
+        Watch(asio::io_context& io, int fd) : descriptor(io, fd) {}
+        asio::posix::stream_descriptor descriptor;
+        std::function<void()> fn;
+    };
+    std::unordered_map<int, std::shared_ptr<Watch>> watches;
+
+    void armWatch(const std::shared_ptr<Watch>& w) {
+        w->descriptor.async_wait(asio::posix::stream_descriptor::wait_read, [this, w](beast::error_code ec) {
+            if (ec || stopped) return;
+            auto it = watches.find(w->descriptor.native_handle());
+            if (it == watches.end() || it->second != w) return;
+            w->fn();
+            // fn may have ended the watch (the connection behind it broke).
+            it = watches.find(w->descriptor.native_handle());
+            if (it != watches.end() && it->second == w) armWatch(w);
+        });
+    }
     ConnectionId nextId = 1;
     bool stopped = false;
 
@@ -253,6 +272,11 @@ struct WebSocketServer::Impl {
             beast::get_lowest_layer(c->ws).socket().close(ignored);
         }
         connections.clear();
+        for (auto& [fd, w] : watches) {
+            w->descriptor.cancel(ignored);
+            w->descriptor.release();
+        }
+        watches.clear();
         ioc.stop();
     }
 };
@@ -321,6 +345,24 @@ void WebSocketServer::after(std::chrono::milliseconds delay, std::function<void(
     timer->async_wait([impl = impl_.get(), timer, fn = std::move(fn)](beast::error_code ec) {
         if (!ec && !impl->stopped) fn();
     });
+}
+
+void WebSocketServer::watchReadable(int fd, std::function<void()> fn) {
+    unwatch(fd);
+    auto w = std::make_shared<Impl::Watch>(impl_->ioc, fd);
+    w->fn = std::move(fn);
+    impl_->watches[fd] = w;
+    impl_->armWatch(w);
+}
+
+void WebSocketServer::unwatch(int fd) {
+    auto it = impl_->watches.find(fd);
+    if (it == impl_->watches.end()) return;
+    auto w = it->second;
+    impl_->watches.erase(it);
+    beast::error_code ignored;
+    w->descriptor.cancel(ignored);
+    w->descriptor.release();  // the descriptor belongs to the caller
 }
 
 const char* WebSocketServer::toString(Cause cause) {

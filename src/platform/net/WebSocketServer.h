@@ -90,6 +90,11 @@ public:
     void close(ConnectionId id, uint16_t code, const std::string& reason);
     // Calls fn on the server's thread after the delay (unless the server stops first).
     void after(std::chrono::milliseconds delay, std::function<void()> fn);
+    // Calls fn on the server's thread each time the file descriptor (owned by the caller, e.g. a
+    // database connection's socket) has something to read, until unwatch(fd) or the server stops.
+    void watchReadable(int fd, std::function<void()> fn);
+    // Stops watching the descriptor; it stays open (its owner closes it).
+    void unwatch(int fd);
 
     static const char* toString(Cause cause);
 

@@ -40,9 +40,9 @@ int fail(int code, const std::string& message) {
 }  // namespace
 
 int runOnline(const OnlineOptions& o) {
-    WebSocketClient::Endpoint endpoint;
+    std::vector<WebSocketClient::Endpoint> endpoints;
     std::string why;
-    if (!WebSocketClient::parseUrl(o.server, endpoint, why)) return fail(2, "online: --server " + why);
+    if (!WebSocketClient::parseUrls(o.server, endpoints, why)) return fail(2, "online: --server " + why);
     const std::string path = BattleSession::levelPath(o.level);
     if (!std::filesystem::exists(path)) return fail(2, path + ": no such level (" + std::to_string(o.level) + ")");
     // A room file left by this client's last run: it was stopped in the middle of the battle.
@@ -223,10 +223,28 @@ int runOnline(const OnlineOptions& o) {
     }
 
     // What is still being written goes out before the connection closes.
-    net.close();
-    for (int i = 0; i < 400 && net.state() != WSNetworkManager::ConnState::Closed; ++i) {
-        MainThreadCall::Instance().runPending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto closeAndWait = [&net] {
+        net.close();
+        for (int i = 0; i < 400 && net.state() != WSNetworkManager::ConnState::Closed; ++i) {
+            MainThreadCall::Instance().runPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    closeAndWait();
+    // A battle that ended here must reach the other device whole. When the relay did not answer
+    // the close (it died meanwhile), the last messages may not have reached it: the room is
+    // joined again, on whichever relay answers, the relay's "Resumed" says what it lacks, that
+    // is sent again, and the connection is closed once more.
+    for (int attempt = 0; attempt < 5 && rc == 0 && !net.roomId().empty() && !net.closedCleanly(); ++attempt) {
+        Log::warning("online: the relay did not answer the close; back to the room to make sure it has everything");
+        net.connect();
+        for (int i = 0; i < 2000 && net.state() != WSNetworkManager::ConnState::Closed &&
+                        !(net.state() == WSNetworkManager::ConnState::Open && !net.awaitingResume());
+             ++i) {
+            MainThreadCall::Instance().runPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        closeAndWait();
     }
     if (rc == 2) return rc;
     // The battle is over for this client: nothing to come back to.

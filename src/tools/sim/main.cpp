@@ -297,7 +297,7 @@ int main(int argc, char** argv) {
     // online: one side of a battle through a relay, played by the computer.
     OnlineOptions online;
     auto* onlineCmd = app.add_subcommand("online", "play one side of a level through an online relay");
-    onlineCmd->add_option("--server", online.server, "the relay, ws://HOST:PORT")->required();
+    onlineCmd->add_option("--server", online.server, "the relay, ws://HOST:PORT (or several relays of one cluster, separated by commas)")->required();
     onlineCmd->add_option("--level", online.level, "level number")->required()->check(CLI::NonNegativeNumber);
     onlineCmd->add_option("--seed", online.seed, "random seed");
     onlineCmd->add_option("--max-rounds", online.maxRounds, "turn changes to play (0: to the end)")
