@@ -60,6 +60,13 @@ public:
     // What the screen shows.
     enum class Scene { Loading, World, Battle };
 
+    // The page's questions to the game in a browser (GameRunPage.cpp), answered in JSON:
+    // "dump" (the state dump), "scene", "frames" (frames shown and the last frames' work in ms),
+    // "marker N" (level N's marker), "button NAME" (a control by field name, the open popup
+    // first), "tile X Y" (where the camera shows that tile). Points are drawing-buffer pixels
+    // from the upper left, with the buffer's size; {"error": ...} when there is no such thing.
+    std::string pageQuery(const std::string& question);
+
 private:
     // Set-up, in the order it happens (GameRun.cpp).
     std::optional<int> openSettings(const char* programPath);
@@ -133,6 +140,7 @@ private:
     bool writeSoundLog();
 
     // One frame's steps, in the order they happen (GameRunLoop.cpp).
+    bool playFrame(int frame, bool fixedSteps);  // false: the run ends after this frame
     bool takeInput(int frame);  // false: the run ends before this frame is played
     bool takeTaps(int frame);   // false: a tap-played battle's result has shown long enough
     void routePointer();
@@ -179,6 +187,8 @@ private:
     nlohmann::json taps_ = nlohmann::json::array();
     int overFrame_ = -1;  // the frame a tap-played battle ended in
     double lastSeconds_ = 0;
+    int framesShown_ = 0;
+    std::vector<double> frameWorkMs_;  // the last frames' work (input to drawing), oldest first
     int status_ = 0;
     // A scene change asked for in the middle of a frame (an overlay's midpoint, a button), done
     // once the frame's updates are over.

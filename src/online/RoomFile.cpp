@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/DurableFile.h"
+
 namespace gw {
 
 std::optional<RoomRecord> RoomRecord::read(const std::string& path, std::string& why) {
@@ -55,6 +57,7 @@ bool RoomRecord::write(const std::string& path) const {
 void RoomRecord::remove(const std::string& path) {
     std::error_code ec;
     std::filesystem::remove(path, ec);
+    durablyWritten();
 }
 
 }  // namespace gw
