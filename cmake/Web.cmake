@@ -61,8 +61,9 @@ file(GLOB_RECURSE GRIDWAR_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/
 add_executable(gridwar ${GRIDWAR_APP_SOURCES})
 target_link_libraries(gridwar PRIVATE gridwar_core)
 set_target_properties(gridwar PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${GRIDWAR_SITE} SUFFIX ".js")
-# The page's files system: the data, the pictures and the font where the game looks for them
-# beside itself (the program sits in the root folder), read back from the package at start-up.
+# The page's files system, read from the package at start-up: the data and the font where the
+# game looks for them beside itself (the program sits in the root folder), the pictures where
+# the build made them (the folder the game was built with).
 target_link_options(gridwar PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   "-sEXPORTED_FUNCTIONS=['_main','_gridwar_query','_gw_store_flush_again']"
@@ -70,7 +71,7 @@ target_link_options(gridwar PRIVATE
   -sFORCE_FILESYSTEM=1 -lidbfs.js -lwebsocket.js
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
-  "SHELL:--preload-file ${GRIDWAR_ART_DIR}@/art"
+  "SHELL:--preload-file ${GRIDWAR_ART_DIR}@${GRIDWAR_ART_DIR}"
   "SHELL:--preload-file ${GRIDWAR_FONT_DIR}@/fonts"
   "SHELL:--exclude-file *.tmp")
 set_property(TARGET gridwar APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)

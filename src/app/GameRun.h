@@ -62,6 +62,7 @@ public:
 
     // The page's questions to the game in a browser (GameRunPage.cpp), answered in JSON:
     // "dump" (the state dump), "scene", "frames" (frames shown and the last frames' work in ms),
+    // "picture" (how many colours the screen shows, and how much of it is not black),
     // "marker N" (level N's marker), "button NAME" (a control by field name, the open popup
     // first), "tile X Y" (where the camera shows that tile). Points are drawing-buffer pixels
     // from the upper left, with the buffer's size; {"error": ...} when there is no such thing.

@@ -1,7 +1,10 @@
 // The page's questions to the game in a browser: the state dump, the scene, the frame figures,
 // and where things show on the screen, so that a test driving the page with touches knows
 // where to tap.
+#include <cstdint>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include "app/GameRun.h"
 #include "battle/GameManager.h"
@@ -43,6 +46,19 @@ std::string GameRun::pageQuery(const std::string& question) {
                                                         : std::string()}};
     } else if (what == "frames") {
         out = {{"shown", framesShown_}, {"workMs", frameWorkMs_}, {"width", r.width()}, {"height", r.height()}};
+    } else if (what == "picture") {
+        // The screen drawn once more (no time passes) and read back: how varied it is.
+        drawScene();
+        const std::vector<std::uint8_t> px = display_->renderer().readPixels();
+        std::set<std::uint32_t> colours;
+        size_t lit = 0, sampled = 0;
+        for (size_t i = 0; i + 3 < px.size(); i += 4 * 7) {
+            ++sampled;
+            if (px[i] > 16 || px[i + 1] > 16 || px[i + 2] > 16) ++lit;
+            if (colours.size() < 4096) colours.insert(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
+        }
+        out = {{"colours", colours.size()}, {"lit", sampled ? static_cast<double>(lit) / static_cast<double>(sampled) : 0.0},
+               {"width", r.width()}, {"height", r.height()}};
     } else if (what == "marker") {
         int level = 0;
         in >> level;

@@ -1,0 +1,197 @@
+#!/usr/bin/env node
+// The web build in a real browser: Debian's chromium, headless, driven by puppeteer-core, at a
+// phone's size (412 x 915 page pixels, touch, 2.6 device pixels a page pixel). It serves the
+// page on a free loopback port and checks, by touch only:
+//   - the page loads without an error on the console;
+//   - the world map shows (the screen is not blank);
+//   - a tap on level 1's marker and on the start button opens the battle;
+//   - taps select a unit and move it (the state dump the page answers with says where it is);
+//   - a reload keeps the progression (the save folder lives in IndexedDB).
+// Usage: node tests/web/browser-test.js SITE_DIR [--shots DIR] [--figures FILE]
+// Exit status 0 when every check passes; each failed check prints one line.
+'use strict';
+const {spawn} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const args = process.argv.slice(2);
+const site = args[0];
+const option = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : null; };
+const shots = option('--shots');
+const figuresFile = option('--figures');
+const chromium = process.env.GRIDWAR_CHROMIUM || '/usr/bin/chromium';
+const root = path.resolve(__dirname, '..', '..');
+const phone = {width: 412, height: 915, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true, isLandscape: false};
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+let failures = 0;
+function check(ok, what) {
+  console.log((ok ? 'ok   ' : 'FAIL ') + what);
+  if (!ok) failures++;
+  return ok;
+}
+
+// Serves the page on a free port; resolves with the server and the page's address.
+function serve() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', [path.join(root, 'scripts', 'web-serve.py'), site, '--port', '0'],
+                         {stdio: ['ignore', 'pipe', 'inherit']});
+    server.on('error', reject);
+    server.stdout.once('data', (d) => resolve({server, url: d.toString().trim().split('\n')[0]}));
+    setTimeout(() => reject(new Error('the server did not start')), 10000);
+  });
+}
+
+// Waits until fn (run in the page) gives a true value; that value, or null after ms.
+async function waitFor(page, fn, arg, ms = 30000) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    const v = await page.evaluate(fn, arg).catch(() => null);
+    if (v) return v;
+    await sleep(100);
+  }
+  return null;
+}
+
+const ask = (page, q) => page.evaluate((q) => window.Module && Module.query ? Module.query(q) : null, q);
+
+// A tap at a point the game gave (drawing-buffer pixels), in page pixels.
+async function tapAt(page, p) {
+  const css = await page.evaluate(() => { const c = document.getElementById('canvas'); return [c.clientWidth, c.clientHeight]; });
+  await page.touchscreen.tap(p.x * css[0] / p.width, p.y * css[1] / p.height);
+}
+
+async function tapButton(page, name) {
+  const b = await ask(page, 'button ' + name);
+  if (!b || b.error || !b.active) return false;
+  await tapAt(page, b);
+  return true;
+}
+
+async function settled(page, scene) {
+  return waitFor(page, (scene) => {
+    if (!window.Module || !Module.query) return false;
+    const s = Module.query('scene');
+    return s.scene === scene && !s.fading ? s : false;
+  }, scene);
+}
+
+const dump = async (page) => JSON.parse(await page.evaluate(() => Module.ccall('gridwar_query', 'string', ['string'], ['dump'])));
+
+async function main() {
+  const {server, url} = await serve();
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gridwar-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: chromium, headless: true, userDataDir: profile,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--enable-precise-memory-info',
+           '--no-first-run', '--no-default-browser-check', '--disable-background-networking'],
+  });
+  const figures = {};
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    page.on('pageerror', (e) => errors.push(e.message));
+    page.on('requestfailed', (r) => errors.push('request failed: ' + r.url()));
+    await page.emulate({viewport: phone,
+                        userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36'});
+
+    // The page and the world map.
+    await page.goto(url, {waitUntil: 'load'});
+    const first = await waitFor(page, () => window.Module && Module.query && Module.query('frames').shown > 0 && performance.now());
+    check(first !== null, 'the page draws its first frame');
+    figures.firstFrameMs = Math.round(first);
+    check(await settled(page, 'world'), 'the world map opens');
+    await sleep(1500);
+    const picture = await ask(page, 'picture');
+    check(picture && picture.colours >= 16 && picture.lit > 0.5, 'the world map shows (' + JSON.stringify(picture) + ')');
+    if (shots) await page.screenshot({path: path.join(shots, 'web-world.png')});
+    const fresh = (await dump(page)).progress;
+
+    // Level 1 from its marker and the start panel.
+    const marker = await ask(page, 'marker 1');
+    check(marker && !marker.error, 'level 1 has a marker on the screen');
+    await tapAt(page, marker);
+    const panel = await waitFor(page, () => Module.query('button _startBtn').active, null, 5000);
+    check(panel, 'a tap on the marker opens the start panel');
+    await tapButton(page, '_startBtn');
+    check(await settled(page, 'battle'), 'the start button opens the battle');
+
+    // Through the briefing: its lines go on by taps.
+    for (let i = 0; i < 60; i++) {
+      await sleep(300);
+      if (!(await tapButton(page, '_btnNext'))) {
+        await sleep(600);
+        if (!(await ask(page, 'button _btnNext')).active) break;
+      }
+    }
+    await sleep(1000);
+    if (shots) await page.screenshot({path: path.join(shots, 'web-battle.png')});
+
+    // A unit selected and moved, by taps on its tile and on a free tile beside it.
+    const before = await dump(page);
+    const units = before.actors.filter((a) => a.owner === 'Friendly' && a.kind === 'WarActor');
+    const taken = new Set(before.actors.map((a) => a.tile.join(',')));
+    let moved = null;
+    for (const unit of units.slice(0, 4)) {
+      for (const [dx, dy] of [[0, 1], [1, 0], [-1, 0], [0, -1], [1, 1], [-1, -1]]) {
+        const to = [unit.tile[0] + dx, unit.tile[1] + dy];
+        if (taken.has(to.join(','))) continue;
+        await tapAt(page, await ask(page, 'tile ' + unit.tile.join(' ')));
+        await sleep(500);
+        await tapAt(page, await ask(page, 'tile ' + to.join(' ')));
+        const menu = await waitFor(page, () => Module.query('button _waitBtn').active, null, 4000);
+        if (!menu) { await tapButton(page, '_cancelBtn'); await sleep(300); continue; }
+        if (shots) await page.screenshot({path: path.join(shots, 'web-battle-move.png')});
+        await tapButton(page, '_waitBtn');
+        await sleep(800);
+        const after = (await dump(page)).actors.find((a) => a.uuid === unit.uuid);
+        if (after && after.tile.join(',') === to.join(',')) { moved = {uuid: unit.uuid, from: unit.tile, to}; break; }
+      }
+      if (moved) break;
+    }
+    check(moved, 'taps select a unit and move it' + (moved ? ' (' + JSON.stringify(moved) + ')' : ''));
+
+    // Frame times while the battle shows, and memory.
+    await sleep(2000);
+    const frames = await ask(page, 'frames');
+    const rafMs = await page.evaluate(() => new Promise((resolve) => {
+      const t = []; let last = performance.now();
+      const step = (now) => { t.push(now - last); last = now; if (t.length < 120) requestAnimationFrame(step); else resolve(t); };
+      requestAnimationFrame(step);
+    }));
+    const median = (v) => { const s = [...v].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+    const p95 = (v) => { const s = [...v].sort((a, b) => a - b); return s[Math.floor(s.length * 0.95)]; };
+    figures.frameWorkMs = {median: median(frames.workMs), p95: p95(frames.workMs)};
+    figures.frameIntervalMs = {median: median(rafMs), p95: p95(rafMs)};
+    figures.drawingBuffer = [frames.width, frames.height];
+    const metrics = await page.metrics();
+    figures.jsHeapMB = +(metrics.JSHeapUsedSize / 1048576).toFixed(1);
+    figures.wasmMemoryMB = await page.evaluate(() => +(Module.HEAPU8.length / 1048576).toFixed(1));
+
+    // The progression after a reload: the stamina spent on the level, the device's id.
+    const kept = (await dump(page)).progress;
+    check(kept.tiLiNum < fresh.tiLiNum, 'starting the level spent stamina (' + fresh.tiLiNum + ' -> ' + kept.tiLiNum + ')');
+    await sleep(1000);  // the last copy into IndexedDB
+    await page.reload({waitUntil: 'load'});
+    check(await waitFor(page, () => window.Module && Module.query && Module.query('frames').shown > 5), 'the page runs again after a reload');
+    await sleep(1000);
+    const back = (await dump(page)).progress;
+    check(back.deviceUuid === kept.deviceUuid && back.tiLiNum >= kept.tiLiNum && back.tiLiNum < fresh.tiLiNum,
+          'a reload keeps the progression (' + JSON.stringify({before: kept.tiLiNum, after: back.tiLiNum}) + ')');
+    check(errors.length === 0, 'no errors on the console' + (errors.length ? ': ' + errors.slice(0, 5).join(' | ') : ''));
+  } finally {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+  for (const f of ['gridwar.wasm', 'gridwar.data', 'gridwar.js'])
+    figures[f + 'Bytes'] = fs.statSync(path.join(site, f)).size;
+  console.log('figures ' + JSON.stringify(figures));
+  if (figuresFile) fs.writeFileSync(figuresFile, JSON.stringify(figures, null, 2) + '\n');
+  return failures === 0 ? 0 : 1;
+}
+
+main().then((status) => process.exit(status), (e) => { console.log('FAIL ' + e.message); process.exit(1); });
