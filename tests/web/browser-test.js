@@ -154,6 +154,30 @@ async function main() {
     }
     check(moved, 'taps select a unit and move it' + (moved ? ' (' + JSON.stringify(moved) + ')' : ''));
 
+    // Two fingers drawn together zoom the battle out (it opens zoomed in as far as it goes).
+    const camera0 = (await ask(page, 'scene')).camera;
+    const cdp = await page.createCDPSession();
+    const fingers = (d) => [{x: 206 - d, y: 600, id: 1}, {x: 206 + d, y: 600, id: 2}];
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: fingers(150)});
+    for (let d = 145; d >= 40; d -= 5) {
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: fingers(d)});
+      await sleep(20);
+    }
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    await sleep(500);
+    const camera1 = (await ask(page, 'scene')).camera;
+    check(camera0 && camera1 && JSON.stringify(camera0) !== JSON.stringify(camera1),
+          'a pinch zooms the battle (' + JSON.stringify({before: camera0, after: camera1}) + ')');
+
+    // The phone turned: the canvas and the battle follow.
+    await page.setViewport({...phone, width: phone.height, height: phone.width, isLandscape: true});
+    const turned = await waitFor(page, () => { const f = Module.query('frames'); return f.width > f.height && f; }, null, 5000);
+    check(turned, 'the canvas follows the phone turned sideways' + (turned ? ' (' + turned.width + 'x' + turned.height + ')' : ''));
+    await sleep(800);
+    if (shots) await page.screenshot({path: path.join(shots, 'web-battle-landscape.png')});
+    await page.setViewport(phone);
+    await waitFor(page, () => { const f = Module.query('frames'); return f.width < f.height; }, null, 5000);
+
     // Frame times while the battle shows, and memory.
     await sleep(2000);
     const frames = await ask(page, 'frames');
