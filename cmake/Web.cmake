@@ -75,7 +75,11 @@ target_link_options(gridwar PRIVATE
   "SHELL:--preload-file ${GRIDWAR_FONT_DIR}@/fonts"
   "SHELL:--exclude-file *.tmp")
 set_property(TARGET gridwar APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
-add_custom_command(TARGET gridwar POST_BUILD
+# The page itself, and the sound beside it.
+add_custom_command(OUTPUT ${GRIDWAR_SITE}/index.html ${GRIDWAR_SITE}/sound
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${GRIDWAR_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${GRIDWAR_SITE}/index.html
   COMMAND ${CMAKE_COMMAND} -E create_symlink ../sound ${GRIDWAR_SITE}/sound
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html
   VERBATIM)
+add_custom_target(gridwar-page ALL DEPENDS ${GRIDWAR_SITE}/index.html)

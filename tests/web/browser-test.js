@@ -6,8 +6,11 @@
 //   - the world map shows (the screen is not blank);
 //   - a tap on level 1's marker and on the start button opens the battle;
 //   - taps select a unit and move it (the state dump the page answers with says where it is);
-//   - a reload keeps the progression (the save folder lives in IndexedDB).
+//   - a reload keeps the progression (the save folder lives in IndexedDB);
+//   - with --relay and --sim: level 1 online through the relay (started here on a free port)
+//     against the simulator's computer client, whose turn reaches the page over its WebSocket.
 // Usage: node tests/web/browser-test.js SITE_DIR [--shots DIR] [--figures FILE]
+//                                                [--relay RELAY_BIN --sim SIM_BIN]
 // Exit status 0 when every check passes; each failed check prints one line.
 'use strict';
 const {spawn} = require('child_process');
@@ -21,6 +24,8 @@ const site = args[0];
 const option = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : null; };
 const shots = option('--shots');
 const figuresFile = option('--figures');
+const relayBin = option('--relay');
+const simBin = option('--sim');
 const chromium = process.env.GRIDWAR_CHROMIUM || '/usr/bin/chromium';
 const root = path.resolve(__dirname, '..', '..');
 const phone = {width: 412, height: 915, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true, isLandscape: false};
@@ -76,6 +81,65 @@ async function settled(page, scene) {
     const s = Module.query('scene');
     return s.scene === scene && !s.fading ? s : false;
   }, scene);
+}
+
+// The relay on a free loopback port; resolves with the process and its address.
+function startRelay() {
+  return new Promise((resolve, reject) => {
+    const relay = spawn(relayBin, ['--bind', '127.0.0.1', '--port', '0'], {stdio: ['ignore', 'pipe', 'pipe']});
+    relay.on('error', reject);
+    let out = '';
+    relay.stdout.on('data', (d) => {
+      out += d.toString();
+      const m = out.match(/listening on (\d+)/);
+      if (m) resolve({relay, server: 'ws://127.0.0.1:' + m[1]});
+    });
+    setTimeout(() => reject(new Error('the relay did not start')), 10000);
+  });
+}
+
+// Level 1 online in a page of its own (its own storage) against the computer client.
+async function playOnline(browser, url) {
+  const {relay, server} = await startRelay();
+  const cpu = spawn(simBin, ['online', '--server', server, '--level', '1', '--seed', '1', '--max-rounds', '3',
+                             '--device-id', 'cpu'], {stdio: 'ignore'});
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    const errors = [];
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.emulate({viewport: phone, userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) Mobile'});
+    await page.evaluateOnNewDocument((server) => {
+      window.gridwarArguments = ['--online', '--server', server, '--level', '1', '--device-id', 'browser'];
+    }, server);
+    await page.goto(url, {waitUntil: 'load'});
+    check(await settled(page, 'battle'), 'online: level 1 opens');
+    const paired = await waitFor(page, () => {
+      const s = Module.query('scene');
+      return s.scene === 'battle' && s.popup !== 'Popups/PanelNetWait';
+    }, null, 20000);
+    check(paired, 'online: the relay pairs the page with the computer client');
+    for (let i = 0; i < 40; i++) {
+      await sleep(300);
+      if (!(await tapButton(page, '_btnNext'))) {
+        await sleep(600);
+        if (!(await ask(page, 'button _btnNext')).active) break;
+      }
+    }
+    // The computer client plays Friendly's first turn; it arrives and the page's side moves next.
+    const turn = await waitFor(page, () => {
+      const d = JSON.parse(Module.ccall('gridwar_query', 'string', ['string'], ['dump']));
+      return d.turn === 1 && d.round >= 2 ? {turn: d.turn, round: d.round} : false;
+    }, null, 40000);
+    check(turn, "online: the computer client's turn comes over the page's WebSocket" + (turn ? ' (' + JSON.stringify(turn) + ')' : ''));
+    if (shots) await page.screenshot({path: path.join(shots, 'web-online.png')});
+    check(errors.length === 0, 'online: no errors on the console' + (errors.length ? ': ' + errors.slice(0, 5).join(' | ') : ''));
+  } finally {
+    await context.close();
+    cpu.kill();
+    relay.kill();
+  }
 }
 
 const dump = async (page) => JSON.parse(await page.evaluate(() => Module.ccall('gridwar_query', 'string', ['string'], ['dump'])));
@@ -206,6 +270,7 @@ async function main() {
     check(back.deviceUuid === kept.deviceUuid && back.tiLiNum >= kept.tiLiNum && back.tiLiNum < fresh.tiLiNum,
           'a reload keeps the progression (' + JSON.stringify({before: kept.tiLiNum, after: back.tiLiNum}) + ')');
     check(errors.length === 0, 'no errors on the console' + (errors.length ? ': ' + errors.slice(0, 5).join(' | ') : ''));
+    if (relayBin && simBin) await playOnline(browser, url);
   } finally {
     await browser.close();
     server.kill();
