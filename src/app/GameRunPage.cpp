@@ -15,7 +15,10 @@ namespace {
 
 nlohmann::json point(Vector2 screen, const Renderer& r) {
     // Game screen points are y up; the page counts from the upper left.
-    return {{"x", screen.x}, {"y", static_cast<float>(r.height()) - screen.y}, {"width", r.width()}, {"height", r.height()}};
+    return {{"x", screen.x},
+            {"y", static_cast<float>(r.height()) - screen.y},
+            {"width", r.width()},
+            {"height", r.height()}};
 }
 
 nlohmann::json controlPoint(ui::Widget* w, ui::Canvas& canvas, const Renderer& r) {
@@ -39,7 +42,9 @@ std::string GameRun::pageQuery(const std::string& question) {
     nlohmann::json out;
     if (what == "dump") return dumpText();
     if (what == "scene") {
-        out = {{"scene", scene_ == Scene::Battle ? "battle" : scene_ == Scene::World ? "world" : "loading"},
+        out = {{"scene", scene_ == Scene::Battle  ? "battle"
+                         : scene_ == Scene::World ? "world"
+                                                  : "loading"},
                {"fading", switchBlack_ && switchBlack_->active()},
                {"popup", scene_ == Scene::Battle && ui_ ? ui_->popups().currentPath()
                          : world_                       ? world_->popups().currentPath()
@@ -61,8 +66,10 @@ std::string GameRun::pageQuery(const std::string& question) {
             if (px[i] > 16 || px[i + 1] > 16 || px[i + 2] > 16) ++lit;
             if (colours.size() < 4096) colours.insert(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
         }
-        out = {{"colours", colours.size()}, {"lit", sampled ? static_cast<double>(lit) / static_cast<double>(sampled) : 0.0},
-               {"width", r.width()}, {"height", r.height()}};
+        out = {{"colours", colours.size()},
+               {"lit", sampled ? static_cast<double>(lit) / static_cast<double>(sampled) : 0.0},
+               {"width", r.width()},
+               {"height", r.height()}};
     } else if (what == "marker") {
         int level = 0;
         in >> level;

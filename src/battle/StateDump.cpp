@@ -13,9 +13,7 @@
 
 namespace gw {
 
-double shortestFloat(float v) {
-    return std::strtod(Utils::shortestText(v).c_str(), nullptr);
-}
+double shortestFloat(float v) { return std::strtod(Utils::shortestText(v).c_str(), nullptr); }
 
 nlohmann::ordered_json stateDump() {
     using json = nlohmann::ordered_json;

@@ -3,8 +3,7 @@
 namespace gw {
 
 void runFrames(std::function<bool()> frame) {
-    while (frame()) {
-    }
+    while (frame()) {}
 }
 
 }  // namespace gw

@@ -159,6 +159,8 @@ async function main() {
     page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
     page.on('pageerror', (e) => errors.push(e.message));
     page.on('requestfailed', (r) => errors.push('request failed: ' + r.url()));
+    const sounds = [];
+    page.on('response', (r) => { if (r.url().includes('/sound/') && r.ok()) sounds.push(r.url()); });
     await page.emulate({viewport: phone,
                         userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36'});
 
@@ -174,10 +176,13 @@ async function main() {
     if (shots) await page.screenshot({path: path.join(shots, 'web-world.png')});
     const fresh = (await dump(page)).progress;
 
-    // Level 1 from its marker and the start panel.
+    // Level 1 from its marker and the start panel; the first tap lets the page make sound.
+    const silent = await page.evaluate(() => Module.gwAudio && Module.gwAudio.ctx === null);
     const marker = await ask(page, 'marker 1');
     check(marker && !marker.error, 'level 1 has a marker on the screen');
     await tapAt(page, marker);
+    const sounding = await waitFor(page, () => Module.gwAudio.ctx && Module.gwAudio.ctx.state === 'running', null, 5000);
+    check(silent && sounding, 'the sound starts with the first tap, not before');
     const panel = await waitFor(page, () => Module.query('button _startBtn').active, null, 5000);
     check(panel, 'a tap on the marker opens the start panel');
     await tapButton(page, '_startBtn');
@@ -217,6 +222,7 @@ async function main() {
       if (moved) break;
     }
     check(moved, 'taps select a unit and move it' + (moved ? ' (' + JSON.stringify(moved) + ')' : ''));
+    check(sounds.length > 0, 'the effects and the music are fetched as they play (' + sounds.length + ' files)');
 
     // Two fingers drawn together zoom the battle out (it opens zoomed in as far as it goes).
     const camera0 = (await ask(page, 'scene')).camera;
@@ -267,6 +273,8 @@ async function main() {
     check(await waitFor(page, () => window.Module && Module.query && Module.query('frames').shown > 5), 'the page runs again after a reload');
     await sleep(1000);
     const back = (await dump(page)).progress;
+    const saved = await page.evaluate(() => FS.readdir('/save'));
+    check(saved.includes('battle.json'), 'the battle log is kept over the reload (' + saved.join(' ') + ')');
     check(back.deviceUuid === kept.deviceUuid && back.tiLiNum >= kept.tiLiNum && back.tiLiNum < fresh.tiLiNum,
           'a reload keeps the progression (' + JSON.stringify({before: kept.tiLiNum, after: back.tiLiNum}) + ')');
     check(errors.length === 0, 'no errors on the console' + (errors.length ? ': ' + errors.slice(0, 5).join(' | ') : ''));

@@ -21,8 +21,8 @@ from_chars_result read(const char* first, const char* last, T& value, chars_form
     const char* p = first;
     if (p != last && *p == '-') ++p;
     const bool hexLead = last - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
-    if (p == last || *p == '+' || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' ||
-        *p == '\v' || (hexLead && fmt != chars_format::hex))
+    if (p == last || *p == '+' || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v' ||
+        (hexLead && fmt != chars_format::hex))
         return {first, errc::invalid_argument};
     std::string text(first, last);
     if (fmt == chars_format::fixed) {

@@ -92,12 +92,16 @@ public:
                 case Event::Kind::TouchMove: input.touchMove(e.id, at); break;
                 case Event::Kind::TouchUp: input.touchUp(e.id, at); break;
                 case Event::Kind::MouseDown:
-                    if (e.id == 0) input.mouseButtonDown(at);
-                    else input.panButton(true, at);
+                    if (e.id == 0)
+                        input.mouseButtonDown(at);
+                    else
+                        input.panButton(true, at);
                     break;
                 case Event::Kind::MouseUp:
-                    if (e.id == 0) input.mouseButtonUp(at);
-                    else input.panButton(false, at);
+                    if (e.id == 0)
+                        input.mouseButtonUp(at);
+                    else
+                        input.panButton(false, at);
                     break;
                 case Event::Kind::MouseMove: input.mouseMove(at); break;
                 case Event::Kind::Wheel: input.mouseWheel(e.steps, at); break;
@@ -112,7 +116,7 @@ private:
     struct Event {
         enum class Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, Wheel, Key };
         Kind kind;
-        long long id = 0;  // the finger, or the mouse button
+        long long id = 0;    // the finger, or the mouse button
         float x = 0, y = 0;  // drawing-buffer pixels from the upper left
         float steps = 0;
         std::string key;
@@ -147,7 +151,7 @@ private:
 
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* t, void* self) {
         auto* d = static_cast<WebDisplay*>(self);
-        const Event::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART ? Event::Kind::TouchDown
+        const Event::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? Event::Kind::TouchDown
                                  : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? Event::Kind::TouchMove
                                                                       : Event::Kind::TouchUp;
         for (int i = 0; i < t->numTouches; ++i)

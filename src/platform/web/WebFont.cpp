@@ -71,7 +71,8 @@ TextPixels WebFont::draw(const std::string& utf8, int pixelSize, Color color) co
         int advance = 0, lsb = 0;
         stbtt_GetGlyphHMetrics(&f, glyphs[g], &advance, &lsb);
         x += static_cast<float>(advance) * scale;
-        if (g + 1 < glyphs.size()) x += static_cast<float>(stbtt_GetGlyphKernAdvance(&f, glyphs[g], glyphs[g + 1])) * scale;
+        if (g + 1 < glyphs.size())
+            x += static_cast<float>(stbtt_GetGlyphKernAdvance(&f, glyphs[g], glyphs[g + 1])) * scale;
     }
     const int width = std::max(1, static_cast<int>(std::ceil(x)));
     std::vector<std::uint8_t> coverage(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -90,7 +91,8 @@ TextPixels WebFont::draw(const std::string& utf8, int pixelSize, Color color) co
             for (int col = 0; col < gw; ++col) {
                 const int px = left + col;
                 if (px < 0 || px >= width) continue;
-                std::uint8_t& c = coverage[static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)];
+                std::uint8_t& c =
+                    coverage[static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)];
                 c = std::max(c, bitmap[static_cast<size_t>(row) * static_cast<size_t>(gw) + static_cast<size_t>(col)]);
             }
         }

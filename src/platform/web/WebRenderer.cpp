@@ -201,7 +201,8 @@ void WebRenderer::drawTriangles(TextureId tex, const std::vector<Vertex>& vertic
         batchTexture_ = name;
     }
     auto put = [this](const Vertex& v) {
-        batch_.insert(batch_.end(), {v.position.x, v.position.y, v.color.r, v.color.g, v.color.b, v.color.a, v.uv.x, v.uv.y});
+        batch_.insert(batch_.end(),
+                      {v.position.x, v.position.y, v.color.r, v.color.g, v.color.b, v.color.a, v.uv.x, v.uv.y});
     };
     if (indices.empty()) {
         for (size_t i = 0; i + 2 < vertices.size(); i += 3)
@@ -220,7 +221,8 @@ void WebRenderer::drawTriangles(TextureId tex, const std::vector<Vertex>& vertic
 void WebRenderer::flush() {
     if (batch_.empty()) return;
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(float)), batch_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(float)), batch_.data(),
+                 GL_STREAM_DRAW);
     const auto count = static_cast<GLsizei>(batch_.size() / kFloatsPerVertex);
     glDrawArrays(GL_TRIANGLES, 0, count);
     ++calls_;

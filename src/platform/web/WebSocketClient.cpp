@@ -109,7 +109,8 @@ struct WebSocketClient::Impl {
 
     static EM_BOOL onError(int, const EmscriptenWebSocketErrorEvent* e, void* self) {
         auto* i = static_cast<Impl*>(self);
-        if (e->socket == i->socket && i->events.error) i->events.error(i->open ? "read: connection lost" : "connect: refused");
+        if (e->socket == i->socket && i->events.error)
+            i->events.error(i->open ? "read: connection lost" : "connect: refused");
         return EM_TRUE;
     }
 
@@ -118,7 +119,8 @@ struct WebSocketClient::Impl {
         if (e->socket != i->socket) return EM_TRUE;
         const bool fromServer = i->open && e->code != 1005 && e->code != 1006;
         if (fromServer)
-            i->end("closed by the server (" + std::to_string(e->code) + (e->reason[0] ? std::string(" ") + e->reason : "") + ")",
+            i->end("closed by the server (" + std::to_string(e->code) +
+                       (e->reason[0] ? std::string(" ") + e->reason : "") + ")",
                    closeMayRetry(e->code));
         else
             i->end(i->owner._state.load() == State::Closing ? "closed" : "connection lost", true);
