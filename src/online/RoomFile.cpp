@@ -51,7 +51,9 @@ bool RoomRecord::write(const std::string& path) const {
         if (!out) return false;
     }
     std::filesystem::rename(tmp, path, ec);
-    return !ec;
+    if (ec) return false;
+    durablyWritten();
+    return true;
 }
 
 void RoomRecord::remove(const std::string& path) {

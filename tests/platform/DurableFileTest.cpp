@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "online/RoomFile.h"
 #include "platform/DurableFile.h"
 #include "tests/tools/SimRunner.h"
 
@@ -51,6 +52,29 @@ TEST(DurableFileTest, AReplacedFileTellsTheHookAndAFailedOneDoesNot) {
     setDurableWriteHook(nullptr);
     EXPECT_EQ(replaceFileDurably((dir / "progress.json").string(), "after"), std::nullopt);
     EXPECT_EQ(g_told, expected);
+    fs::remove_all(dir);
+}
+
+// The online room's file (the seat's key to come back to a room) is part of the save folder too.
+TEST(DurableFileTest, TheRoomFileWrittenAndRemovedTellsTheHook) {
+    const fs::path dir = test::simTempPath("durable-room");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "room.json").string();
+    g_told = 0;
+    setDurableWriteHook([] { ++g_told; });
+    RoomRecord room;
+    room.roomId = "1";
+    room.rejoinKey = "key";
+    room.deviceId = "device";
+    EXPECT_TRUE(room.write(path));
+    EXPECT_EQ(g_told, 1);
+    EXPECT_FALSE(room.write((dir / "missing" / "room.json").string()));
+    EXPECT_EQ(g_told, 1);
+    RoomRecord::remove(path);
+    EXPECT_EQ(g_told, 2);
+    EXPECT_FALSE(fs::exists(path));
+    setDurableWriteHook(nullptr);
     fs::remove_all(dir);
 }
 
