@@ -183,10 +183,11 @@ private:
         auto* d = static_cast<WebDisplay*>(self);
         Event e;
         e.kind = Event::Kind::Key;
-        // The desktop's key names: "Right" for ArrowRight, "Space" for " ", letters as typed.
+        // The desktop's key names: "Right" for ArrowRight, "Space" for " ", capital letters.
         std::string key = k->key;
         if (key.rfind("Arrow", 0) == 0) key = key.substr(5);
         if (key == " ") key = "Space";
+        if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') key[0] = static_cast<char>(key[0] - 'a' + 'A');
         e.key = key;
         d->events_.push_back(std::move(e));
         return EM_FALSE;
