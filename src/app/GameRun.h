@@ -61,7 +61,7 @@ public:
     enum class Scene { Loading, World, Battle };
 
     // The page's questions to the game in a browser (GameRunPage.cpp), answered in JSON:
-    // "dump" (the state dump), "scene" (with the battle's camera), "frames" (frames shown and the last frames' work in ms),
+    // "dump" (the state dump), "scene" (with the camera), "frames" (frames shown and the last frames' work in ms),
     // "picture" (how many colours the screen shows, and how much of it is not black),
     // "marker N" (level N's marker), "button NAME" (a control by field name, the open popup
     // first), "tile X Y" (where the camera shows that tile). Points are drawing-buffer pixels

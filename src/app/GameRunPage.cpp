@@ -49,7 +49,7 @@ std::string GameRun::pageQuery(const std::string& question) {
                {"popup", scene_ == Scene::Battle && ui_ ? ui_->popups().currentPath()
                          : world_                       ? world_->popups().currentPath()
                                                         : std::string()}};
-        if (camera_ && scene_ == Scene::Battle)
+        if (camera_)
             out["camera"] = {{"position", {camera_->position.x, camera_->position.y, camera_->position.z}},
                              {"fieldOfView", camera_->fieldOfView},
                              {"orthographicSize", camera_->orthographicSize}};

@@ -6,6 +6,7 @@
 //   - the world map shows (the screen is not blank);
 //   - a tap on level 1's marker and on the start button opens the battle;
 //   - taps select a unit and move it (the state dump the page answers with says where it is);
+//   - two fingers zoom and one finger drags the view; the canvas follows the phone turned;
 //   - a reload keeps the progression (the save folder lives in IndexedDB);
 //   - with --relay and --sim: level 1 online through the relay (started here on a free port)
 //     against the simulator's computer client, whose turn reaches the page over its WebSocket.
@@ -175,14 +176,27 @@ async function main() {
     check(picture && picture.colours >= 16 && picture.lit > 0.5, 'the world map shows (' + JSON.stringify(picture) + ')');
     if (shots) await page.screenshot({path: path.join(shots, 'web-world.png')});
     const fresh = (await dump(page)).progress;
-
-    // Level 1 from its marker and the start panel; the first tap lets the page make sound.
     const silent = await page.evaluate(() => Module.gwAudio && Module.gwAudio.ctx === null);
+
+    // One finger dragged across the world map moves the view.
+    const view0 = (await ask(page, 'scene')).camera;
+    await page.touchscreen.touchStart(206, 600);
+    for (let step = 1; step <= 16; step++) {
+      await page.touchscreen.touchMove(206 - step * 3, 600 - step * 12);
+      await sleep(20);
+    }
+    await page.touchscreen.touchEnd();
+    await sleep(500);
+    const view1 = (await ask(page, 'scene')).camera;
+    check(view0 && view1 && JSON.stringify(view0.position) !== JSON.stringify(view1.position),
+          'a drag moves the world map (' + JSON.stringify({before: view0 && view0.position, after: view1 && view1.position}) + ')');
+
+    // Level 1 from its marker and the start panel; the first touch has let the page make sound.
     const marker = await ask(page, 'marker 1');
     check(marker && !marker.error, 'level 1 has a marker on the screen');
     await tapAt(page, marker);
     const sounding = await waitFor(page, () => Module.gwAudio.ctx && Module.gwAudio.ctx.state === 'running', null, 5000);
-    check(silent && sounding, 'the sound starts with the first tap, not before');
+    check(silent && sounding, 'the sound starts with the first touch, not before');
     const panel = await waitFor(page, () => Module.query('button _startBtn').active, null, 5000);
     check(panel, 'a tap on the marker opens the start panel');
     await tapButton(page, '_startBtn');
