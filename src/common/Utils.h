@@ -28,10 +28,11 @@ void advanceClock(int64_t seconds);
 // Back to the device's own clock.
 void resetClock();
 
-// --- device identity ---
-// MD5 of the text's bytes as 32 upper-case hexadecimal digits.
 // The shortest text that reads back as exactly v ("42.25", "0.1").
 std::string shortestText(float v);
+
+// --- device identity ---
+// MD5 of the text's bytes as 32 upper-case hexadecimal digits.
 std::string GetMD5(const std::string& str);
 // The device's own stable identifier: the system's machine id read from machineIdFile, in a
 // form of this game's own; empty when the file is missing or blank.
