@@ -8,6 +8,7 @@
 set(GRIDWAR_FONT_FILE "wqy-microhei.ttc")
 set(GRIDWAR_FONT_DIR "${CMAKE_BINARY_DIR}/fonts")
 find_file(GRIDWAR_FONT_SOURCE ${GRIDWAR_FONT_FILE} PATHS /usr/share/fonts/truetype/wqy NO_DEFAULT_PATH
+          NO_CMAKE_FIND_ROOT_PATH
           DOC "The font file the build copies into the game's fonts folder")
 
 if(GRIDWAR_FONT_SOURCE)

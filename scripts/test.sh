@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/install-web-deps.sh build-web/deps  # emscripten, chromium, puppeteer-core: the browser test
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGRIDWAR_SANITIZE=ON >/dev/null
 cmake --build build-test -j"$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

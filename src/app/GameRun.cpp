@@ -12,7 +12,11 @@
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebDisplay.h"
+#else
 #include "platform/sdl/SdlDisplay.h"
+#endif
 #include "scripting/TaskManager.h"
 
 namespace gw {
@@ -76,7 +80,11 @@ std::optional<int> GameRun::openDisplay() {
     displayOptions.height = o_.height;
     displayOptions.headless = o_.headless;
     std::string displayError;
+#ifdef __EMSCRIPTEN__
+    display_ = createWebDisplay(displayOptions, &displayError);
+#else
     display_ = createSdlDisplay(displayOptions, &displayError);
+#endif
     if (!display_) return failRun("cannot open the display: " + displayError, 1);
     return std::nullopt;
 }

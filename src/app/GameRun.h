@@ -62,6 +62,14 @@ public:
     // What the screen shows.
     enum class Scene { Loading, World, Battle };
 
+    // The page's questions to the game in a browser (GameRunPage.cpp), answered in JSON:
+    // "dump" (the state dump), "scene" (with the camera), "frames" (frames shown and the last frames' work in ms),
+    // "picture" (how many colours the screen shows, and how much of it is not black),
+    // "marker N" (level N's marker), "button NAME" (a control by field name, the open popup
+    // first), "tile X Y" (where the camera shows that tile). Points are drawing-buffer pixels
+    // from the upper left, with the buffer's size; {"error": ...} when there is no such thing.
+    std::string pageQuery(const std::string& question);
+
 private:
     // Set-up, in the order it happens (GameRun.cpp).
     std::optional<int> openSettings(const char* programPath);
@@ -144,6 +152,7 @@ private:
     bool writeSoundLog();
 
     // One frame's steps, in the order they happen (GameRunLoop.cpp).
+    bool playFrame(int frame, bool fixedSteps);  // false: the run ends after this frame
     bool takeInput(int frame);  // false: the run ends before this frame is played
     bool takeTaps(int frame, bool mapTakesInput);  // false: a tap-played battle's result has shown long enough
     void routePointer();
@@ -192,6 +201,8 @@ private:
     nlohmann::json taps_ = nlohmann::json::array();
     int overFrame_ = -1;  // the frame a tap-played battle ended in
     double lastSeconds_ = 0;
+    int framesShown_ = 0;
+    std::vector<double> frameWorkMs_;  // the last frames' work (input to drawing), oldest first
     int status_ = 0;
     // A scene change asked for in the middle of a frame (an overlay's midpoint, a button), done
     // once the frame's updates are over.

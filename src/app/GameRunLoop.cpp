@@ -6,6 +6,7 @@
 #include "app/GameRun.h"
 #include "battle/GameManager.h"
 #include "platform/Audio.h"
+#include "platform/FrameLoop.h"
 #include "platform/Input.h"
 #include "common/Utils.h"
 #include "platform/Log.h"
@@ -33,44 +34,55 @@ int GameRun::play() {
     // A run of fixed steps keeps the progression's clock in step with its frames.
     const bool fixedSteps = o_.headless || script_ || !o_.tapsFile.empty();
     if (fixedSteps) Utils::setClock(Utils::getTime());
-    for (int frame = 0; frameLimit_ == 0 || frame < frameLimit_; ++frame) {
-        const double cpu0 = PerfLog::threadCpuMs(), work0 = PerfLog::nowMs();
-        if (!takeInput(frame)) break;
-        const float dt = stepSeconds(frame);
-        if (fixedSteps) stepClock(dt);
-        if (scene_ == Scene::Battle) {
-            session_->frame(dt * battleTimeScale());
-            onlineFrame();
-            followAction();
-            // The battle camera keeps only its pitch.
-            camera_->eulerAngles.y = camera_->eulerAngles.z = 0;
-            updateWorldButton();
-            ui_->update();
-            // A watched battle is the computer's on both sides: no end-round button.
-            if (!o_.watchSide.empty() && ui_->panelMain()._buttonEnd) ui_->panelMain()._buttonEnd->visible = false;
-        } else if (scene_ == Scene::World) {
-            worldFrame(dt);
-        } else {
-            Scheduler::Instance().update(dt);
-            loadingFrame();
-        }
-        Audio::Instance().update();
-        // Scene changes asked for during the frame.
-        for (size_t i = 0; i < deferred_.size(); ++i) deferred_[i]();
-        deferred_.clear();
-        if (status_ == 2) break;
-        drawScene();
-        writeFrameFiles(frame);
-        const double work = PerfLog::nowMs() - work0;
-        display_->renderer().present();
-        if (!o_.perfFile.empty()) perf_.frame(PerfLog::threadCpuMs() - cpu0, work);
-        if (runOver_) break;
-        // Played by taps from the world map: the run ends a while after the world is back.
-        if (backPressed_ && scene_ == Scene::World && !switchBlack_->active() &&
-            ++worldFramesAfterTaps_ >= kWorldFramesAfterTaps)
-            break;
-    }
+    int frame = 0;
+    runFrames([this, &frame, fixedSteps] {
+        if (frameLimit_ != 0 && frame >= frameLimit_) return false;
+        return playFrame(frame++, fixedSteps);
+    });
     return finish();
+}
+
+// One frame of the run; false when the run ends before the next one.
+bool GameRun::playFrame(int frame, bool fixedSteps) {
+    const double cpu0 = PerfLog::threadCpuMs(), work0 = PerfLog::nowMs();
+    if (!takeInput(frame)) return false;
+    const float dt = stepSeconds(frame);
+    if (fixedSteps) stepClock(dt);
+    if (scene_ == Scene::Battle) {
+        session_->frame(dt * battleTimeScale());
+        onlineFrame();
+        followAction();
+        // The battle camera keeps only its pitch.
+        camera_->eulerAngles.y = camera_->eulerAngles.z = 0;
+        updateWorldButton();
+        ui_->update();
+        // A watched battle is the computer's on both sides: no end-round button.
+        if (!o_.watchSide.empty() && ui_->panelMain()._buttonEnd) ui_->panelMain()._buttonEnd->visible = false;
+    } else if (scene_ == Scene::World) {
+        worldFrame(dt);
+    } else {
+        Scheduler::Instance().update(dt);
+        loadingFrame();
+    }
+    Audio::Instance().update();
+    // Scene changes asked for during the frame.
+    for (size_t i = 0; i < deferred_.size(); ++i) deferred_[i]();
+    deferred_.clear();
+    if (status_ == 2) return false;
+    drawScene();
+    writeFrameFiles(frame);
+    const double work = PerfLog::nowMs() - work0;
+    display_->renderer().present();
+    ++framesShown_;
+    if (frameWorkMs_.size() >= 240) frameWorkMs_.erase(frameWorkMs_.begin());
+    frameWorkMs_.push_back(work);
+    if (!o_.perfFile.empty()) perf_.frame(PerfLog::threadCpuMs() - cpu0, work);
+    if (runOver_) return false;
+    // Played by taps from the world map: the run ends a while after the world is back.
+    if (backPressed_ && scene_ == Scene::World && !switchBlack_->active() &&
+        ++worldFramesAfterTaps_ >= kWorldFramesAfterTaps)
+        return false;
+    return true;
 }
 
 void GameRun::drawScene() {

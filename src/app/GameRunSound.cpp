@@ -10,7 +10,11 @@
 #include "platform/JsonFile.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebAudio.h"
+#else
 #include "platform/sdl/SdlAudio.h"
+#endif
 
 namespace gw {
 
@@ -58,10 +62,15 @@ void GameRun::openSound(const char* programPath) {
         // Headless runs open no audio device: what would sound is only written down.
         Audio::install(std::make_unique<RecordingAudio>());
     } else {
+#ifdef __EMSCRIPTEN__
+        // In a browser the sound is fetched beside the page when first played.
+        Audio::install(createWebAudio("sound"));
+#else
         std::string error;
         auto audio = createSdlAudio(Audio::locateSoundDir(o_.soundDir, programPath ? programPath : ""), &error);
         if (!audio) Log::warning("sound: " + error + "; the game plays silent");
         Audio::install(std::move(audio));
+#endif
     }
     // The settings panel's volumes reach the audio service through this hook; the stored
     // volumes are put into effect with the other settings once they are read.

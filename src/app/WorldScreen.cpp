@@ -95,6 +95,18 @@ bool WorldScreen::tapLevel(int level) {
     return true;
 }
 
+std::optional<Vector2> WorldScreen::markerPoint(int level) const {
+    const WorldLevel::WorldLevelItem* item = world_->item(level);
+    if (!item) return std::nullopt;
+    const Vector3 at = world_->markerScreenPoint(*item);
+    return Vector2{at.x, at.y};
+}
+
+ui::Widget* WorldScreen::findControl(const std::string& fieldName) {
+    if (ui::Widget* w = canvas_.popupLayer().find(fieldName)) return w;
+    return canvas_.root().find(fieldName);
+}
+
 void WorldScreen::tapAt(Vector2 screen) {
     gesture_ = {screen, screen};
     gestureStep_ = 0;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,10 @@ public:
     // A scripted tap on a level's marker (brought into view first, as a player would); false
     // when the level has no marker.
     bool tapLevel(int level);
+    // Where level's marker shows on the screen (pixels from the lower left), none without one.
+    std::optional<Vector2> markerPoint(int level) const;
+    // The control of that field name (the popups first, then the panel), active or not.
+    ui::Widget* findControl(const std::string& fieldName);
     // Scripted gestures in screen pixels (from the lower left).
     void tapAt(Vector2 screen);
     void dragAt(Vector2 from, Vector2 to, int frames);

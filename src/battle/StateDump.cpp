@@ -7,17 +7,13 @@
 
 #include "battle/GameManager.h"
 #include "units/Actor.h"
+#include "common/Utils.h"
 #include "units/WarActor.h"
 #include "units/WarBuilding.h"
 
 namespace gw {
 
-double shortestFloat(float v) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf - 1, v);
-    *res.ptr = '\0';
-    return std::strtod(buf, nullptr);
-}
+double shortestFloat(float v) { return std::strtod(Utils::shortestText(v).c_str(), nullptr); }
 
 nlohmann::ordered_json stateDump() {
     using json = nlohmann::ordered_json;

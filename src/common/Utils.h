@@ -28,6 +28,9 @@ void advanceClock(int64_t seconds);
 // Back to the device's own clock.
 void resetClock();
 
+// The shortest text that reads back as exactly v ("42.25", "0.1").
+std::string shortestText(float v);
+
 // --- device identity ---
 // MD5 of the text's bytes as 32 upper-case hexadecimal digits.
 std::string GetMD5(const std::string& str);

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/DurableFile.h"
+
 namespace gw {
 
 std::optional<RoomRecord> RoomRecord::read(const std::string& path, std::string& why) {
@@ -49,12 +51,15 @@ bool RoomRecord::write(const std::string& path) const {
         if (!out) return false;
     }
     std::filesystem::rename(tmp, path, ec);
-    return !ec;
+    if (ec) return false;
+    durablyWritten();
+    return true;
 }
 
 void RoomRecord::remove(const std::string& path) {
     std::error_code ec;
     std::filesystem::remove(path, ec);
+    durablyWritten();
 }
 
 }  // namespace gw

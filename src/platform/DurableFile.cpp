@@ -9,6 +9,16 @@
 
 namespace gw {
 
+namespace {
+void (*g_durableHook)() = nullptr;
+}  // namespace
+
+void durablyWritten() {
+    if (g_durableHook) g_durableHook();
+}
+
+void setDurableWriteHook(void (*hook)()) { g_durableHook = hook; }
+
 bool writeAll(int fd, std::string_view text) {
     const char* p = text.data();
     size_t left = text.size();
@@ -48,6 +58,7 @@ std::optional<std::string> replaceFileDurably(const std::string& path, std::stri
         ::fsync(dfd);
         ::close(dfd);
     }
+    durablyWritten();
     return std::nullopt;
 }
 

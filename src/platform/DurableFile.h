@@ -18,4 +18,9 @@ bool writeAll(int fd, std::string_view text);
 // file is then untouched and no temporary file is left).
 std::optional<std::string> replaceFileDurably(const std::string& path, std::string_view text);
 
+// Tells that a file of the save folder was made durable, written or removed: the hook installed
+// runs (in a browser it copies the save folder into the page's lasting store). No hook: nothing.
+void durablyWritten();
+void setDurableWriteHook(void (*hook)());
+
 }  // namespace gw

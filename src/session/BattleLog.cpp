@@ -271,6 +271,7 @@ LoadStatus BattleLog::append(const BattleLogEntry& entry) {
     bytes_ += line.size();
     ++count_;
     lastHash_ = entry.hash;
+    durablyWritten();
     return std::nullopt;
 }
 
@@ -286,6 +287,7 @@ void BattleLog::discard() {
     if (!path_.empty()) {
         std::error_code ec;
         fs::remove(path_, ec);
+        durablyWritten();
     }
     count_ = 0;
     lastHash_.reset();

@@ -1,5 +1,7 @@
 #include "units/ActorTemplates.h"
 
+#include "common/Utils.h"
+
 #include "platform/JsonFile.h"
 
 #include <algorithm>
@@ -49,11 +51,7 @@ std::vector<std::string> templateIds(const std::string& dataDir, const std::stri
     return ids;
 }
 
-std::string show(float v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
+std::string show(float v) { return Utils::shortestText(v); }
 std::string show(const MyRangeInt& r) { return std::to_string(r.start) + "-" + std::to_string(r.end); }
 std::string show(bool b) { return b ? "true" : "false"; }
 std::string show(int v) { return std::to_string(v); }

@@ -15,6 +15,7 @@
 #include "battle/StateDump.h"
 #include "frontend/panels/BattleUi.h"
 #include "online/CommandMessage.h"
+#include "platform/DurableFile.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "scripting/TaskManager.h"
@@ -224,6 +225,25 @@ TEST_F(BattleLogTest, AResumedBattleGoesOnWritingTheSameLog) {
     }
     EXPECT_EQ(stateDumpText(), finalDump);
     EXPECT_EQ(replay(rec.path), finalDump);
+}
+
+// In a browser the save folder is copied to the page's lasting store whenever the log changes:
+// the header, every line, and the log's removal each tell the hook.
+TEST_F(BattleLogTest, TheHeaderEveryLineAndTheRemovalTellTheSaveFolder) {
+    static int told = 0;
+    told = 0;
+    setDurableWriteHook([] { ++told; });
+    Recording rec = recordFixtureCommands();
+    EXPECT_EQ(told, static_cast<int>(linesOf(readText(rec.path)).size()));
+    auto data = BattleLog::load(rec.path);
+    ASSERT_TRUE(data.ok());
+    BattleLog log;
+    ASSERT_EQ(log.reopen(rec.path, *data), std::nullopt);
+    told = 0;
+    log.discard();
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(fs::exists(rec.path));
+    setDurableWriteHook(nullptr);
 }
 
 TEST_F(BattleLogTest, TheLogHoldsTheHeaderThenOneCommandMessagePerLine) {
