@@ -6,12 +6,15 @@
 #include "app/GameRun.h"
 #include "app/Options.h"
 #include "app/PerfLog.h"
+#include "frontend/MainScene.h"
 #include "platform/Audio.h"
 
 int main(int argc, char** argv) {
     gw::PerfLog perf;  // its clock starts with the program
     gw::Options options;
     if (auto quit = gw::readOptions(argc, argv, options)) return *quit;
+    // The trees' test configuration: every computer side is played by its actors' trees.
+    if (options.btAi) gw::MainScene::setTestBTAI(true, {gw::Ownner::Friendly, gw::Ownner::Enemy});
     gw::GameRun run(std::move(options), perf);
     const auto quit = run.open(argv[0]);
     const int status = quit ? *quit : run.play();

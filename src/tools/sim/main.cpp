@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ai/AIPlayer.h"
+#include "ai/BehaviourTasks.h"
 #include "battle/GameManager.h"
 #include "battle/StateDump.h"
 #include "session/BattleLog.h"
@@ -107,6 +108,8 @@ int checkData() {
     for (const LoadError& e : checkLevelReferences()) report(e.message());
     // Both languages say everything, and the English table says what the data says.
     for (const LoadError& e : checkLanguageTables(Resources::dataDir())) report(e.message());
+    // The behaviour trees of the computer's test configuration.
+    for (const LoadError& e : checkBehaviourTrees()) report(e.message());
     std::printf("%zu maps, %d faults\n", maps.size(), faults);
     return faults ? 2 : 0;
 }
@@ -267,6 +270,9 @@ int main(int argc, char** argv) {
     battleCmd->add_flag("--check", battle.check, "verify the battle's invariants after every command");
     battleCmd->add_option("--dump", battle.dump, "also write the final state dump here");
     battleCmd->add_option("--log", battle.log, "write the battle log here (for replay)");
+    battleCmd->add_flag("--bt-ai", battle.btAi, "behaviour trees play the computer sides (test configuration)");
+    battleCmd->add_option("--bt-side", battle.btSide, "with behaviour trees, only this side plays by them")
+        ->check(CLI::IsMember({"Friendly", "Enemy"}));
     battleCmd->add_option("--data", dataDir, "data folder")->check(CLI::ExistingDirectory);
 
     // campaign: every level of a range, computer against computer, one row per level.
