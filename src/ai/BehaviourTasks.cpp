@@ -125,8 +125,9 @@ void sortByCover(std::vector<Vector3Int>& tiles, WarActor* u) {
     });
 }
 
-// The first tile, replaced by a later one that is nearer the unit than the nearest kept so far,
-// or gives the unit more cover than the kept tile.
+// The first tile, replaced by a later one that is nearer the unit than the nearest distance noted
+// so far (100 before any; the first tile notes none), or gives the unit more cover than the kept
+// tile.
 std::optional<Vector3Int> nearOrCovered(const std::vector<Vector3Int>& tiles, WarActor* u) {
     std::optional<Vector3Int> kept;
     int minDistance = kFirstTileDistance;
@@ -194,12 +195,8 @@ std::vector<const WarActorModel*> affordable(WarBuilding* b, const Player& side)
 bool buyOneOf(WarBuilding* b, std::vector<const WarActorModel*> candidates, Player* side) {
     Random::Instance().shuffle(candidates);
     for (const WarActorModel* m : candidates) {
-        if (!gm()._levelMap->buildWarActorByPos(*m, b)) continue;
+        if (!buyAt(b, *m, side)) continue;
         b->setOperatorCnt(0);
-        side->buildActor(*m);
-        LevelMap* map = gm()._levelMap;
-        if (map->sendBuildActor) map->sendBuildActor(b, m->_id, map->_lastBuildPos);
-        AIPlayer::notifyCommandDone();
         return true;
     }
     return false;
@@ -279,7 +276,8 @@ protected:
                 if (*fired) return;  // once per command
                 *fired = true;
                 if (alive.expired() || gm().battleSerial() != serial) return;
-                if (u->CurrentHp() > 0 && u->OperatorCnt() != 0 && done == MessageType::Wait) {
+                // The unit may have fallen in its own attack: touched only while it is in play.
+                if (liveActor(u) && u->OperatorCnt() != 0 && done == MessageType::Wait) {
                     AIPlayer::stopActing(u);
                     u->setOperatorCnt(0);
                 }
@@ -611,8 +609,8 @@ class WarActorAction : public ActorTask {
                 break;
             }
             if (!config.isAdvantage(u->getId(), a->getId())) continue;
-            if ((!enemy && a->CurrentHp() > 0) ||
-                (enemy && u->calDamage(a, AppConst::V3INTDefault, -1) > u->calDamage(enemy, AppConst::V3INTDefault, -1)))
+            if ((!enemy && a->CurrentHp() > 0) || (enemy && u->calDamage(a, AppConst::V3INTDefault, -1) >
+                                                                u->calDamage(enemy, AppConst::V3INTDefault, -1)))
                 enemy = a;
         }
         if (enemy && enemy->CurrentHp() > 0 && u->ActorModel()._onlyMove) {
@@ -657,7 +655,8 @@ class WarActorAction : public ActorTask {
         if (!legal) return;
         map.updateCrit(*legal, u, &path);
         map._oldTilePos = u->TilePos();
-        map.moveActor(*legal, u, target, path, tile, [] { AIPlayer::notifyCommandDone(); }, true);
+        map.moveActor(
+            *legal, u, target, path, tile, [] { AIPlayer::notifyCommandDone(); }, true);
     }
 };
 

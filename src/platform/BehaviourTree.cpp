@@ -1,6 +1,7 @@
 #include "platform/BehaviourTree.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/JsonFile.h"
 #include "platform/Resources.h"
@@ -370,37 +371,35 @@ struct TreeReader {
         return n;
     }
 
+    // The value of a member naming one of a closed set of words, or none (and a fault).
+    template <typename E>
+    std::optional<E> oneOf(const json& value, const std::string& where, const char* what,
+                           std::initializer_list<std::pair<const char*, E>> names) {
+        const std::string word = value.is_string() ? value.get<std::string>() : "";
+        std::string list;
+        for (const auto& [name, e] : names) {
+            if (word == name) return e;
+            list += (list.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+        }
+        fault(where, std::string(what) + " is one of " + list + ", not " + jsonExcerpt(value));
+        return std::nullopt;
+    }
+
     std::unique_ptr<Node> compositeNode(const json& j, const std::string& where) {
+        using K = Node::Kind;
+        using A = Node::Abort;
         onlyKeys(j, where, {"composite", "abort", "children", "comment"});
         auto n = std::make_unique<Node>();
-        const json& c = j["composite"];
-        const std::string kind = c.is_string() ? c.get<std::string>() : "";
-        if (kind == "Sequence")
-            n->kind = Node::Kind::Sequence;
-        else if (kind == "Selector")
-            n->kind = Node::Kind::Selector;
-        else if (kind == "Parallel")
-            n->kind = Node::Kind::Parallel;
-        else {
-            fault(where + "/composite",
-                  "a composite is \"Sequence\", \"Selector\" or \"Parallel\", not " + jsonExcerpt(c));
-            return nullptr;
-        }
+        auto kind = oneOf<K>(j["composite"], where + "/composite", "a composite",
+                             {{"Sequence", K::Sequence}, {"Selector", K::Selector}, {"Parallel", K::Parallel}});
+        if (!kind) return nullptr;
+        n->kind = *kind;
         if (j.contains("abort")) {
-            const json& a = j["abort"];
-            const std::string abort = a.is_string() ? a.get<std::string>() : "";
-            if (abort == "none")
-                n->abort = Node::Abort::None;
-            else if (abort == "self")
-                n->abort = Node::Abort::Self;
-            else if (abort == "lowerPriority")
-                n->abort = Node::Abort::LowerPriority;
-            else if (abort == "both")
-                n->abort = Node::Abort::Both;
-            else
-                fault(where + "/abort",
-                      "an abort is \"none\", \"self\", \"lowerPriority\" or \"both\", not " + jsonExcerpt(a));
-            if (n->kind == Node::Kind::Parallel && n->abort != Node::Abort::None)
+            auto abort = oneOf<A>(
+                j["abort"], where + "/abort", "an abort",
+                {{"none", A::None}, {"self", A::Self}, {"lowerPriority", A::LowerPriority}, {"both", A::Both}});
+            if (abort) n->abort = *abort;
+            if (n->kind == K::Parallel && n->abort != A::None)
                 fault(where + "/abort", "a Parallel has no conditional abort");
         }
         const json* children = j.contains("children") ? &j["children"] : nullptr;
@@ -418,21 +417,14 @@ struct TreeReader {
     }
 
     std::unique_ptr<Node> decoratorNode(const json& j, const std::string& where) {
+        using K = Node::Kind;
         onlyKeys(j, where, {"decorator", "child", "comment"});
         auto n = std::make_unique<Node>();
-        const json& d = j["decorator"];
-        const std::string kind = d.is_string() ? d.get<std::string>() : "";
-        if (kind == "Inverter")
-            n->kind = Node::Kind::Inverter;
-        else if (kind == "ReturnSuccess")
-            n->kind = Node::Kind::ReturnSuccess;
-        else if (kind == "ReturnFailure")
-            n->kind = Node::Kind::ReturnFailure;
-        else {
-            fault(where + "/decorator",
-                  "a decorator is \"Inverter\", \"ReturnSuccess\" or \"ReturnFailure\", not " + jsonExcerpt(d));
-            return nullptr;
-        }
+        auto kind = oneOf<K>(
+            j["decorator"], where + "/decorator", "a decorator",
+            {{"Inverter", K::Inverter}, {"ReturnSuccess", K::ReturnSuccess}, {"ReturnFailure", K::ReturnFailure}});
+        if (!kind) return nullptr;
+        n->kind = *kind;
         if (!j.contains("child")) {
             fault(where, "a decorator needs a \"child\"");
             return nullptr;

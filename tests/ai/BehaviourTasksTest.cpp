@@ -84,7 +84,9 @@ TEST(BehaviourTrees, EachKindOfActorCarriesItsTree) {
         std::string tree;  // "" = none
     };
     const Case cases[] = {
-        {"100004", false, "WarActorBT"},   {"400001", false, "HeroActorBT"}, {"110002", true, "WarBuildingBT"},
+        {"100004", false, "WarActorBT"},
+        {"400001", false, "HeroActorBT"},
+        {"110002", true, "WarBuildingBT"},
         {"110001", true, ""},  // castle
     };
     MainScene::setTestBTAI(true, {Ownner::Enemy});
@@ -152,7 +154,7 @@ TEST(BehaviourTasks, Conditionals) {
         EXPECT_EQ(tree->tick(), c.expected) << c.task << " on " << c.actor->getId();
     }
     // The last neutral building taken: no building left to capture.
-    GameManager::Instance().captureBuilding(Ownner::Enemy, village);
+    village->setOOwnner(Ownner::Enemy);
     auto tree = oneTask(inf, "HasUnCaptureBuildings");
     EXPECT_EQ(tree->tick(), F);
 }
@@ -239,18 +241,23 @@ TEST(BehaviourTasks, HeroRunAwayFailsWhenEveryReachableTileIsThreatened) {
 
 TEST(BehaviourTasks, MoveToCaptureTakesAFartherTileWithMoreCover) {
     MapBuilder b(10, 10);
-    // Infantry at (2,4); the village at (4,4): (3,4) is nearest, (4,5) farther but on a mountain.
-    b.terrain({4, 5, 0}, LevelMap::TerrainType::Mountain);
-    WarActor* me = b.unit("100004", Ownner::Enemy, {2, 4, 0});
+    // Infantry with a long stride at (5,5), the village at (4,4). Ring order around the village:
+    // (3,4), (4,5), (4,3), (5,4). (4,5) replaces the first as nearer; the mountain (4,3),
+    // farther, replaces it for its cover; (5,4) is as near as the mountain, not nearer.
+    b.terrain({4, 3, 0}, LevelMap::TerrainType::Mountain);
+    WarActorModel m = *GameConfigManager::Instance().getModelById("100004");
+    m._mp = 8;
+    WarActor* me = b.unit(m, Ownner::Enemy, {5, 5, 0});
     WarBuilding* village = b.building("110005", Base::village, Ownner::None, {4, 4, 0});
     b.start();
     enemyTurn();
-    ASSERT_GT(me->dtr({4, 5, 0}), me->dtr({3, 4, 0}));
+    ASSERT_GT(me->dtr({4, 3, 0}), me->dtr({4, 5, 0}));
     auto tree = oneTask(me, "MoveToCapture", "sharedTarget");
     tree->variable("v")->object = village;
     const auto seen = runToEnd(b, *tree);
     EXPECT_EQ(seen.back(), S);
-    EXPECT_EQ(me->TilePos(), (Vector3Int{4, 5, 0}));
+    EXPECT_EQ(me->TilePos(), (Vector3Int{4, 3, 0}));
+    EXPECT_EQ(village->OOwnner(), Ownner::Enemy);
 }
 
 TEST(BehaviourTasks, BuyingTasks) {
@@ -261,11 +268,8 @@ TEST(BehaviourTasks, BuyingTasks) {
         bool bought;
     };
     const Case cases[] = {
-        {"RandomBuild", 100000, S, true},
-        {"RandomBuild", 0, F, false},
-        {"BuildCaptureActor", 100000, S, true},
-        {"BuildCaptureActor", 0, F, false},
-        {"BuildAdvActor", 100000, F, false},  // no counter need: no candidate
+        {"RandomBuild", 100000, S, true},   {"RandomBuild", 0, F, false},        {"BuildCaptureActor", 100000, S, true},
+        {"BuildCaptureActor", 0, F, false}, {"BuildAdvActor", 100000, F, false},  // no counter need: no candidate
     };
     for (const Case& c : cases) {
         MapBuilder b(8, 8);
@@ -308,7 +312,8 @@ TEST(BehaviourTreeDriver, TreesPlayTheWholeTurnAndEndItOnce) {
     ASSERT_TRUE(ai->_treeDriver);
     const int round = gm._round;
     startComputerTurn(ai);
-    advance(b, 20.0f);
+    // Units made in code walk slowly: give the turn a long while.
+    advance(b, 150.0f);
     EXPECT_EQ(gm._round, round + 1);  // ended once
     EXPECT_LT(foe->CurrentHp(), 100.0f);
     EXPECT_EQ(me->TilePos().distance(foe->TilePos()), 1);

@@ -123,8 +123,8 @@ TEST(BehaviourTree, Decorators) {
         {"ReturnSuccess", R, R}, {"ReturnFailure", S, F}, {"ReturnFailure", R, R},
     };
     for (const Case& c : cases) {
-        auto l = load(std::string(R"({"root": {"decorator": ")") + c.decorator +
-                      R"(", "child": {"task": "TestAction"}}})");
+        auto l =
+            load(std::string(R"({"root": {"decorator": ")") + c.decorator + R"(", "child": {"task": "TestAction"}}})");
         l->task(0).answers = {c.child};
         EXPECT_EQ(l->tree->tick(), c.expected) << c.decorator << " of " << toString(c.child);
     }
@@ -192,7 +192,8 @@ TEST(BehaviourTree, EnabledTreesAreTickedEachFrameUntilTheyEnd) {
 }
 
 TEST(BehaviourTree, StartWhenEnabledTicksAtOnceAndDisableForgetsTheRun) {
-    auto l = load(R"({"root": {"composite": "Sequence", "children": [{"task": "TestAction"}, {"task": "TestAction"}]}})");
+    auto l =
+        load(R"({"root": {"composite": "Sequence", "children": [{"task": "TestAction"}, {"task": "TestAction"}]}})");
     l->task(1).answers = {R};
     l->tree->tick();
     l->tree->disable();
@@ -224,13 +225,13 @@ TEST(BehaviourTreeLoader, EveryFaultIsOneLine) {
         {R"({"variables": {}})", "has no \"root\""},
         {R"({"root": {"task": "NoSuchTask"}})", "root/task: no task is called \"NoSuchTask\""},
         {R"({"root": {"task": "TestAction", "composite": "Sequence"}})", "exactly one of"},
-        {R"({"root": {"composite": "Loop", "children": [{"task": "TestAction"}]}})", "a composite is"},
+        {R"({"root": {"composite": "Loop", "children": [{"task": "TestAction"}]}})", "a composite is one of"},
         {R"({"root": {"composite": "Sequence", "children": []}})", "non-empty array of children"},
         {R"({"root": {"composite": "Sequence", "abort": "sometimes", "children": [{"task": "TestAction"}]}})",
-         "an abort is"},
+         "an abort is one of"},
         {R"({"root": {"composite": "Parallel", "abort": "self", "children": [{"task": "TestAction"}]}})",
          "no conditional abort"},
-        {R"({"root": {"decorator": "Repeat", "child": {"task": "TestAction"}}})", "a decorator is"},
+        {R"({"root": {"decorator": "Repeat", "child": {"task": "TestAction"}}})", "a decorator is one of"},
         {R"({"root": {"decorator": "Inverter"}})", "needs a \"child\""},
         {R"({"root": {"task": "TestAction", "bind": {"other": "x"}}})", "has no shared field \"other\""},
         {R"({"root": {"task": "TestAction", "bind": {"spot": "nowhere"}}})", "no shared variable is called"},

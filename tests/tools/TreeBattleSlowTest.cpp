@@ -17,7 +17,8 @@ TEST(TreeBattleSlowTest, TreesPlayLevelsOneToTenWithoutABrokenInvariant) {
 
 TEST(TreeBattleSlowTest, OneSideByTreesTheOtherByScoring) {
     for (const char* side : {"Friendly", "Enemy"}) {
-        auto r = test::runSim(std::string("battle --level 2 --seed 5 --max-rounds 30 --bt-ai --check --bt-side ") + side);
+        auto r =
+            test::runSim(std::string("battle --level 2 --seed 5 --max-rounds 30 --bt-ai --check --bt-side ") + side);
         EXPECT_EQ(r.status, 0) << side << ": " << r.out;
     }
     // The side option needs the trees.
@@ -46,7 +47,8 @@ TEST(TreeDataCheck, EveryFaultOfTheTreeFilesIsOneLine) {
     fs::remove(data / "behaviour" / "WarBuildingBT.json");
     auto r = test::runSim("check-data --data " + data.string());
     EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_NE(r.out.find("WarActorBT.json: root/children/0/task: no task is called \"Fly\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("WarActorBT.json: root/children/0/task: no task is called \"Fly\""), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("WarActorBT.json: root/children/1/bind/sharedTarget: no shared variable is called \"t\""),
               std::string::npos)
         << r.out;
