@@ -502,7 +502,7 @@ class RandomMove : public MovingTask {
             for (const Vector3Int& cor : map.getFullMapPath(target, u)) {
                 const Vector3Int t = map.convertCor2TilePos(cor);
                 const Vector3Int off = offsetOf(marks, u, t);
-                if (off.x < 1 || off.y < 1 || off.x >= marks.width - 1 || off.y >= marks.height - 1) continue;
+                if (off.x < 1 || off.y < 1 || off.x >= marks.width || off.y >= marks.height) continue;
                 const int m = marks.at(off);
                 if (m >= 1 && m <= 99) {
                     goal = t;

@@ -260,6 +260,28 @@ TEST(BehaviourTasks, MoveToCaptureTakesAFartherTileWithMoreCover) {
     EXPECT_EQ(village->OOwnner(), Ownner::Enemy);
 }
 
+TEST(BehaviourTasks, MarchingTasksCloseOnTheirTarget) {
+    struct Case {
+        const char* task;
+        const char* field;  // "" = the first actor the unit could act on
+    };
+    const Case cases[] = {{"RandomMove", ""}, {"MoveToTarget", "_target"}, {"MoveToTarget", ""}};
+    for (const Case& c : cases) {
+        MapBuilder b(16, 6);
+        WarActor* me = b.unit("100004", Ownner::Enemy, {1, 2, 0});
+        WarActor* foe = b.unit("100004", Ownner::Friendly, {14, 2, 0});
+        b.start();
+        enemyTurn();
+        auto tree = oneTask(me, c.task, c.field);
+        if (*c.field) tree->variable("v")->object = foe;
+        const auto seen = runToEnd(b, *tree);
+        EXPECT_EQ(seen.front(), R) << c.task;
+        EXPECT_EQ(seen.back(), S) << c.task;
+        EXPECT_EQ(me->TilePos(), (Vector3Int{4, 2, 0})) << c.task << " " << c.field;  // three steps nearer
+        EXPECT_EQ(me->OperatorCnt(), 0) << c.task;
+    }
+}
+
 TEST(BehaviourTasks, BuyingTasks) {
     struct Case {
         const char* task;
