@@ -23,6 +23,11 @@ void AIPlayer::startTreeTurn() {
 void AIPlayer::startBTAI() {
     auto& gm = GameManager::Instance();
     if (gm._isOver) return;
+    // While the game holds the computer (a dialogue is open), the next actor waits its turn.
+    if (holdTurn && holdTurn()) {
+        doAiOperatorDelay([this] { startBTAI(); });
+        return;
+    }
     for (auto& entry : _actors) {
         auto& list = entry.second;
         for (auto it = list.rbegin(); it != list.rend(); ++it) {

@@ -345,6 +345,33 @@ TEST(BehaviourTreeDriver, TreesPlayTheWholeTurnAndEndItOnce) {
     MainScene::setTestBTAI(false, {});
 }
 
+// The game holds the computer while a dialogue is open: no tree runs, then the turn plays on.
+TEST(BehaviourTreeDriver, WaitsWhileHeldThenPlaysOn) {
+    MapBuilder b(10, 10);
+    MainScene::setTestBTAI(true, {Ownner::Enemy});
+    WarActor* me = b.unit("100013", Ownner::Enemy, {3, 3, 0});
+    WarActor* foe = b.unit("100004", Ownner::Friendly, {3, 6, 0});
+    for (Actor* a : b.placed) attachBehaviourTree(a);
+    b.start();
+    auto& gm = GameManager::Instance();
+    gm._currentTurnIdx = 1;
+    bool held = true;
+    AIPlayer::holdTurn = [&held] { return held; };
+    auto* ai = static_cast<AIPlayer*>(gm.getPlayer(Ownner::Enemy));
+    startComputerTurn(ai);
+    advance(b, 20.0f);
+    EXPECT_EQ(foe->CurrentHp(), 100.0f);
+    EXPECT_EQ(me->OperatorCnt(), 1);
+    EXPECT_EQ(gm._round, 1);
+    EXPECT_TRUE(ai->stepPending());
+    held = false;
+    advance(b, 150.0f);
+    AIPlayer::holdTurn = nullptr;
+    EXPECT_LT(foe->CurrentHp(), 100.0f);
+    EXPECT_EQ(gm._round, 2);
+    MainScene::setTestBTAI(false, {});
+}
+
 TEST(BehaviourTreeDriver, NoActorWithATreeEndsTheTurnAtOnce) {
     MapBuilder b(8, 8);
     MainScene::setTestBTAI(true, {Ownner::Enemy});
