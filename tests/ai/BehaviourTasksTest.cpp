@@ -282,6 +282,65 @@ TEST(BehaviourTasks, MarchingTasksCloseOnTheirTarget) {
     }
 }
 
+TEST(BehaviourTasks, OnlyMoveAttackStrikesFromWhereItStands) {
+    MapBuilder b(10, 10);
+    WarActor* gun = b.unit("100010", Ownner::Enemy, {2, 2, 0});  // range 2-4, cannot move and fire
+    WarActor* foe = b.unit("100004", Ownner::Friendly, {2, 5, 0});
+    b.start();
+    enemyTurn();
+    ASSERT_TRUE(gun->ActorModel()._onlyMove);
+    auto tree = oneTask(gun, "OnlyMoveAttack");
+    const auto seen = runToEnd(b, *tree);
+    EXPECT_EQ(seen.front(), R);
+    EXPECT_EQ(seen.back(), S);
+    EXPECT_EQ(gun->TilePos(), (Vector3Int{2, 2, 0}));
+    EXPECT_LT(foe->CurrentHp(), 100.0f);
+    // Nobody in range: failure.
+    foe->setOOwnner(Ownner::Enemy);
+    gun->setOperatorCnt(1);
+    tree->enable();
+    EXPECT_EQ(tree->tick(), F);
+}
+
+TEST(BehaviourTasks, HeroGotoRestoreHPIsRepairedNextToTheBuilding) {
+    MapBuilder b(10, 10);
+    WarActor* hero = b.unit(heroModel(), Ownner::Enemy, {2, 2, 0});
+    WarBuilding* village = b.building("110005", Base::village, Ownner::Enemy, {4, 2, 0});
+    b.start();
+    enemyTurn();
+    hero->setCurrentHp(30);
+    GameManager::Instance().getPlayer(Ownner::Enemy)->setGold(100000);
+    auto find = oneTask(hero, "FindCanRestoreHpBuilding", "sharedBuilding");
+    EXPECT_EQ(find->tick(), S);
+    EXPECT_EQ(find->variable("v")->object, village);
+    auto tree = oneTask(hero, "HeroGotoRestoreHP", "sharedTarget");
+    tree->variable("v")->object = village;
+    const auto seen = runToEnd(b, *tree);
+    EXPECT_EQ(seen.back(), S);
+    EXPECT_EQ(hero->TilePos().distance(village->TilePos()), 1);
+    EXPECT_GT(hero->CurrentHp(), 30.0f);
+}
+
+TEST(BehaviourTasks, IsHeroBeAttackableCountsTheEnemiesThatFoundTheHero) {
+    MapBuilder b(12, 12);
+    WarActor* hero = b.unit(heroModel(), Ownner::Enemy, {5, 5, 0});
+    b.unit("100004", Ownner::Friendly, {5, 7, 0});
+    b.unit("100004", Ownner::Friendly, {7, 5, 0});
+    WarActor* third = b.unit("100004", Ownner::Friendly, {3, 5, 0});
+    b.start();
+    enemyTurn();
+    AIPlayer* ai = static_cast<AIPlayer*>(GameManager::Instance().getPlayer(Ownner::Enemy));
+    ai->initGlobalState();
+    ASSERT_EQ(ai->_dangerousDictionary[hero].size(), 3u);
+    auto tree = oneTask(hero, "IsHeroBeAttackable");
+    EXPECT_EQ(tree->tick(), S);  // full HP, three enemies
+    // Two are not enough.
+    third->setOOwnner(Ownner::Enemy);
+    ai->initGlobalState();
+    tree->enable();
+    EXPECT_EQ(tree->tick(), F);
+}
+
 TEST(BehaviourTasks, BuyingTasks) {
     struct Case {
         const char* task;
