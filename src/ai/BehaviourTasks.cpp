@@ -169,12 +169,13 @@ std::optional<MessageType> legalAction(MessageType type, WarActor* u, Actor* tar
     return type;
 }
 
-// Buys a unit of the model at the building: placed on the first free tile next to it; the side
-// pays and the interface is told. False when no tile is free.
+// Buys a unit of the model at the building: placed on the first free tile next to it; the
+// building has acted, the side pays and the interface is told. False when no tile is free.
 bool buyAt(WarBuilding* b, const WarActorModel& model, Player* side) {
     LevelMap* map = gm()._levelMap;
     if (!map || !side) return false;
     if (!map->buildWarActorByPos(model, b)) return false;
+    b->setOperatorCnt(0);
     side->buildActor(model);  // pays and sends main_ui_update
     if (map->sendBuildActor) map->sendBuildActor(b, model._id, map->_lastBuildPos);
     AIPlayer::notifyCommandDone();
@@ -194,11 +195,8 @@ std::vector<const WarActorModel*> affordable(WarBuilding* b, const Player& side)
 // Shuffles the candidates and buys the first that can be placed.
 bool buyOneOf(WarBuilding* b, std::vector<const WarActorModel*> candidates, Player* side) {
     Random::Instance().shuffle(candidates);
-    for (const WarActorModel* m : candidates) {
-        if (!buyAt(b, *m, side)) continue;
-        b->setOperatorCnt(0);
-        return true;
-    }
+    for (const WarActorModel* m : candidates)
+        if (buyAt(b, *m, side)) return true;
     return false;
 }
 
