@@ -43,6 +43,7 @@ std::string toText(Vector3Int v) { return v.toString(); }
 
 const std::vector<std::string> AIPlayer::CaptureIds = {"100004", "100006"};
 const std::vector<std::string> AIPlayer::S_CaptureIds = {"100004", "100006"};
+std::vector<Ownner> AIPlayer::TreeSides;
 std::function<void(Vector3Int)> AIPlayer::cameraLookAt;
 std::function<void()> AIPlayer::onCommandDone;
 std::function<bool()> AIPlayer::holdTurn;
@@ -52,6 +53,7 @@ AIPlayer::AIPlayer(Ownner ownner, PlayerColor color, Hero hero, int gold, int ro
     auto& gm = GameManager::Instance();
     _levelMap = gm._levelMap;
     _serial = gm.battleSerial();
+    _treeDriver = std::find(TreeSides.begin(), TreeSides.end(), ownner) != TreeSides.end();
     if (_serial != g_mindSerial) {
         g_minds.clear();
         g_mindSerial = _serial;
@@ -98,7 +100,9 @@ void AIPlayer::addThinking(Clock::duration d) {
     _thinking.back().seconds += std::chrono::duration<double>(d).count();
 }
 
-void AIPlayer::commandDone() {
+void AIPlayer::commandDone() { notifyCommandDone(); }
+
+void AIPlayer::notifyCommandDone() {
     if (onCommandDone) onCommandDone();
 }
 
@@ -298,6 +302,12 @@ void AIPlayer::nextAIOp() {
     if (gm._isOver) return;
     Player* p = gm.getCurrentPlayer();
     if (!p || p->_viaNet || !p->isAI()) return;
+    auto* side = static_cast<AIPlayer*>(p);
+    // The tree driver goes on with the side's next actor.
+    if (side->_treeDriver) {
+        side->doAiOperatorDelay([side] { side->startBTAI(); });
+        return;
+    }
     const int serial = gm.battleSerial();
     const Ownner owner = p->OOwnner();
     Scheduler::Instance().delayCall(AppConst::AIDelayNext, [serial, owner, p] {
@@ -316,11 +326,18 @@ void computerStep(MessageType type, WarActor* u, Vector3Int tile, const char* sk
     c.skill = skill;
     gm.onComputerStep(c);
 }
-// The unit acts no more this turn.
-void stopActing(WarActor* u) {
+}  // namespace
+
+void AIPlayer::stopActing(WarActor* u) {
     if (u->OperatorCnt() != 0) computerStep(MessageType::Wait, u, u->TilePos());
 }
-}  // namespace
+
+void startComputerTurn(AIPlayer* side) {
+    if (side->_treeDriver)
+        side->startTreeTurn();
+    else
+        side->startAi();
+}
 
 void startComputerTurnIfDue() {
     auto& gm = GameManager::Instance();
@@ -330,7 +347,7 @@ void startComputerTurnIfDue() {
     if (gm._levelMap && gm._levelMap->IsTaskAINoMove())
         gm.endCurrentRound();
     else
-        static_cast<AIPlayer*>(p)->startAi();
+        startComputerTurn(static_cast<AIPlayer*>(p));
 }
 
 // ---------------------------------------------------------------- unit action

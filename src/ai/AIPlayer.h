@@ -116,6 +116,23 @@ public:
     // The step chain is waiting on the scheduler.
     bool stepPending() const { return _pending != 0 && Scheduler::Instance().pending(_pending); }
 
+    // --- the tree driver (a test configuration; the turn start above never enters it) ---
+    // This side's turns are played by its actors' behaviour trees (set when the side is made,
+    // from TreeSides).
+    bool _treeDriver = false;
+    // The sides the tree driver plays in battles made from now on (the test switch fills it).
+    static std::vector<Ownner> TreeSides;
+    // Hands the turn to the next actor of the side that can still act and has a tree: the camera
+    // looks at it, its tree is enabled and ticked once. Ends the turn when no actor qualifies.
+    void startBTAI();
+    // A tree-driven turn: the same per-turn analysis as the scoring driver (the trees' tasks read
+    // its threat map and danger lists), then startBTAI.
+    void startTreeTurn();
+    // The unit acts no more this turn (tells the battle log when it had not acted).
+    static void stopActing(WarActor* warActor);
+    // A unit's action or a purchase has ended (the simulator's checks run here).
+    static void notifyCommandDone();
+
     // --- hooks ---
     // Moves the camera to a tile (the window sets it).
     static std::function<void(Vector3Int)> cameraLookAt;
@@ -193,5 +210,8 @@ private:
 // Starts the first turn when the side to move first is played by the computer (a battle in
 // which the computer plays both sides starts by itself this way).
 void startComputerTurnIfDue();
+// Starts a computer side's turn with the driver that plays it: the scoring driver (startAi),
+// or its trees when the test switch gave the side to them (startTreeTurn).
+void startComputerTurn(AIPlayer* side);
 
 }  // namespace gw

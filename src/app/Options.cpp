@@ -34,6 +34,8 @@ std::optional<int> readOptions(int argc, char** argv, Options& o) {
     auto* mapOpt = app.add_option("--map", o.mapFile, "map file (TMX) to play, without level scripting");
     levelOpt->excludes(mapOpt);
     app.add_flag("--ai-vs-ai", o.aiVsAi, "the computer plays both sides");
+    app.add_flag("--bt-ai", o.btAi,
+                 "test configuration: behaviour trees play the computer sides instead of the scoring driver");
     app.add_option("--seed", o.seed, "seed of the random source");
     app.add_option("--size", o.sizeText, "screen size WxH (default 1280x720)");
     app.add_option("--data", o.dataDir, "data folder");

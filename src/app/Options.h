@@ -23,6 +23,7 @@ struct Options {
     std::string soundLogFile;  // headless: the effects and music started, one a line  // the font text is drawn in (empty: the one the build put beside the program)
     unsigned long long seed = 1;
     bool aiVsAi = false, headless = false;
+    bool btAi = false;  // --bt-ai: the trees' test configuration plays the computer sides
     int frames = 0;  // quit after this many frames (0: no limit asked)
     std::string screenshotFile, inputFile, tapsFile, perfFile, momentsFile;
     std::string watchSide;  // "Friendly", "Enemy" or empty

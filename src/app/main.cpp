@@ -7,6 +7,7 @@
 #include "app/GameRun.h"
 #include "app/Options.h"
 #include "app/PerfLog.h"
+#include "frontend/MainScene.h"
 #include "platform/Audio.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebStore.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     gw::PerfLog perf;  // its clock starts with the program
     gw::Options options;
     if (auto quit = gw::readOptions(argc, argv, options)) return *quit;
+    // The trees' test configuration: every computer side is played by its actors' trees.
+    if (options.btAi) gw::MainScene::setTestBTAI(true, {gw::Ownner::Friendly, gw::Ownner::Enemy});
     gw::GameRun run(std::move(options), perf);
 #ifdef __EMSCRIPTEN__
     pageRun = &run;  // the page's frames keep main's stack as it is: run lives on

@@ -463,6 +463,8 @@ void GameManager::turnStart() {
     if (!p->_viaNet && p->isAI() && !_isOver && _computerPlays) {
         if (_levelMap && _levelMap->IsTaskAINoMove())
             endCurrentRound();
+        else if (sideDrivers().startTurn)
+            sideDrivers().startTurn(p);
         else
             p->startAi();
     }

@@ -215,6 +215,8 @@ public:
         std::function<std::unique_ptr<Player>(Ownner, PlayerColor, Hero, int gold)> computerSide;
         // The computer side's next step (its step delay has passed).
         std::function<void()> nextStep;
+        // Starts a computer side's turn (none: the side's startAi).
+        std::function<void(Player*)> startTurn;
     };
     static void installSideDrivers(SideDrivers drivers);
     int getCo(WarActorModel::COType coType, ActionType actionType) const;

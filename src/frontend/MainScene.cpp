@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/AIPlayer.h"
+#include "ai/BehaviourTasks.h"
 #include "common/AppConst.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/ui/Canvas.h"
+#include "units/Actor.h"
 
 namespace gw {
 
@@ -19,7 +22,19 @@ MainScene& MainScene::instance() {
     return scene;
 }
 
-void MainScene::resetInstance() { instance() = MainScene(); }
+void MainScene::resetInstance() {
+    instance() = MainScene();
+    AIPlayer::TreeSides.clear();
+}
+
+void MainScene::setTestBTAI(bool on, std::vector<Ownner> treeSides) {
+    instance()._testBTAI = on;
+    AIPlayer::TreeSides = on ? std::move(treeSides) : std::vector<Ownner>{};
+    if (on) registerBehaviourTasks();
+    Actor::onCreated = [](Actor* actor) {
+        if (instance()._testBTAI) attachBehaviourTree(actor);
+    };
+}
 
 Camera& MainScene::Cam() const { return camera ? *camera : Camera::main(); }
 

@@ -10,8 +10,10 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "common/Math.h"
+#include "common/PlayerTypes.h"
 
 namespace gw {
 
@@ -34,6 +36,12 @@ public:
     // Shows the critical-hit flash (set by whoever draws it); none: a log line.
     std::function<void()> critAniHook;
     int critAniCount = 0;  // critical flashes asked for since the reset
+    // The behaviour trees' test configuration: while it is set, every unit and production
+    // building made from its template gets its tree.
+    bool _testBTAI = false;
+    // Sets the test configuration and names the computer sides its trees play (in battles
+    // started from now on; the other computer sides keep the scoring driver).
+    static void setTestBTAI(bool on, std::vector<Ownner> treeSides);
 
     Camera& Cam() const;
     // A screen point (pixels from the lower left) as a UI point.

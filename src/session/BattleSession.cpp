@@ -4,6 +4,7 @@
 #include "common/MainThreadCall.h"
 #include "common/Utils.h"
 #include "map/TmxLoader.h"
+#include "platform/BehaviourTree.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/Scheduler.h"
@@ -121,6 +122,7 @@ bool BattleSession::settled() const {
 
 void BattleSession::frame(float dt) {
     root_->updateTree(dt);
+    bt::Tree::tickEnabled();
     Scheduler::Instance().update(dt);
     // What other threads (the network) handed over, then the peer's messages the battle is ready for.
     MainThreadCall::Instance().runPending();

@@ -13,6 +13,7 @@ void installSideDrivers() {
         return std::make_unique<AIPlayer>(ownner, color, hero, gold, 0, "AIPlayer");
     };
     drivers.nextStep = [] { AIPlayer::nextAIOp(); };
+    drivers.startTurn = [](Player* p) { startComputerTurn(static_cast<AIPlayer*>(p)); };
     GameManager::installSideDrivers(std::move(drivers));
 }
 

@@ -12,6 +12,8 @@
 
 namespace gw {
 
+std::function<void(Actor*)> Actor::onCreated;
+
 Actor::Actor() { tag = "actor"; }
 Actor::~Actor() = default;
 

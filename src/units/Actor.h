@@ -6,11 +6,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "common/PlayerTypes.h"
 #include "common/AppConst.h"
 #include "common/Vector3Int.h"
+#include "platform/BehaviourTree.h"
 #include "platform/SceneObject.h"
 
 namespace gw {
@@ -40,6 +42,11 @@ public:
     Vector3Int _oldTilePos{0, 0, 0};
     bool _inFog = false;
     Actor* TargetActor = nullptr;
+    // The behaviour tree attached to the actor (only in the trees' test configuration).
+    std::unique_ptr<bt::Tree> _behaviorTree;
+    // Told of every unit and building made from its template, once its model is set (the
+    // trees' test configuration attaches trees here).
+    static std::function<void(Actor*)> onCreated;
 
     // --- virtual operations ---
     virtual void updateHpUI() {}

@@ -318,6 +318,7 @@ std::unique_ptr<WarActor> ActorTemplates::createWarActor(const std::string& id) 
     actor->_moveSpeed = t->moveSpeed;
     actor->_moveSpeed6 = t->moveSpeed6;
     actor->updateAnimator();
+    if (Actor::onCreated) Actor::onCreated(actor.get());
     return actor;
 }
 
@@ -328,6 +329,7 @@ std::unique_ptr<WarBuilding> ActorTemplates::createWarBuilding(const std::string
     building->name = "BuildingActor_" + id;
     building->_buildingModel = t->model;
     building->_picture = t->picture;
+    if (Actor::onCreated) Actor::onCreated(building.get());
     return building;
 }
 

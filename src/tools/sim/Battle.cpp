@@ -11,6 +11,7 @@
 #include "ai/AIPlayer.h"
 #include "battle/GameManager.h"
 #include "battle/StateDump.h"
+#include "frontend/MainScene.h"
 #include "frontend/panels/BattleUi.h"
 #include "map/LevelMap.h"
 #include "platform/Log.h"
@@ -135,6 +136,17 @@ int runBattle(const BattleOptions& o) {
     if (o.map.empty() && !std::filesystem::exists(path))
         return unusable(path + ": no such level (" + std::to_string(o.level) + ")");
     if (o.maxRounds < 0) return unusable("battle: --max-rounds must not be negative");
+
+    if (!o.btSide.empty() && !o.btAi) return unusable("battle: --bt-side needs --bt-ai");
+    // The trees' test configuration, before the battle makes its actors and sides.
+    struct TreesOff {
+        ~TreesOff() { MainScene::setTestBTAI(false, {}); }
+    } treesOff;
+    if (o.btAi) {
+        std::vector<Ownner> sides = {Ownner::Friendly, Ownner::Enemy};
+        if (!o.btSide.empty()) sides = {o.btSide == "Friendly" ? Ownner::Friendly : Ownner::Enemy};
+        MainScene::setTestBTAI(true, sides);
+    }
 
     BattleSession session;
     BattleSession::Options opts;

@@ -22,6 +22,8 @@ struct BattleOptions {
     bool check = false;
     std::string dump;  // also write the final state dump here
     std::string log;   // write the battle log (every command of both sides) here
+    bool btAi = false;     // the trees' test configuration: trees play the computer sides
+    std::string btSide;    // with it, only this side ("Friendly" or "Enemy") is played by trees
 };
 
 // The battle interface, run headless: it turns the weather wheel on the game clock, so a

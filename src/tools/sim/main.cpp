@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ai/AIPlayer.h"
+#include "ai/BehaviourTasks.h"
 #include "battle/GameManager.h"
 #include "battle/StateDump.h"
 #include "session/BattleLog.h"
@@ -111,6 +112,8 @@ int checkData() {
     for (const LoadError& e : checkLanguageTables(Resources::dataDir())) report(e.message());
     // The house cards the local ad service serves.
     for (const LoadError& e : HouseAds::checkFile(Resources::dataDir() + "/ui/houseads.json")) report(e.message());
+    // The behaviour trees of the computer's test configuration.
+    for (const LoadError& e : checkBehaviourTrees()) report(e.message());
     std::printf("%zu maps, %d faults\n", maps.size(), faults);
     return faults ? 2 : 0;
 }
@@ -271,6 +274,9 @@ int main(int argc, char** argv) {
     battleCmd->add_flag("--check", battle.check, "verify the battle's invariants after every command");
     battleCmd->add_option("--dump", battle.dump, "also write the final state dump here");
     battleCmd->add_option("--log", battle.log, "write the battle log here (for replay)");
+    battleCmd->add_flag("--bt-ai", battle.btAi, "behaviour trees play the computer sides (test configuration)");
+    battleCmd->add_option("--bt-side", battle.btSide, "with behaviour trees, only this side plays by them")
+        ->check(CLI::IsMember({"Friendly", "Enemy"}));
     battleCmd->add_option("--data", dataDir, "data folder")->check(CLI::ExistingDirectory);
 
     // campaign: every level of a range, computer against computer, one row per level.
