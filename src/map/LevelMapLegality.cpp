@@ -111,8 +111,21 @@ Refusal LevelMap::commandRefusal(MessageType type, WarActor* u, Actor* target, c
     if (auto why = routeRefusal(quietReach(u), *this, u, *walk)) {
         // With fog, each side is offered routes by what it sees: a route that runs into an actor
         // of another side that side may not have seen is one it may give (the walk then stops
-        // before that actor).
-        if (!useFog || routeRefusal(quietReach(u, true), *this, u, *walk)) return why;
+        // before that actor). What this device sees is not what the giving side saw (online,
+        // the peer's side sees through its own fog), so such a route is judged by the part the
+        // unit walks: up to the first actor of another side on it.
+        if (!useFog) return why;
+        const Reach othersHidden = quietReach(u, true);
+        if (routeRefusal(othersHidden, *this, u, *walk)) {
+            std::vector<Vector3Int> walked;
+            for (const Vector3Int& t : *walk) {
+                const Actor* there = gm._actorsDict.get(t);
+                if (there && there != u && there->OOwnner() != u->OOwnner()) break;
+                walked.push_back(t);
+            }
+            if (walked.size() == walk->size()) return why;
+            if (!walked.empty() && routeRefusal(othersHidden, *this, u, walked)) return why;
+        }
     }
 
     const WarActorModel& model = u->ActorModel();

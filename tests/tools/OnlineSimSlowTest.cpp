@@ -186,6 +186,17 @@ TEST(OnlineSimSlowTest, TwoComputerClientsFinishLevelOneInStep) {
     }
 }
 
+// Level 31 is fogged, and with seed 1141 the Friendly computer marches a tank along a route
+// (longer than its budget on the whole) into an Enemy unit it cannot see, which stops the walk
+// halfway. The Enemy device sees that unit, so its own marking offers other routes: the command
+// must be judged by the part the tank walks, or the two devices part (in most runs before).
+TEST(OnlineSimSlowTest, AMarchIntoAnUnseenEnemyIsAppliedAlikeOnBothDevices) {
+    for (int run = 0; run < 2; ++run) {
+        PairingRelay relay;
+        playInStep("ws://127.0.0.1:" + std::to_string(relay.port()), 31, 1141);
+    }
+}
+
 TEST(OnlineSimSlowTest, TwoComputerClientsFinishThroughTheRelayProgram) {
     RelayProcess relay;
     ASSERT_NE(relay.port(), 0) << relay.log();
