@@ -6,9 +6,9 @@
 // cell by cell. The land beyond the map's edges is a second set of chunks (the ground layers
 // of the mirrored cells, at half the resolution), drawn dimmed and fading with the distance.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "frontend/BattleView.h"
@@ -357,7 +357,11 @@ void BattleView::drawGround(SceneObject& root, const SceneObject* fogLayer, bool
     for (float f : {c.position.x, c.position.y, c.position.z, c.eulerAngles.x, c.eulerAngles.y, c.eulerAngles.z,
                     c.fieldOfView, c.orthographicSize, c.sensorSize.x, c.sensorSize.y, c.nearClipPlane, c.rect.x,
                     c.rect.y, c.rect.width, c.rect.height})
-        key.push_back(std::bit_cast<std::uint32_t>(f));
+    {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        key.push_back(bits);
+    }
     key.insert(key.end(), {static_cast<std::uint64_t>(c.orthographic), static_cast<std::uint64_t>(c.usePhysicalProperties),
                            static_cast<std::uint64_t>(c.gateFit), static_cast<std::uint64_t>(w),
                            static_cast<std::uint64_t>(h), static_cast<std::uint64_t>(c.screenWidth()),

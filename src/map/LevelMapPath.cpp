@@ -6,10 +6,10 @@
 // on a map of more cells than that, after as many expansions as the map has cells, which
 // never cuts short a search that can succeed).
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 
 #include "map/LevelMap.h"
@@ -64,8 +64,21 @@ void heapPop(OpenHeap& heap) {
     heap[i] = last;
 }
 
+// A float's bits and back (the browser build's library has no std::bit_cast).
+std::uint32_t floatBits(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+float bitsFloat(std::uint32_t bits) {
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 LevelMap::FullMapOpenCell openCell(float value, int x, int y, int height) {
-    return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value)) << 32) |
+    return (static_cast<std::uint64_t>(floatBits(value)) << 32) |
            (static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(height) + static_cast<std::uint64_t>(y));
 }
 
@@ -307,7 +320,7 @@ bool LevelMap::findFullMapPath(WarActor* warActor, Vector3Int o, Vector3Int t, i
             }
         }
         while (!open.empty() && (seen[open.front() & kIndexBits] & kSeenClosed)) heapPop(open);
-        if (open.empty() || !(std::bit_cast<float>(static_cast<std::uint32_t>(open.front() >> 32)) < kNoChoice)) break;
+        if (open.empty() || !(bitsFloat(static_cast<std::uint32_t>(open.front() >> 32)) < kNoChoice)) break;
         const auto next = static_cast<size_t>(open.front() & kIndexBits);
         heapPop(open);
         _fullMapCloseMarks.cells[next] = 1;
