@@ -231,20 +231,12 @@ void ClusterRelay::message(ConnectionId id, std::string&& text) {
 }
 
 void ClusterRelay::join(ConnectionId id, Client& client, const Json& message) {
-    auto uuid = message.find("uuid");
-    if (uuid == message.end() || !isId(*uuid))
-        return refuse(id, relay_close::BadMessage, "bad message: JoinRoom without a device id in \"uuid\"");
-    client.deviceId = uuid->get<std::string>();
-    auto roomId = message.find("roomId");
-    if (roomId == message.end()) return match(id, client);
-    if (!isId(*roomId)) return refuse(id, relay_close::BadMessage, "bad message: \"roomId\" is not a room id");
-    auto seq = message.find("seq");
-    if (seq != message.end() && !seq->is_number_unsigned())
-        return refuse(id, relay_close::BadMessage, "bad message: \"seq\" is not a count");
-    auto key = message.find("rejoinKey");
-    rejoin(id, client, roomId->get<std::string>(),
-           key != message.end() && key->is_string() ? key->get<std::string>() : "",
-           seq == message.end() ? 0 : seq->get<uint64_t>());
+    std::string why;
+    const auto request = readJoin(message, why);
+    if (!request) return refuse(id, relay_close::BadMessage, why);
+    client.deviceId = request->deviceId;
+    if (!request->roomId) return match(id, client);
+    rejoin(id, client, *request->roomId, request->rejoinKey, request->lastSeq);
 }
 
 void ClusterRelay::match(ConnectionId id, Client& client) {

@@ -57,28 +57,22 @@ void Relay::message(ConnectionId id, std::string&& text) {
 }
 
 void Relay::join(ConnectionId id, Client& client, const Json& message) {
-    auto uuid = message.find("uuid");
-    if (uuid == message.end() || !isId(*uuid))
-        return refuse(id, relay_close::BadMessage, "bad message: JoinRoom without a device id in \"uuid\"");
-    client.deviceId = uuid->get<std::string>();
-    auto roomId = message.find("roomId");
-    if (roomId == message.end()) return match(id, client);
+    std::string why;
+    const auto request = readJoin(message, why);
+    if (!request) return refuse(id, relay_close::BadMessage, why);
+    client.deviceId = request->deviceId;
+    if (!request->roomId) return match(id, client);
 
     // A member coming back to its room.
-    if (!isId(*roomId)) return refuse(id, relay_close::BadMessage, "bad message: \"roomId\" is not a room id");
-    auto seq = message.find("seq");
-    if (seq != message.end() && !seq->is_number_unsigned())
-        return refuse(id, relay_close::BadMessage, "bad message: \"seq\" is not a count");
-    auto found = rooms_.find(roomId->get<std::string>());
+    auto found = rooms_.find(*request->roomId);
     if (found == rooms_.end() || !found->second.complete)
-        return refuse(id, relay_close::NoSuchRoom, "no room " + roomId->get<std::string>());
+        return refuse(id, relay_close::NoSuchRoom, "no room " + *request->roomId);
     Room& room = found->second;
-    auto key = message.find("rejoinKey");
     for (int s = 0; s < 2; ++s) {
         const Seat& seat = room.seats[s];
-        if (seat.state != Seat::State::Gone && seat.deviceId == client.deviceId && key != message.end() &&
-            key->is_string() && *key == seat.rejoinKey)
-            return rejoin(id, client, room, s, seq == message.end() ? 0 : seq->get<uint64_t>());
+        if (seat.state != Seat::State::Gone && seat.deviceId == client.deviceId && !request->rejoinKey.empty() &&
+            request->rejoinKey == seat.rejoinKey)
+            return rejoin(id, client, room, s, request->lastSeq);
     }
     refuse(id, relay_close::RoomFull, "room " + room.id + " is full");
 }

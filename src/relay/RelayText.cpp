@@ -49,6 +49,32 @@ std::string stamp() {
 
 }  // namespace
 
+std::optional<JoinRequest> readJoin(const Json& message, std::string& why) {
+    JoinRequest r;
+    auto uuid = message.find("uuid");
+    if (uuid == message.end() || !isId(*uuid)) {
+        why = "bad message: JoinRoom without a device id in \"uuid\"";
+        return std::nullopt;
+    }
+    r.deviceId = uuid->get<std::string>();
+    auto roomId = message.find("roomId");
+    if (roomId == message.end()) return r;
+    if (!isId(*roomId)) {
+        why = "bad message: \"roomId\" is not a room id";
+        return std::nullopt;
+    }
+    r.roomId = roomId->get<std::string>();
+    auto seq = message.find("seq");
+    if (seq != message.end() && !seq->is_number_unsigned()) {
+        why = "bad message: \"seq\" is not a count";
+        return std::nullopt;
+    }
+    if (seq != message.end()) r.lastSeq = seq->get<uint64_t>();
+    auto key = message.find("rejoinKey");
+    if (key != message.end() && key->is_string()) r.rejoinKey = key->get<std::string>();
+    return r;
+}
+
 Json parseClientMessage(const std::string& text, std::string& why) {
     if (nesting(text) > kMaxNesting) {
         why = "bad message: nested too deeply";

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,17 @@ Json parseClientMessage(const std::string& text, std::string& why);
 
 // A device id or room id: a non-empty text of at most 128 characters.
 bool isId(const Json& value);
+
+// What a JoinRoom asks for: a seat for its device, or (with "roomId") the device's seat in that
+// room back, proved by its rejoin key, with what came after the last "seq" it saw.
+struct JoinRequest {
+    std::string deviceId;
+    std::optional<std::string> roomId;
+    std::string rejoinKey;  // empty when none was given
+    uint64_t lastSeq = 0;
+};
+// The request, or none and why it is refused ("bad message: ...").
+std::optional<JoinRequest> readJoin(const Json& message, std::string& why);
 
 // 128 random bits as hex: what a returning member proves its seat with.
 std::string newRejoinKey();
