@@ -10,13 +10,7 @@ of Commodore Hale's Grey Fleet; beaten, he runs for the coast, where chapter two
 import campaign_maps as cm
 import campaign_story
 
-CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE = "110001", "110002", "110003", "110004", "110005"
-INFANTRY, RECON, ARTILLERY, TRUCK, AA, FLAK, TANK, MISSILE, ROCKET, M4 = (
-    "100004", "100011", "100006", "100002", "100001", "100003", "100013", "100008", "100012", "100005")
-AIRLIFT, HELI, FIGHTER, BOMBER = "200006", "200001", "200004", "200003"
-BATTLESHIP, CRUISER, BOAT, SUB = "300001", "300004", "300005", "300006"
-MEDIC, VANGUARD = "400001", "400004"
-BUILDINGS = {CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE, "110006", "110007"}
+from campaign_ids import *  # noqa: F401,F403 (the unit and building ids)
 
 # Who speaks: portrait and side of the dialogue panel.
 SPEAKERS = {

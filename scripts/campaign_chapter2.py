@@ -11,15 +11,7 @@ who built the valley's bridges, joins the Field Medic to carry the war down to t
 import campaign_maps as cm
 import campaign_story
 
-CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE, GEM, VINES = (
-    "110001", "110002", "110003", "110004", "110005", "110006", "110007")
-INFANTRY, RECON, ARTILLERY, TRUCK, AA, FLAK, TANK, MISSILE, ROCKET, M4 = (
-    "100004", "100011", "100006", "100002", "100001", "100003", "100013", "100008", "100012", "100005")
-ARMORED, HEAVY, SPGUN = "100007", "100009", "100010"
-AIRLIFT, HELI, GUNSHIP, FIGHTER, BOMBER, SCOUT = "200006", "200001", "200002", "200004", "200003", "200005"
-BATTLESHIP, GUNBOAT, DESTROYER, CRUISER, BOAT, SUB = "300001", "300002", "300003", "300004", "300005", "300006"
-MEDIC, QUARTERMASTER, ENGINEER, VANGUARD = "400001", "400002", "400003", "400004"
-BUILDINGS = {CASTLE, ARSENAL, DOCK, AIRPORT, VILLAGE, GEM, VINES}
+from campaign_ids import *  # noqa: F401,F403 (the unit and building ids)
 
 # Who speaks: portrait and side of the dialogue panel.
 SPEAKERS = {
