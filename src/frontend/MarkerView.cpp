@@ -41,6 +41,25 @@ std::vector<std::uint8_t> gridShape(int size) {
     return px;
 }
 
+// The corners on screen of the square of half-size s round c (a tile); false when it lies
+// behind the camera or off the w x h screen.
+bool tileOnScreen(const Camera& camera, const Renderer& renderer, Vector3 c, float s, float w, float h,
+                  Vector2 px[4]) {
+    const Vector3 corners[4] = {
+        {c.x - s, c.y + s, 0}, {c.x + s, c.y + s, 0}, {c.x + s, c.y - s, 0}, {c.x - s, c.y - s, 0}};
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (int i = 0; i < 4; ++i) {
+        const Vector3 sp = camera.worldToScreenPoint(corners[i]);
+        if (sp.z < camera.nearClipPlane) return false;
+        px[i] = renderer.toPixel(sp);
+        minX = std::min(minX, px[i].x);
+        maxX = std::max(maxX, px[i].x);
+        minY = std::min(minY, px[i].y);
+        maxY = std::max(maxY, px[i].y);
+    }
+    return !(maxX < 0 || minX > w || maxY < 0 || minY > h);
+}
+
 enum class Kind { Move, Fringe, Target, Chosen, Select, Prohibit, Skill, Arrow, Other };
 
 struct Look {
@@ -85,21 +104,8 @@ void MarkerView::drawGrid(LevelMap& map) {
     for (int x = lo.x + 1; x < hi.x; ++x)
         for (int y = lo.y + 1; y < hi.y; ++y) {
             const Vector3 c = map.getWorldPosByTile({x, y, 0});
-            const Vector3 corners[4] = {
-                {c.x - s, c.y + s, 0}, {c.x + s, c.y + s, 0}, {c.x + s, c.y - s, 0}, {c.x - s, c.y - s, 0}};
             Vector2 px[4];
-            bool off = false;
-            float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-            for (int i = 0; i < 4; ++i) {
-                const Vector3 sp = camera_->worldToScreenPoint(corners[i]);
-                if (sp.z < camera_->nearClipPlane) off = true;
-                px[i] = renderer_->toPixel(sp);
-                minX = std::min(minX, px[i].x);
-                maxX = std::max(maxX, px[i].x);
-                minY = std::min(minY, px[i].y);
-                maxY = std::max(maxY, px[i].y);
-            }
-            if (off || maxX < 0 || minX > w || maxY < 0 || minY > h) continue;
+            if (!tileOnScreen(*camera_, *renderer_, c, s, w, h, px)) continue;
             renderer_->drawQuad(gridTex_, px, {0.05f, 0.08f, 0.1f, 0.38f});
         }
 }
@@ -167,21 +173,8 @@ void MarkerView::draw(LevelMap& map) {
         const float cell = map._tilemapBuilding ? map._tilemapBuilding->cellSize() : 1.0f;
         const Vector3 c = map.getWorldPosByTile(m->_tilePos);
         const float s = cell / 2;
-        const Vector3 corners[4] = {
-            {c.x - s, c.y + s, 0}, {c.x + s, c.y + s, 0}, {c.x + s, c.y - s, 0}, {c.x - s, c.y - s, 0}};
         Vector2 px[4];
-        bool off = false;
-        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-        for (int i = 0; i < 4; ++i) {
-            const Vector3 sp = camera_->worldToScreenPoint(corners[i]);
-            if (sp.z < camera_->nearClipPlane) off = true;
-            px[i] = renderer_->toPixel(sp);
-            minX = std::min(minX, px[i].x);
-            maxX = std::max(maxX, px[i].x);
-            minY = std::min(minY, px[i].y);
-            maxY = std::max(maxY, px[i].y);
-        }
-        if (off || maxX < 0 || minX > w || maxY < 0 || minY > h) continue;
+        if (!tileOnScreen(*camera_, *renderer_, c, s, w, h, px)) continue;
         renderer_->drawQuad(tex, px, look.color);
         // Rims that make a choice readable: a ring round each target, a bright edge on skill
         // tiles and on the skill area, a shimmering edge round a gem area.
