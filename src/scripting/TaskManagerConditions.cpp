@@ -23,7 +23,9 @@ void TaskManager::judgmentTrigger(Ownner ownner, std::vector<Trigger*>& triggers
     if (_passAbandoned) return;
     _currentOwnner = ownner;
     for (Trigger* t : triggers) {
-        if (_passAbandoned) break;
+        // Once a trigger has decided the battle, the rest of the pass is not tested: a victory
+        // whose conditions also hold must not play its lines over the defeat that came first.
+        if (_passAbandoned || gm.IsOver()) break;
         if (t->_isDone) continue;
         auto live = t->_legion.find(ownner);
         if (live != t->_legion.end() && !live->second) continue;

@@ -40,6 +40,26 @@ TEST(TriggerActions, VictoryAndDefeat) {
     Log::setQuiet(false);
 }
 
+// An escort level's defeat (the escorted unit lost) and its victory (a unit has left the escort
+// group: arrived or destroyed) can hold in the same pass; the defeat listed first decides, and
+// the victory's lines and units must not follow it.
+TEST(TriggerActions, ABattleDecidedInAPassRunsNoLaterTriggerOfIt) {
+    Battle w;
+    w.trigger(TT::One, {kAlways}, {ScriptWorld::probe()});
+    w.trigger(TT::One, {kAlways}, {{{"type", "消灭军团"}, {"legion", "军团1"}}});
+    Trigger& victory = w.trigger(TT::One, {kAlways}, {ScriptWorld::probe(), {{"type", "军团胜利"}, {"legion", "军团1"}}});
+    Trigger& enemySide = w.trigger(TT::One, {kAlways}, {ScriptWorld::probe("军团2")}, false, true);
+    GameManager& gm = w.startBattle();
+    gm.updateTrigger();
+    EXPECT_EQ(gm._winner, Ownner::Enemy);
+    EXPECT_EQ(w.builds.size(), 1u);  // only the trigger before the defeat
+    EXPECT_FALSE(victory._isDone);
+    EXPECT_FALSE(enemySide._isDone);
+    gm.updateTrigger();  // nor in any later pass
+    EXPECT_EQ(w.builds.size(), 1u);
+    EXPECT_EQ(gm._winner, Ownner::Enemy);
+}
+
 TEST(TriggerActions, ForceGenerateBuildsEachUnitAtItsTile) {
     Battle w;
     w.trigger(TT::One, {kAlways},
