@@ -281,13 +281,13 @@ public:
     bool fullMapReachable(const WarActor* warActor, Vector3Int origin, Vector3Int target);
 
     // Working state of the marking and the full-map search (reused from call to call).
-    // An open cell of the full-map search: its value's bits above its array index (x * height
-    // + y), so that comparing two as numbers orders them by value, then x, then y.
+    // An open cell of the full-map search: its value's bits above its place (x above y), so
+    // that comparing two as numbers orders them by value, then x, then y.
     using FullMapOpenCell = std::uint64_t;
     // The open cells, lowest first. An expansion only adds cells of a value no lower than the
     // one it expands (a step costs at least 1 and takes the straight-line distance down by at
     // most 1), and no higher than that value plus the dearest step plus 1. So the cells wait in
-    // a ring of slots by value (an eighth of a point each), unsorted; only the slot being taken
+    // a ring of slots by value (1/64 of a point each), unsorted; only the slot being taken
     // out is a heap, and a cell that comes in at or below it (a tie of value, or rounding) joins
     // that heap. Cells beyond the ring's reach (only where scores were set by hand) wait apart.
     struct FullMapOpenList {
@@ -296,11 +296,12 @@ public:
         void push(FullMapOpenCell cell);
         FullMapOpenCell popLowest();  // not empty
 
-        static constexpr long long kSlots = 2048;  // a power of two
+        static constexpr double kScale = 64;       // slots to a point of value
+        static constexpr long long kSlots = 1024;  // a power of two: 16 points, far more than a step costs
         std::vector<std::vector<FullMapOpenCell>> slots = std::vector<std::vector<FullMapOpenCell>>(kSlots);
         std::vector<FullMapOpenCell> now;  // a heap, lowest first: the slot `at` and anything below
-        std::vector<FullMapOpenCell> far;  // slots from `at` + kSlots on
-        long long at = 0, farLowest = 0;
+        std::vector<FullMapOpenCell> far;  // a heap, lowest first: slots from `at` + kSlots on
+        long long at = 0;
         size_t count = 0, inRing = 0;
         bool started = false;
 

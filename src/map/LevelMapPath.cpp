@@ -42,9 +42,16 @@ float bitsFloat(std::uint32_t bits) {
     return value;
 }
 
-LevelMap::FullMapOpenCell openCell(float value, int x, int y, int height) {
+// The bits an open cell's place gives to y: enough for every row.
+int rowBits(int height) {
+    int bits = 0;
+    while (bits < 31 && (1LL << bits) < height) ++bits;
+    return bits;
+}
+
+LevelMap::FullMapOpenCell openCell(float value, int x, int y, int rowBits) {
     return (static_cast<std::uint64_t>(floatBits(value)) << 32) |
-           (static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(height) + static_cast<std::uint64_t>(y));
+           (static_cast<std::uint64_t>(x) << rowBits | static_cast<std::uint64_t>(y));
 }
 
 float openValue(float score, int x, int y, Vector3Int target) {
@@ -170,18 +177,27 @@ std::vector<Vector3Int> LevelMap::arrowRoute(const Grid<Vector3Int>& arrow, Vect
 
 namespace {
 
+// A cell's slot never falls as the cell rises: values as numbers, then the rest (infinity, not
+// a number, values below zero: all set by hand) at the very top, as their bits compare.
 long long slotOf(LevelMap::FullMapOpenCell cell) {
-    return static_cast<long long>(std::floor(static_cast<double>(bitsFloat(static_cast<std::uint32_t>(cell >> 32))) * 8));
+    constexpr long long kTop = LLONG_MAX / 4;
+    const auto bits = static_cast<std::uint32_t>(cell >> 32);
+    if (bits >= 0x7f800000u) return kTop;
+    const float value = bitsFloat(bits);
+    return value < 1e15f ? static_cast<long long>(value * LevelMap::FullMapOpenList::kScale) : kTop - 1;
 }
 
 }  // namespace
 
 void LevelMap::FullMapOpenList::clear() {
-    if (inRing > 0)
-        for (auto& slot : slots) slot.clear();
+    for (long long slot = at + 1; inRing > 0; ++slot) {  // every slot in the ring lies ahead of `at`
+        std::vector<FullMapOpenCell>& cells = slots[static_cast<size_t>(slot & (kSlots - 1))];
+        inRing -= cells.size();
+        cells.clear();
+    }
     now.clear();
     far.clear();
-    at = farLowest = 0;
+    at = 0;
     count = inRing = 0;
     started = false;
 }
@@ -194,8 +210,8 @@ void LevelMap::FullMapOpenList::place(FullMapOpenCell cell, long long slot) {
         slots[static_cast<size_t>(slot & (kSlots - 1))].push_back(cell);
         ++inRing;
     } else {
-        if (far.empty() || slot < farLowest) farLowest = slot;
         far.push_back(cell);
+        std::push_heap(far.begin(), far.end(), std::greater<>());
     }
 }
 
@@ -210,9 +226,12 @@ void LevelMap::FullMapOpenList::push(FullMapOpenCell cell) {
 }
 
 void LevelMap::FullMapOpenList::bringInFar() {
-    std::vector<FullMapOpenCell> waiting;
-    waiting.swap(far);
-    for (const FullMapOpenCell cell : waiting) place(cell, slotOf(cell));
+    while (!far.empty() && slotOf(far.front()) - at < kSlots) {
+        const FullMapOpenCell cell = far.front();
+        std::pop_heap(far.begin(), far.end(), std::greater<>());
+        far.pop_back();
+        place(cell, slotOf(cell));
+    }
 }
 
 LevelMap::FullMapOpenCell LevelMap::FullMapOpenList::popLowest() {
@@ -223,8 +242,8 @@ LevelMap::FullMapOpenCell LevelMap::FullMapOpenList::popLowest() {
             next = at + 1;
             while (slots[static_cast<size_t>(next & (kSlots - 1))].empty()) ++next;
         }
-        if (!far.empty() && farLowest <= next) {
-            at = farLowest;
+        if (!far.empty() && slotOf(far.front()) < next) {
+            at = slotOf(far.front());
             bringInFar();
         } else {
             at = next;
@@ -232,7 +251,7 @@ LevelMap::FullMapOpenCell LevelMap::FullMapOpenList::popLowest() {
             inRing -= slot.size();
             now.swap(slot);
             std::make_heap(now.begin(), now.end(), std::greater<>());
-            if (!far.empty() && farLowest - at < kSlots) bringInFar();
+            bringInFar();
         }
     }
     std::pop_heap(now.begin(), now.end(), std::greater<>());
@@ -289,7 +308,7 @@ void LevelMap::startFullMapRecord() {
 
 void LevelMap::loadFullMapRecord(Vector3Int t) {
     startFullMapRecord();
-    const int height = _fullMapCloseMarks.height;
+    const int height = _fullMapCloseMarks.height, yBits = rowBits(height);
     const auto base = static_cast<std::uint16_t>(_fullMapSearch << 2);
     _fullMapOpen.clear();
     for (int x = 0; x < _fullMapCloseMarks.width; ++x)
@@ -301,7 +320,7 @@ void LevelMap::loadFullMapRecord(Vector3Int t) {
             _fullMapSteps[i] = {score, static_cast<std::uint32_t>(static_cast<long long>(a.x) * height + a.y)};
             const auto flags = static_cast<std::uint16_t>((closed ? kClosed : 0) | (score != 0 ? kScored : 0));
             _fullMapState[i] = flags != 0 ? static_cast<std::uint16_t>(base | flags) : 0;
-            if (score != 0 && !closed) _fullMapOpen.push(openCell(openValue(score, x, y, t), x, y, height));
+            if (score != 0 && !closed) _fullMapOpen.push(openCell(openValue(score, x, y, t), x, y, yBits));
         }
 }
 
@@ -363,7 +382,8 @@ bool LevelMap::findFullMapRoute(WarActor* warActor, Vector3Int origin, Vector3In
 }
 
 bool LevelMap::expandFullMap(WarActor* warActor, Vector3Int o, Vector3Int t, bool fillGrids) {
-    const int width = _fullMapCloseMarks.width, height = _fullMapCloseMarks.height;
+    const int width = _fullMapCloseMarks.width, height = _fullMapCloseMarks.height, yBits = rowBits(height);
+    const std::uint64_t yMask = (1ULL << yBits) - 1;
     auto indexOf = [height](int x, int y) {
         return static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y);
     };
@@ -382,8 +402,9 @@ bool LevelMap::expandFullMap(WarActor* warActor, Vector3Int o, Vector3Int t, boo
 
     bool found = false;
     size_t at = indexOf(o.x, o.y);
+    int depth = _fullFindDepth;
     for (;;) {
-        if (--_fullFindDepth <= 0) {
+        if (--depth <= 0) {
             Log::info("WTF!!!");
             break;
         }
@@ -396,8 +417,12 @@ bool LevelMap::expandFullMap(WarActor* warActor, Vector3Int o, Vector3Int t, boo
         auto look = [&](int nx, int ny, size_t i) {
             const int cost = stepCost(nx, ny);
             if (cost <= 0) {
-                state[i] = static_cast<std::uint16_t>((current(state[i]) ? state[i] : base) | kClosed);
-                if (fillGrids) _fullMapCloseMarks.cells[i] = 1;
+                // Closed on first sight. The record of a quiet search need not know: such a cell
+                // is never scored there, so never open; grids read back may have scored it.
+                if (fillGrids) {
+                    _fullMapCloseMarks.cells[i] = 1;
+                    state[i] = static_cast<std::uint16_t>((current(state[i]) ? state[i] : base) | kClosed);
+                }
             } else if (!current(state[i])) {  // neither closed nor scored
                 const float score = here + static_cast<float>(cost);
                 state[i] = static_cast<std::uint16_t>(base | kScored);
@@ -406,7 +431,7 @@ bool LevelMap::expandFullMap(WarActor* warActor, Vector3Int o, Vector3Int t, boo
                     _fullMapArrow.cells[i] = {o.x, o.y, 0};
                     _fullMapScroeValues.cells[i] = score;
                 }
-                open.push(openCell(openValue(score, nx, ny, t), nx, ny, height));
+                open.push(openCell(openValue(score, nx, ny, t), nx, ny, yBits));
             }
         };
         if (o.x + 1 < width) look(o.x + 1, o.y, at + static_cast<size_t>(height));
@@ -417,17 +442,19 @@ bool LevelMap::expandFullMap(WarActor* warActor, Vector3Int o, Vector3Int t, boo
         bool any = false;
         while (!open.empty()) {
             next = open.popLowest();
-            if (!(state[next & kIndexBits] & kClosed)) {
+            const auto x = static_cast<int>((next & kIndexBits) >> yBits), y = static_cast<int>(next & yMask);
+            o = {x, y, 0};
+            at = indexOf(x, y);
+            if (!(state[at] & kClosed)) {
                 any = true;
                 break;
             }
         }
         if (!any || !(bitsFloat(static_cast<std::uint32_t>(next >> 32)) < kNoChoice)) break;
-        at = static_cast<size_t>(next & kIndexBits);
         state[at] |= kClosed;
         if (fillGrids) _fullMapCloseMarks.cells[at] = 1;
-        o = {static_cast<int>(at / static_cast<size_t>(height)), static_cast<int>(at % static_cast<size_t>(height)), 0};
     }
+    _fullFindDepth = depth;
     return found;
 }
 
