@@ -317,8 +317,9 @@ public:
     bool _markOthersHidden = false;             // a quiet marking that sees no actor of another side
 
     // The search's own record of each array cell, small so that an expansion stays in the
-    // cache: its state (the number of the search that last touched it above two bits, closed
-    // and scored; a cell of an older search is neither) and, for a scored cell, its score and
+    // cache: its state (the number of the search that last touched it above two bits, closed,
+    // kept by the searches that fill the grids, and scored; a cell of an older search is
+    // neither) and, for a scored cell, its score and
     // the array index (x * height + y) it was discovered from. The grids above are written
     // from the same steps by the searches that fill them.
     struct FullMapStep {
@@ -766,7 +767,8 @@ private:
     void loadFullMapRecord(Vector3Int target);
     // The expansions from closed array cell o until the target is taken out, nothing is open
     // or the expansions run out; fillGrids: the grids follow every step.
-    bool expandFullMap(WarActor* warActor, Vector3Int o, Vector3Int t, bool fillGrids);
+    template <bool fillGrids>
+    bool expandFullMap(WarActor* warActor, Vector3Int o, Vector3Int t);
     // The arrow of an array index after the last search that left the grids alone, as an
     // index (0: none).
     std::uint32_t fullMapArrowIndex(size_t index) const;

@@ -358,7 +358,7 @@ bool LevelMap::findFullMapPath(WarActor* warActor, Vector3Int o, Vector3Int t, i
     }
     _fullMapFresh = false;
     _fullMapRouteQuiet = false;
-    return expandFullMap(warActor, o, t, true);
+    return expandFullMap<true>(warActor, o, t);
 }
 
 bool LevelMap::findFullMapRoute(WarActor* warActor, Vector3Int origin, Vector3Int target) {
@@ -378,10 +378,11 @@ bool LevelMap::findFullMapRoute(WarActor* warActor, Vector3Int origin, Vector3In
     const size_t i = static_cast<size_t>(o.x) * static_cast<size_t>(_fullMapCloseMarks.height) + static_cast<size_t>(o.y);
     _fullMapState[i] = static_cast<std::uint16_t>((_fullMapSearch << 2) | kClosed | kScored);
     _fullMapSteps[i] = {1.0f, 0};
-    return expandFullMap(warActor, o, t, false);
+    return expandFullMap<false>(warActor, o, t);
 }
 
-bool LevelMap::expandFullMap(WarActor* warActor, Vector3Int o, Vector3Int t, bool fillGrids) {
+template <bool fillGrids>
+bool LevelMap::expandFullMap(WarActor* warActor, Vector3Int o, Vector3Int t) {
     const int width = _fullMapCloseMarks.width, height = _fullMapCloseMarks.height, yBits = rowBits(height);
     const std::uint64_t yMask = (1ULL << yBits) - 1;
     auto indexOf = [height](int x, int y) {
@@ -419,7 +420,7 @@ bool LevelMap::expandFullMap(WarActor* warActor, Vector3Int o, Vector3Int t, boo
             if (cost <= 0) {
                 // Closed on first sight. The record of a quiet search need not know: such a cell
                 // is never scored there, so never open; grids read back may have scored it.
-                if (fillGrids) {
+                if constexpr (fillGrids) {
                     _fullMapCloseMarks.cells[i] = 1;
                     state[i] = static_cast<std::uint16_t>((current(state[i]) ? state[i] : base) | kClosed);
                 }
@@ -427,7 +428,7 @@ bool LevelMap::expandFullMap(WarActor* warActor, Vector3Int o, Vector3Int t, boo
                 const float score = here + static_cast<float>(cost);
                 state[i] = static_cast<std::uint16_t>(base | kScored);
                 steps[i] = {score, from};
-                if (fillGrids) {
+                if constexpr (fillGrids) {
                     _fullMapArrow.cells[i] = {o.x, o.y, 0};
                     _fullMapScroeValues.cells[i] = score;
                 }
@@ -438,6 +439,8 @@ bool LevelMap::expandFullMap(WarActor* warActor, Vector3Int o, Vector3Int t, boo
         if (o.x > 0) look(o.x - 1, o.y, at - static_cast<size_t>(height));
         if (o.y + 1 < height) look(o.x, o.y + 1, at + 1);
         if (o.y > 0) look(o.x, o.y - 1, at - 1);
+        // A cell is open from its discovery until it is taken out, so the open cells of a quiet
+        // search are never closed; grids read back may hold closed cells among the open ones.
         FullMapOpenCell next = 0;
         bool any = false;
         while (!open.empty()) {
@@ -445,14 +448,16 @@ bool LevelMap::expandFullMap(WarActor* warActor, Vector3Int o, Vector3Int t, boo
             const auto x = static_cast<int>((next & kIndexBits) >> yBits), y = static_cast<int>(next & yMask);
             o = {x, y, 0};
             at = indexOf(x, y);
-            if (!(state[at] & kClosed)) {
+            if (!fillGrids || !(state[at] & kClosed)) {
                 any = true;
                 break;
             }
         }
         if (!any || !(bitsFloat(static_cast<std::uint32_t>(next >> 32)) < kNoChoice)) break;
-        state[at] |= kClosed;
-        if (fillGrids) _fullMapCloseMarks.cells[at] = 1;
+        if constexpr (fillGrids) {
+            state[at] |= kClosed;
+            _fullMapCloseMarks.cells[at] = 1;
+        }
     }
     _fullFindDepth = depth;
     return found;
