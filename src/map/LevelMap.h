@@ -299,6 +299,7 @@ public:
         static constexpr double kScale = 64;       // slots to a point of value
         static constexpr long long kSlots = 1024;  // a power of two: 16 points, far more than a step costs
         std::vector<std::vector<FullMapOpenCell>> slots = std::vector<std::vector<FullMapOpenCell>>(kSlots);
+        std::array<std::uint64_t, kSlots / 64> filled{};  // a bit for each slot that holds cells
         std::vector<FullMapOpenCell> now;  // a heap, lowest first: the slot `at` and anything below
         std::vector<FullMapOpenCell> far;  // a heap, lowest first: slots from `at` + kSlots on
         long long at = 0;

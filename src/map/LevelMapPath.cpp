@@ -190,11 +190,13 @@ long long slotOf(LevelMap::FullMapOpenCell cell) {
 }  // namespace
 
 void LevelMap::FullMapOpenList::clear() {
-    for (long long slot = at + 1; inRing > 0; ++slot) {  // every slot in the ring lies ahead of `at`
-        std::vector<FullMapOpenCell>& cells = slots[static_cast<size_t>(slot & (kSlots - 1))];
-        inRing -= cells.size();
-        cells.clear();
-    }
+    for (size_t word = 0; inRing > 0 && word < filled.size(); ++word)
+        for (std::uint64_t bits = filled[word]; bits != 0; bits &= bits - 1) {
+            std::vector<FullMapOpenCell>& cells = slots[word * 64 + static_cast<size_t>(__builtin_ctzll(bits))];
+            inRing -= cells.size();
+            cells.clear();
+        }
+    filled.fill(0);
     now.clear();
     far.clear();
     at = 0;
@@ -207,7 +209,9 @@ void LevelMap::FullMapOpenList::place(FullMapOpenCell cell, long long slot) {
         now.push_back(cell);
         std::push_heap(now.begin(), now.end(), std::greater<>());
     } else if (slot - at < kSlots) {
-        slots[static_cast<size_t>(slot & (kSlots - 1))].push_back(cell);
+        const auto i = static_cast<size_t>(slot & (kSlots - 1));
+        slots[i].push_back(cell);
+        filled[i / 64] |= 1ULL << (i % 64);
         ++inRing;
     } else {
         far.push_back(cell);
@@ -239,15 +243,25 @@ LevelMap::FullMapOpenCell LevelMap::FullMapOpenList::popLowest() {
     if (now.empty()) {
         long long next = LLONG_MAX;
         if (inRing > 0) {
-            next = at + 1;
-            while (slots[static_cast<size_t>(next & (kSlots - 1))].empty()) ++next;
+            // The first filled slot after `at`, going round the ring.
+            const auto from = static_cast<size_t>((at + 1) & (kSlots - 1));
+            size_t word = from / 64;
+            std::uint64_t bits = filled[word] & (~0ULL << (from % 64));
+            while (bits == 0) {
+                word = (word + 1) % filled.size();
+                bits = filled[word];
+            }
+            const size_t i = word * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+            next = at + 1 + static_cast<long long>((i - from) & static_cast<size_t>(kSlots - 1));
         }
         if (!far.empty() && slotOf(far.front()) < next) {
             at = slotOf(far.front());
             bringInFar();
         } else {
             at = next;
-            std::vector<FullMapOpenCell>& slot = slots[static_cast<size_t>(at & (kSlots - 1))];
+            const auto i = static_cast<size_t>(at & (kSlots - 1));
+            std::vector<FullMapOpenCell>& slot = slots[i];
+            filled[i / 64] &= ~(1ULL << (i % 64));
             inRing -= slot.size();
             now.swap(slot);
             std::make_heap(now.begin(), now.end(), std::greater<>());
