@@ -298,7 +298,14 @@ public:
 
         static constexpr double kScale = 64;       // slots to a point of value
         static constexpr long long kSlots = 1024;  // a power of two: 16 points, far more than a step costs
-        std::vector<std::vector<FullMapOpenCell>> slots = std::vector<std::vector<FullMapOpenCell>>(kSlots);
+        // The cells waiting in the ring, each slot's chained from its latest, in one array.
+        struct Waiting {
+            FullMapOpenCell cell;
+            std::uint32_t next;
+        };
+        static constexpr std::uint32_t kNoWaiting = 0xffffffffu;
+        std::vector<Waiting> waiting;
+        std::array<std::uint32_t, kSlots> firstWaiting = noneWaiting();
         std::array<std::uint64_t, kSlots / 64> filled{};  // a bit for each slot that holds cells
         std::vector<FullMapOpenCell> now;  // a heap, lowest first: the slot `at` and anything below
         std::vector<FullMapOpenCell> far;  // a heap, lowest first: slots from `at` + kSlots on
@@ -307,6 +314,11 @@ public:
         bool started = false;
 
     private:
+        static std::array<std::uint32_t, kSlots> noneWaiting() {
+            std::array<std::uint32_t, kSlots> none{};
+            none.fill(kNoWaiting);
+            return none;
+        }
         void place(FullMapOpenCell cell, long long slot);
         void bringInFar();
     };

@@ -190,13 +190,11 @@ long long slotOf(LevelMap::FullMapOpenCell cell) {
 }  // namespace
 
 void LevelMap::FullMapOpenList::clear() {
-    for (size_t word = 0; inRing > 0 && word < filled.size(); ++word)
-        for (std::uint64_t bits = filled[word]; bits != 0; bits &= bits - 1) {
-            std::vector<FullMapOpenCell>& cells = slots[word * 64 + static_cast<size_t>(__builtin_ctzll(bits))];
-            inRing -= cells.size();
-            cells.clear();
-        }
-    filled.fill(0);
+    if (!waiting.empty()) {
+        waiting.clear();
+        firstWaiting.fill(kNoWaiting);
+        filled.fill(0);
+    }
     now.clear();
     far.clear();
     at = 0;
@@ -210,7 +208,8 @@ void LevelMap::FullMapOpenList::place(FullMapOpenCell cell, long long slot) {
         std::push_heap(now.begin(), now.end(), std::greater<>());
     } else if (slot - at < kSlots) {
         const auto i = static_cast<size_t>(slot & (kSlots - 1));
-        slots[i].push_back(cell);
+        waiting.push_back({cell, firstWaiting[i]});
+        firstWaiting[i] = static_cast<std::uint32_t>(waiting.size() - 1);
         filled[i / 64] |= 1ULL << (i % 64);
         ++inRing;
     } else {
@@ -260,15 +259,17 @@ LevelMap::FullMapOpenCell LevelMap::FullMapOpenList::popLowest() {
         } else {
             at = next;
             const auto i = static_cast<size_t>(at & (kSlots - 1));
-            std::vector<FullMapOpenCell>& slot = slots[i];
+            for (std::uint32_t w = firstWaiting[i]; w != kNoWaiting; w = waiting[w].next) {
+                now.push_back(waiting[w].cell);
+                --inRing;
+            }
+            firstWaiting[i] = kNoWaiting;
             filled[i / 64] &= ~(1ULL << (i % 64));
-            inRing -= slot.size();
-            now.swap(slot);
-            std::make_heap(now.begin(), now.end(), std::greater<>());
+            if (now.size() > 1) std::make_heap(now.begin(), now.end(), std::greater<>());
             bringInFar();
         }
     }
-    std::pop_heap(now.begin(), now.end(), std::greater<>());
+    if (now.size() > 1) std::pop_heap(now.begin(), now.end(), std::greater<>());
     const FullMapOpenCell cell = now.back();
     now.pop_back();
     return cell;
