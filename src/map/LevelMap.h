@@ -332,9 +332,8 @@ public:
     // The search's own record of each array cell, small so that an expansion stays in the
     // cache: its state (the number of the search that last touched it above two bits, closed,
     // kept by the searches that fill the grids, and scored; a cell of an older search is
-    // neither) and, for a scored cell, its score and
-    // the array index (x * height + y) it was discovered from. The grids above are written
-    // from the same steps by the searches that fill them.
+    // neither) and, for a scored cell of a search that leaves the grids alone, its score and
+    // the array index (x * height + y) it was discovered from.
     struct FullMapStep {
         float score = 0;
         std::uint32_t from = 0;  // 0 is cell (0, 0), as an arrow (0, 0) is none

@@ -259,12 +259,17 @@ LevelMap::FullMapOpenCell LevelMap::FullMapOpenList::popLowest() {
         } else {
             at = next;
             const auto i = static_cast<size_t>(at & (kSlots - 1));
-            for (std::uint32_t w = firstWaiting[i]; w != kNoWaiting; w = waiting[w].next) {
+            const std::uint32_t first = firstWaiting[i];
+            firstWaiting[i] = kNoWaiting;
+            filled[i / 64] &= ~(1ULL << (i % 64));
+            if (waiting[first].next == kNoWaiting && far.empty()) {  // alone in its slot: no heap
+                --inRing;
+                return waiting[first].cell;
+            }
+            for (std::uint32_t w = first; w != kNoWaiting; w = waiting[w].next) {
                 now.push_back(waiting[w].cell);
                 --inRing;
             }
-            firstWaiting[i] = kNoWaiting;
-            filled[i / 64] &= ~(1ULL << (i % 64));
             if (now.size() > 1) std::make_heap(now.begin(), now.end(), std::greater<>());
             bringInFar();
         }
@@ -331,8 +336,6 @@ void LevelMap::loadFullMapRecord(Vector3Int t) {
             const size_t i = static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y);
             const bool closed = _fullMapCloseMarks.cells[i] == 1;
             const float score = _fullMapScroeValues.cells[i];
-            const Vector3Int a = _fullMapArrow.cells[i];
-            _fullMapSteps[i] = {score, static_cast<std::uint32_t>(static_cast<long long>(a.x) * height + a.y)};
             const auto flags = static_cast<std::uint16_t>((closed ? kClosed : 0) | (score != 0 ? kScored : 0));
             _fullMapState[i] = flags != 0 ? static_cast<std::uint16_t>(base | flags) : 0;
             if (score != 0 && !closed) _fullMapOpen.push(openCell(openValue(score, x, y, t), x, y, yBits));
@@ -366,7 +369,6 @@ bool LevelMap::findFullMapPath(WarActor* warActor, Vector3Int o, Vector3Int t, i
         const size_t i =
             static_cast<size_t>(o.x) * static_cast<size_t>(_fullMapCloseMarks.height) + static_cast<size_t>(o.y);
         _fullMapState[i] = static_cast<std::uint16_t>((_fullMapSearch << 2) | kClosed | kScored);
-        _fullMapSteps[i] = {1.0f, 0};
     } else {
         // Someone else touched the grids, or a search went on from them: read them back.
         loadFullMapRecord(t);
@@ -428,7 +430,8 @@ bool LevelMap::expandFullMap(WarActor* warActor, Vector3Int o, Vector3Int t) {
             found = true;
             break;
         }
-        const float here = steps[at].score;
+        // A search that fills the grids keeps scores and arrows there alone.
+        const float here = fillGrids ? _fullMapScroeValues.cells[at] : steps[at].score;
         const auto from = static_cast<std::uint32_t>(at);
         auto look = [&](int nx, int ny, size_t i) {
             const int cost = stepCost(nx, ny);
@@ -442,7 +445,7 @@ bool LevelMap::expandFullMap(WarActor* warActor, Vector3Int o, Vector3Int t) {
             } else if (!current(state[i])) {  // neither closed nor scored
                 const float score = here + static_cast<float>(cost);
                 state[i] = static_cast<std::uint16_t>(base | kScored);
-                steps[i] = {score, from};
+                if constexpr (!fillGrids) steps[i] = {score, from};
                 if constexpr (fillGrids) {
                     _fullMapArrow.cells[i] = {o.x, o.y, 0};
                     _fullMapScroeValues.cells[i] = score;
