@@ -1,5 +1,6 @@
 // Range marking and the full-map path search on built maps; the full-map search is measured
-// against the plain whole-map-scan version on maps with long detours.
+// against the plain whole-map-scan version on maps with long detours, and as the computer runs
+// it (the route only).
 #include <benchmark/benchmark.h>
 
 #include "platform/Log.h"
@@ -62,6 +63,16 @@ void BM_FullMapSearch(benchmark::State& state) {
     state.counters["expansions"] = s.b.map->fullFindLimit() - s.b.map->_fullFindDepth;
 }
 
+// The same search as the computer runs it: the route only, the map-wide grids left alone.
+void BM_FullMapRoute(benchmark::State& state) {
+    gw::Log::setQuiet(true);
+    Serpentine s(static_cast<int>(state.range(0)));
+    bool found = false;
+    for (auto _ : state) found = s.b.map->findFullMapRoute(s.unit, s.unit->TilePos(), s.target);
+    state.counters["found"] = found;
+    state.counters["expansions"] = s.b.map->fullFindLimit() - s.b.map->_fullFindDepth;
+}
+
 void BM_FullMapSearchOracle(benchmark::State& state) {
     gw::Log::setQuiet(true);
     Serpentine s(static_cast<int>(state.range(0)));
@@ -72,7 +83,8 @@ void BM_FullMapSearchOracle(benchmark::State& state) {
     state.counters["expansions"] = s.b.map->fullFindLimit() - oracle.fullFindDepth;
 }
 
-BENCHMARK(BM_FullMapSearch)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullMapSearch)->Arg(32)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullMapRoute)->Arg(32)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullMapSearchOracle)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -254,7 +254,7 @@ void AIPlayer::retreatToCastle(UnitScan& s) {
         if (!a->isWarBuilding() || a->OOwnner() != u->OOwnner()) continue;
         if (static_cast<WarBuilding*>(a)->Model()._type != BuildingModel::Base::castle) continue;
         if (!s.map->fullMapReachable(u, s.origin, a->TilePos())) continue;  // no route: nothing to search
-        s.map->initAndFindFullMapPath(u, s.origin, a->TilePos(), 0, true);
+        s.map->findFullMapRoute(u, s.origin, a->TilePos());
         const std::vector<Vector3Int>& path = s.map->getFullMapPath(a->TilePos(), u);
         if (path.empty()) continue;
         u->TargetActor = a;
@@ -281,7 +281,7 @@ void AIPlayer::marchToBestTarget(UnitScan& s) {
         }
         // A target no passable way leads to would only be searched in vain.
         if (!s.map->fullMapReachable(s.u, s.origin, c.actor->TilePos())) continue;
-        s.map->initAndFindFullMapPath(s.u, s.origin, c.actor->TilePos(), 0, true);
+        s.map->findFullMapRoute(s.u, s.origin, c.actor->TilePos());
         const std::vector<Vector3Int>& path = s.map->getFullMapPath(c.actor->TilePos(), s.u);
         if (path.empty()) continue;
         const double v = marchValue(c.strength, path.size(), s.model.Mp());

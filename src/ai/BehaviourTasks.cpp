@@ -496,7 +496,7 @@ class RandomMove : public MovingTask {
         map.showMoveTiles(u, true);
         const auto& marks = map.MapMarks();
         std::optional<Vector3Int> goal;
-        if (target != AppConst::V3INTDefault && map.initAndFindFullMapPath(u, u->TilePos(), target, 0, true)) {
+        if (target != AppConst::V3INTDefault && map.findFullMapRoute(u, u->TilePos(), target)) {
             for (const Vector3Int& cor : map.getFullMapPath(target, u)) {
                 const Vector3Int t = map.convertCor2TilePos(cor);
                 const Vector3Int off = offsetOf(marks, u, t);

@@ -258,6 +258,10 @@ public:
     void clearFullMapPathDat();
     // Full-map search from world tile originCor to world tile targetCor on terrain alone.
     bool initAndFindFullMapPath(WarActor* warActor, Vector3Int originCor, Vector3Int targetCor, int mp, bool go);
+    // The same search from world tile origin to world tile target, its route read back by
+    // getFullMapPath as usual, but the four full-map grids are left as the last search that
+    // filled them: for callers that only want the route.
+    bool findFullMapRoute(WarActor* warActor, Vector3Int origin, Vector3Int target);
     // The search itself; mp = 0: the positions are world tiles, else array coordinates of an
     // origin already closed.
     bool findFullMapPath(WarActor* warActor, Vector3Int originCor, Vector3Int targetCor, int mp, bool go);
@@ -277,19 +281,67 @@ public:
     bool fullMapReachable(const WarActor* warActor, Vector3Int origin, Vector3Int target);
 
     // Working state of the marking and the full-map search (reused from call to call).
-    // An open cell of the full-map search: its value's bits above its array index (x * height
-    // + y), so that comparing two as numbers orders them by value, then x, then y.
+    // An open cell of the full-map search: its value's bits above its place (x above y), so
+    // that comparing two as numbers orders them by value, then x, then y.
     using FullMapOpenCell = std::uint64_t;
-    std::vector<FullMapOpenCell> _fullMapOpen;  // open cells as a four-way heap, lowest first
-    bool _fullMapOpenInSync = false;            // the heap holds exactly the open cells
+    // The open cells, lowest first. An expansion only adds cells of a value no lower than the
+    // one it expands (a step costs at least 1 and takes the straight-line distance down by at
+    // most 1), and no higher than that value plus the dearest step plus 1. So the cells wait in
+    // a ring of slots by value (1/64 of a point each), unsorted; only the slot being taken
+    // out is a heap, and a cell that comes in at or below it (a tie of value, or rounding) joins
+    // that heap. Cells beyond the ring's reach (only where scores were set by hand) wait apart.
+    struct FullMapOpenList {
+        void clear();
+        bool empty() const { return count == 0; }
+        void push(FullMapOpenCell cell);
+        FullMapOpenCell popLowest();  // not empty
+
+        static constexpr double kScale = 64;       // slots to a point of value
+        static constexpr long long kSlots = 1024;  // a power of two: 16 points, far more than a step costs
+        // The cells waiting in the ring, each slot's chained from its latest, in one array.
+        struct Waiting {
+            FullMapOpenCell cell;
+            std::uint32_t next;
+        };
+        static constexpr std::uint32_t kNoWaiting = 0xffffffffu;
+        std::vector<Waiting> waiting;
+        std::array<std::uint32_t, kSlots> firstWaiting = noneWaiting();
+        std::array<std::uint64_t, kSlots / 64> filled{};  // a bit for each slot that holds cells
+        std::vector<FullMapOpenCell> now;  // a heap, lowest first: the slot `at` and anything below
+        std::vector<FullMapOpenCell> far;  // a heap, lowest first: slots from `at` + kSlots on
+        long long at = 0;
+        size_t count = 0, inRing = 0;
+        bool started = false;
+
+    private:
+        static std::array<std::uint32_t, kSlots> noneWaiting() {
+            std::array<std::uint32_t, kSlots> none{};
+            none.fill(kNoWaiting);
+            return none;
+        }
+        void place(FullMapOpenCell cell, long long slot);
+        void bringInFar();
+    };
+    FullMapOpenList _fullMapOpen;
+    bool _fullMapFresh = false;  // the grids were just cleared and nothing has searched since
     Grid<unsigned> _markSeenVersion;            // marking version a window tile was last marked at
     unsigned _markVersion = 0;                  // counts changes of the marking state
     bool _markQuiet = false;                    // a marking that only notes where markers would go
     bool _markOthersHidden = false;             // a quiet marking that sees no actor of another side
 
-    // What the search knows of each array cell, packed small (bit 1: closed, bit 2: scored) so
-    // that it stays in the cache; it mirrors the close marks and scores.
-    std::vector<unsigned char> _fullMapSeen;
+    // The search's own record of each array cell, small so that an expansion stays in the
+    // cache: its state (the number of the search that last touched it above two bits, closed,
+    // kept by the searches that fill the grids, and scored; a cell of an older search is
+    // neither) and, for a scored cell of a search that leaves the grids alone, its score and
+    // the array index (x * height + y) it was discovered from.
+    struct FullMapStep {
+        float score = 0;
+        std::uint32_t from = 0;  // 0 is cell (0, 0), as an arrow (0, 0) is none
+    };
+    std::vector<std::uint16_t> _fullMapState;
+    std::vector<FullMapStep> _fullMapSteps;
+    std::uint16_t _fullMapSearch = 0;   // the number of the current search, 1 ... 16383
+    bool _fullMapRouteQuiet = false;    // the last search left the grids alone: routes come from the record
     // Connected passable regions of the playable area for one kind of movement: a region
     // number per array cell, 0 where the movement cannot go.
     struct FullMapRegions {
@@ -721,6 +773,17 @@ private:
     std::uint64_t terrainLayersStamp() const;
     void buildTerrainGrid();
     void buildFullMapRegions(int movement, FullMapRegions& out);
+    // A new search number for the record (every cell neither closed nor scored).
+    void startFullMapRecord();
+    // The record and the open cells read back from the grids, for a search that goes on from them.
+    void loadFullMapRecord(Vector3Int target);
+    // The expansions from closed array cell o until the target is taken out, nothing is open
+    // or the expansions run out; fillGrids: the grids follow every step.
+    template <bool fillGrids>
+    bool expandFullMap(WarActor* warActor, Vector3Int o, Vector3Int t);
+    // The arrow of an array index after the last search that left the grids alone, as an
+    // index (0: none).
+    std::uint32_t fullMapArrowIndex(size_t index) const;
     // The regions and costs of a kind of movement, worked out again when they are out of date.
     FullMapRegions& fullMapRegionsFor(int movement);
 

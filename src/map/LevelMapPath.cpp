@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 
 #include "map/LevelMap.h"
 #include "map/MoveCost.h"
@@ -25,44 +26,8 @@ constexpr Vector3Int kNone{0, 0, 0};
 constexpr float kNoChoice = 999999;
 constexpr int kFullFindDepth = 5000;
 constexpr std::uint64_t kIndexBits = 0xffffffffULL;
-constexpr unsigned char kSeenClosed = 1, kSeenScored = 2;
-
-// The open cell to expand next is the heap's top: lowest value, then lowest x, then lowest y.
-// Values are positive, so their bits compare as the values do; the index orders x, then y.
-// The heap is four-way (fewer levels to pass than a binary one); since no two open cells share
-// a key, any heap hands them out in the same order.
-using OpenHeap = std::vector<LevelMap::FullMapOpenCell>;
-
-void heapPush(OpenHeap& heap, LevelMap::FullMapOpenCell cell) {
-    heap.push_back(cell);
-    size_t i = heap.size() - 1;
-    while (i > 0) {
-        const size_t parent = (i - 1) / 4;
-        if (heap[parent] <= cell) break;
-        heap[i] = heap[parent];
-        i = parent;
-    }
-    heap[i] = cell;
-}
-
-void heapPop(OpenHeap& heap) {
-    const LevelMap::FullMapOpenCell last = heap.back();
-    heap.pop_back();
-    const size_t n = heap.size();
-    if (n == 0) return;
-    size_t i = 0;
-    for (;;) {
-        const size_t first = 4 * i + 1;
-        if (first >= n) break;
-        size_t least = first;
-        for (size_t c = first + 1; c < std::min(first + 4, n); ++c)
-            if (heap[c] < heap[least]) least = c;
-        if (heap[least] >= last) break;
-        heap[i] = heap[least];
-        i = least;
-    }
-    heap[i] = last;
-}
+constexpr std::uint16_t kClosed = 1, kScored = 2;
+constexpr std::uint16_t kLastSearch = 0x3fff;  // search numbers sit above the two state bits
 
 // A float's bits and back (the browser build's library has no std::bit_cast).
 std::uint32_t floatBits(float value) {
@@ -77,9 +42,16 @@ float bitsFloat(std::uint32_t bits) {
     return value;
 }
 
-LevelMap::FullMapOpenCell openCell(float value, int x, int y, int height) {
+// The bits an open cell's place gives to y: enough for every row.
+int rowBits(int height) {
+    int bits = 0;
+    while (bits < 31 && (1LL << bits) < height) ++bits;
+    return bits;
+}
+
+LevelMap::FullMapOpenCell openCell(float value, int x, int y, int rowBits) {
     return (static_cast<std::uint64_t>(floatBits(value)) << 32) |
-           (static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(height) + static_cast<std::uint64_t>(y));
+           (static_cast<std::uint64_t>(x) << rowBits | static_cast<std::uint64_t>(y));
 }
 
 float openValue(float score, int x, int y, Vector3Int target) {
@@ -203,25 +175,132 @@ std::vector<Vector3Int> LevelMap::arrowRoute(const Grid<Vector3Int>& arrow, Vect
     return path;
 }
 
+namespace {
+
+// A cell's slot never falls as the cell rises: values as numbers, then the rest (infinity, not
+// a number, values below zero: all set by hand) at the very top, as their bits compare.
+long long slotOf(LevelMap::FullMapOpenCell cell) {
+    constexpr long long kTop = LLONG_MAX / 4;
+    const auto bits = static_cast<std::uint32_t>(cell >> 32);
+    if (bits >= 0x7f800000u) return kTop;
+    const float value = bitsFloat(bits);
+    return value < 1e15f ? static_cast<long long>(value * LevelMap::FullMapOpenList::kScale) : kTop - 1;
+}
+
+}  // namespace
+
+void LevelMap::FullMapOpenList::clear() {
+    if (!waiting.empty()) {
+        waiting.clear();
+        firstWaiting.fill(kNoWaiting);
+        filled.fill(0);
+    }
+    now.clear();
+    far.clear();
+    at = 0;
+    count = inRing = 0;
+    started = false;
+}
+
+void LevelMap::FullMapOpenList::place(FullMapOpenCell cell, long long slot) {
+    if (slot <= at) {
+        now.push_back(cell);
+        std::push_heap(now.begin(), now.end(), std::greater<>());
+    } else if (slot - at < kSlots) {
+        const auto i = static_cast<size_t>(slot & (kSlots - 1));
+        waiting.push_back({cell, firstWaiting[i]});
+        firstWaiting[i] = static_cast<std::uint32_t>(waiting.size() - 1);
+        filled[i / 64] |= 1ULL << (i % 64);
+        ++inRing;
+    } else {
+        far.push_back(cell);
+        std::push_heap(far.begin(), far.end(), std::greater<>());
+    }
+}
+
+void LevelMap::FullMapOpenList::push(FullMapOpenCell cell) {
+    ++count;
+    const long long slot = slotOf(cell);
+    if (!started) {
+        started = true;
+        at = slot;
+    }
+    place(cell, slot);
+}
+
+void LevelMap::FullMapOpenList::bringInFar() {
+    while (!far.empty() && slotOf(far.front()) - at < kSlots) {
+        const FullMapOpenCell cell = far.front();
+        std::pop_heap(far.begin(), far.end(), std::greater<>());
+        far.pop_back();
+        place(cell, slotOf(cell));
+    }
+}
+
+LevelMap::FullMapOpenCell LevelMap::FullMapOpenList::popLowest() {
+    --count;
+    if (now.empty()) {
+        long long next = LLONG_MAX;
+        if (inRing > 0) {
+            // The first filled slot after `at`, going round the ring.
+            const auto from = static_cast<size_t>((at + 1) & (kSlots - 1));
+            size_t word = from / 64;
+            std::uint64_t bits = filled[word] & (~0ULL << (from % 64));
+            while (bits == 0) {
+                word = (word + 1) % filled.size();
+                bits = filled[word];
+            }
+            const size_t i = word * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+            next = at + 1 + static_cast<long long>((i - from) & static_cast<size_t>(kSlots - 1));
+        }
+        if (!far.empty() && slotOf(far.front()) < next) {
+            at = slotOf(far.front());
+            bringInFar();
+        } else {
+            at = next;
+            const auto i = static_cast<size_t>(at & (kSlots - 1));
+            const std::uint32_t first = firstWaiting[i];
+            firstWaiting[i] = kNoWaiting;
+            filled[i / 64] &= ~(1ULL << (i % 64));
+            if (waiting[first].next == kNoWaiting && far.empty()) {  // alone in its slot: no heap
+                --inRing;
+                return waiting[first].cell;
+            }
+            for (std::uint32_t w = first; w != kNoWaiting; w = waiting[w].next) {
+                now.push_back(waiting[w].cell);
+                --inRing;
+            }
+            if (now.size() > 1) std::make_heap(now.begin(), now.end(), std::greater<>());
+            bringInFar();
+        }
+    }
+    if (now.size() > 1) std::pop_heap(now.begin(), now.end(), std::greater<>());
+    const FullMapOpenCell cell = now.back();
+    now.pop_back();
+    return cell;
+}
+
 void LevelMap::initFullMapPathData() {
     const int w = _tileMapBounds[1].x - _tileMapBounds[0].x;
     const int h = _tileMapBounds[1].y - _tileMapBounds[0].y;
     _fullFindDepth = fullFindLimit();
     _fullMapOpen.clear();
-    _fullMapOpenInSync = true;
+    _fullMapFresh = true;
+    _fullMapRouteQuiet = false;
+    _fullMapState.clear();
+    _fullMapSteps.clear();
+    _fullMapSearch = 0;
     if (w <= 0 || h <= 0) {
         _fullMapCloseMarks.clear();
         _fullMapMarks.clear();
         _fullMapScroeValues.clear();
         _fullMapArrow.clear();
-        _fullMapSeen.clear();
         return;
     }
     _fullMapCloseMarks.reset(w, h);
     _fullMapMarks.reset(w, h);
     _fullMapScroeValues.reset(w, h, 0.0f);
     _fullMapArrow.reset(w, h, kNone);
-    _fullMapSeen.assign(_fullMapCloseMarks.cells.size(), 0);
 }
 
 void LevelMap::clearFullMapPathDat() {
@@ -229,9 +308,38 @@ void LevelMap::clearFullMapPathDat() {
     std::fill(_fullMapMarks.cells.begin(), _fullMapMarks.cells.end(), 0);
     std::fill(_fullMapScroeValues.cells.begin(), _fullMapScroeValues.cells.end(), 0.0f);
     std::fill(_fullMapArrow.cells.begin(), _fullMapArrow.cells.end(), kNone);
-    _fullMapSeen.assign(_fullMapCloseMarks.cells.size(), 0);
     _fullMapOpen.clear();
-    _fullMapOpenInSync = true;
+    _fullMapFresh = true;
+    _fullMapRouteQuiet = false;
+}
+
+void LevelMap::startFullMapRecord() {
+    const size_t cells = _fullMapCloseMarks.cells.size();
+    if (_fullMapState.size() != cells) {
+        _fullMapState.assign(cells, 0);
+        _fullMapSteps.assign(cells, FullMapStep{});
+        _fullMapSearch = 0;
+    }
+    if (++_fullMapSearch > kLastSearch) {
+        std::fill(_fullMapState.begin(), _fullMapState.end(), 0);
+        _fullMapSearch = 1;
+    }
+}
+
+void LevelMap::loadFullMapRecord(Vector3Int t) {
+    startFullMapRecord();
+    const int height = _fullMapCloseMarks.height, yBits = rowBits(height);
+    const auto base = static_cast<std::uint16_t>(_fullMapSearch << 2);
+    _fullMapOpen.clear();
+    for (int x = 0; x < _fullMapCloseMarks.width; ++x)
+        for (int y = 0; y < height; ++y) {
+            const size_t i = static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y);
+            const bool closed = _fullMapCloseMarks.cells[i] == 1;
+            const float score = _fullMapScroeValues.cells[i];
+            const auto flags = static_cast<std::uint16_t>((closed ? kClosed : 0) | (score != 0 ? kScored : 0));
+            _fullMapState[i] = flags != 0 ? static_cast<std::uint16_t>(base | flags) : 0;
+            if (score != 0 && !closed) _fullMapOpen.push(openCell(openValue(score, x, y, t), x, y, yBits));
+        }
 }
 
 bool LevelMap::initAndFindFullMapPath(WarActor* warActor, Vector3Int originCor, Vector3Int targetCor, int mp, bool go) {
@@ -252,47 +360,69 @@ bool LevelMap::findFullMapPath(WarActor* warActor, Vector3Int o, Vector3Int t, i
         t = convertTilePos2Cor(t);
     }
     if (!_fullMapCloseMarks.contains(o.x, o.y)) return false;
-    const int height = _fullMapCloseMarks.height;
-    auto& seen = _fullMapSeen;
-    if (seen.size() != _fullMapCloseMarks.cells.size()) {
-        seen.assign(_fullMapCloseMarks.cells.size(), 0);
-        for (size_t i = 0; i < seen.size(); ++i)
-            seen[i] = static_cast<unsigned char>((_fullMapCloseMarks.cells[i] == 1 ? kSeenClosed : 0) |
-                                                 (_fullMapScroeValues.cells[i] != 0 ? kSeenScored : 0));
-    }
-    auto indexOf = [height](int x, int y) {
-        return static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y);
-    };
     if (mp == 0) {
         _fullMapCloseMarks.at(o) = 1;
         _fullMapScroeValues.at(o) = 1;
-        seen[indexOf(o.x, o.y)] = kSeenClosed | kSeenScored;
     }
-    auto& open = _fullMapOpen;
-    if (!_fullMapOpenInSync) {
-        // Someone else touched the grids: the open cells are read back from them.
-        open.clear();
-        for (int x = 0; x < _fullMapCloseMarks.width; ++x)
-            for (int y = 0; y < _fullMapCloseMarks.height; ++y) {
-                const float score = _fullMapScroeValues.at(x, y);
-                if (score != 0 && _fullMapCloseMarks.at(x, y) != 1)
-                    open.push_back(openCell(openValue(score, x, y, t), x, y, height));
-            }
-        std::sort(open.begin(), open.end());  // in order: a heap already
+    if (_fullMapFresh && mp == 0) {
+        startFullMapRecord();
+        const size_t i =
+            static_cast<size_t>(o.x) * static_cast<size_t>(_fullMapCloseMarks.height) + static_cast<size_t>(o.y);
+        _fullMapState[i] = static_cast<std::uint16_t>((_fullMapSearch << 2) | kClosed | kScored);
+    } else {
+        // Someone else touched the grids, or a search went on from them: read them back.
+        loadFullMapRecord(t);
     }
-    _fullMapOpenInSync = false;  // its values belong to this target only
+    _fullMapFresh = false;
+    _fullMapRouteQuiet = false;
+    return expandFullMap<true>(warActor, o, t);
+}
 
+bool LevelMap::findFullMapRoute(WarActor* warActor, Vector3Int origin, Vector3Int target) {
+    const int w = _tileMapBounds[1].x - _tileMapBounds[0].x;
+    const int h = _tileMapBounds[1].y - _tileMapBounds[0].y;
+    if (_fullMapCloseMarks.width != w || _fullMapCloseMarks.height != h || _fullMapCloseMarks.empty())
+        initFullMapPathData();
+    _fullFindDepth = fullFindLimit();
+    _fullMapOpen.clear();
+    _fullMapRouteQuiet = true;
+    if (_fullMapCloseMarks.empty()) return false;
+    startFullMapRecord();  // no route to anywhere until the search finds one
+    _fullMapFresh = false;
+    if (!warActor) return false;
+    const Vector3Int o = convertTilePos2Cor(origin), t = convertTilePos2Cor(target);
+    if (!_fullMapCloseMarks.contains(o.x, o.y)) return false;
+    const size_t i = static_cast<size_t>(o.x) * static_cast<size_t>(_fullMapCloseMarks.height) + static_cast<size_t>(o.y);
+    _fullMapState[i] = static_cast<std::uint16_t>((_fullMapSearch << 2) | kClosed | kScored);
+    _fullMapSteps[i] = {1.0f, 0};
+    return expandFullMap<false>(warActor, o, t);
+}
+
+template <bool fillGrids>
+bool LevelMap::expandFullMap(WarActor* warActor, Vector3Int o, Vector3Int t) {
+    const int width = _fullMapCloseMarks.width, height = _fullMapCloseMarks.height, yBits = rowBits(height);
+    const std::uint64_t yMask = (1ULL << yBits) - 1;
+    auto indexOf = [height](int x, int y) {
+        return static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y);
+    };
     const WarActorModel::Movement movement = warActor->ActorModel().MMovement();
     const Grid<signed char>& costs = fullMapRegionsFor(static_cast<int>(movement)).cost;
-    const bool costsFit = costs.width == _fullMapCloseMarks.width && costs.height == _fullMapCloseMarks.height;
+    const bool costsFit = costs.width == width && costs.height == height;
     const int bx = _tileMapBounds[0].x, by = _tileMapBounds[0].y;
     auto stepCost = [&](int x, int y) {
         return costsFit ? static_cast<int>(costs.at(x, y)) : movementCost(movement, getTileType({x + bx, y + by, 0}));
     };
+    std::uint16_t* const state = _fullMapState.data();
+    FullMapStep* const steps = _fullMapSteps.data();
+    const auto base = static_cast<std::uint16_t>(_fullMapSearch << 2);
+    auto current = [base](std::uint16_t s) { return (s & ~3u) == base; };
+    FullMapOpenList& open = _fullMapOpen;
 
     bool found = false;
+    size_t at = indexOf(o.x, o.y);
+    int depth = _fullFindDepth;
     for (;;) {
-        if (--_fullFindDepth <= 0) {
+        if (--depth <= 0) {
             Log::info("WTF!!!");
             break;
         }
@@ -300,35 +430,61 @@ bool LevelMap::findFullMapPath(WarActor* warActor, Vector3Int o, Vector3Int t, i
             found = true;
             break;
         }
-        const float here = _fullMapScroeValues.at(o);
-        const Vector3Int around[4] = {{o.x + 1, o.y, 0}, {o.x - 1, o.y, 0}, {o.x, o.y + 1, 0}, {o.x, o.y - 1, 0}};
-        for (const Vector3Int& n : around) {
-            if (!_fullMapCloseMarks.contains(n.x, n.y)) continue;
-            const size_t i = indexOf(n.x, n.y);
-            const int cost = stepCost(n.x, n.y);
+        // A search that fills the grids keeps scores and arrows there alone.
+        const float here = fillGrids ? _fullMapScroeValues.cells[at] : steps[at].score;
+        const auto from = static_cast<std::uint32_t>(at);
+        auto look = [&](int nx, int ny, size_t i) {
+            const int cost = stepCost(nx, ny);
             if (cost <= 0) {
-                if (!(seen[i] & kSeenClosed)) {
+                // Closed on first sight. The record of a quiet search need not know: such a cell
+                // is never scored there, so never open; grids read back may have scored it.
+                if constexpr (fillGrids) {
                     _fullMapCloseMarks.cells[i] = 1;
-                    seen[i] |= kSeenClosed;
+                    state[i] = static_cast<std::uint16_t>((current(state[i]) ? state[i] : base) | kClosed);
                 }
-            } else if (seen[i] == 0) {  // neither closed nor scored
-                _fullMapArrow.cells[i] = {o.x, o.y, 0};
+            } else if (!current(state[i])) {  // neither closed nor scored
                 const float score = here + static_cast<float>(cost);
-                _fullMapScroeValues.cells[i] = score;
-                seen[i] = kSeenScored;
-                heapPush(open, openCell(openValue(score, n.x, n.y, t), n.x, n.y, height));
+                state[i] = static_cast<std::uint16_t>(base | kScored);
+                if constexpr (!fillGrids) steps[i] = {score, from};
+                if constexpr (fillGrids) {
+                    _fullMapArrow.cells[i] = {o.x, o.y, 0};
+                    _fullMapScroeValues.cells[i] = score;
+                }
+                open.push(openCell(openValue(score, nx, ny, t), nx, ny, yBits));
+            }
+        };
+        if (o.x + 1 < width) look(o.x + 1, o.y, at + static_cast<size_t>(height));
+        if (o.x > 0) look(o.x - 1, o.y, at - static_cast<size_t>(height));
+        if (o.y + 1 < height) look(o.x, o.y + 1, at + 1);
+        if (o.y > 0) look(o.x, o.y - 1, at - 1);
+        // A cell is open from its discovery until it is taken out, so the open cells of a quiet
+        // search are never closed; grids read back may hold closed cells among the open ones.
+        FullMapOpenCell next = 0;
+        bool any = false;
+        while (!open.empty()) {
+            next = open.popLowest();
+            const auto x = static_cast<int>((next & kIndexBits) >> yBits), y = static_cast<int>(next & yMask);
+            o = {x, y, 0};
+            at = indexOf(x, y);
+            if (!fillGrids || !(state[at] & kClosed)) {
+                any = true;
+                break;
             }
         }
-        while (!open.empty() && (seen[open.front() & kIndexBits] & kSeenClosed)) heapPop(open);
-        if (open.empty() || !(bitsFloat(static_cast<std::uint32_t>(open.front() >> 32)) < kNoChoice)) break;
-        const auto next = static_cast<size_t>(open.front() & kIndexBits);
-        heapPop(open);
-        _fullMapCloseMarks.cells[next] = 1;
-        seen[next] |= kSeenClosed;
-        o = {static_cast<int>(next / static_cast<size_t>(height)), static_cast<int>(next % static_cast<size_t>(height)),
-             0};
+        if (!any || !(bitsFloat(static_cast<std::uint32_t>(next >> 32)) < kNoChoice)) break;
+        if constexpr (fillGrids) {
+            state[at] |= kClosed;
+            _fullMapCloseMarks.cells[at] = 1;
+        }
     }
+    _fullFindDepth = depth;
     return found;
+}
+
+std::uint32_t LevelMap::fullMapArrowIndex(size_t index) const {
+    const std::uint16_t s = _fullMapState[index];
+    if ((s & ~3u) != static_cast<unsigned>(_fullMapSearch << 2) || !(s & kScored)) return 0;
+    return _fullMapSteps[index].from;
 }
 
 std::vector<Vector3Int>& LevelMap::getFullMapPath(Vector3Int targetPos, WarActor* warActor) {
@@ -336,8 +492,21 @@ std::vector<Vector3Int>& LevelMap::getFullMapPath(Vector3Int targetPos, WarActor
     if (!warActor || _fullMapArrow.empty()) return _movePaths;
     const Vector3Int start = convertTilePos2Cor(warActor->TilePos());
     Vector3Int c = convertTilePos2Cor(targetPos);
-    if (!_fullMapArrow.contains(c.x, c.y) || _fullMapArrow.at(c) == kNone) return _movePaths;
+    if (!_fullMapArrow.contains(c.x, c.y)) return _movePaths;
     const int cells = _fullMapArrow.width * _fullMapArrow.height;
+    if (_fullMapRouteQuiet) {
+        const auto height = static_cast<std::uint32_t>(_fullMapArrow.height);
+        std::uint32_t at = static_cast<std::uint32_t>(c.x) * height + static_cast<std::uint32_t>(c.y);
+        if (fullMapArrowIndex(at) == 0) return _movePaths;
+        for (int i = 0; i < cells; ++i) {
+            _movePaths.push_back({static_cast<int>(at / height), static_cast<int>(at % height), 0});
+            at = fullMapArrowIndex(at);
+            if (fullMapArrowIndex(at) == 0) break;
+        }
+        _movePaths.push_back(start);
+        return _movePaths;
+    }
+    if (_fullMapArrow.at(c) == kNone) return _movePaths;
     for (int i = 0; i < cells; ++i) {
         _movePaths.push_back({c.x, c.y, 0});
         c = _fullMapArrow.at(c);

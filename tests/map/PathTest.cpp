@@ -2,7 +2,10 @@
 // whole-map-scan version on many random maps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <random>
 
 #include "platform/Log.h"
@@ -172,10 +175,72 @@ TEST(PathTest, AgreesWithTheWholeMapScanOnRandomMaps) {
         EXPECT_EQ(m.getFullMapPath(to, u), oracle.getFullMapPath(to, u));
         // Nothing on these maps cuts a search short: a route is found exactly where one exists.
         EXPECT_EQ(m.fullMapReachable(u, from, to), got);
+        // The search that only wants the route: the same result in as many expansions, the same
+        // way back from every cell, and the grids left as the last search filled them.
+        const int depth = m._fullFindDepth;
+        Log::startCapture();
+        EXPECT_EQ(m.findFullMapRoute(u, from, to), got);
+        EXPECT_EQ(Log::capturedContains("WTF!!!"), gotLog);
+        Log::stopCapture();
+        EXPECT_EQ(m._fullFindDepth, depth);
+        for (int k = 0; k < 6; ++k) {
+            const Vector3Int p =
+                k == 0 ? to : Vector3Int{static_cast<int>(rng() % w), static_cast<int>(rng() % hh), 0};
+            EXPECT_EQ(m.getFullMapPath(p, u), oracle.getFullMapPath(p, u));
+        }
+        EXPECT_EQ(m._fullMapCloseMarks.cells, oracle.closeMarks);
+        EXPECT_EQ(m._fullMapScroeValues.cells, oracle.scoreValues);
+        EXPECT_EQ(m._fullMapArrow.cells, oracle.arrows);
         (got ? successes : failures) += 1;
     }
     EXPECT_GT(successes, 100);
     EXPECT_GT(failures, 100);
+}
+
+// The open cells of the full-map search come out lowest first whatever order they go in:
+// values close together and far apart (beyond the ring of slots), below the last one taken
+// out, equal values told apart by the index, with cells taken out between the additions.
+TEST(PathTest, OpenCellsComeOutLowestFirst) {
+    std::mt19937 rng(4411);
+    auto cell = [](float value, std::uint32_t index) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return (static_cast<std::uint64_t>(bits) << 32) | index;
+    };
+    LevelMap::FullMapOpenList open;
+    for (int round = 0; round < 200; ++round) {
+        open.clear();
+        std::vector<std::uint64_t> want;
+        float base = 1 + static_cast<float>(rng() % 50);
+        for (int step = 0; step < 300; ++step) {
+            const int pushes = static_cast<int>(rng() % 4);
+            for (int i = 0; i < pushes; ++i) {
+                float value = base;
+                switch (rng() % 5) {
+                    case 0: value = base + static_cast<float>(rng() % 4000) / 10.0f; break;  // far off
+                    case 1: value = std::max(0.5f, base - static_cast<float>(rng() % 30) / 8.0f); break;
+                    case 2: break;                                                           // a tie
+                    default: value = base + static_cast<float>(rng() % 64) / 16.0f; break;
+                }
+                const std::uint64_t c = cell(value, static_cast<std::uint32_t>(rng() % 1000));
+                open.push(c);
+                want.push_back(c);
+            }
+            if (!want.empty() && rng() % 3 != 0) {
+                const auto lowest = std::min_element(want.begin(), want.end());
+                ASSERT_FALSE(open.empty());
+                const std::uint64_t got = open.popLowest();
+                ASSERT_EQ(got, *lowest) << "round " << round << " step " << step;
+                std::uint32_t bits = static_cast<std::uint32_t>(got >> 32);
+                std::memcpy(&base, &bits, sizeof base);
+                want.erase(lowest);
+            }
+            EXPECT_EQ(open.empty(), want.empty());
+        }
+        std::sort(want.begin(), want.end());
+        for (const std::uint64_t c : want) ASSERT_EQ(open.popLowest(), c) << "round " << round;
+        EXPECT_TRUE(open.empty());
+    }
 }
 
 }  // namespace
