@@ -170,7 +170,8 @@ private:
         std::vector<TileLayer*> layers;  // bottom first
         std::vector<std::uint64_t> revisions;
         std::map<std::pair<int, int>, TileChunk> chunks;
-        int texel = 64;  // pixels across a cell in a chunk picture
+        int texel = 64;     // pixels across a cell in a chunk picture
+        int maxTexel = 64;  // the tiles' own size (half of it beyond the edges)
         int textures = 0, kept = 0;  // pictures made, and kept at most
         Vector3Int lo, hi;           // beyond: the map's cells span lo ... hi
         Vector2 min, max;            // beyond: the map's world rectangle

@@ -6,6 +6,7 @@
 // cell by cell. The land beyond the map's edges is a second set of chunks (the ground layers
 // of the mirrored cells, at half the resolution), drawn dimmed and fading with the distance.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,8 +21,9 @@ namespace {
 
 constexpr int kChunk = 8;              // cells along a chunk's side
 constexpr int kChunkBuildsAFrame = 3;  // more wait for the next frames (drawn cell by cell meanwhile)
-constexpr int kTileChunksKept = 72;    // pictures kept at most (64 MB at 64 pixels a cell)
-constexpr int kBeyondChunksKept = 96;  // (24 MB at 32 pixels a cell)
+// The pictures kept at most take this many bytes (more when the chunks in view need more).
+constexpr std::size_t kTileChunkBytes = 16u << 20;
+constexpr std::size_t kBeyondChunkBytes = 4u << 20;
 constexpr int kBeyondReach = 14;       // cells past the edges (the land has faded out by then)
 const Color kBeyondTint{0.36f, 0.40f, 0.48f, 1};  // dim and cool: plainly not the battlefield
 
@@ -98,8 +100,9 @@ void BattleView::syncChunks(ChunkSet& set, const std::vector<TileLayer*>& layers
                         set.texel = std::max({set.texel, size->first, size->second});
             }
         set.texel = std::min(set.texel, 256);
+        if (set.beyond) set.texel = std::max(8, set.texel / 2);
+        set.maxTexel = set.texel;
         if (set.beyond) {
-            set.texel = std::max(8, set.texel / 2);
             if (!any) return;
             const Vector3 wLo = layers.front()->cellToWorld(set.lo),
                           wHi = layers.front()->cellToWorld({set.hi.x + 1, set.hi.y + 1, 0});
@@ -112,7 +115,6 @@ void BattleView::syncChunks(ChunkSet& set, const std::vector<TileLayer*>& layers
     }
     set.layers = layers;
     set.revisions = revisions;
-    set.kept = set.beyond ? kBeyondChunksKept : kTileChunksKept;
     std::vector<std::pair<int, int>> keys;
     for (Vector3Int c : changed) keys.push_back(chunkOf(c));
     std::sort(keys.begin(), keys.end());
@@ -260,29 +262,68 @@ void BattleView::drawChunks(ChunkSet& set) {
     const float w = static_cast<float>(renderer_->width()), h = static_cast<float>(renderer_->height());
     const float nearZ = camera_->nearClipPlane;
     const Camera::Projector proj(*camera_);
-    int builds = 0;
-    set.complete = true;
-    std::vector<Vertex> vertices;
-    std::vector<int> indices;
     constexpr int n = kChunk + 1;
+    // The projected corners of the chunks' cells, shared by neighbours as before; and how many
+    // pixels across the largest cell in view shows.
+    struct Seen {
+        TileChunk* chunk;
+        std::pair<int, int> key;
+        int x0, y0;
+        bool behind;
+        std::array<Vector2, n * n> px;
+    };
+    std::vector<Seen> seen;
+    float shown = 0;
     for (auto& [key, chunk] : set.chunks) {
-        const int x0 = key.first * kChunk, y0 = key.second * kChunk;
-        // The projected corners of the chunk's cells, shared by neighbours as before.
-        Vector2 px[n * n];
-        bool behind = false;
+        Seen s{&chunk, key, key.first * kChunk, key.second * kChunk, false, {}};
         float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {
-                const Vector3 s = proj.worldToScreenPoint(grid.cellToWorld({x0 + i, y0 + j, 0}));
-                if (s.z < nearZ) behind = true;
-                const Vector2 p = renderer_->toPixel(s);
-                px[j * n + i] = p;
+                const Vector3 q = proj.worldToScreenPoint(grid.cellToWorld({s.x0 + i, s.y0 + j, 0}));
+                if (q.z < nearZ) s.behind = true;
+                const Vector2 p = renderer_->toPixel(q);
+                s.px[j * n + i] = p;
                 minX = std::min(minX, p.x);
                 maxX = std::max(maxX, p.x);
                 minY = std::min(minY, p.y);
                 maxY = std::max(maxY, p.y);
             }
-        if (!behind && (maxX < 0 || minX > w || maxY < 0 || minY > h)) continue;  // out of view
+        if (!s.behind && (maxX < 0 || minX > w || maxY < 0 || minY > h)) continue;  // out of view
+        if (!s.behind) {
+            const Vector2 a = s.px[0], b = s.px[kChunk], c = s.px[n * n - 1], d = s.px[kChunk * n];
+            for (auto [p, q] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, d}, std::pair{d, a}})
+                shown = std::max(shown, std::hypot(q.x - p.x, q.y - p.y) / kChunk);
+        }
+        seen.push_back(s);
+    }
+    // The pictures hold a cell at about the size it is shown at (a power of two, at most the
+    // tiles' own size; half of that beyond the edges): made again when the view comes much
+    // closer or goes much farther.
+    int texel = 8;
+    while (texel < shown && texel < 256) texel *= 2;
+    if (set.beyond) texel /= 2;
+    texel = std::clamp(texel, std::min(set.beyond ? 4 : 8, set.maxTexel), set.maxTexel);
+    if (texel > set.texel || texel * 4 <= set.texel) {
+        for (auto& [key, chunk] : set.chunks) {
+            if (chunk.tex) renderer_->destroyTexture(chunk.tex);
+            chunk.tex = 0;
+            chunk.current = false;
+        }
+        set.textures = 0;
+        set.texel = texel;
+    }
+    const std::size_t side = static_cast<std::size_t>(kChunk * set.texel);
+    set.kept = std::max(static_cast<int>((set.beyond ? kBeyondChunkBytes : kTileChunkBytes) / (side * side * 4)),
+                        static_cast<int>(seen.size()) + 4);
+    int builds = 0;
+    set.complete = true;
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+    for (const Seen& s : seen) {
+        TileChunk& chunk = *s.chunk;
+        const int x0 = s.x0, y0 = s.y0;
+        const bool behind = s.behind;
+        const std::pair<int, int> key = s.key;
         chunk.used = frame_;
         // A set made anew (a map just loaded) is drawn into its pictures at once; later
         // changes a few chunks a frame.
@@ -305,7 +346,7 @@ void BattleView::drawChunks(ChunkSet& set) {
             // Upper left, upper right, lower right, lower left, as a cell's quad.
             const int at[4] = {(j + 1) * n + i, (j + 1) * n + i + 1, j * n + i + 1, j * n + i};
             const Vector2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-            for (int k = 0; k < 4; ++k) vertices.push_back({px[at[k]], {1, 1, 1, 1}, uv[k]});
+            for (int k = 0; k < 4; ++k) vertices.push_back({s.px[at[k]], {1, 1, 1, 1}, uv[k]});
             indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
         }
         renderer_->drawTriangles(chunk.tex, vertices, indices);
