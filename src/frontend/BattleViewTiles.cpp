@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "frontend/BattleView.h"
@@ -174,6 +175,7 @@ bool BattleView::buildChunk(ChunkSet& set, std::pair<int, int> key) {
             renderer_->destroyTexture(oldest->second.tex);
             oldest->second.tex = 0;
             oldest->second.current = false;
+            oldest->second.pixels.clear();
             --set.textures;
         }
         chunk.tex = renderer_->createTarget(side, side);
@@ -212,6 +214,7 @@ bool BattleView::buildChunk(ChunkSet& set, std::pair<int, int> key) {
             }
             renderer_->drawTriangles(tex, v, {0, 1, 2, 0, 2, 3});
         }
+    chunk.pixels = renderer_->texturePixels(chunk.tex);
     renderer_->setTarget(into_);  // back to what was being drawn
     renderer_->setTextureOpaque(chunk.tex, set.beyond || chunk.opaque);
     chunk.current = true;
@@ -256,8 +259,8 @@ void BattleView::drawCells(const ChunkSet& set, const std::vector<Vector3Int>& c
         }
 }
 
-void BattleView::drawChunks(ChunkSet& set) {
-    if (set.layers.empty()) return;
+bool BattleView::drawChunks(ChunkSet& set, bool onlyBuild) {
+    if (set.layers.empty()) return true;
     const TileLayer& grid = *set.layers.front();
     const float w = static_cast<float>(renderer_->width()), h = static_cast<float>(renderer_->height());
     const float nearZ = camera_->nearClipPlane;
@@ -308,6 +311,7 @@ void BattleView::drawChunks(ChunkSet& set) {
             if (chunk.tex) renderer_->destroyTexture(chunk.tex);
             chunk.tex = 0;
             chunk.current = false;
+            chunk.pixels.clear();
         }
         set.textures = 0;
         set.texel = texel;
@@ -315,6 +319,17 @@ void BattleView::drawChunks(ChunkSet& set) {
     const std::size_t side = static_cast<std::size_t>(kChunk * set.texel);
     set.kept = std::max(static_cast<int>((set.beyond ? kBeyondChunkBytes : kTileChunkBytes) / (side * side * 4)),
                         static_cast<int>(seen.size()) + 4);
+    if (onlyBuild) {
+        bool all = true;
+        for (const Seen& s : seen) {
+            s.chunk->used = frame_;
+            if (s.behind) return false;
+            if (!s.chunk->current || !s.chunk->tex) buildChunk(set, s.key);
+            all = all && s.chunk->current && s.chunk->tex && !s.chunk->pixels.empty();
+        }
+        set.fresh = set.fresh && !all;
+        return all;
+    }
     int builds = 0;
     set.complete = true;
     std::vector<Vertex> vertices;
@@ -352,6 +367,7 @@ void BattleView::drawChunks(ChunkSet& set) {
         renderer_->drawTriangles(chunk.tex, vertices, indices);
     }
     set.fresh = false;
+    return set.complete;
 }
 
 bool BattleView::tileLayers(SceneObject& root, const SceneObject* fogLayer, bool drawFog,
@@ -429,9 +445,11 @@ void BattleView::drawGround(SceneObject& root, const SceneObject* fogLayer, bool
     if (!ground_) ground_ = renderer_->createTarget(w, h);
     const bool into = ground_ && renderer_->setTarget(ground_);
     if (into) into_ = ground_;
-    renderer_->clear(kBackground);
-    if (map) drawBeyond(*map);
-    drawTiles(root, fogLayer, drawFog);
+    if (!drawGroundByRows(root, fogLayer, drawFog, map)) {
+        renderer_->clear(kBackground);
+        if (map) drawBeyond(*map);
+        drawTiles(root, fogLayer, drawFog);
+    }
     groundShown_ = false;
     if (!into) return;
     into_ = 0;
@@ -443,17 +461,29 @@ void BattleView::drawGround(SceneObject& root, const SceneObject* fogLayer, bool
     groundKey_ = std::move(key);
 }
 
-void BattleView::drawBeyond(LevelMap& map) {
-    TileLayer* base = map._tilemapBase;
-    if (!base || base->cells().empty()) return;
-    // The ground layers, bottom first (the buildings, trees and fog stay on the map).
+std::vector<TileLayer*> BattleView::beyondLayers(LevelMap& map) {
     std::vector<TileLayer*> ground;
+    TileLayer* base = map._tilemapBase;
+    if (!base || base->cells().empty()) return ground;
+    // The ground layers, bottom first (the buildings, trees and fog stay on the map).
     for (TileLayer* l :
          {map._tilemapBase, map._tilemap1_Land, map._tilemap2_Water, map._tilemap3_surface, map._tilemap4_Mountain})
         if (l && l->activeInHierarchy() && !l->isDestroyed() && sameGrid(*l, *base)) ground.push_back(l);
+    return ground;
+}
+
+void BattleView::drawBeyond(LevelMap& map) {
+    const std::vector<TileLayer*> ground = beyondLayers(map);
+    if (ground.empty()) return;
     beyond_.beyond = true;
     syncChunks(beyond_, ground);
     drawChunks(beyond_);
+    drawEdgeLines(map);
+}
+
+void BattleView::drawEdgeLines(LevelMap& map) {
+    TileLayer* base = map._tilemapBase;
+    if (!base || base->cells().empty() || beyond_.layers.empty()) return;
     // A thin light line just outside the edges frames the battlefield.
     const float cell = base->cellSize();
     const float b = 0.07f * cell;
@@ -476,6 +506,114 @@ void BattleView::drawBeyond(LevelMap& map) {
         }
         if (!behind) renderer_->drawQuad(whiteTex_, px, {0.95f, 0.9f, 0.75f, 0.55f});
     }
+}
+
+bool BattleView::drawGroundByRows(SceneObject& root, const SceneObject* fogLayer, bool drawFog, LevelMap* map) {
+    const Camera& cam = *camera_;
+    if (noRows_ || cam.eulerAngles.y != 0 || cam.eulerAngles.z != 0) return false;
+    std::vector<TileLayer*> layers;
+    if (!tileLayers(root, fogLayer, drawFog, layers) || layers.empty()) return false;
+    std::vector<TileLayer*> ground;
+    if (map) ground = beyondLayers(*map);
+    if (!ground.empty() && !sameGrid(*ground.front(), *layers.front())) return false;
+    syncChunks(tiles_, layers);
+    if (!drawChunks(tiles_, true)) return false;
+    if (!ground.empty()) {
+        beyond_.beyond = true;
+        syncChunks(beyond_, ground);
+        if (!drawChunks(beyond_, true)) return false;
+    }
+    const int w = renderer_->width(), h = renderer_->height();
+    if (w <= 1 || h <= 0) return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+    if (!rows_ || renderer_->textureSize(rows_) != std::make_pair(w, h)) {
+        if (rows_) renderer_->destroyTexture(rows_);
+        rowPixels_.assign(rowBytes * static_cast<std::size_t>(h), 0);
+        rows_ = renderer_->createTexture(w, h, rowPixels_.data());
+        if (!rows_) {
+            noRows_ = true;
+            return false;
+        }
+    }
+    auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    const std::uint8_t back[4] = {channel(kBackground.r), channel(kBackground.g), channel(kBackground.b), 255};
+    const float planeZ = layers.front()->cellToWorld({0, 0, 0}).z;
+    // The chunks along one chunk row of a set, looked up once for the pixel rows that cross it.
+    struct Along {
+        int row = 0, first = 0;
+        bool valid = false;
+        std::vector<const TileChunk*> chunks;
+    };
+    Along along[2];
+    const ChunkSet* sets[2] = {ground.empty() ? nullptr : &beyond_, &tiles_};
+    for (int r = 0; r < h; ++r) {
+        std::uint8_t* row = rowPixels_.data() + static_cast<std::size_t>(r) * rowBytes;
+        for (int x = 0; x < w; ++x) std::memcpy(row + 4 * x, back, 4);
+        // The world points at the centres of the row's first and last pixels.
+        const float y = static_cast<float>(h) - (static_cast<float>(r) + 0.5f);
+        const std::optional<Vector3> a = cam.screenPointToPlaneZ({0.5f, y, 0}, planeZ);
+        const std::optional<Vector3> b = cam.screenPointToPlaneZ({static_cast<float>(w) - 0.5f, y, 0}, planeZ);
+        if (!a || !b) continue;  // above the horizon
+        const float dX = (b->x - a->x) / static_cast<float>(w - 1);
+        if (!(dX > 0)) continue;
+        for (int si = 0; si < 2; ++si) {
+            if (!sets[si]) continue;
+            const ChunkSet& set = *sets[si];
+            const TileLayer& grid = *set.layers.front();
+            const Vector3 o = grid.cellToWorld({0, 0, 0});
+            const float cs = grid.cellSize();
+            const float cy = (a->y - o.y) / cs;  // in cells
+            const int ky = static_cast<int>(std::floor(cy / kChunk));
+            const int t = set.texel, side = kChunk * t;
+            const float ft = static_cast<float>(t);
+            const int tr = std::clamp(static_cast<int>(std::floor((static_cast<float>((ky + 1) * kChunk) - cy) * ft)), 0,
+                                      side - 1);
+            const float c0 = (a->x - o.x) / cs, dc = dX / cs;  // the cell column at pixel x: c0 + dc x
+            const int k0 = static_cast<int>(std::floor(c0 / kChunk));
+            const int k1 = static_cast<int>(std::floor((c0 + dc * static_cast<float>(w - 1)) / kChunk));
+            Along& al = along[si];
+            if (!al.valid || al.row != ky || al.first != k0 || static_cast<int>(al.chunks.size()) != k1 - k0 + 1) {
+                al.valid = true;
+                al.row = ky;
+                al.first = k0;
+                al.chunks.clear();
+                for (int k = k0; k <= k1; ++k) {
+                    auto it = set.chunks.find({k, ky});
+                    al.chunks.push_back(it != set.chunks.end() && !it->second.pixels.empty() ? &it->second : nullptr);
+                }
+            }
+            const std::size_t bytes = static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4;
+            for (int k = k0; k <= k1; ++k) {
+                const TileChunk* chunk = al.chunks[static_cast<std::size_t>(k - k0)];
+                if (!chunk || chunk->pixels.size() != bytes) continue;
+                const float left = static_cast<float>(k * kChunk);
+                const int x0 = std::max(0, static_cast<int>(std::ceil((left - c0) / dc)));
+                const int x1 = std::min(w, static_cast<int>(std::ceil((left + kChunk - c0) / dc)));
+                const std::uint8_t* src = chunk->pixels.data() + static_cast<std::size_t>(tr) * static_cast<std::size_t>(side) * 4;
+                for (int x = x0; x < x1; ++x) {
+                    const int u = std::clamp(static_cast<int>((c0 + dc * static_cast<float>(x) - left) * ft), 0, side - 1);
+                    const std::uint8_t* s = src + 4 * u;
+                    std::uint8_t* d = row + 4 * x;
+                    const unsigned alpha = s[3];
+                    if (alpha == 255) {
+                        std::memcpy(d, s, 4);
+                    } else if (alpha) {
+                        for (int c = 0; c < 3; ++c)
+                            d[c] = static_cast<std::uint8_t>((s[c] * alpha + d[c] * (255 - alpha) + 127) / 255);
+                    }
+                }
+            }
+        }
+    }
+    if (!renderer_->updateTexture(rows_, rowPixels_.data())) {
+        noRows_ = true;
+        return false;
+    }
+    renderer_->setTextureOpaque(rows_, true);
+    renderer_->drawRect(rows_, 0, 0, static_cast<float>(w), static_cast<float>(h));
+    if (map) drawEdgeLines(*map);
+    tiles_.complete = beyond_.complete = true;
+    return true;
 }
 
 }  // namespace gw

@@ -53,6 +53,12 @@ public:
     // Whether every pixel of a texture is fully opaque (a picture drawn over it hides it all).
     virtual bool textureOpaque(TextureId) const { return false; }
 
+    // The pixels of a texture, RGBA, top row first; empty when they cannot be read.
+    virtual std::vector<std::uint8_t> texturePixels(TextureId) { return {}; }
+    // Replaces every pixel of a texture made by createTexture (RGBA, top row first, its own
+    // size); false when that cannot be.
+    virtual bool updateTexture(TextureId, const std::uint8_t*) { return false; }
+
     virtual void clear(Color color) = 0;
     // Triangles: every three indices (or, without indices, every three vertices) make one.
     virtual void drawTriangles(TextureId tex, const std::vector<Vertex>& vertices,

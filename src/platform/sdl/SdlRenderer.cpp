@@ -109,6 +109,26 @@ bool SdlRenderer::textureOpaque(TextureId tex) const {
     return it != textures_.end() && it->second.opaque;
 }
 
+std::vector<std::uint8_t> SdlRenderer::texturePixels(TextureId tex) {
+    auto it = textures_.find(tex);
+    if (it == textures_.end() || !it->second.target) return {};
+    const TextureId drawingInto = target_;
+    const int w = it->second.w, h = it->second.h;
+    std::vector<std::uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    bool ok = setTarget(tex) && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4) == 0;
+    setTarget(drawingInto);
+    if (!ok) return {};
+    return px;
+}
+
+bool SdlRenderer::updateTexture(TextureId tex, const std::uint8_t* rgba) {
+    auto it = textures_.find(tex);
+    if (it == textures_.end() || it->second.target || !rgba) return false;
+    if (it->second.texture == batchTexture_) flush();
+    it->second.solid.reset();
+    return SDL_UpdateTexture(it->second.texture, nullptr, rgba, it->second.w * 4) == 0;
+}
+
 void SdlRenderer::destroyTexture(TextureId tex) {
     auto it = textures_.find(tex);
     if (it == textures_.end()) return;

@@ -39,6 +39,8 @@ public:
     std::optional<std::pair<int, int>> textureSize(TextureId tex) const override;
     void destroyTexture(TextureId tex) override;
     bool textureOpaque(TextureId tex) const override;
+    std::vector<std::uint8_t> texturePixels(TextureId tex) override;
+    bool updateTexture(TextureId tex, const std::uint8_t* rgba) override;
     void clear(Color color) override;
     void drawTriangles(TextureId tex, const std::vector<Vertex>& vertices, const std::vector<int>& indices) override;
     void setClipRect(std::optional<PixelRect> rect) override;
