@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "frontend/BattleView.h"
 #include "platform/Atlas.h"
@@ -196,6 +199,68 @@ TEST_F(BattleViewTest, KeptGroundFollowsChangedTilesAndTheCamera) {
     view.draw(m.root, m.fog, false);
     EXPECT_EQ(r.readPixels(), fresh());
     EXPECT_NE(r.readPixels(), px);
+}
+
+// A renderer that cannot take pixels into a picture: the view draws the ground cell by cell.
+class NoPixelsRenderer : public Renderer {
+public:
+    explicit NoPixelsRenderer(Renderer& r) : r_(r) {}
+    int width() const override { return r_.width(); }
+    int height() const override { return r_.height(); }
+    TextureId createTexture(int w, int h, const std::uint8_t* rgba) override { return r_.createTexture(w, h, rgba); }
+    TextureId loadTexture(const std::string& path) override { return r_.loadTexture(path); }
+    TextureId textTexture(const std::string& s, int size, Color c) override { return r_.textTexture(s, size, c); }
+    std::optional<std::pair<int, int>> textureSize(TextureId t) const override { return r_.textureSize(t); }
+    void destroyTexture(TextureId t) override { r_.destroyTexture(t); }
+    TextureId createTarget(int w, int h) override { return r_.createTarget(w, h); }
+    bool setTarget(TextureId t) override { return r_.setTarget(t); }
+    void setTextureOpaque(TextureId t, bool o) override { r_.setTextureOpaque(t, o); }
+    bool textureOpaque(TextureId t) const override { return r_.textureOpaque(t); }
+    void clear(Color c) override { r_.clear(c); }
+    void drawTriangles(TextureId t, const std::vector<Vertex>& v, const std::vector<int>& i) override {
+        r_.drawTriangles(t, v, i);
+    }
+    void setClipRect(std::optional<PixelRect> rect) override { r_.setClipRect(rect); }
+    void present() override { r_.present(); }
+    std::vector<std::uint8_t> readPixels() override { return r_.readPixels(); }
+    bool savePNG(const std::string& path) override { return r_.savePNG(path); }
+
+private:
+    Renderer& r_;
+};
+
+// The ground worked out row by row shows what the cell by cell drawing shows (pixels on the
+// cells' edges may fall to the other side), also after the camera comes close enough for the
+// chunk pictures to be made again at a finer size, and after a pan.
+TEST_F(BattleViewTest, GroundByRowsMatchesTheCellByCellGround) {
+    Log::setQuiet(true);
+    TestMap m;
+    Renderer& r = display->renderer();
+    NoPixelsRenderer plain(r);
+    Camera cam;
+    frameAll(cam, m.root);
+    BattleView rows(r, cam), cells(plain, cam);
+    auto differing = [&](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        size_t n = 0;
+        for (size_t i = 0; i + 3 < a.size(); i += 4)
+            if (std::abs(a[i] - b[i]) > 3 || std::abs(a[i + 1] - b[i + 1]) > 3 || std::abs(a[i + 2] - b[i + 2]) > 3) ++n;
+        return static_cast<double>(n) / static_cast<double>(a.size() / 4);
+    };
+    for (int step = 0; step < 3; ++step) {
+        if (step == 1) cam.position.z *= 0.4f;  // closer: cells several times larger
+        if (step == 2) cam.position.x += 0.8f;
+        cells.draw(m.root, m.fog, false);
+        const auto want = r.readPixels();
+        rows.draw(m.root, m.fog, false);
+        const auto got = r.readPixels();
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_NE(got, std::vector<std::uint8_t>(got.size(), 0));
+        EXPECT_LT(differing(got, want), 0.02) << "step " << step;
+        // The kept picture is the same as a fresh view's.
+        BattleView fresh(r, cam);
+        fresh.draw(m.root, m.fog, false);
+        EXPECT_EQ(r.readPixels(), got) << "step " << step;
+    }
 }
 
 TEST(BattleViewLabels, ShortLabelsAndColours) {

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 
 #include "platform/BuiltinFont.h"
@@ -166,11 +167,38 @@ bool SdlRenderer::fillRect(const Tex* tex, const std::vector<Vertex>& v, const s
              static_cast<Uint8>(c.b * tex->solid->b / 255), static_cast<Uint8>(c.a * tex->solid->a / 255)};
     }
     flush();
+    const SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    if (c.a != 255 && blendIntoFrame(r, c)) return true;
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
     SDL_RenderFillRect(renderer_, &r);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+void SdlRenderer::setFrameSurface(SDL_Surface* surface) {
+    frame_ = surface && surface->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(surface) ? surface : nullptr;
+}
+
+bool SdlRenderer::blendIntoFrame(SDL_Rect r, SDL_Color c) {
+    if (!frame_ || target_ != 0) return false;
+    SDL_Rect bounds{0, 0, frame_->w, frame_->h};
+    if (clip_) {
+        const SDL_Rect clip{clip_->x, clip_->y, clip_->width, clip_->height};
+        if (!SDL_IntersectRect(&bounds, &clip, &bounds)) return true;
+    }
+    if (!SDL_IntersectRect(&r, &bounds, &r)) return true;
+    SDL_RenderFlush(renderer_);  // what was drawn before lies under the rectangle
+    // Straight alpha blending in 8 bits, rounded down: the colour weighted by its alpha plus the
+    // pixel weighted by the rest; the pixel's alpha the same way.
+    const unsigned a = c.a, keep = 255 - a;
+    const unsigned add[4] = {c.r * a / 255, c.g * a / 255, c.b * a / 255, a};
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        std::uint8_t* p = static_cast<std::uint8_t*>(frame_->pixels) + static_cast<std::ptrdiff_t>(y) * frame_->pitch +
+                          static_cast<std::ptrdiff_t>(r.x) * 4;
+        for (int i = 0; i < r.w * 4; i += 4)
+            for (int k = 0; k < 4; ++k) p[i + k] = static_cast<std::uint8_t>(keep * p[i + k] / 255 + add[k]);
+    }
     return true;
 }
 
@@ -234,6 +262,7 @@ void SdlRenderer::flush() {
 
 void SdlRenderer::setClipRect(std::optional<PixelRect> rect) {
     flush();
+    clip_ = rect;
     if (!rect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;

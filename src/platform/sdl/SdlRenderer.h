@@ -30,6 +30,10 @@ public:
         height_ = height;
     }
     int height() const override { return height_; }
+    // The frame is this surface of the program's own (RGBA32, drawn off screen): one-colour
+    // rectangles are blended into its pixels directly, with the same arithmetic as SDL's
+    // software renderer (whose blending fill has no quick path for this pixel format).
+    void setFrameSurface(SDL_Surface* surface);
     TextureId createTexture(int width, int height, const std::uint8_t* rgba) override;
     TextureId loadTexture(const std::string& path) override;
     TextureId textTexture(const std::string& utf8, int pixelSize, Color color) override;
@@ -62,6 +66,8 @@ private:
     // Fills an upright rectangle of one colour (no picture, or a picture of one pixel) the quick
     // way; false when the triangles are not such a rectangle.
     bool fillRect(const Tex* tex, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
+    // Blends one colour over a rectangle of the frame surface; false when there is none.
+    bool blendIntoFrame(SDL_Rect r, SDL_Color c);
     TTF_Font* font(int pixelSize);
 
     SDL_Renderer* renderer_;
@@ -77,6 +83,8 @@ private:
     std::vector<SDL_Vertex> batchVertices_;
     std::vector<int> batchIndices_;
     TextureId target_ = 0;
+    SDL_Surface* frame_ = nullptr;
+    std::optional<PixelRect> clip_;
 };
 
 }  // namespace gw
