@@ -37,6 +37,7 @@ class Actor;
 class WarActor;
 class WarBuilding;
 class TileLayer;
+struct PixelImage;
 
 class BattleView {
 public:
@@ -184,20 +185,20 @@ private:
     void syncChunks(ChunkSet& set, const std::vector<TileLayer*>& layers);
     // Draws a chunk's cells into its picture; false when no picture can be made.
     bool buildChunk(ChunkSet& set, std::pair<int, int> key);
-    // Draws the chunks of a set in view: their pictures, or cell by cell. With onlyBuild, draws
-    // nothing but makes the picture of every chunk in view that needs one, and says whether
-    // every chunk in view has its picture and pixels now.
-    bool drawChunks(ChunkSet& set, bool onlyBuild = false);
+    // Draws the chunks of a set in view: their pictures, or cell by cell. With a picture in
+    // memory: makes every chunk in view that needs it and draws them all into the picture, the
+    // renderer's way; false when that cannot be (nothing is then to be kept of the picture).
+    bool drawChunks(ChunkSet& set, PixelImage* into = nullptr);
     // The ground layers the land beyond the edges shows (bottom first), on the base layer's grid.
     static std::vector<TileLayer*> beyondLayers(LevelMap& map);
-    // The thin light line just outside the map's edges.
-    void drawEdgeLines(LevelMap& map);
-    // The ground (background, land beyond the edges, tile layers) worked out pixel row by pixel
-    // row from the chunk pictures and drawn as one picture: while the camera looks along the
-    // map's rows (no turn about its forward or up axes) a screen row is one world row, so a row
-    // is a few runs of one picture row each, sampled at the pixels' centres. False (nothing
-    // drawn) when it cannot be done this way.
-    bool drawGroundByRows(SceneObject& root, const SceneObject* fogLayer, bool drawFog, LevelMap* map);
+    // The thin light line just outside the map's edges (into a picture in memory: false when
+    // that cannot be done the renderer's way).
+    bool drawEdgeLines(LevelMap& map, PixelImage* into);
+    // The ground (background, land beyond the edges, tile layers) drawn from the chunk pictures
+    // into a picture in memory with the software renderer's own arithmetic (the same pixels, much
+    // sooner) and shown from there. False (nothing drawn) when it cannot be done so: a renderer
+    // that cannot take pixels, a chunk behind the camera, cells seen as upright rectangles.
+    bool drawGroundInMemory(SceneObject& root, const SceneObject* fogLayer, bool drawFog, LevelMap* map);
     // The tiles of a set's layers (bottom first) on the cells listed, cell by cell.
     void drawCells(const ChunkSet& set, const std::vector<Vector3Int>& cells);
     void dropChunks(ChunkSet& set);
@@ -226,9 +227,8 @@ private:
     std::vector<std::uint64_t> groundKey_;
     bool groundShown_ = false;
     TextureId into_ = 0;  // the picture being drawn into, 0 for the frame
-    TextureId rows_ = 0;  // the ground worked out row by row, and its pixels
-    std::vector<std::uint8_t> rowPixels_;
-    bool noRows_ = false;  // the renderer cannot take pixels into a picture
+    TextureId memoryGround_ = 0;  // the ground drawn in memory
+    bool noMemoryGround_ = false;  // the renderer cannot take pixels into a picture
     std::uint64_t frame_ = 0;
     TextureId tileTex_ = 0, discTex_ = 0, plateTex_ = 0, whiteTex_ = 0;
     std::map<std::string, TextureId> pictures_;

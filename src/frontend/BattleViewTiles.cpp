@@ -15,6 +15,7 @@
 
 #include "frontend/BattleView.h"
 #include "map/LevelMap.h"
+#include "platform/PixelTriangles.h"
 #include "platform/TileLayer.h"
 
 namespace gw {
@@ -26,6 +27,7 @@ constexpr int kChunkBuildsAFrame = 3;  // more wait for the next frames (drawn c
 constexpr std::size_t kTileChunkBytes = 16u << 20;
 constexpr std::size_t kBeyondChunkBytes = 4u << 20;
 constexpr int kBeyondReach = 14;       // cells past the edges (the land has faded out by then)
+constexpr float kPixelReach = 8192;    // corners farther off the picture are left to the renderer
 const Color kBeyondTint{0.36f, 0.40f, 0.48f, 1};  // dim and cool: plainly not the battlefield
 
 bool isFogLayer(const SceneObject* layer, const SceneObject* fogLayer) {
@@ -259,7 +261,7 @@ void BattleView::drawCells(const ChunkSet& set, const std::vector<Vector3Int>& c
         }
 }
 
-bool BattleView::drawChunks(ChunkSet& set, bool onlyBuild) {
+bool BattleView::drawChunks(ChunkSet& set, PixelImage* into) {
     if (set.layers.empty()) return true;
     const TileLayer& grid = *set.layers.front();
     const float w = static_cast<float>(renderer_->width()), h = static_cast<float>(renderer_->height());
@@ -319,16 +321,24 @@ bool BattleView::drawChunks(ChunkSet& set, bool onlyBuild) {
     const std::size_t side = static_cast<std::size_t>(kChunk * set.texel);
     set.kept = std::max(static_cast<int>((set.beyond ? kBeyondChunkBytes : kTileChunkBytes) / (side * side * 4)),
                         static_cast<int>(seen.size()) + 4);
-    if (onlyBuild) {
-        bool all = true;
+    if (into) {
+        // Every chunk in view from its picture, each cell an upright quad no wider than the
+        // pixel arithmetic holds (the renderer copies an axis-aligned one another way).
         for (const Seen& s : seen) {
             s.chunk->used = frame_;
             if (s.behind) return false;
             if (!s.chunk->current || !s.chunk->tex) buildChunk(set, s.key);
-            all = all && s.chunk->current && s.chunk->tex && !s.chunk->pixels.empty();
+            if (!s.chunk->current || !s.chunk->tex || s.chunk->pixels.empty()) return false;
+            for (const Vector2& p : s.px)
+                if (std::fabs(p.x) > kPixelReach || std::fabs(p.y) > kPixelReach) return false;
+            for (int j = 0; j < kChunk; ++j)
+                for (int i = 0; i < kChunk; ++i) {
+                    const Vector2 ul = s.px[(j + 1) * n + i], ur = s.px[(j + 1) * n + i + 1], lr = s.px[j * n + i + 1],
+                                  ll = s.px[j * n + i];
+                    if (ul.y == ur.y && ur.x == lr.x && lr.y == ll.y && ll.x == ul.x) return false;
+                }
         }
-        set.fresh = set.fresh && !all;
-        return all;
+        set.fresh = false;
     }
     int builds = 0;
     set.complete = true;
@@ -364,7 +374,19 @@ bool BattleView::drawChunks(ChunkSet& set, bool onlyBuild) {
             for (int k = 0; k < 4; ++k) vertices.push_back({s.px[at[k]], {1, 1, 1, 1}, uv[k]});
             indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
         }
-        renderer_->drawTriangles(chunk.tex, vertices, indices);
+        if (!into) {
+            renderer_->drawTriangles(chunk.tex, vertices, indices);
+            continue;
+        }
+        // Drawn as the renderer would: copied when the picture is opaque, else blended.
+        const int side = kChunk * set.texel;
+        const PixelSource src{chunk.pixels.data(), side, side};
+        static constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
+        const bool blend = !(set.beyond || chunk.opaque);
+        for (size_t k = 0; k + 2 < indices.size(); k += 3)
+            drawPixelTriangle(*into, src, vertices[static_cast<size_t>(indices[k])],
+                              vertices[static_cast<size_t>(indices[k + 1])], vertices[static_cast<size_t>(indices[k + 2])],
+                              kWhite, blend);
     }
     set.fresh = false;
     return set.complete;
@@ -445,7 +467,7 @@ void BattleView::drawGround(SceneObject& root, const SceneObject* fogLayer, bool
     if (!ground_) ground_ = renderer_->createTarget(w, h);
     const bool into = ground_ && renderer_->setTarget(ground_);
     if (into) into_ = ground_;
-    if (!drawGroundByRows(root, fogLayer, drawFog, map)) {
+    if (!drawGroundInMemory(root, fogLayer, drawFog, map)) {
         renderer_->clear(kBackground);
         if (map) drawBeyond(*map);
         drawTiles(root, fogLayer, drawFog);
@@ -478,12 +500,12 @@ void BattleView::drawBeyond(LevelMap& map) {
     beyond_.beyond = true;
     syncChunks(beyond_, ground);
     drawChunks(beyond_);
-    drawEdgeLines(map);
+    drawEdgeLines(map, nullptr);
 }
 
-void BattleView::drawEdgeLines(LevelMap& map) {
+bool BattleView::drawEdgeLines(LevelMap& map, PixelImage* into) {
     TileLayer* base = map._tilemapBase;
-    if (!base || base->cells().empty() || beyond_.layers.empty()) return;
+    if (!base || base->cells().empty() || beyond_.layers.empty()) return true;
     // A thin light line just outside the edges frames the battlefield.
     const float cell = base->cellSize();
     const float b = 0.07f * cell;
@@ -504,115 +526,69 @@ void BattleView::drawEdgeLines(LevelMap& map) {
             if (s.z < nearZ) behind = true;
             px[i] = renderer_->toPixel(s);
         }
-        if (!behind) renderer_->drawQuad(whiteTex_, px, {0.95f, 0.9f, 0.75f, 0.55f});
+        if (behind) continue;
+        const Color line{0.95f, 0.9f, 0.75f, 0.55f};
+        if (!into) {
+            renderer_->drawQuad(whiteTex_, px, line);
+            continue;
+        }
+        // As the renderer draws it: an upright rectangle on whole pixels would be filled instead.
+        if (px[0].y == px[1].y && px[1].x == px[2].x && px[2].y == px[3].y && px[3].x == px[0].x) return false;
+        for (const Vector2& p : px)
+            if (std::fabs(p.x) > kPixelReach || std::fabs(p.y) > kPixelReach) return false;
+        auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        const std::uint8_t c[4] = {channel(line.r), channel(line.g), channel(line.b), channel(line.a)};
+        static constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
+        const PixelSource white{kWhite, 1, 1};
+        const Vertex v[4] = {{px[0], line, {0, 0}}, {px[1], line, {1, 0}}, {px[2], line, {1, 1}}, {px[3], line, {0, 1}}};
+        drawPixelTriangle(*into, white, v[0], v[1], v[2], c, true);
+        drawPixelTriangle(*into, white, v[0], v[2], v[3], c, true);
     }
+    return true;
 }
 
-bool BattleView::drawGroundByRows(SceneObject& root, const SceneObject* fogLayer, bool drawFog, LevelMap* map) {
-    const Camera& cam = *camera_;
-    if (noRows_ || cam.eulerAngles.y != 0 || cam.eulerAngles.z != 0) return false;
+bool BattleView::drawGroundInMemory(SceneObject& root, const SceneObject* fogLayer, bool drawFog, LevelMap* map) {
+    if (noMemoryGround_) return false;
     std::vector<TileLayer*> layers;
     if (!tileLayers(root, fogLayer, drawFog, layers) || layers.empty()) return false;
     std::vector<TileLayer*> ground;
     if (map) ground = beyondLayers(*map);
-    if (!ground.empty() && !sameGrid(*ground.front(), *layers.front())) return false;
-    syncChunks(tiles_, layers);
-    if (!drawChunks(tiles_, true)) return false;
-    if (!ground.empty()) {
-        beyond_.beyond = true;
-        syncChunks(beyond_, ground);
-        if (!drawChunks(beyond_, true)) return false;
-    }
     const int w = renderer_->width(), h = renderer_->height();
-    if (w <= 1 || h <= 0) return false;
-    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
-    if (!rows_ || renderer_->textureSize(rows_) != std::make_pair(w, h)) {
-        if (rows_) renderer_->destroyTexture(rows_);
-        rowPixels_.assign(rowBytes * static_cast<std::size_t>(h), 0);
-        rows_ = renderer_->createTexture(w, h, rowPixels_.data());
-        if (!rows_) {
-            noRows_ = true;
+    if (w <= 0 || h <= 0) return false;
+    if (!memoryGround_ || renderer_->textureSize(memoryGround_) != std::make_pair(w, h)) {
+        if (memoryGround_) renderer_->destroyTexture(memoryGround_);
+        memoryGround_ = renderer_->createPixelTexture(w, h);
+        if (!memoryGround_) {
+            noMemoryGround_ = true;
             return false;
         }
     }
-    auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    const std::uint8_t back[4] = {channel(kBackground.r), channel(kBackground.g), channel(kBackground.b), 255};
-    const float planeZ = layers.front()->cellToWorld({0, 0, 0}).z;
-    // The chunks along one chunk row of a set, looked up once for the pixel rows that cross it.
-    struct Along {
-        int row = 0, first = 0;
-        bool valid = false;
-        std::vector<const TileChunk*> chunks;
-    };
-    Along along[2];
-    const ChunkSet* sets[2] = {ground.empty() ? nullptr : &beyond_, &tiles_};
-    for (int r = 0; r < h; ++r) {
-        std::uint8_t* row = rowPixels_.data() + static_cast<std::size_t>(r) * rowBytes;
-        for (int x = 0; x < w; ++x) std::memcpy(row + 4 * x, back, 4);
-        // The world points at the centres of the row's first and last pixels.
-        const float y = static_cast<float>(h) - (static_cast<float>(r) + 0.5f);
-        const std::optional<Vector3> a = cam.screenPointToPlaneZ({0.5f, y, 0}, planeZ);
-        const std::optional<Vector3> b = cam.screenPointToPlaneZ({static_cast<float>(w) - 0.5f, y, 0}, planeZ);
-        if (!a || !b) continue;  // above the horizon
-        const float dX = (b->x - a->x) / static_cast<float>(w - 1);
-        if (!(dX > 0)) continue;
-        for (int si = 0; si < 2; ++si) {
-            if (!sets[si]) continue;
-            const ChunkSet& set = *sets[si];
-            const TileLayer& grid = *set.layers.front();
-            const Vector3 o = grid.cellToWorld({0, 0, 0});
-            const float cs = grid.cellSize();
-            const float cy = (a->y - o.y) / cs;  // in cells
-            const int ky = static_cast<int>(std::floor(cy / kChunk));
-            const int t = set.texel, side = kChunk * t;
-            const float ft = static_cast<float>(t);
-            const int tr = std::clamp(static_cast<int>(std::floor((static_cast<float>((ky + 1) * kChunk) - cy) * ft)), 0,
-                                      side - 1);
-            const float c0 = (a->x - o.x) / cs, dc = dX / cs;  // the cell column at pixel x: c0 + dc x
-            const int k0 = static_cast<int>(std::floor(c0 / kChunk));
-            const int k1 = static_cast<int>(std::floor((c0 + dc * static_cast<float>(w - 1)) / kChunk));
-            Along& al = along[si];
-            if (!al.valid || al.row != ky || al.first != k0 || static_cast<int>(al.chunks.size()) != k1 - k0 + 1) {
-                al.valid = true;
-                al.row = ky;
-                al.first = k0;
-                al.chunks.clear();
-                for (int k = k0; k <= k1; ++k) {
-                    auto it = set.chunks.find({k, ky});
-                    al.chunks.push_back(it != set.chunks.end() && !it->second.pixels.empty() ? &it->second : nullptr);
-                }
-            }
-            const std::size_t bytes = static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4;
-            for (int k = k0; k <= k1; ++k) {
-                const TileChunk* chunk = al.chunks[static_cast<std::size_t>(k - k0)];
-                if (!chunk || chunk->pixels.size() != bytes) continue;
-                const float left = static_cast<float>(k * kChunk);
-                const int x0 = std::max(0, static_cast<int>(std::ceil((left - c0) / dc)));
-                const int x1 = std::min(w, static_cast<int>(std::ceil((left + kChunk - c0) / dc)));
-                const std::uint8_t* src = chunk->pixels.data() + static_cast<std::size_t>(tr) * static_cast<std::size_t>(side) * 4;
-                for (int x = x0; x < x1; ++x) {
-                    const int u = std::clamp(static_cast<int>((c0 + dc * static_cast<float>(x) - left) * ft), 0, side - 1);
-                    const std::uint8_t* s = src + 4 * u;
-                    std::uint8_t* d = row + 4 * x;
-                    const unsigned alpha = s[3];
-                    if (alpha == 255) {
-                        std::memcpy(d, s, 4);
-                    } else if (alpha) {
-                        for (int c = 0; c < 3; ++c)
-                            d[c] = static_cast<std::uint8_t>((s[c] * alpha + d[c] * (255 - alpha) + 127) / 255);
-                    }
-                }
-            }
-        }
-    }
-    if (!renderer_->updateTexture(rows_, rowPixels_.data())) {
-        noRows_ = true;
+    int pitch = 0;
+    std::uint8_t* pixels = renderer_->lockPixels(memoryGround_, pitch);
+    if (!pixels || pitch < w * 4) {
+        if (pixels) renderer_->unlockPixels(memoryGround_);
+        noMemoryGround_ = true;
         return false;
     }
-    renderer_->setTextureOpaque(rows_, true);
-    renderer_->drawRect(rows_, 0, 0, static_cast<float>(w), static_cast<float>(h));
-    if (map) drawEdgeLines(*map);
-    tiles_.complete = beyond_.complete = true;
+    // The background, then the land beyond the edges, its edge lines and the tiles over it.
+    auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    const std::uint8_t back[4] = {channel(kBackground.r), channel(kBackground.g), channel(kBackground.b),
+                                  channel(kBackground.a)};
+    for (int x = 0; x < w; ++x) std::memcpy(pixels + 4 * x, back, 4);
+    for (int y = 1; y < h; ++y) std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * pitch, pixels, static_cast<size_t>(w) * 4);
+    PixelImage into{pixels, w, h, pitch};
+    syncChunks(tiles_, layers);
+    bool done = true;
+    if (!ground.empty()) {
+        beyond_.beyond = true;
+        syncChunks(beyond_, ground);
+        done = drawChunks(beyond_, &into) && drawEdgeLines(*map, &into);
+    }
+    done = done && drawChunks(tiles_, &into);
+    renderer_->unlockPixels(memoryGround_);
+    if (!done) return false;
+    renderer_->setTextureOpaque(memoryGround_, true);
+    renderer_->drawRect(memoryGround_, 0, 0, static_cast<float>(w), static_cast<float>(h));
     return true;
 }
 

@@ -55,9 +55,17 @@ public:
 
     // The pixels of a texture, RGBA, top row first; empty when they cannot be read.
     virtual std::vector<std::uint8_t> texturePixels(TextureId) { return {}; }
-    // Replaces every pixel of a texture made by createTexture (RGBA, top row first, its own
-    // size); false when that cannot be.
-    virtual bool updateTexture(TextureId, const std::uint8_t*) { return false; }
+    // A texture whose pixels are written in place often (lockPixels), all see-through at first;
+    // 0 when the backend cannot make one.
+    virtual TextureId createPixelTexture(int, int) { return 0; }
+    // The pixels of a texture made by createPixelTexture to write (RGBA, top row first, rows
+    // pitch bytes apart; what they hold before is undefined) until unlockPixels; null when that
+    // cannot be.
+    virtual std::uint8_t* lockPixels(TextureId, int& pitch) {
+        pitch = 0;
+        return nullptr;
+    }
+    virtual void unlockPixels(TextureId) {}
 
     virtual void clear(Color color) = 0;
     // Triangles: every three indices (or, without indices, every three vertices) make one.

@@ -229,37 +229,30 @@ private:
     Renderer& r_;
 };
 
-// The ground worked out row by row shows what the cell by cell drawing shows (pixels on the
-// cells' edges may fall to the other side), also after the camera comes close enough for the
-// chunk pictures to be made again at a finer size, and after a pan.
-TEST_F(BattleViewTest, GroundByRowsMatchesTheCellByCellGround) {
+// The ground drawn in memory with the renderer's arithmetic is pixel for pixel the one the
+// renderer draws from the same chunk pictures: at the framed view, closer (cells several times
+// larger), after a pan, and with a cell changed; and the kept picture is a fresh view's.
+TEST_F(BattleViewTest, GroundDrawnInMemoryIsTheRenderersPicture) {
     Log::setQuiet(true);
     TestMap m;
     Renderer& r = display->renderer();
     NoPixelsRenderer plain(r);
     Camera cam;
     frameAll(cam, m.root);
-    BattleView rows(r, cam), cells(plain, cam);
-    auto differing = [&](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-        size_t n = 0;
-        for (size_t i = 0; i + 3 < a.size(); i += 4)
-            if (std::abs(a[i] - b[i]) > 3 || std::abs(a[i + 1] - b[i + 1]) > 3 || std::abs(a[i + 2] - b[i + 2]) > 3) ++n;
-        return static_cast<double>(n) / static_cast<double>(a.size() / 4);
-    };
-    for (int step = 0; step < 3; ++step) {
-        if (step == 1) cam.position.z *= 0.4f;  // closer: cells several times larger
+    BattleView inMemory(r, cam), byRenderer(plain, cam);
+    for (int step = 0; step < 4; ++step) {
+        if (step == 1) cam.position.z *= 0.4f;
         if (step == 2) cam.position.x += 0.8f;
-        cells.draw(m.root, m.fog, false);
+        if (step == 3) m.base->setTile({-1, 1, 0}, std::make_shared<TileAsset>(TileAsset{"water", "", 2}));
+        byRenderer.draw(m.root, m.fog, false);
         const auto want = r.readPixels();
-        rows.draw(m.root, m.fog, false);
+        inMemory.draw(m.root, m.fog, false);
         const auto got = r.readPixels();
-        ASSERT_EQ(got.size(), want.size());
-        EXPECT_NE(got, std::vector<std::uint8_t>(got.size(), 0));
-        EXPECT_LT(differing(got, want), 0.02) << "step " << step;
-        // The kept picture is the same as a fresh view's.
+        ASSERT_FALSE(got.empty());
+        EXPECT_TRUE(got == want) << "step " << step;
         BattleView fresh(r, cam);
         fresh.draw(m.root, m.fog, false);
-        EXPECT_EQ(r.readPixels(), got) << "step " << step;
+        EXPECT_TRUE(r.readPixels() == got) << "step " << step;
     }
 }
 

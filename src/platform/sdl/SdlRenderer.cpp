@@ -122,12 +122,36 @@ std::vector<std::uint8_t> SdlRenderer::texturePixels(TextureId tex) {
     return px;
 }
 
-bool SdlRenderer::updateTexture(TextureId tex, const std::uint8_t* rgba) {
+TextureId SdlRenderer::createPixelTexture(int width, int height) {
+    if (width <= 0 || height <= 0) return 0;
+    // Streaming: the software renderer keeps such a texture as plain pixels (a static one is
+    // run-length packed again after every change).
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!t) return 0;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    std::vector<std::uint8_t> clear(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    SDL_UpdateTexture(t, nullptr, clear.data(), width * 4);
+    TextureId id = nextId_++;
+    textures_[id] = {t, width, height, false, false, std::nullopt};
+    return id;
+}
+
+std::uint8_t* SdlRenderer::lockPixels(TextureId tex, int& pitch) {
+    pitch = 0;
     auto it = textures_.find(tex);
-    if (it == textures_.end() || it->second.target || !rgba) return false;
+    if (it == textures_.end() || it->second.target) return nullptr;
     if (it->second.texture == batchTexture_) flush();
-    it->second.solid.reset();
-    return SDL_UpdateTexture(it->second.texture, nullptr, rgba, it->second.w * 4) == 0;
+    void* pixels = nullptr;
+    if (SDL_LockTexture(it->second.texture, nullptr, &pixels, &pitch) != 0) {
+        pitch = 0;
+        return nullptr;
+    }
+    return static_cast<std::uint8_t*>(pixels);
+}
+
+void SdlRenderer::unlockPixels(TextureId tex) {
+    auto it = textures_.find(tex);
+    if (it != textures_.end()) SDL_UnlockTexture(it->second.texture);
 }
 
 void SdlRenderer::destroyTexture(TextureId tex) {
@@ -191,13 +215,18 @@ bool SdlRenderer::blendIntoFrame(SDL_Rect r, SDL_Color c) {
     SDL_RenderFlush(renderer_);  // what was drawn before lies under the rectangle
     // Straight alpha blending in 8 bits, rounded down: the colour weighted by its alpha plus the
     // pixel weighted by the rest; the pixel's alpha the same way.
-    const unsigned a = c.a, keep = 255 - a;
-    const unsigned add[4] = {c.r * a / 255, c.g * a / 255, c.b * a / 255, a};
+    const std::uint16_t a = c.a, keep = static_cast<std::uint16_t>(255 - a);
+    const std::uint8_t add[4] = {static_cast<std::uint8_t>(c.r * a / 255), static_cast<std::uint8_t>(c.g * a / 255),
+                                 static_cast<std::uint8_t>(c.b * a / 255), static_cast<std::uint8_t>(a)};
+    std::vector<std::uint8_t> adds(static_cast<size_t>(r.w) * 4);
+    for (size_t i = 0; i < adds.size(); ++i) adds[i] = add[i & 3];
+    const int n = r.w * 4;
     for (int y = r.y; y < r.y + r.h; ++y) {
         std::uint8_t* p = static_cast<std::uint8_t*>(frame_->pixels) + static_cast<std::ptrdiff_t>(y) * frame_->pitch +
                           static_cast<std::ptrdiff_t>(r.x) * 4;
-        for (int i = 0; i < r.w * 4; i += 4)
-            for (int k = 0; k < 4; ++k) p[i + k] = static_cast<std::uint8_t>(keep * p[i + k] / 255 + add[k]);
+        const std::uint8_t* q = adds.data();
+        for (int i = 0; i < n; ++i)
+            p[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(keep * p[i]) / 255 + q[i]);
     }
     return true;
 }

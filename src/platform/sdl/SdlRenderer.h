@@ -44,7 +44,9 @@ public:
     void destroyTexture(TextureId tex) override;
     bool textureOpaque(TextureId tex) const override;
     std::vector<std::uint8_t> texturePixels(TextureId tex) override;
-    bool updateTexture(TextureId tex, const std::uint8_t* rgba) override;
+    TextureId createPixelTexture(int width, int height) override;
+    std::uint8_t* lockPixels(TextureId tex, int& pitch) override;
+    void unlockPixels(TextureId tex) override;
     void clear(Color color) override;
     void drawTriangles(TextureId tex, const std::vector<Vertex>& vertices, const std::vector<int>& indices) override;
     void setClipRect(std::optional<PixelRect> rect) override;
