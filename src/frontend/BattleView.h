@@ -197,7 +197,8 @@ private:
     // The ground (background, land beyond the edges, tile layers) drawn from the chunk pictures
     // into a picture in memory with the software renderer's own arithmetic (the same pixels, much
     // sooner) and shown from there. False (nothing drawn) when it cannot be done so: a renderer
-    // that cannot take pixels, a chunk behind the camera, cells seen as upright rectangles.
+    // that fills triangles otherwise (a graphics card) or cannot take pixels, a chunk behind the
+    // camera, cells seen as upright rectangles.
     bool drawGroundInMemory(SceneObject& root, const SceneObject* fogLayer, bool drawFog, LevelMap* map);
     // The tiles of a set's layers (bottom first) on the cells listed, cell by cell.
     void drawCells(const ChunkSet& set, const std::vector<Vector3Int>& cells);

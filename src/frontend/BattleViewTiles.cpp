@@ -548,7 +548,7 @@ bool BattleView::drawEdgeLines(LevelMap& map, PixelImage* into) {
 }
 
 bool BattleView::drawGroundInMemory(SceneObject& root, const SceneObject* fogLayer, bool drawFog, LevelMap* map) {
-    if (noMemoryGround_) return false;
+    if (noMemoryGround_ || !renderer_->softwareTriangles()) return false;
     std::vector<TileLayer*> layers;
     if (!tileLayers(root, fogLayer, drawFog, layers) || layers.empty()) return false;
     std::vector<TileLayer*> ground;

@@ -55,6 +55,10 @@ public:
 
     // The pixels of a texture, RGBA, top row first; empty when they cannot be read.
     virtual std::vector<std::uint8_t> texturePixels(TextureId) { return {}; }
+    // Whether triangles are filled in software with the arithmetic of platform/PixelTriangles.h
+    // (SDL's software renderer): a picture worked out in memory that way and shown 1:1 is then
+    // the one the renderer would draw.
+    virtual bool softwareTriangles() const { return false; }
     // A texture whose pixels are written in place often (lockPixels), all see-through at first;
     // 0 when the backend cannot make one.
     virtual TextureId createPixelTexture(int, int) { return 0; }

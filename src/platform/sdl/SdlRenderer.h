@@ -44,6 +44,7 @@ public:
     void destroyTexture(TextureId tex) override;
     bool textureOpaque(TextureId tex) const override;
     std::vector<std::uint8_t> texturePixels(TextureId tex) override;
+    bool softwareTriangles() const override { return software_; }
     TextureId createPixelTexture(int width, int height) override;
     std::uint8_t* lockPixels(TextureId tex, int& pitch) override;
     void unlockPixels(TextureId tex) override;
@@ -86,6 +87,7 @@ private:
     std::vector<int> batchIndices_;
     TextureId target_ = 0;
     SDL_Surface* frame_ = nullptr;
+    bool software_ = false;  // SDL's software renderer
     std::optional<PixelRect> clip_;
 };
 
