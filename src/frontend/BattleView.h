@@ -7,8 +7,8 @@
 // its state (a bob when idle, a hop along the walk, a lunge and flash at a strike, a shake when
 // hit, a fade when dying) and its hit-point number below. Without the art they are round and
 // square plates in their side's colour, labelled with their type. Drawn back to front.
-// The tile layers are drawn once into chunk pictures of 8 x 8 cells (at the tiles' own
-// resolution), kept until a cell of theirs changes; each frame a chunk in view is one call,
+// The tile layers are drawn once into chunk pictures of 8 x 8 cells (a cell at about its size on
+// screen), kept until a cell of theirs changes; each frame a chunk in view is one call,
 // its cells' corners projected through the camera as before, so the picture is the same. The
 // land beyond the edges is drawn the same way, from chunk pictures at half the resolution that
 // hold it already dimmed and faded into the background.

@@ -1,16 +1,18 @@
 // The tile layers of the battle view. The cells of the layers are drawn, bottom layer first, into
-// chunk pictures of kChunk x kChunk cells at the tiles' own resolution; a chunk is drawn again
-// only when one of its cells changes. Each frame a chunk in view is one call: a quad per cell
+// chunk pictures of kChunk x kChunk cells, a cell at about the size it shows on screen (at most
+// the tiles' own); a chunk is drawn again only when one of its cells changes, or when the view
+// comes much closer or goes much farther. Each frame a chunk in view is one call: a quad per cell
 // with the cell's projected corners, as a cell was drawn on its own, reading the chunk's picture.
 // Chunks not made yet (a few are made a frame), or lying partly behind the camera, are drawn
 // cell by cell. The land beyond the map's edges is a second set of chunks (the ground layers
 // of the mirrored cells, at half the resolution), drawn dimmed and fading with the distance.
+// Where the renderer fills triangles in software, the whole ground is drawn from the chunk
+// pictures in memory with its arithmetic instead (the same pixels, sooner).
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "frontend/BattleView.h"

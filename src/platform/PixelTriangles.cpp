@@ -1,7 +1,6 @@
 #include "platform/PixelTriangles.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
