@@ -33,6 +33,7 @@ bool PerfLog::write(const std::string& path, nlohmann::json about) const {
     about["peakRssKiB"] = u.ru_maxrss;
     about["cpuMsPerFrame"] = stats(cpu_);
     about["workMsPerFrame"] = stats(work_);
+    about["framesOver8ms"] = std::count_if(cpu_.begin(), cpu_.end(), [](double v) { return v > 8.0; });
     about["framesOver16ms"] = std::count_if(cpu_.begin(), cpu_.end(), [](double v) { return v > 16.0; });
     std::ofstream out(path);
     out << about.dump(2) << "\n";

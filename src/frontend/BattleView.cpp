@@ -83,6 +83,7 @@ BattleView::~BattleView() {
     dropChunks(tiles_);
     dropChunks(beyond_);
     if (ground_) renderer_->destroyTexture(ground_);
+    if (memoryGround_) renderer_->destroyTexture(memoryGround_);
     FogView::release(this);
     Effects::release(this);
     for (TextureId t : {tileTex_, discTex_, plateTex_, whiteTex_}) renderer_->destroyTexture(t);

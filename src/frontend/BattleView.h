@@ -7,8 +7,8 @@
 // its state (a bob when idle, a hop along the walk, a lunge and flash at a strike, a shake when
 // hit, a fade when dying) and its hit-point number below. Without the art they are round and
 // square plates in their side's colour, labelled with their type. Drawn back to front.
-// The tile layers are drawn once into chunk pictures of 8 x 8 cells (at the tiles' own
-// resolution), kept until a cell of theirs changes; each frame a chunk in view is one call,
+// The tile layers are drawn once into chunk pictures of 8 x 8 cells (a cell at about its size on
+// screen), kept until a cell of theirs changes; each frame a chunk in view is one call,
 // its cells' corners projected through the camera as before, so the picture is the same. The
 // land beyond the edges is drawn the same way, from chunk pictures at half the resolution that
 // hold it already dimmed and faded into the background.
@@ -37,6 +37,7 @@ class Actor;
 class WarActor;
 class WarBuilding;
 class TileLayer;
+struct PixelImage;
 
 class BattleView {
 public:
@@ -163,6 +164,7 @@ private:
         TextureId tex = 0;              // none yet (or given up for a newer one)
         bool current = false;           // tex shows the cells as they are
         std::uint64_t used = 0;         // the frame it was last drawn in
+        std::vector<std::uint8_t> pixels;  // tex's pixels (RGBA, top row first), for the row by row ground
     };
     struct ChunkSet {
         bool beyond = false;
@@ -170,7 +172,8 @@ private:
         std::vector<TileLayer*> layers;  // bottom first
         std::vector<std::uint64_t> revisions;
         std::map<std::pair<int, int>, TileChunk> chunks;
-        int texel = 64;  // pixels across a cell in a chunk picture
+        int texel = 64;     // pixels across a cell in a chunk picture
+        int maxTexel = 64;  // the tiles' own size (half of it beyond the edges)
         int textures = 0, kept = 0;  // pictures made, and kept at most
         Vector3Int lo, hi;           // beyond: the map's cells span lo ... hi
         Vector2 min, max;            // beyond: the map's world rectangle
@@ -182,8 +185,21 @@ private:
     void syncChunks(ChunkSet& set, const std::vector<TileLayer*>& layers);
     // Draws a chunk's cells into its picture; false when no picture can be made.
     bool buildChunk(ChunkSet& set, std::pair<int, int> key);
-    // Draws the chunks of a set in view: their pictures, or cell by cell.
-    void drawChunks(ChunkSet& set);
+    // Draws the chunks of a set in view: their pictures, or cell by cell. With a picture in
+    // memory: makes every chunk in view that needs it and draws them all into the picture, the
+    // renderer's way; false when that cannot be (nothing is then to be kept of the picture).
+    bool drawChunks(ChunkSet& set, PixelImage* into = nullptr);
+    // The ground layers the land beyond the edges shows (bottom first), on the base layer's grid.
+    static std::vector<TileLayer*> beyondLayers(LevelMap& map);
+    // The thin light line just outside the map's edges (into a picture in memory: false when
+    // that cannot be done the renderer's way).
+    bool drawEdgeLines(LevelMap& map, PixelImage* into);
+    // The ground (background, land beyond the edges, tile layers) drawn from the chunk pictures
+    // into a picture in memory with the software renderer's own arithmetic (the same pixels, much
+    // sooner) and shown from there. False (nothing drawn) when it cannot be done so: a renderer
+    // that fills triangles otherwise (a graphics card) or cannot take pixels, a chunk behind the
+    // camera, cells seen as upright rectangles.
+    bool drawGroundInMemory(SceneObject& root, const SceneObject* fogLayer, bool drawFog, LevelMap* map);
     // The tiles of a set's layers (bottom first) on the cells listed, cell by cell.
     void drawCells(const ChunkSet& set, const std::vector<Vector3Int>& cells);
     void dropChunks(ChunkSet& set);
@@ -212,6 +228,8 @@ private:
     std::vector<std::uint64_t> groundKey_;
     bool groundShown_ = false;
     TextureId into_ = 0;  // the picture being drawn into, 0 for the frame
+    TextureId memoryGround_ = 0;  // the ground drawn in memory
+    bool noMemoryGround_ = false;  // the renderer cannot take pixels into a picture
     std::uint64_t frame_ = 0;
     TextureId tileTex_ = 0, discTex_ = 0, plateTex_ = 0, whiteTex_ = 0;
     std::map<std::string, TextureId> pictures_;

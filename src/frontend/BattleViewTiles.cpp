@@ -1,11 +1,15 @@
 // The tile layers of the battle view. The cells of the layers are drawn, bottom layer first, into
-// chunk pictures of kChunk x kChunk cells at the tiles' own resolution; a chunk is drawn again
-// only when one of its cells changes. Each frame a chunk in view is one call: a quad per cell
+// chunk pictures of kChunk x kChunk cells, a cell at about the size it shows on screen (at most
+// the tiles' own); a chunk is drawn again only when one of its cells changes, or when the view
+// comes much closer or goes much farther. Each frame a chunk in view is one call: a quad per cell
 // with the cell's projected corners, as a cell was drawn on its own, reading the chunk's picture.
 // Chunks not made yet (a few are made a frame), or lying partly behind the camera, are drawn
 // cell by cell. The land beyond the map's edges is a second set of chunks (the ground layers
 // of the mirrored cells, at half the resolution), drawn dimmed and fading with the distance.
+// Where the renderer fills triangles in software, the whole ground is drawn from the chunk
+// pictures in memory with its arithmetic instead (the same pixels, sooner).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +17,7 @@
 
 #include "frontend/BattleView.h"
 #include "map/LevelMap.h"
+#include "platform/PixelTriangles.h"
 #include "platform/TileLayer.h"
 
 namespace gw {
@@ -20,9 +25,11 @@ namespace {
 
 constexpr int kChunk = 8;              // cells along a chunk's side
 constexpr int kChunkBuildsAFrame = 3;  // more wait for the next frames (drawn cell by cell meanwhile)
-constexpr int kTileChunksKept = 72;    // pictures kept at most (64 MB at 64 pixels a cell)
-constexpr int kBeyondChunksKept = 96;  // (24 MB at 32 pixels a cell)
+// The pictures kept at most take this many bytes (more when the chunks in view need more).
+constexpr std::size_t kTileChunkBytes = 16u << 20;
+constexpr std::size_t kBeyondChunkBytes = 4u << 20;
 constexpr int kBeyondReach = 14;       // cells past the edges (the land has faded out by then)
+constexpr float kPixelReach = 8192;    // corners farther off the picture are left to the renderer
 const Color kBeyondTint{0.36f, 0.40f, 0.48f, 1};  // dim and cool: plainly not the battlefield
 
 bool isFogLayer(const SceneObject* layer, const SceneObject* fogLayer) {
@@ -98,8 +105,9 @@ void BattleView::syncChunks(ChunkSet& set, const std::vector<TileLayer*>& layers
                         set.texel = std::max({set.texel, size->first, size->second});
             }
         set.texel = std::min(set.texel, 256);
+        if (set.beyond) set.texel = std::max(8, set.texel / 2);
+        set.maxTexel = set.texel;
         if (set.beyond) {
-            set.texel = std::max(8, set.texel / 2);
             if (!any) return;
             const Vector3 wLo = layers.front()->cellToWorld(set.lo),
                           wHi = layers.front()->cellToWorld({set.hi.x + 1, set.hi.y + 1, 0});
@@ -112,7 +120,6 @@ void BattleView::syncChunks(ChunkSet& set, const std::vector<TileLayer*>& layers
     }
     set.layers = layers;
     set.revisions = revisions;
-    set.kept = set.beyond ? kBeyondChunksKept : kTileChunksKept;
     std::vector<std::pair<int, int>> keys;
     for (Vector3Int c : changed) keys.push_back(chunkOf(c));
     std::sort(keys.begin(), keys.end());
@@ -172,6 +179,7 @@ bool BattleView::buildChunk(ChunkSet& set, std::pair<int, int> key) {
             renderer_->destroyTexture(oldest->second.tex);
             oldest->second.tex = 0;
             oldest->second.current = false;
+            oldest->second.pixels.clear();
             --set.textures;
         }
         chunk.tex = renderer_->createTarget(side, side);
@@ -210,6 +218,7 @@ bool BattleView::buildChunk(ChunkSet& set, std::pair<int, int> key) {
             }
             renderer_->drawTriangles(tex, v, {0, 1, 2, 0, 2, 3});
         }
+    chunk.pixels = renderer_->texturePixels(chunk.tex);
     renderer_->setTarget(into_);  // back to what was being drawn
     renderer_->setTextureOpaque(chunk.tex, set.beyond || chunk.opaque);
     chunk.current = true;
@@ -254,35 +263,94 @@ void BattleView::drawCells(const ChunkSet& set, const std::vector<Vector3Int>& c
         }
 }
 
-void BattleView::drawChunks(ChunkSet& set) {
-    if (set.layers.empty()) return;
+bool BattleView::drawChunks(ChunkSet& set, PixelImage* into) {
+    if (set.layers.empty()) return true;
     const TileLayer& grid = *set.layers.front();
     const float w = static_cast<float>(renderer_->width()), h = static_cast<float>(renderer_->height());
     const float nearZ = camera_->nearClipPlane;
     const Camera::Projector proj(*camera_);
-    int builds = 0;
-    set.complete = true;
-    std::vector<Vertex> vertices;
-    std::vector<int> indices;
     constexpr int n = kChunk + 1;
+    // The projected corners of the chunks' cells, shared by neighbours as before; and how many
+    // pixels across the largest cell in view shows.
+    struct Seen {
+        TileChunk* chunk;
+        std::pair<int, int> key;
+        int x0, y0;
+        bool behind;
+        std::array<Vector2, n * n> px;
+    };
+    std::vector<Seen> seen;
+    float shown = 0;
     for (auto& [key, chunk] : set.chunks) {
-        const int x0 = key.first * kChunk, y0 = key.second * kChunk;
-        // The projected corners of the chunk's cells, shared by neighbours as before.
-        Vector2 px[n * n];
-        bool behind = false;
+        Seen s{&chunk, key, key.first * kChunk, key.second * kChunk, false, {}};
         float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {
-                const Vector3 s = proj.worldToScreenPoint(grid.cellToWorld({x0 + i, y0 + j, 0}));
-                if (s.z < nearZ) behind = true;
-                const Vector2 p = renderer_->toPixel(s);
-                px[j * n + i] = p;
+                const Vector3 q = proj.worldToScreenPoint(grid.cellToWorld({s.x0 + i, s.y0 + j, 0}));
+                if (q.z < nearZ) s.behind = true;
+                const Vector2 p = renderer_->toPixel(q);
+                s.px[j * n + i] = p;
                 minX = std::min(minX, p.x);
                 maxX = std::max(maxX, p.x);
                 minY = std::min(minY, p.y);
                 maxY = std::max(maxY, p.y);
             }
-        if (!behind && (maxX < 0 || minX > w || maxY < 0 || minY > h)) continue;  // out of view
+        if (!s.behind && (maxX < 0 || minX > w || maxY < 0 || minY > h)) continue;  // out of view
+        if (!s.behind) {
+            const Vector2 a = s.px[0], b = s.px[kChunk], c = s.px[n * n - 1], d = s.px[kChunk * n];
+            for (auto [p, q] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, d}, std::pair{d, a}})
+                shown = std::max(shown, std::hypot(q.x - p.x, q.y - p.y) / kChunk);
+        }
+        seen.push_back(s);
+    }
+    // The pictures hold a cell at about the size it is shown at (a power of two, at most the
+    // tiles' own size; half of that beyond the edges): made again when the view comes much
+    // closer or goes much farther.
+    int texel = 8;
+    while (texel < shown && texel < 256) texel *= 2;
+    if (set.beyond) texel /= 2;
+    texel = std::clamp(texel, std::min(set.beyond ? 4 : 8, set.maxTexel), set.maxTexel);
+    if (texel > set.texel || texel * 4 <= set.texel) {
+        for (auto& [key, chunk] : set.chunks) {
+            if (chunk.tex) renderer_->destroyTexture(chunk.tex);
+            chunk.tex = 0;
+            chunk.current = false;
+            chunk.pixels.clear();
+        }
+        set.textures = 0;
+        set.texel = texel;
+    }
+    const std::size_t side = static_cast<std::size_t>(kChunk * set.texel);
+    set.kept = std::max(static_cast<int>((set.beyond ? kBeyondChunkBytes : kTileChunkBytes) / (side * side * 4)),
+                        static_cast<int>(seen.size()) + 4);
+    if (into) {
+        // Every chunk in view from its picture, each cell an upright quad no wider than the
+        // pixel arithmetic holds (the renderer copies an axis-aligned one another way).
+        for (const Seen& s : seen) {
+            s.chunk->used = frame_;
+            if (s.behind) return false;
+            if (!s.chunk->current || !s.chunk->tex) buildChunk(set, s.key);
+            if (!s.chunk->current || !s.chunk->tex || s.chunk->pixels.empty()) return false;
+            for (const Vector2& p : s.px)
+                if (std::fabs(p.x) > kPixelReach || std::fabs(p.y) > kPixelReach) return false;
+            for (int j = 0; j < kChunk; ++j)
+                for (int i = 0; i < kChunk; ++i) {
+                    const Vector2 ul = s.px[(j + 1) * n + i], ur = s.px[(j + 1) * n + i + 1], lr = s.px[j * n + i + 1],
+                                  ll = s.px[j * n + i];
+                    if (ul.y == ur.y && ur.x == lr.x && lr.y == ll.y && ll.x == ul.x) return false;
+                }
+        }
+        set.fresh = false;
+    }
+    int builds = 0;
+    set.complete = true;
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+    for (const Seen& s : seen) {
+        TileChunk& chunk = *s.chunk;
+        const int x0 = s.x0, y0 = s.y0;
+        const bool behind = s.behind;
+        const std::pair<int, int> key = s.key;
         chunk.used = frame_;
         // A set made anew (a map just loaded) is drawn into its pictures at once; later
         // changes a few chunks a frame.
@@ -305,12 +373,25 @@ void BattleView::drawChunks(ChunkSet& set) {
             // Upper left, upper right, lower right, lower left, as a cell's quad.
             const int at[4] = {(j + 1) * n + i, (j + 1) * n + i + 1, j * n + i + 1, j * n + i};
             const Vector2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-            for (int k = 0; k < 4; ++k) vertices.push_back({px[at[k]], {1, 1, 1, 1}, uv[k]});
+            for (int k = 0; k < 4; ++k) vertices.push_back({s.px[at[k]], {1, 1, 1, 1}, uv[k]});
             indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
         }
-        renderer_->drawTriangles(chunk.tex, vertices, indices);
+        if (!into) {
+            renderer_->drawTriangles(chunk.tex, vertices, indices);
+            continue;
+        }
+        // Drawn as the renderer would: copied when the picture is opaque, else blended.
+        const int side = kChunk * set.texel;
+        const PixelSource src{chunk.pixels.data(), side, side};
+        static constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
+        const bool blend = !(set.beyond || chunk.opaque);
+        for (size_t k = 0; k + 2 < indices.size(); k += 3)
+            drawPixelTriangle(*into, src, vertices[static_cast<size_t>(indices[k])],
+                              vertices[static_cast<size_t>(indices[k + 1])], vertices[static_cast<size_t>(indices[k + 2])],
+                              kWhite, blend);
     }
     set.fresh = false;
+    return set.complete;
 }
 
 bool BattleView::tileLayers(SceneObject& root, const SceneObject* fogLayer, bool drawFog,
@@ -388,9 +469,11 @@ void BattleView::drawGround(SceneObject& root, const SceneObject* fogLayer, bool
     if (!ground_) ground_ = renderer_->createTarget(w, h);
     const bool into = ground_ && renderer_->setTarget(ground_);
     if (into) into_ = ground_;
-    renderer_->clear(kBackground);
-    if (map) drawBeyond(*map);
-    drawTiles(root, fogLayer, drawFog);
+    if (!drawGroundInMemory(root, fogLayer, drawFog, map)) {
+        renderer_->clear(kBackground);
+        if (map) drawBeyond(*map);
+        drawTiles(root, fogLayer, drawFog);
+    }
     groundShown_ = false;
     if (!into) return;
     into_ = 0;
@@ -402,17 +485,29 @@ void BattleView::drawGround(SceneObject& root, const SceneObject* fogLayer, bool
     groundKey_ = std::move(key);
 }
 
-void BattleView::drawBeyond(LevelMap& map) {
-    TileLayer* base = map._tilemapBase;
-    if (!base || base->cells().empty()) return;
-    // The ground layers, bottom first (the buildings, trees and fog stay on the map).
+std::vector<TileLayer*> BattleView::beyondLayers(LevelMap& map) {
     std::vector<TileLayer*> ground;
+    TileLayer* base = map._tilemapBase;
+    if (!base || base->cells().empty()) return ground;
+    // The ground layers, bottom first (the buildings, trees and fog stay on the map).
     for (TileLayer* l :
          {map._tilemapBase, map._tilemap1_Land, map._tilemap2_Water, map._tilemap3_surface, map._tilemap4_Mountain})
         if (l && l->activeInHierarchy() && !l->isDestroyed() && sameGrid(*l, *base)) ground.push_back(l);
+    return ground;
+}
+
+void BattleView::drawBeyond(LevelMap& map) {
+    const std::vector<TileLayer*> ground = beyondLayers(map);
+    if (ground.empty()) return;
     beyond_.beyond = true;
     syncChunks(beyond_, ground);
     drawChunks(beyond_);
+    drawEdgeLines(map, nullptr);
+}
+
+bool BattleView::drawEdgeLines(LevelMap& map, PixelImage* into) {
+    TileLayer* base = map._tilemapBase;
+    if (!base || base->cells().empty() || beyond_.layers.empty()) return true;
     // A thin light line just outside the edges frames the battlefield.
     const float cell = base->cellSize();
     const float b = 0.07f * cell;
@@ -433,8 +528,70 @@ void BattleView::drawBeyond(LevelMap& map) {
             if (s.z < nearZ) behind = true;
             px[i] = renderer_->toPixel(s);
         }
-        if (!behind) renderer_->drawQuad(whiteTex_, px, {0.95f, 0.9f, 0.75f, 0.55f});
+        if (behind) continue;
+        const Color line{0.95f, 0.9f, 0.75f, 0.55f};
+        if (!into) {
+            renderer_->drawQuad(whiteTex_, px, line);
+            continue;
+        }
+        // As the renderer draws it: an upright rectangle on whole pixels would be filled instead.
+        if (px[0].y == px[1].y && px[1].x == px[2].x && px[2].y == px[3].y && px[3].x == px[0].x) return false;
+        for (const Vector2& p : px)
+            if (std::fabs(p.x) > kPixelReach || std::fabs(p.y) > kPixelReach) return false;
+        auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        const std::uint8_t c[4] = {channel(line.r), channel(line.g), channel(line.b), channel(line.a)};
+        static constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
+        const PixelSource white{kWhite, 1, 1};
+        const Vertex v[4] = {{px[0], line, {0, 0}}, {px[1], line, {1, 0}}, {px[2], line, {1, 1}}, {px[3], line, {0, 1}}};
+        drawPixelTriangle(*into, white, v[0], v[1], v[2], c, true);
+        drawPixelTriangle(*into, white, v[0], v[2], v[3], c, true);
     }
+    return true;
+}
+
+bool BattleView::drawGroundInMemory(SceneObject& root, const SceneObject* fogLayer, bool drawFog, LevelMap* map) {
+    if (noMemoryGround_ || !renderer_->softwareTriangles()) return false;
+    std::vector<TileLayer*> layers;
+    if (!tileLayers(root, fogLayer, drawFog, layers) || layers.empty()) return false;
+    std::vector<TileLayer*> ground;
+    if (map) ground = beyondLayers(*map);
+    const int w = renderer_->width(), h = renderer_->height();
+    if (w <= 0 || h <= 0) return false;
+    if (!memoryGround_ || renderer_->textureSize(memoryGround_) != std::make_pair(w, h)) {
+        if (memoryGround_) renderer_->destroyTexture(memoryGround_);
+        memoryGround_ = renderer_->createPixelTexture(w, h);
+        if (!memoryGround_) {
+            noMemoryGround_ = true;
+            return false;
+        }
+    }
+    int pitch = 0;
+    std::uint8_t* pixels = renderer_->lockPixels(memoryGround_, pitch);
+    if (!pixels || pitch < w * 4) {
+        if (pixels) renderer_->unlockPixels(memoryGround_);
+        noMemoryGround_ = true;
+        return false;
+    }
+    // The background, then the land beyond the edges, its edge lines and the tiles over it.
+    auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    const std::uint8_t back[4] = {channel(kBackground.r), channel(kBackground.g), channel(kBackground.b),
+                                  channel(kBackground.a)};
+    for (int x = 0; x < w; ++x) std::memcpy(pixels + 4 * x, back, 4);
+    for (int y = 1; y < h; ++y) std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * pitch, pixels, static_cast<size_t>(w) * 4);
+    PixelImage into{pixels, w, h, pitch};
+    syncChunks(tiles_, layers);
+    bool done = true;
+    if (!ground.empty()) {
+        beyond_.beyond = true;
+        syncChunks(beyond_, ground);
+        done = drawChunks(beyond_, &into) && drawEdgeLines(*map, &into);
+    }
+    done = done && drawChunks(tiles_, &into);
+    renderer_->unlockPixels(memoryGround_);
+    if (!done) return false;
+    renderer_->setTextureOpaque(memoryGround_, true);
+    renderer_->drawRect(memoryGround_, 0, 0, static_cast<float>(w), static_cast<float>(h));
+    return true;
 }
 
 }  // namespace gw

@@ -53,6 +53,24 @@ public:
     // Whether every pixel of a texture is fully opaque (a picture drawn over it hides it all).
     virtual bool textureOpaque(TextureId) const { return false; }
 
+    // The pixels of a texture, RGBA, top row first; empty when they cannot be read.
+    virtual std::vector<std::uint8_t> texturePixels(TextureId) { return {}; }
+    // Whether triangles are filled in software with the arithmetic of platform/PixelTriangles.h
+    // (SDL's software renderer): a picture worked out in memory that way and shown 1:1 is then
+    // the one the renderer would draw.
+    virtual bool softwareTriangles() const { return false; }
+    // A texture whose pixels are written in place often (lockPixels), all see-through at first;
+    // 0 when the backend cannot make one.
+    virtual TextureId createPixelTexture(int, int) { return 0; }
+    // The pixels of a texture made by createPixelTexture to write (RGBA, top row first, rows
+    // pitch bytes apart; what they hold before is undefined) until unlockPixels; null when that
+    // cannot be.
+    virtual std::uint8_t* lockPixels(TextureId, int& pitch) {
+        pitch = 0;
+        return nullptr;
+    }
+    virtual void unlockPixels(TextureId) {}
+
     virtual void clear(Color color) = 0;
     // Triangles: every three indices (or, without indices, every three vertices) make one.
     virtual void drawTriangles(TextureId tex, const std::vector<Vertex>& vertices,

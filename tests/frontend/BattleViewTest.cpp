@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "frontend/BattleView.h"
 #include "platform/Atlas.h"
@@ -196,6 +199,61 @@ TEST_F(BattleViewTest, KeptGroundFollowsChangedTilesAndTheCamera) {
     view.draw(m.root, m.fog, false);
     EXPECT_EQ(r.readPixels(), fresh());
     EXPECT_NE(r.readPixels(), px);
+}
+
+// A renderer that cannot take pixels into a picture: the view draws the ground cell by cell.
+class NoPixelsRenderer : public Renderer {
+public:
+    explicit NoPixelsRenderer(Renderer& r) : r_(r) {}
+    int width() const override { return r_.width(); }
+    int height() const override { return r_.height(); }
+    TextureId createTexture(int w, int h, const std::uint8_t* rgba) override { return r_.createTexture(w, h, rgba); }
+    TextureId loadTexture(const std::string& path) override { return r_.loadTexture(path); }
+    TextureId textTexture(const std::string& s, int size, Color c) override { return r_.textTexture(s, size, c); }
+    std::optional<std::pair<int, int>> textureSize(TextureId t) const override { return r_.textureSize(t); }
+    void destroyTexture(TextureId t) override { r_.destroyTexture(t); }
+    TextureId createTarget(int w, int h) override { return r_.createTarget(w, h); }
+    bool setTarget(TextureId t) override { return r_.setTarget(t); }
+    void setTextureOpaque(TextureId t, bool o) override { r_.setTextureOpaque(t, o); }
+    bool textureOpaque(TextureId t) const override { return r_.textureOpaque(t); }
+    void clear(Color c) override { r_.clear(c); }
+    void drawTriangles(TextureId t, const std::vector<Vertex>& v, const std::vector<int>& i) override {
+        r_.drawTriangles(t, v, i);
+    }
+    void setClipRect(std::optional<PixelRect> rect) override { r_.setClipRect(rect); }
+    void present() override { r_.present(); }
+    std::vector<std::uint8_t> readPixels() override { return r_.readPixels(); }
+    bool savePNG(const std::string& path) override { return r_.savePNG(path); }
+
+private:
+    Renderer& r_;
+};
+
+// The ground drawn in memory with the renderer's arithmetic is pixel for pixel the one the
+// renderer draws from the same chunk pictures: at the framed view, closer (cells several times
+// larger), after a pan, and with a cell changed; and the kept picture is a fresh view's.
+TEST_F(BattleViewTest, GroundDrawnInMemoryIsTheRenderersPicture) {
+    Log::setQuiet(true);
+    TestMap m;
+    Renderer& r = display->renderer();
+    NoPixelsRenderer plain(r);
+    Camera cam;
+    frameAll(cam, m.root);
+    BattleView inMemory(r, cam), byRenderer(plain, cam);
+    for (int step = 0; step < 4; ++step) {
+        if (step == 1) cam.position.z *= 0.4f;
+        if (step == 2) cam.position.x += 0.8f;
+        if (step == 3) m.base->setTile({-1, 1, 0}, std::make_shared<TileAsset>(TileAsset{"water", "", 2}));
+        byRenderer.draw(m.root, m.fog, false);
+        const auto want = r.readPixels();
+        inMemory.draw(m.root, m.fog, false);
+        const auto got = r.readPixels();
+        ASSERT_FALSE(got.empty());
+        EXPECT_TRUE(got == want) << "step " << step;
+        BattleView fresh(r, cam);
+        fresh.draw(m.root, m.fog, false);
+        EXPECT_TRUE(r.readPixels() == got) << "step " << step;
+    }
 }
 
 TEST(BattleViewLabels, ShortLabelsAndColours) {

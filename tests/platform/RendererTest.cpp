@@ -8,6 +8,7 @@
 #include "platform/GameFont.h"
 #include "platform/Log.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlRenderer.h"
 
 namespace fs = std::filesystem;
 
@@ -140,6 +141,49 @@ TEST(RendererTextTest, TextDrawsPixelsWithTheGameFontAndWithoutIt) {
         }
     }
     GameFont::setFile(bundled);
+}
+
+}  // namespace
+}  // namespace gw
+
+namespace gw {
+namespace {
+
+// See-through one-colour rectangles blended straight into an off-screen frame give the pixels
+// the software renderer's own blending fill gives: over a varied picture, at several alphas,
+// clipped, and partly off the frame.
+TEST(SdlRendererFrameBlend, SeeThroughRectanglesMatchTheSoftwareRenderersFill) {
+    constexpr int w = 40, h = 30;
+    std::vector<std::uint8_t> picture(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>((i * 37 + i / 7 * 11) % 256);
+    auto draw = [&](bool intoSurface) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* sr = SDL_CreateSoftwareRenderer(s);
+        std::vector<std::uint8_t> px;
+        {
+            SdlRenderer r(sr, w, h);
+            if (intoSurface) r.setFrameSurface(s);
+            const std::uint8_t white[4] = {255, 255, 255, 255};
+            const TextureId one = r.createTexture(1, 1, white);
+            const TextureId tex = r.createTexture(w, h, picture.data());
+            r.clear({0.2f, 0.3f, 0.4f, 1});
+            r.drawRect(tex, 0, 0, w, h);
+            r.drawRect(one, 0, 0, w, h, {0, 0, 0, 0.37f});
+            r.drawRect(one, 5, 4, 20, 12, {0.9f, 0.2f, 0.6f, 0.8f});
+            r.drawRect(one, -6, 20, 30, 20, {0.1f, 1, 0.3f, 0.02f});
+            r.setClipRect(PixelRect{10, 10, 12, 9});
+            r.drawRect(one, 0, 0, w, h, {1, 1, 1, 0.5f});
+            r.setClipRect(std::nullopt);
+            r.drawRect(tex, 30, 2, 8, 8);  // drawn after, over the blended pixels
+            px = r.readPixels();
+        }
+        SDL_DestroyRenderer(sr);
+        SDL_FreeSurface(s);
+        return px;
+    };
+    const auto direct = draw(true), bySdl = draw(false);
+    ASSERT_EQ(direct.size(), static_cast<size_t>(w) * h * 4);
+    EXPECT_TRUE(direct == bySdl);
 }
 
 }  // namespace

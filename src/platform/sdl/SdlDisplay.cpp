@@ -43,6 +43,7 @@ public:
         }
         if (!sdlRenderer_) return fail(error, "renderer: ");
         renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, width_, height_);
+        renderer_->setFrameSurface(surface_);
         return true;
     }
 

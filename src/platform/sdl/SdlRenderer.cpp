@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 
 #include "platform/BuiltinFont.h"
@@ -27,6 +28,8 @@ bool allOpaque(const std::uint8_t* px, int w, int h, int pitch) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int width, int height)
     : renderer_(renderer), width_(width), height_(height) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -109,6 +112,50 @@ bool SdlRenderer::textureOpaque(TextureId tex) const {
     return it != textures_.end() && it->second.opaque;
 }
 
+std::vector<std::uint8_t> SdlRenderer::texturePixels(TextureId tex) {
+    auto it = textures_.find(tex);
+    if (it == textures_.end() || !it->second.target) return {};
+    const TextureId drawingInto = target_;
+    const int w = it->second.w, h = it->second.h;
+    std::vector<std::uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    bool ok = setTarget(tex) && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4) == 0;
+    setTarget(drawingInto);
+    if (!ok) return {};
+    return px;
+}
+
+TextureId SdlRenderer::createPixelTexture(int width, int height) {
+    if (width <= 0 || height <= 0) return 0;
+    // Streaming: the software renderer keeps such a texture as plain pixels (a static one is
+    // run-length packed again after every change).
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!t) return 0;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    std::vector<std::uint8_t> clear(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    SDL_UpdateTexture(t, nullptr, clear.data(), width * 4);
+    TextureId id = nextId_++;
+    textures_[id] = {t, width, height, false, false, std::nullopt};
+    return id;
+}
+
+std::uint8_t* SdlRenderer::lockPixels(TextureId tex, int& pitch) {
+    pitch = 0;
+    auto it = textures_.find(tex);
+    if (it == textures_.end() || it->second.target) return nullptr;
+    if (it->second.texture == batchTexture_) flush();
+    void* pixels = nullptr;
+    if (SDL_LockTexture(it->second.texture, nullptr, &pixels, &pitch) != 0) {
+        pitch = 0;
+        return nullptr;
+    }
+    return static_cast<std::uint8_t*>(pixels);
+}
+
+void SdlRenderer::unlockPixels(TextureId tex) {
+    auto it = textures_.find(tex);
+    if (it != textures_.end()) SDL_UnlockTexture(it->second.texture);
+}
+
 void SdlRenderer::destroyTexture(TextureId tex) {
     auto it = textures_.find(tex);
     if (it == textures_.end()) return;
@@ -146,11 +193,43 @@ bool SdlRenderer::fillRect(const Tex* tex, const std::vector<Vertex>& v, const s
              static_cast<Uint8>(c.b * tex->solid->b / 255), static_cast<Uint8>(c.a * tex->solid->a / 255)};
     }
     flush();
+    const SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    if (c.a != 255 && blendIntoFrame(r, c)) return true;
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
     SDL_RenderFillRect(renderer_, &r);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+void SdlRenderer::setFrameSurface(SDL_Surface* surface) {
+    frame_ = surface && surface->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(surface) ? surface : nullptr;
+}
+
+bool SdlRenderer::blendIntoFrame(SDL_Rect r, SDL_Color c) {
+    if (!frame_ || target_ != 0) return false;
+    SDL_Rect bounds{0, 0, frame_->w, frame_->h};
+    if (clip_) {
+        const SDL_Rect clip{clip_->x, clip_->y, clip_->width, clip_->height};
+        if (!SDL_IntersectRect(&bounds, &clip, &bounds)) return true;
+    }
+    if (!SDL_IntersectRect(&r, &bounds, &r)) return true;
+    SDL_RenderFlush(renderer_);  // what was drawn before lies under the rectangle
+    // Straight alpha blending in 8 bits, rounded down: the colour weighted by its alpha plus the
+    // pixel weighted by the rest; the pixel's alpha the same way.
+    const std::uint16_t a = c.a, keep = static_cast<std::uint16_t>(255 - a);
+    const std::uint8_t add[4] = {static_cast<std::uint8_t>(c.r * a / 255), static_cast<std::uint8_t>(c.g * a / 255),
+                                 static_cast<std::uint8_t>(c.b * a / 255), static_cast<std::uint8_t>(a)};
+    std::vector<std::uint8_t> adds(static_cast<size_t>(r.w) * 4);
+    for (size_t i = 0; i < adds.size(); ++i) adds[i] = add[i & 3];
+    const int n = r.w * 4;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        std::uint8_t* p = static_cast<std::uint8_t*>(frame_->pixels) + static_cast<std::ptrdiff_t>(y) * frame_->pitch +
+                          static_cast<std::ptrdiff_t>(r.x) * 4;
+        const std::uint8_t* q = adds.data();
+        for (int i = 0; i < n; ++i)
+            p[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(keep * p[i]) / 255 + q[i]);
+    }
     return true;
 }
 
@@ -214,6 +293,7 @@ void SdlRenderer::flush() {
 
 void SdlRenderer::setClipRect(std::optional<PixelRect> rect) {
     flush();
+    clip_ = rect;
     if (!rect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;

@@ -30,6 +30,10 @@ public:
         height_ = height;
     }
     int height() const override { return height_; }
+    // The frame is this surface of the program's own (RGBA32, drawn off screen): one-colour
+    // rectangles are blended into its pixels directly, with the same arithmetic as SDL's
+    // software renderer (whose blending fill has no quick path for this pixel format).
+    void setFrameSurface(SDL_Surface* surface);
     TextureId createTexture(int width, int height, const std::uint8_t* rgba) override;
     TextureId loadTexture(const std::string& path) override;
     TextureId textTexture(const std::string& utf8, int pixelSize, Color color) override;
@@ -39,6 +43,11 @@ public:
     std::optional<std::pair<int, int>> textureSize(TextureId tex) const override;
     void destroyTexture(TextureId tex) override;
     bool textureOpaque(TextureId tex) const override;
+    std::vector<std::uint8_t> texturePixels(TextureId tex) override;
+    bool softwareTriangles() const override { return software_; }
+    TextureId createPixelTexture(int width, int height) override;
+    std::uint8_t* lockPixels(TextureId tex, int& pitch) override;
+    void unlockPixels(TextureId tex) override;
     void clear(Color color) override;
     void drawTriangles(TextureId tex, const std::vector<Vertex>& vertices, const std::vector<int>& indices) override;
     void setClipRect(std::optional<PixelRect> rect) override;
@@ -60,6 +69,8 @@ private:
     // Fills an upright rectangle of one colour (no picture, or a picture of one pixel) the quick
     // way; false when the triangles are not such a rectangle.
     bool fillRect(const Tex* tex, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
+    // Blends one colour over a rectangle of the frame surface; false when there is none.
+    bool blendIntoFrame(SDL_Rect r, SDL_Color c);
     TTF_Font* font(int pixelSize);
 
     SDL_Renderer* renderer_;
@@ -75,6 +86,9 @@ private:
     std::vector<SDL_Vertex> batchVertices_;
     std::vector<int> batchIndices_;
     TextureId target_ = 0;
+    SDL_Surface* frame_ = nullptr;
+    bool software_ = false;  // SDL's software renderer
+    std::optional<PixelRect> clip_;
 };
 
 }  // namespace gw
