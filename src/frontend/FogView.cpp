@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,7 @@ FogView::FogView(Renderer& renderer, Camera& camera) : renderer_(&renderer), cam
 }
 
 FogView::~FogView() {
+    if (picture_) renderer_->destroyTexture(picture_);
     for (TextureId t : fogTex_)
         if (t) renderer_->destroyTexture(t);
     for (TextureId t : cloudTex_)
@@ -174,6 +176,246 @@ void FogView::drawWorldQuad(TextureId tex, const Vector3 (&corners)[4], Color co
 }
 
 void FogView::drawFog(LevelMap& map) {
+    syncFogMap(map);
+    if (fogMap_.alpha.empty()) return;
+    if (!drawFogPicture()) drawFogCells(map);
+}
+
+int FogView::fogTexelsFor(int cols, int rows) {
+    int texel = kFogTexels;
+    while (texel > 2 && std::max(cols, rows) * texel + 1 > kFogPictureMax) texel -= 2;
+    return texel;
+}
+
+void FogView::syncFogMap(LevelMap& map) {
+    FogMap& f = fogMap_;
+    const TileLayer* layer = map._tilemapFog;
+    const TileLayer* ground = map._tilemapBase ? map._tilemapBase : map.TilemapBuilding();
+    if (!layer || !layer->activeInHierarchy() || !map.TilemapBuilding() || layer->cells().empty()) {
+        f = FogMap{};
+        return;
+    }
+    if (f.layer == layer && f.ground == ground && f.layerRevision == layer->revision() &&
+        f.groundRevision == ground->revision() && f.bounds == map.TileMapBounds())
+        return;
+    f = FogMap{};
+    f.version = ++fogMapsMade_;
+    f.layer = layer;
+    f.ground = ground;
+    f.layerRevision = layer->revision();
+    f.groundRevision = ground->revision();
+    f.bounds = map.TileMapBounds();
+    // The fog cells: the layer's, and past the top and right edges of the area it covers a row
+    // and a column of full fog (the fog grid ends half a cell short there; their corners are
+    // off the playable area).
+    std::map<std::pair<int, int>, int> cells;  // (x, y) -> look
+    for (const auto& [cell, tile] : layer->cells()) {
+        const int index = tile ? fogIndexOf(tile->name) : -1;
+        if (index >= 0) cells[{cell.x, cell.y}] = index;
+    }
+    const auto& b = f.bounds;
+    for (int x = b[0].x; x <= b[1].x + 1; ++x) cells.try_emplace({x, b[1].y}, 0);
+    for (int y = b[0].y - 1; y < b[1].y; ++y) cells.try_emplace({b[1].x + 1, y}, 0);
+    int minX = cells.begin()->first.first, maxX = minX, minY = cells.begin()->first.second, maxY = minY;
+    for (const auto& [xy, index] : cells) {
+        minX = std::min(minX, xy.first);
+        maxX = std::max(maxX, xy.first);
+        minY = std::min(minY, xy.second);
+        maxY = std::max(maxY, xy.second);
+    }
+    f.left = minX;
+    f.top = maxY;
+    f.cols = maxX - minX + 1;
+    f.rows = maxY - minY + 1;
+    const int k = f.texel = fogTexelsFor(f.cols, f.rows);
+    f.width = f.cols * k + 1;
+    f.height = f.rows * k;
+    f.cell = ground->cellSize();
+    // The upper-left corner of cell (left, top) is the centre of tile (left - 1, top + 1).
+    const Vector3 corner = map.getWorldPosByTile({minX - 1, maxY + 1, 0});
+    f.origin = {corner.x, corner.y};
+    // Each look's texels, sampled at their centres, with the fog colour's strength.
+    if (cellAlphaTexel_ != k) {
+        const int strength = byte(kFogColor.a);
+        for (int i = 0; i < 15; ++i) {
+            auto& a = cellAlpha_[static_cast<size_t>(i)];
+            a.assign(static_cast<size_t>(k * k), 0);
+            for (int y = 0; y < k; ++y)
+                for (int x = 0; x < k; ++x) {
+                    const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(k);
+                    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(k);
+                    a[static_cast<size_t>(y * k + x)] =
+                        static_cast<std::uint8_t>(byte(fogDensity(i, u, v)) * strength / 255);
+                }
+        }
+        cellAlphaTexel_ = k;
+    }
+    f.alpha.assign(static_cast<size_t>(f.width) * static_cast<size_t>(f.height), 0);
+    const int half = k / 2;
+    for (const auto& [xy, index] : cells) {
+        const int x = xy.first, y = xy.second;
+        const int c0 = (x - minX) * k, r0 = (maxY - y) * k;
+        // Each quarter of the cell lies over one tile and has fog only where the map has ground:
+        // upper left, upper right, lower right, lower left.
+        const Vector3Int over[4] = {{x - 1, y + 1, 0}, {x, y + 1, 0}, {x, y, 0}, {x - 1, y, 0}};
+        const int qx[4] = {0, half, half, 0}, qy[4] = {0, 0, half, half};
+        const auto& look = cellAlpha_[static_cast<size_t>(index)];
+        for (int q = 0; q < 4; ++q) {
+            if (!ground->hasTile(over[q])) continue;
+            for (int ty = qy[q]; ty < qy[q] + half; ++ty)
+                std::memcpy(&f.alpha[static_cast<size_t>(r0 + ty) * static_cast<size_t>(f.width) +
+                                     static_cast<size_t>(c0 + qx[q])],
+                            &look[static_cast<size_t>(ty * k + qx[q])], static_cast<size_t>(half));
+        }
+    }
+    f.spans.assign(static_cast<size_t>(f.height), {0, 0});
+    for (int y = 0; y < f.height; ++y) {
+        const std::uint8_t* row = &f.alpha[static_cast<size_t>(y) * static_cast<size_t>(f.width)];
+        int from = 0, to = f.width;
+        while (from < to && !row[from]) ++from;
+        while (to > from && !row[to - 1]) --to;
+        f.spans[static_cast<size_t>(y)] = {from, to};
+    }
+}
+
+bool FogView::drawFogPicture() {
+    const FogMap& f = fogMap_;
+    const int w = renderer_->width(), h = renderer_->height();
+    if (w <= 0 || h <= 0) return true;
+    const float step = f.cell / static_cast<float>(f.texel);
+    const float left = f.origin.x, right = f.origin.x + step * static_cast<float>(f.width);
+    const float top = f.origin.y, bottom = f.origin.y - step * static_cast<float>(f.height);
+    // Every corner in front of the camera, and the grid's rows level on the screen.
+    for (Vector3 c : {Vector3{left, top, 0}, Vector3{right, top, 0}, Vector3{right, bottom, 0}, Vector3{left, bottom, 0}})
+        if (projector_->worldToScreenPoint(c).z < camera_->nearClipPlane) return false;
+    const float midY = (top + bottom) * 0.5f;
+    if (std::fabs(projector_->worldToScreenPoint({left, midY, 0}).y -
+                  projector_->worldToScreenPoint({right, midY, 0}).y) > 0.01f)
+        return false;
+    // What the picture shows: the camera, the screen and the grid.
+    const Camera& c = *camera_;
+    std::vector<std::uint64_t> key;
+    for (float v : {c.position.x, c.position.y, c.position.z, c.eulerAngles.x, c.eulerAngles.y, c.eulerAngles.z,
+                    c.fieldOfView, c.orthographicSize, c.sensorSize.x, c.sensorSize.y, c.nearClipPlane, c.rect.x,
+                    c.rect.y, c.rect.width, c.rect.height})
+    {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        key.push_back(bits);
+    }
+    key.insert(key.end(), {static_cast<std::uint64_t>(c.orthographic), static_cast<std::uint64_t>(c.usePhysicalProperties),
+                           static_cast<std::uint64_t>(c.gateFit), static_cast<std::uint64_t>(w),
+                           static_cast<std::uint64_t>(h), f.version});
+    if (!picture_ || key != pictureKey_) {
+        fillFogPicture(w, h);
+        pictureKey_ = std::move(key);
+    }
+    if (!picture_ || bandBottom_ <= bandTop_) return true;
+    // The rows with fog, copied one to one (a quarter row into the first row, so whole rows are read).
+    const float y0 = static_cast<float>(bandTop_), y1 = static_cast<float>(bandBottom_), fw = static_cast<float>(w);
+    const float v0 = (y0 + 0.25f) / static_cast<float>(h), v1 = (y1 + 0.25f) / static_cast<float>(h);
+    const Color white{1, 1, 1, 1};
+    renderer_->drawTriangles(picture_,
+                             {{{0, y0}, white, {0, v0}}, {{fw, y0}, white, {1, v0}}, {{fw, y1}, white, {1, v1}},
+                              {{0, y1}, white, {0, v1}}},
+                             {0, 1, 2, 0, 2, 3});
+    return true;
+}
+
+void FogView::fillFogPicture(int w, int h) {
+    const FogMap& f = fogMap_;
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    if (w != pictureW_ || h != pictureH_ || picturePx_.size() != rowBytes * static_cast<size_t>(h)) {
+        if (picture_) renderer_->destroyTexture(picture_);
+        picture_ = 0;
+        pictureW_ = w;
+        pictureH_ = h;
+        picturePx_.assign(rowBytes * static_cast<size_t>(h), 0);
+        for (size_t i = 0; i < picturePx_.size(); i += 4) {
+            picturePx_[i] = byte(kFogColor.r);
+            picturePx_[i + 1] = byte(kFogColor.g);
+            picturePx_[i + 2] = byte(kFogColor.b);
+        }
+        bandTop_ = 0;
+        bandBottom_ = h;  // all of it is written below
+    }
+    const int oldTop = bandTop_, oldBottom = bandBottom_;
+    for (int y = oldTop; y < oldBottom; ++y)
+        for (size_t i = static_cast<size_t>(y) * rowBytes + 3; i < static_cast<size_t>(y + 1) * rowBytes; i += 4)
+            picturePx_[i] = 0;
+    const float step = f.cell / static_cast<float>(f.texel);
+    const float left = f.origin.x, top = f.origin.y;
+    const float bottom = top - step * static_cast<float>(f.height);
+    // The screen rows the grid can reach.
+    const float midX = left + step * static_cast<float>(f.width) * 0.5f;
+    const float ya = renderer_->toPixel(projector_->worldToScreenPoint({midX, top, 0})).y;
+    const float yb = renderer_->toPixel(projector_->worldToScreenPoint({midX, bottom, 0})).y;
+    const int rowFrom = std::clamp(static_cast<int>(std::floor(std::min(ya, yb))) - 1, 0, h);
+    const int rowTo = std::clamp(static_cast<int>(std::ceil(std::max(ya, yb))) + 1, 0, h);
+    int newTop = h, newBottom = 0;
+    std::vector<float> line(static_cast<size_t>(f.width) + 2, 0.0f);  // one texel of clear each side
+    for (int py = rowFrom; py < rowTo; ++py) {
+        // The flat map's line under this row of pixels, from the first pixel's centre to the last's.
+        const float sy = static_cast<float>(h) - (static_cast<float>(py) + 0.5f);
+        const auto a = camera_->screenPointToPlaneZ({0.5f, sy, 0});
+        const auto b = camera_->screenPointToPlaneZ({static_cast<float>(w) - 0.5f, sy, 0});
+        if (!a || !b) continue;
+        // Texel rows above and below the line, and how far it lies between their centres.
+        const float ty = (top - a->y) / step - 0.5f;
+        const int j0 = static_cast<int>(std::floor(ty));
+        const float fy = ty - static_cast<float>(j0);
+        auto spanOf = [&](int j) {
+            return j >= 0 && j < f.height ? f.spans[static_cast<size_t>(j)] : std::pair<int, int>{0, 0};
+        };
+        const auto s0 = spanOf(j0), s1 = spanOf(j0 + 1);
+        const bool has0 = s0.first < s0.second, has1 = s1.first < s1.second;
+        if (!has0 && !has1) continue;
+        const int cFrom = has0 && has1 ? std::min(s0.first, s1.first) : (has0 ? s0.first : s1.first);
+        const int cTo = has0 && has1 ? std::max(s0.second, s1.second) : (has0 ? s0.second : s1.second);
+        const std::uint8_t* r0 = has0 ? &f.alpha[static_cast<size_t>(j0) * static_cast<size_t>(f.width)] : nullptr;
+        const std::uint8_t* r1 = has1 ? &f.alpha[static_cast<size_t>(j0 + 1) * static_cast<size_t>(f.width)] : nullptr;
+        for (int cx = cFrom; cx < cTo; ++cx)
+            line[static_cast<size_t>(cx + 1)] = (r0 ? r0[cx] * (1 - fy) : 0.0f) + (r1 ? r1[cx] * fy : 0.0f);
+        // Along the row the map is crossed at an even pace: texel column = t0 + px * dt.
+        const float t0 = (a->x - left) / step - 0.5f;
+        const float dt = w > 1 ? (b->x - a->x) / step / static_cast<float>(w - 1) : 0.0f;
+        int pxFrom = 0, pxTo = w;
+        if (dt != 0) {
+            const float pa = (static_cast<float>(cFrom) - 1 - t0) / dt, pb = (static_cast<float>(cTo) - t0) / dt;
+            pxFrom = std::clamp(static_cast<int>(std::floor(std::min(pa, pb))), 0, w);
+            pxTo = std::clamp(static_cast<int>(std::ceil(std::max(pa, pb))) + 1, 0, w);
+        }
+        std::uint8_t* out = &picturePx_[static_cast<size_t>(py) * rowBytes];
+        bool any = false;
+        for (int px = pxFrom; px < pxTo; ++px) {
+            const float t = t0 + static_cast<float>(px) * dt;
+            const int cx = static_cast<int>(std::floor(t));
+            if (cx < cFrom - 1 || cx >= cTo) continue;
+            const float fx = t - static_cast<float>(cx);
+            const float v = line[static_cast<size_t>(cx + 1)] * (1 - fx) + line[static_cast<size_t>(cx + 2)] * fx;
+            const auto alpha = static_cast<std::uint8_t>(std::lround(v));
+            out[static_cast<size_t>(px) * 4 + 3] = alpha;
+            any = any || alpha;
+        }
+        for (int cx = cFrom; cx < cTo; ++cx) line[static_cast<size_t>(cx + 1)] = 0;
+        if (any) {
+            newTop = std::min(newTop, py);
+            newBottom = std::max(newBottom, py + 1);
+        }
+    }
+    bandTop_ = newTop;
+    bandBottom_ = std::max(newTop, newBottom);
+    // The rows that changed: those that held fog before and those that hold it now.
+    const int from = std::min(oldTop, bandTop_), to = std::max(oldBottom, bandBottom_);
+    if (to <= from) return;
+    const PixelRect area{0, from, w, to - from};
+    if (!picture_ || !renderer_->updateTexture(picture_, area, &picturePx_[static_cast<size_t>(from) * rowBytes])) {
+        if (picture_) renderer_->destroyTexture(picture_);
+        picture_ = renderer_->createTexture(w, h, picturePx_.data());
+    }
+}
+
+void FogView::drawFogCells(LevelMap& map) {
     const TileLayer* layer = map._tilemapFog;
     if (!layer || !layer->activeInHierarchy() || !map.TilemapBuilding() || layer->cells().empty()) return;
     std::map<std::pair<int, int>, int> cells;  // (-y, x) -> index: far rows first, then left to right

@@ -38,6 +38,7 @@ public:
     void setTextureOpaque(TextureId tex, bool opaque) override;
     std::optional<std::pair<int, int>> textureSize(TextureId tex) const override;
     void destroyTexture(TextureId tex) override;
+    bool updateTexture(TextureId tex, PixelRect area, const std::uint8_t* rgba) override;
     bool textureOpaque(TextureId tex) const override;
     void clear(Color color) override;
     void drawTriangles(TextureId tex, const std::vector<Vertex>& vertices, const std::vector<int>& indices) override;
