@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kFogPixels = 64;
 constexpr int kCloudW = 128, kCloudH = 64;
+constexpr size_t kCloudPicturesKept = 24;
+constexpr float kCloudPictureMax = 2048;  // pixels along a side
 const Color kFogColor{0.05f, 0.06f, 0.11f, 0.66f};
 const Color kCloudColor{1, 1, 1, 0.5f};
 constexpr float kCloudWorldW = 4.6f, kCloudWorldH = 2.5f;  // cells
@@ -53,6 +55,8 @@ FogView::~FogView() {
         if (t) renderer_->destroyTexture(t);
     for (TextureId t : cloudTex_)
         if (t) renderer_->destroyTexture(t);
+    for (auto& [key, picture] : cloudPictures_)
+        if (picture.first) renderer_->destroyTexture(picture.first);
 }
 
 float FogView::fogDensity(int index, float u, float v) {
@@ -149,6 +153,7 @@ FogView& FogView::of(const void* owner, Renderer& renderer, Camera& camera) {
 void FogView::release(const void* owner) { views().erase(owner); }
 
 void FogView::draw(LevelMap& map) {
+    ++frame_;
     camera_->setScreenSize(renderer_->width(), renderer_->height());
     projector_.emplace(*camera_);  // the camera stands still while a frame is drawn
     if (map.UseFog()) drawFog(map);
@@ -293,19 +298,8 @@ bool FogView::drawFogPicture() {
                   projector_->worldToScreenPoint({right, midY, 0}).y) > 0.01f)
         return false;
     // What the picture shows: the camera, the screen and the grid.
-    const Camera& c = *camera_;
-    std::vector<std::uint64_t> key;
-    for (float v : {c.position.x, c.position.y, c.position.z, c.eulerAngles.x, c.eulerAngles.y, c.eulerAngles.z,
-                    c.fieldOfView, c.orthographicSize, c.sensorSize.x, c.sensorSize.y, c.nearClipPlane, c.rect.x,
-                    c.rect.y, c.rect.width, c.rect.height})
-    {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        key.push_back(bits);
-    }
-    key.insert(key.end(), {static_cast<std::uint64_t>(c.orthographic), static_cast<std::uint64_t>(c.usePhysicalProperties),
-                           static_cast<std::uint64_t>(c.gateFit), static_cast<std::uint64_t>(w),
-                           static_cast<std::uint64_t>(h), f.version});
+    std::vector<std::uint64_t> key = camera_->viewKey();
+    key.insert(key.end(), {static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h), fogMap_.version});
     if (!picture_ || key != pictureKey_) {
         fillFogPicture(w, h);
         pictureKey_ = std::move(key);
@@ -456,19 +450,69 @@ void FogView::drawFogCells(LevelMap& map) {
     }
 }
 
+TextureId FogView::cloudPicture(int look, int width, int height) {
+    const auto key = std::make_tuple(look, width, height);
+    auto it = cloudPictures_.find(key);
+    if (it == cloudPictures_.end()) {
+        if (cloudPictures_.size() >= kCloudPicturesKept) {
+            // Gives up the picture shown least lately.
+            auto oldest = cloudPictures_.begin();
+            for (auto i = cloudPictures_.begin(); i != cloudPictures_.end(); ++i)
+                if (i->second.second < oldest->second.second) oldest = i;
+            if (oldest->second.first) renderer_->destroyTexture(oldest->second.first);
+            cloudPictures_.erase(oldest);
+        }
+        // The cloud made at the size it shows, with its strength in its pixels.
+        auto px = cloudPixels(look, width, height);
+        const int strength = byte(kCloudColor.a);
+        for (size_t i = 3; i < px.size(); i += 4) px[i] = static_cast<std::uint8_t>(px[i] * strength / 255);
+        it = cloudPictures_.emplace(key, std::make_pair(renderer_->createTexture(width, height, px.data()), 0)).first;
+    }
+    it->second.second = frame_;
+    return it->second.first;
+}
+
 void FogView::drawClouds(LevelMap& map) {
     if (cloudTex_.empty()) return;
     const float cell = map._tilemap5_Tree ? map._tilemap5_Tree->cellSize() : 1.0f;
     const float hw = kCloudWorldW * cell * 0.5f, hh = kCloudWorldH * cell * 0.5f;
+    const float w = static_cast<float>(renderer_->width()), h = static_cast<float>(renderer_->height());
     for (const LevelMap::Cloud* c : map._clouds) {
         if (!c || c->isDestroyed() || !c->activeInHierarchy()) continue;
         Vector3 p = c->position();
         p.z = 0;
         const Vector3 corners[4] = {p + Vector3{-hw, hh, 0}, p + Vector3{hw, hh, 0}, p + Vector3{hw, -hh, 0},
                                     p + Vector3{-hw, -hh, 0}};
-        size_t look = static_cast<size_t>(std::clamp(c->_sprite, 0, static_cast<int>(cloudTex_.size()) - 1));
+        const int look = std::clamp(c->_sprite, 0, static_cast<int>(cloudTex_.size()) - 1);
+        // Seen by a camera whose rows cross the map level, a cloud stands nearly upright on the
+        // screen: it is shown as the upright box round it, from a picture made at that size.
+        bool behind = false;
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        Vector2 px[4];
+        for (int i = 0; i < 4; ++i) {
+            const Vector3 s = projector_->worldToScreenPoint(corners[i]);
+            behind = behind || s.z < camera_->nearClipPlane;
+            px[i] = renderer_->toPixel(s);
+            minX = std::min(minX, px[i].x);
+            maxX = std::max(maxX, px[i].x);
+            minY = std::min(minY, px[i].y);
+            maxY = std::max(maxY, px[i].y);
+        }
+        if (behind) continue;
+        if (maxX < 0 || minX > w || maxY < 0 || minY > h) continue;
+        const float x0 = std::round(minX), x1 = std::round(maxX), y0 = std::round(minY), y1 = std::round(maxY);
+        const bool level = std::fabs(px[0].y - px[1].y) < 0.01f && std::fabs(px[2].y - px[3].y) < 0.01f;
+        if (level && x1 > x0 && y1 > y0 && x1 - x0 <= kCloudPictureMax && y1 - y0 <= kCloudPictureMax)
+            if (TextureId t = cloudPicture(look, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0))) {
+                const Color white{1, 1, 1, 1};
+                renderer_->drawTriangles(t,
+                                         {{{x0, y0}, white, {0, 0}}, {{x1, y0}, white, {1, 0}},
+                                          {{x1, y1}, white, {1, 1}}, {{x0, y1}, white, {0, 1}}},
+                                         {0, 1, 2, 0, 2, 3});
+                continue;
+            }
         static const Vector2 whole[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        drawWorldQuad(cloudTex_[look], corners, kCloudColor, whole);
+        drawWorldQuad(cloudTex_[static_cast<size_t>(look)], corners, kCloudColor, whole);
     }
 }
 

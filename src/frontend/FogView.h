@@ -6,11 +6,14 @@
 // made again only when the fog or the ground under it changes. From it a screen-size picture of
 // the fog is filled (each level row of the screen crosses the flat map along one line, read with
 // smooth steps between texels) when the camera or the fog changed, and shown over the frame
-// while they stay. Clouds are soft white patches that drift over the map above the fog.
+// while they stay. Clouds are soft white patches that drift over the map above the fog, each
+// shown from a picture made at the size it has on the screen.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,6 +88,8 @@ private:
     // The fog cell by cell from the fifteen pictures (a camera turned about its view).
     void drawFogCells(LevelMap& map);
     void drawClouds(LevelMap& map);
+    // Cloud picture `look` made at width x height pixels (kept for the next frames), or 0.
+    TextureId cloudPicture(int look, int width, int height);
     // Projects four world corners (upper left, upper right, lower right, lower left) and draws
     // the texture across them with those texture coordinates; nothing when a corner lies behind
     // the camera or all are off screen.
@@ -103,6 +108,8 @@ private:
     std::vector<std::uint64_t> pictureKey_;  // the camera, the screen and the grid it shows
     int bandTop_ = 0, bandBottom_ = 0;      // its rows [top, bottom) that hold fog
     std::vector<TextureId> cloudTex_;
+    std::map<std::tuple<int, int, int>, std::pair<TextureId, std::uint64_t>> cloudPictures_;  // -> picture, frame last shown
+    std::uint64_t frame_ = 0;
     std::optional<Camera::Projector> projector_;
 };
 
