@@ -305,9 +305,10 @@ bool FogView::drawFogPicture() {
         pictureKey_ = std::move(key);
     }
     if (!picture_ || bandBottom_ <= bandTop_) return true;
-    // The rows with fog, copied one to one (a quarter row into the first row, so whole rows are read).
+    // The rows with fog, copied one to one (a quarter row into the first row, so whole rows are
+    // read; the picture's one clear row past the screen's last keeps that inside the picture).
     const float y0 = static_cast<float>(bandTop_), y1 = static_cast<float>(bandBottom_), fw = static_cast<float>(w);
-    const float v0 = (y0 + 0.25f) / static_cast<float>(h), v1 = (y1 + 0.25f) / static_cast<float>(h);
+    const float v0 = (y0 + 0.25f) / static_cast<float>(h + 1), v1 = (y1 + 0.25f) / static_cast<float>(h + 1);
     const Color white{1, 1, 1, 1};
     renderer_->drawTriangles(picture_,
                              {{{0, y0}, white, {0, v0}}, {{fw, y0}, white, {1, v0}}, {{fw, y1}, white, {1, v1}},
@@ -319,12 +320,12 @@ bool FogView::drawFogPicture() {
 void FogView::fillFogPicture(int w, int h) {
     const FogMap& f = fogMap_;
     const size_t rowBytes = static_cast<size_t>(w) * 4;
-    if (w != pictureW_ || h != pictureH_ || picturePx_.size() != rowBytes * static_cast<size_t>(h)) {
+    if (w != pictureW_ || h != pictureH_ || picturePx_.size() != rowBytes * static_cast<size_t>(h + 1)) {
         if (picture_) renderer_->destroyTexture(picture_);
         picture_ = 0;
         pictureW_ = w;
         pictureH_ = h;
-        picturePx_.assign(rowBytes * static_cast<size_t>(h), 0);
+        picturePx_.assign(rowBytes * static_cast<size_t>(h + 1), 0);
         for (size_t i = 0; i < picturePx_.size(); i += 4) {
             picturePx_[i] = byte(kFogColor.r);
             picturePx_[i + 1] = byte(kFogColor.g);
@@ -405,7 +406,7 @@ void FogView::fillFogPicture(int w, int h) {
     const PixelRect area{0, from, w, to - from};
     if (!picture_ || !renderer_->updateTexture(picture_, area, &picturePx_[static_cast<size_t>(from) * rowBytes])) {
         if (picture_) renderer_->destroyTexture(picture_);
-        picture_ = renderer_->createTexture(w, h, picturePx_.data());
+        picture_ = renderer_->createTexture(w, h + 1, picturePx_.data());
     }
 }
 

@@ -102,7 +102,7 @@ private:
     std::array<std::vector<std::uint8_t>, 15> cellAlpha_;  // each look's texel alphas at fogMap_.texel
     int cellAlphaTexel_ = 0;
     std::uint64_t fogMapsMade_ = 0;
-    TextureId picture_ = 0;                 // the fog as the camera sees it, screen size
+    TextureId picture_ = 0;                 // the fog as the camera sees it: the screen and a clear row
     int pictureW_ = 0, pictureH_ = 0;
     std::vector<std::uint8_t> picturePx_;   // its RGBA pixels
     std::vector<std::uint64_t> pictureKey_;  // the camera, the screen and the grid it shows

@@ -132,6 +132,17 @@ TEST_F(FogViewTest, FogLiesOnlyOverGround) {
     EXPECT_EQ(red(px, cam, m.map->getWorldPosByTile({3, -1, 0})), 255);
 }
 
+// Close up, the fog fills every row of the screen, the last one too.
+TEST_F(FogViewTest, CloseUpTheFogReachesEveryEdgeOfTheScreen) {
+    FoggedMap m;
+    Camera cam = framing({2.5f, 2}, {5.5f, 4});
+    FogView view(display->renderer(), cam);
+    const auto px = drawn(view, *m.map);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{kW - 1, 0}, std::pair{kW / 2, kH / 2}, std::pair{0, kH - 1},
+                        std::pair{kW - 1, kH - 1}})
+        EXPECT_NEAR(px[static_cast<size_t>((y * kW + x) * 4)], 95, 4) << x << ", " << y;
+}
+
 TEST(FogViewGrid, TexelsACellKeepThePictureWithinItsLargestSide) {
     EXPECT_EQ(FogView::fogTexelsFor(21, 15), FogView::kFogTexels);
     EXPECT_EQ(FogView::fogTexelsFor(127, 64), FogView::kFogTexels);
