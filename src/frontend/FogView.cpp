@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@ namespace {
 constexpr int kFogPixels = 64;
 constexpr int kCloudW = 128, kCloudH = 64;
 constexpr size_t kCloudPicturesKept = 24;
+constexpr int kCloudSizeSlack = 2;  // pixels a cloud's picture may be off its size
 constexpr float kCloudPictureMax = 2048;  // pixels along a side
 const Color kFogColor{0.05f, 0.06f, 0.11f, 0.66f};
 const Color kCloudColor{1, 1, 1, 0.5f};
@@ -451,10 +453,22 @@ void FogView::drawFogCells(LevelMap& map) {
     }
 }
 
-TextureId FogView::cloudPicture(int look, int width, int height) {
-    const auto key = std::make_tuple(look, width, height);
-    auto it = cloudPictures_.find(key);
-    if (it == cloudPictures_.end()) {
+FogView::CloudPicture FogView::cloudPicture(int look, int width, int height) {
+    // A picture of this look within a pixel or two of the size serves (the cloud shows a pixel
+    // larger or smaller); otherwise one is made, one a frame at most.
+    auto best = cloudPictures_.end();
+    int bestOff = 0;
+    for (auto it = cloudPictures_.begin(); it != cloudPictures_.end(); ++it) {
+        const auto& [l, w, h] = it->first;
+        const int off = std::max(std::abs(w - width), std::abs(h - height));
+        if (l == look && off <= kCloudSizeSlack && (best == cloudPictures_.end() || off < bestOff)) {
+            best = it;
+            bestOff = off;
+        }
+    }
+    if (best == cloudPictures_.end()) {
+        if (cloudMadeFrame_ == frame_) return {};
+        cloudMadeFrame_ = frame_;
         if (cloudPictures_.size() >= kCloudPicturesKept) {
             // Gives up the picture shown least lately.
             auto oldest = cloudPictures_.begin();
@@ -467,10 +481,13 @@ TextureId FogView::cloudPicture(int look, int width, int height) {
         auto px = cloudPixels(look, width, height);
         const int strength = byte(kCloudColor.a);
         for (size_t i = 3; i < px.size(); i += 4) px[i] = static_cast<std::uint8_t>(px[i] * strength / 255);
-        it = cloudPictures_.emplace(key, std::make_pair(renderer_->createTexture(width, height, px.data()), 0)).first;
+        best = cloudPictures_
+                   .emplace(std::make_tuple(look, width, height),
+                            std::make_pair(renderer_->createTexture(width, height, px.data()), frame_))
+                   .first;
     }
-    it->second.second = frame_;
-    return it->second.first;
+    best->second.second = frame_;
+    return {best->second.first, std::get<1>(best->first), std::get<2>(best->first)};
 }
 
 void FogView::drawClouds(LevelMap& map) {
@@ -501,12 +518,16 @@ void FogView::drawClouds(LevelMap& map) {
         }
         if (behind) continue;
         if (maxX < 0 || minX > w || maxY < 0 || minY > h) continue;
-        const float x0 = std::round(minX), x1 = std::round(maxX), y0 = std::round(minY), y1 = std::round(maxY);
+        const float bw = std::round(maxX - minX), bh = std::round(maxY - minY);
         const bool level = std::fabs(px[0].y - px[1].y) < 0.01f && std::fabs(px[2].y - px[3].y) < 0.01f;
-        if (level && x1 > x0 && y1 > y0 && x1 - x0 <= kCloudPictureMax && y1 - y0 <= kCloudPictureMax)
-            if (TextureId t = cloudPicture(look, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0))) {
+        if (level && bw > 0 && bh > 0 && bw <= kCloudPictureMax && bh <= kCloudPictureMax)
+            if (const CloudPicture pic = cloudPicture(look, static_cast<int>(bw), static_cast<int>(bh)); pic.tex) {
+                // Centred where the cloud is, on whole pixels.
+                const float x0 = std::round((minX + maxX - static_cast<float>(pic.width)) * 0.5f);
+                const float y0 = std::round((minY + maxY - static_cast<float>(pic.height)) * 0.5f);
+                const float x1 = x0 + static_cast<float>(pic.width), y1 = y0 + static_cast<float>(pic.height);
                 const Color white{1, 1, 1, 1};
-                renderer_->drawTriangles(t,
+                renderer_->drawTriangles(pic.tex,
                                          {{{x0, y0}, white, {0, 0}}, {{x1, y0}, white, {1, 0}},
                                           {{x1, y1}, white, {1, 1}}, {{x0, y1}, white, {0, 1}}},
                                          {0, 1, 2, 0, 2, 3});

@@ -88,8 +88,13 @@ private:
     // The fog cell by cell from the fifteen pictures (a camera turned about its view).
     void drawFogCells(LevelMap& map);
     void drawClouds(LevelMap& map);
-    // Cloud picture `look` made at width x height pixels (kept for the next frames), or 0.
-    TextureId cloudPicture(int look, int width, int height);
+    struct CloudPicture {
+        TextureId tex = 0;
+        int width = 0, height = 0;
+    };
+    // Cloud picture `look` at about width x height pixels (kept for the next frames); none when
+    // one has been made this frame already.
+    CloudPicture cloudPicture(int look, int width, int height);
     // Projects four world corners (upper left, upper right, lower right, lower left) and draws
     // the texture across them with those texture coordinates; nothing when a corner lies behind
     // the camera or all are off screen.
@@ -110,6 +115,7 @@ private:
     std::vector<TextureId> cloudTex_;
     std::map<std::tuple<int, int, int>, std::pair<TextureId, std::uint64_t>> cloudPictures_;  // -> picture, frame last shown
     std::uint64_t frame_ = 0;
+    std::uint64_t cloudMadeFrame_ = 0;  // the frame the last cloud picture was made in
     std::optional<Camera::Projector> projector_;
 };
 
