@@ -404,12 +404,12 @@ void FogView::fillFogPicture(int w, int h) {
     bandBottom_ = std::max(newTop, newBottom);
     // The rows that changed: those that held fog before and those that hold it now.
     const int from = std::min(oldTop, bandTop_), to = std::max(oldBottom, bandBottom_);
-    if (to <= from) return;
-    const PixelRect area{0, from, w, to - from};
-    if (!picture_ || !renderer_->updateTexture(picture_, area, &picturePx_[static_cast<size_t>(from) * rowBytes])) {
-        if (picture_) renderer_->destroyTexture(picture_);
-        picture_ = renderer_->createTexture(w, h + 1, picturePx_.data());
-    }
+    if (picture_ && to <= from) return;
+    if (picture_ && renderer_->updateTexture(picture_, PixelRect{0, from, w, to - from},
+                                             &picturePx_[static_cast<size_t>(from) * rowBytes]))
+        return;
+    if (picture_) renderer_->destroyTexture(picture_);
+    picture_ = renderer_->createTexture(w, h + 1, picturePx_.data());
 }
 
 void FogView::drawFogCells(LevelMap& map) {
