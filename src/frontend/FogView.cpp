@@ -258,6 +258,7 @@ void FogView::syncFogMap(LevelMap& map) {
         cellAlphaTexel_ = k;
     }
     f.alpha.assign(static_cast<size_t>(f.width) * static_cast<size_t>(f.height), 0);
+    f.onGround.assign(f.alpha.size(), 0);
     const int half = k / 2;
     for (const auto& [xy, index] : cells) {
         const int x = xy.first, y = xy.second;
@@ -269,12 +270,40 @@ void FogView::syncFogMap(LevelMap& map) {
         const auto& look = cellAlpha_[static_cast<size_t>(index)];
         for (int q = 0; q < 4; ++q) {
             if (!ground->hasTile(over[q])) continue;
-            for (int ty = qy[q]; ty < qy[q] + half; ++ty)
-                std::memcpy(&f.alpha[static_cast<size_t>(r0 + ty) * static_cast<size_t>(f.width) +
-                                     static_cast<size_t>(c0 + qx[q])],
-                            &look[static_cast<size_t>(ty * k + qx[q])], static_cast<size_t>(half));
+            for (int ty = qy[q]; ty < qy[q] + half; ++ty) {
+                const size_t at = static_cast<size_t>(r0 + ty) * static_cast<size_t>(f.width) + static_cast<size_t>(c0 + qx[q]);
+                std::memcpy(&f.alpha[at], &look[static_cast<size_t>(ty * k + qx[q])], static_cast<size_t>(half));
+                std::memset(&f.onGround[at], 1, static_cast<size_t>(half));
+            }
         }
     }
+    // The texels just off the ground take the strength of the ground texel beside them (corners
+    // too): smooth steps read near the ground's edge keep the fog's full strength up to it, and
+    // the fog is cut where the ground ends.
+    const size_t fw = static_cast<size_t>(f.width);
+    auto take = [&](int x, int y, int fromX, int fromY) {
+        if (x < 0 || y < 0 || x >= f.width || y >= f.height) return;
+        const size_t i = static_cast<size_t>(y) * fw + static_cast<size_t>(x);
+        if (f.onGround[i]) return;
+        f.alpha[i] = std::max(f.alpha[i], f.alpha[static_cast<size_t>(fromY) * fw + static_cast<size_t>(fromX)]);
+    };
+    for (const auto& [xy, index] : cells)
+        for (int q = 0; q < 4; ++q) {
+            const int bx = (xy.first - minX) * k + (q == 1 || q == 2 ? half : 0);
+            const int by = (maxY - xy.second) * k + (q >= 2 ? half : 0);
+            if (!f.onGround[static_cast<size_t>(by) * fw + static_cast<size_t>(bx)]) continue;
+            const int ex = bx + half - 1, ey = by + half - 1;  // the quarter's last texel
+            for (int t = 0; t < half; ++t) {
+                take(bx - 1, by + t, bx, by + t);
+                take(ex + 1, by + t, ex, by + t);
+                take(bx + t, by - 1, bx + t, by);
+                take(bx + t, ey + 1, bx + t, ey);
+            }
+            take(bx - 1, by - 1, bx, by);
+            take(ex + 1, by - 1, ex, by);
+            take(bx - 1, ey + 1, bx, ey);
+            take(ex + 1, ey + 1, ex, ey);
+        }
     f.spans.assign(static_cast<size_t>(f.height), {0, 0});
     for (int y = 0; y < f.height; ++y) {
         const std::uint8_t* row = &f.alpha[static_cast<size_t>(y) * static_cast<size_t>(f.width)];
@@ -369,6 +398,11 @@ void FogView::fillFogPicture(int w, int h) {
         if (!has0 && !has1) continue;
         const int cFrom = has0 && has1 ? std::min(s0.first, s1.first) : (has0 ? s0.first : s1.first);
         const int cTo = has0 && has1 ? std::max(s0.second, s1.second) : (has0 ? s0.second : s1.second);
+        // The texel row the pixels' centres lie in, for where the ground ends.
+        const int jIn = fy < 0.5f ? j0 : j0 + 1;
+        const std::uint8_t* onGround =
+            jIn >= 0 && jIn < f.height ? &f.onGround[static_cast<size_t>(jIn) * static_cast<size_t>(f.width)] : nullptr;
+        if (!onGround) continue;
         const std::uint8_t* r0 = has0 ? &f.alpha[static_cast<size_t>(j0) * static_cast<size_t>(f.width)] : nullptr;
         const std::uint8_t* r1 = has1 ? &f.alpha[static_cast<size_t>(j0 + 1) * static_cast<size_t>(f.width)] : nullptr;
         for (int cx = cFrom; cx < cTo; ++cx)
@@ -389,6 +423,11 @@ void FogView::fillFogPicture(int w, int h) {
             const int cx = static_cast<int>(std::floor(t));
             if (cx < cFrom - 1 || cx >= cTo) continue;
             const float fx = t - static_cast<float>(cx);
+            const int cIn = fx < 0.5f ? cx : cx + 1;
+            if (cIn < 0 || cIn >= f.width || !onGround[cIn]) {
+                out[static_cast<size_t>(px) * 4 + 3] = 0;
+                continue;
+            }
             const float v = line[static_cast<size_t>(cx + 1)] * (1 - fx) + line[static_cast<size_t>(cx + 2)] * fx;
             const auto alpha = static_cast<std::uint8_t>(std::lround(v));
             out[static_cast<size_t>(px) * 4 + 3] = alpha;

@@ -63,7 +63,8 @@ private:
     // (far) first, one clear column past the right edge; with the layer and ground it was made
     // from.
     struct FogMap {
-        std::vector<std::uint8_t> alpha;  // width x height
+        std::vector<std::uint8_t> alpha;   // width x height
+        std::vector<std::uint8_t> onGround;  // 1 where the texel lies over ground
         std::uint64_t version = 0;        // counts the grids made
         int left = 0, top = 0;     // fog cell of the first column, of the first row
         int cols = 0, rows = 0;    // fog cells across and down
