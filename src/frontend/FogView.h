@@ -13,9 +13,9 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <tuple>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/Vector3Int.h"
@@ -53,9 +53,9 @@ public:
     static int fogIndexOf(const std::string& tileName);
 
     static constexpr int kFogTexels = 16;
-    static constexpr int kFogPictureMax = 2048;  // texels along the fog picture's longer side
-    // Texels along a fog cell's side in the fog picture of a map `cols` x `rows` fog cells:
-    // kFogTexels, fewer (an even number) on a map too big for a picture of that size.
+    static constexpr int kFogPictureMax = 2048;  // texels along the fog grid's longer side
+    // Texels along a fog cell's side in the fog grid of a map `cols` x `rows` fog cells:
+    // kFogTexels, fewer (an even number) on a map too big for a grid of that size.
     static int fogTexelsFor(int cols, int rows);
 
 private:
