@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +16,9 @@ namespace {
 
 constexpr int kFogPixels = 64;
 constexpr int kCloudW = 128, kCloudH = 64;
+constexpr size_t kCloudPicturesKept = 24;
+constexpr int kCloudSizeSlack = 2;  // pixels a cloud's picture may be off its size
+constexpr float kCloudPictureMax = 2048;  // pixels along a side
 const Color kFogColor{0.05f, 0.06f, 0.11f, 0.66f};
 const Color kCloudColor{1, 1, 1, 0.5f};
 constexpr float kCloudWorldW = 4.6f, kCloudWorldH = 2.5f;  // cells
@@ -47,10 +52,13 @@ FogView::FogView(Renderer& renderer, Camera& camera) : renderer_(&renderer), cam
 }
 
 FogView::~FogView() {
+    if (picture_) renderer_->destroyTexture(picture_);
     for (TextureId t : fogTex_)
         if (t) renderer_->destroyTexture(t);
     for (TextureId t : cloudTex_)
         if (t) renderer_->destroyTexture(t);
+    for (auto& [key, picture] : cloudPictures_)
+        if (picture.first) renderer_->destroyTexture(picture.first);
 }
 
 float FogView::fogDensity(int index, float u, float v) {
@@ -147,6 +155,7 @@ FogView& FogView::of(const void* owner, Renderer& renderer, Camera& camera) {
 void FogView::release(const void* owner) { views().erase(owner); }
 
 void FogView::draw(LevelMap& map) {
+    ++frame_;
     camera_->setScreenSize(renderer_->width(), renderer_->height());
     projector_.emplace(*camera_);  // the camera stands still while a frame is drawn
     if (map.UseFog()) drawFog(map);
@@ -174,6 +183,275 @@ void FogView::drawWorldQuad(TextureId tex, const Vector3 (&corners)[4], Color co
 }
 
 void FogView::drawFog(LevelMap& map) {
+    syncFogMap(map);
+    if (fogMap_.alpha.empty()) return;
+    if (!drawFogPicture()) drawFogCells(map);
+}
+
+int FogView::fogTexelsFor(int cols, int rows) {
+    int texel = kFogTexels;
+    while (texel > 2 && std::max(cols, rows) * texel + 1 > kFogPictureMax) texel -= 2;
+    return texel;
+}
+
+void FogView::syncFogMap(LevelMap& map) {
+    FogMap& f = fogMap_;
+    const TileLayer* layer = map._tilemapFog;
+    const TileLayer* ground = map._tilemapBase ? map._tilemapBase : map.TilemapBuilding();
+    if (!layer || !layer->activeInHierarchy() || !map.TilemapBuilding() || layer->cells().empty()) {
+        f = FogMap{};
+        return;
+    }
+    if (f.layer == layer && f.ground == ground && f.layerRevision == layer->revision() &&
+        f.groundRevision == ground->revision() && f.bounds == map.TileMapBounds())
+        return;
+    f = FogMap{};
+    f.version = ++fogMapsMade_;
+    f.layer = layer;
+    f.ground = ground;
+    f.layerRevision = layer->revision();
+    f.groundRevision = ground->revision();
+    f.bounds = map.TileMapBounds();
+    // The fog cells: the layer's, and past the top and right edges of the area it covers a row
+    // and a column of full fog (the fog grid ends half a cell short there; their corners are
+    // off the playable area).
+    std::map<std::pair<int, int>, int> cells;  // (x, y) -> look
+    for (const auto& [cell, tile] : layer->cells()) {
+        const int index = tile ? fogIndexOf(tile->name) : -1;
+        if (index >= 0) cells[{cell.x, cell.y}] = index;
+    }
+    const auto& b = f.bounds;
+    for (int x = b[0].x; x <= b[1].x + 1; ++x) cells.try_emplace({x, b[1].y}, 0);
+    for (int y = b[0].y - 1; y < b[1].y; ++y) cells.try_emplace({b[1].x + 1, y}, 0);
+    int minX = cells.begin()->first.first, maxX = minX, minY = cells.begin()->first.second, maxY = minY;
+    for (const auto& [xy, index] : cells) {
+        minX = std::min(minX, xy.first);
+        maxX = std::max(maxX, xy.first);
+        minY = std::min(minY, xy.second);
+        maxY = std::max(maxY, xy.second);
+    }
+    f.left = minX;
+    f.top = maxY;
+    f.cols = maxX - minX + 1;
+    f.rows = maxY - minY + 1;
+    const int k = f.texel = fogTexelsFor(f.cols, f.rows);
+    f.width = f.cols * k + 1;
+    f.height = f.rows * k;
+    f.cell = ground->cellSize();
+    // The upper-left corner of cell (left, top) is the centre of tile (left - 1, top + 1).
+    const Vector3 corner = map.getWorldPosByTile({minX - 1, maxY + 1, 0});
+    f.origin = {corner.x, corner.y};
+    // Each look's texels, sampled at their centres, with the fog colour's strength.
+    if (cellAlphaTexel_ != k) {
+        const int strength = byte(kFogColor.a);
+        for (int i = 0; i < 15; ++i) {
+            auto& a = cellAlpha_[static_cast<size_t>(i)];
+            a.assign(static_cast<size_t>(k * k), 0);
+            for (int y = 0; y < k; ++y)
+                for (int x = 0; x < k; ++x) {
+                    const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(k);
+                    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(k);
+                    a[static_cast<size_t>(y * k + x)] =
+                        static_cast<std::uint8_t>(byte(fogDensity(i, u, v)) * strength / 255);
+                }
+        }
+        cellAlphaTexel_ = k;
+    }
+    f.alpha.assign(static_cast<size_t>(f.width) * static_cast<size_t>(f.height), 0);
+    f.onGround.assign(f.alpha.size(), 0);
+    const int half = k / 2;
+    for (const auto& [xy, index] : cells) {
+        const int x = xy.first, y = xy.second;
+        const int c0 = (x - minX) * k, r0 = (maxY - y) * k;
+        // Each quarter of the cell lies over one tile and has fog only where the map has ground:
+        // upper left, upper right, lower right, lower left.
+        const Vector3Int over[4] = {{x - 1, y + 1, 0}, {x, y + 1, 0}, {x, y, 0}, {x - 1, y, 0}};
+        const int qx[4] = {0, half, half, 0}, qy[4] = {0, 0, half, half};
+        const auto& look = cellAlpha_[static_cast<size_t>(index)];
+        for (int q = 0; q < 4; ++q) {
+            if (!ground->hasTile(over[q])) continue;
+            for (int ty = qy[q]; ty < qy[q] + half; ++ty) {
+                const size_t at = static_cast<size_t>(r0 + ty) * static_cast<size_t>(f.width) + static_cast<size_t>(c0 + qx[q]);
+                std::memcpy(&f.alpha[at], &look[static_cast<size_t>(ty * k + qx[q])], static_cast<size_t>(half));
+                std::memset(&f.onGround[at], 1, static_cast<size_t>(half));
+            }
+        }
+    }
+    // The texels just off the ground take the strength of the ground texel beside them (corners
+    // too): smooth steps read near the ground's edge keep the fog's full strength up to it, and
+    // the fog is cut where the ground ends.
+    const size_t fw = static_cast<size_t>(f.width);
+    auto take = [&](int x, int y, int fromX, int fromY) {
+        if (x < 0 || y < 0 || x >= f.width || y >= f.height) return;
+        const size_t i = static_cast<size_t>(y) * fw + static_cast<size_t>(x);
+        if (f.onGround[i]) return;
+        f.alpha[i] = std::max(f.alpha[i], f.alpha[static_cast<size_t>(fromY) * fw + static_cast<size_t>(fromX)]);
+    };
+    for (const auto& [xy, index] : cells)
+        for (int q = 0; q < 4; ++q) {
+            const int bx = (xy.first - minX) * k + (q == 1 || q == 2 ? half : 0);
+            const int by = (maxY - xy.second) * k + (q >= 2 ? half : 0);
+            if (!f.onGround[static_cast<size_t>(by) * fw + static_cast<size_t>(bx)]) continue;
+            const int ex = bx + half - 1, ey = by + half - 1;  // the quarter's last texel
+            for (int t = 0; t < half; ++t) {
+                take(bx - 1, by + t, bx, by + t);
+                take(ex + 1, by + t, ex, by + t);
+                take(bx + t, by - 1, bx + t, by);
+                take(bx + t, ey + 1, bx + t, ey);
+            }
+            take(bx - 1, by - 1, bx, by);
+            take(ex + 1, by - 1, ex, by);
+            take(bx - 1, ey + 1, bx, ey);
+            take(ex + 1, ey + 1, ex, ey);
+        }
+    f.spans.assign(static_cast<size_t>(f.height), {0, 0});
+    for (int y = 0; y < f.height; ++y) {
+        const std::uint8_t* row = &f.alpha[static_cast<size_t>(y) * static_cast<size_t>(f.width)];
+        int from = 0, to = f.width;
+        while (from < to && !row[from]) ++from;
+        while (to > from && !row[to - 1]) --to;
+        f.spans[static_cast<size_t>(y)] = {from, to};
+    }
+}
+
+bool FogView::drawFogPicture() {
+    const FogMap& f = fogMap_;
+    const int w = renderer_->width(), h = renderer_->height();
+    if (w <= 0 || h <= 0) return true;
+    const float step = f.cell / static_cast<float>(f.texel);
+    const float left = f.origin.x, right = f.origin.x + step * static_cast<float>(f.width);
+    const float top = f.origin.y, bottom = f.origin.y - step * static_cast<float>(f.height);
+    // Every corner in front of the camera, and the grid's rows level on the screen.
+    for (Vector3 c : {Vector3{left, top, 0}, Vector3{right, top, 0}, Vector3{right, bottom, 0}, Vector3{left, bottom, 0}})
+        if (projector_->worldToScreenPoint(c).z < camera_->nearClipPlane) return false;
+    const float midY = (top + bottom) * 0.5f;
+    if (std::fabs(projector_->worldToScreenPoint({left, midY, 0}).y -
+                  projector_->worldToScreenPoint({right, midY, 0}).y) > 0.01f)
+        return false;
+    // What the picture shows: the camera, the screen and the grid.
+    std::vector<std::uint64_t> key = camera_->viewKey();
+    key.insert(key.end(), {static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h), fogMap_.version});
+    if (!picture_ || key != pictureKey_) {
+        fillFogPicture(w, h);
+        pictureKey_ = std::move(key);
+    }
+    if (!picture_ || bandBottom_ <= bandTop_) return true;
+    // The rows with fog, copied one to one (a quarter row into the first row, so whole rows are
+    // read; the picture's one clear row past the screen's last keeps that inside the picture).
+    const float y0 = static_cast<float>(bandTop_), y1 = static_cast<float>(bandBottom_), fw = static_cast<float>(w);
+    const float v0 = (y0 + 0.25f) / static_cast<float>(h + 1), v1 = (y1 + 0.25f) / static_cast<float>(h + 1);
+    const Color white{1, 1, 1, 1};
+    renderer_->drawTriangles(picture_,
+                             {{{0, y0}, white, {0, v0}}, {{fw, y0}, white, {1, v0}}, {{fw, y1}, white, {1, v1}},
+                              {{0, y1}, white, {0, v1}}},
+                             {0, 1, 2, 0, 2, 3});
+    return true;
+}
+
+void FogView::fillFogPicture(int w, int h) {
+    const FogMap& f = fogMap_;
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    if (w != pictureW_ || h != pictureH_ || picturePx_.size() != rowBytes * static_cast<size_t>(h + 1)) {
+        if (picture_) renderer_->destroyTexture(picture_);
+        picture_ = 0;
+        pictureW_ = w;
+        pictureH_ = h;
+        picturePx_.assign(rowBytes * static_cast<size_t>(h + 1), 0);
+        for (size_t i = 0; i < picturePx_.size(); i += 4) {
+            picturePx_[i] = byte(kFogColor.r);
+            picturePx_[i + 1] = byte(kFogColor.g);
+            picturePx_[i + 2] = byte(kFogColor.b);
+        }
+        bandTop_ = 0;
+        bandBottom_ = h;  // all of it is written below
+    }
+    const int oldTop = bandTop_, oldBottom = bandBottom_;
+    for (int y = oldTop; y < oldBottom; ++y)
+        for (size_t i = static_cast<size_t>(y) * rowBytes + 3; i < static_cast<size_t>(y + 1) * rowBytes; i += 4)
+            picturePx_[i] = 0;
+    const float step = f.cell / static_cast<float>(f.texel);
+    const float left = f.origin.x, top = f.origin.y;
+    const float bottom = top - step * static_cast<float>(f.height);
+    // The screen rows the grid can reach.
+    const float midX = left + step * static_cast<float>(f.width) * 0.5f;
+    const float ya = renderer_->toPixel(projector_->worldToScreenPoint({midX, top, 0})).y;
+    const float yb = renderer_->toPixel(projector_->worldToScreenPoint({midX, bottom, 0})).y;
+    const int rowFrom = std::clamp(static_cast<int>(std::floor(std::min(ya, yb))) - 1, 0, h);
+    const int rowTo = std::clamp(static_cast<int>(std::ceil(std::max(ya, yb))) + 1, 0, h);
+    int newTop = h, newBottom = 0;
+    std::vector<float> line(static_cast<size_t>(f.width) + 2, 0.0f);  // one texel of clear each side
+    for (int py = rowFrom; py < rowTo; ++py) {
+        // The flat map's line under this row of pixels, from the first pixel's centre to the last's.
+        const float sy = static_cast<float>(h) - (static_cast<float>(py) + 0.5f);
+        const auto a = camera_->screenPointToPlaneZ({0.5f, sy, 0});
+        const auto b = camera_->screenPointToPlaneZ({static_cast<float>(w) - 0.5f, sy, 0});
+        if (!a || !b) continue;
+        // Texel rows above and below the line, and how far it lies between their centres.
+        const float ty = (top - a->y) / step - 0.5f;
+        const int j0 = static_cast<int>(std::floor(ty));
+        const float fy = ty - static_cast<float>(j0);
+        auto spanOf = [&](int j) {
+            return j >= 0 && j < f.height ? f.spans[static_cast<size_t>(j)] : std::pair<int, int>{0, 0};
+        };
+        const auto s0 = spanOf(j0), s1 = spanOf(j0 + 1);
+        const bool has0 = s0.first < s0.second, has1 = s1.first < s1.second;
+        if (!has0 && !has1) continue;
+        const int cFrom = has0 && has1 ? std::min(s0.first, s1.first) : (has0 ? s0.first : s1.first);
+        const int cTo = has0 && has1 ? std::max(s0.second, s1.second) : (has0 ? s0.second : s1.second);
+        // The texel row the pixels' centres lie in, for where the ground ends.
+        const int jIn = fy < 0.5f ? j0 : j0 + 1;
+        const std::uint8_t* onGround =
+            jIn >= 0 && jIn < f.height ? &f.onGround[static_cast<size_t>(jIn) * static_cast<size_t>(f.width)] : nullptr;
+        if (!onGround) continue;
+        const std::uint8_t* r0 = has0 ? &f.alpha[static_cast<size_t>(j0) * static_cast<size_t>(f.width)] : nullptr;
+        const std::uint8_t* r1 = has1 ? &f.alpha[static_cast<size_t>(j0 + 1) * static_cast<size_t>(f.width)] : nullptr;
+        for (int cx = cFrom; cx < cTo; ++cx)
+            line[static_cast<size_t>(cx + 1)] = (r0 ? r0[cx] * (1 - fy) : 0.0f) + (r1 ? r1[cx] * fy : 0.0f);
+        // Along the row the map is crossed at an even pace: texel column = t0 + px * dt.
+        const float t0 = (a->x - left) / step - 0.5f;
+        const float dt = w > 1 ? (b->x - a->x) / step / static_cast<float>(w - 1) : 0.0f;
+        int pxFrom = 0, pxTo = w;
+        if (dt != 0) {
+            const float pa = (static_cast<float>(cFrom) - 1 - t0) / dt, pb = (static_cast<float>(cTo) - t0) / dt;
+            pxFrom = std::clamp(static_cast<int>(std::floor(std::min(pa, pb))), 0, w);
+            pxTo = std::clamp(static_cast<int>(std::ceil(std::max(pa, pb))) + 1, 0, w);
+        }
+        std::uint8_t* out = &picturePx_[static_cast<size_t>(py) * rowBytes];
+        bool any = false;
+        for (int px = pxFrom; px < pxTo; ++px) {
+            const float t = t0 + static_cast<float>(px) * dt;
+            const int cx = static_cast<int>(std::floor(t));
+            if (cx < cFrom - 1 || cx >= cTo) continue;
+            const float fx = t - static_cast<float>(cx);
+            const int cIn = fx < 0.5f ? cx : cx + 1;
+            if (cIn < 0 || cIn >= f.width || !onGround[cIn]) {
+                out[static_cast<size_t>(px) * 4 + 3] = 0;
+                continue;
+            }
+            const float v = line[static_cast<size_t>(cx + 1)] * (1 - fx) + line[static_cast<size_t>(cx + 2)] * fx;
+            const auto alpha = static_cast<std::uint8_t>(std::lround(v));
+            out[static_cast<size_t>(px) * 4 + 3] = alpha;
+            any = any || alpha;
+        }
+        for (int cx = cFrom; cx < cTo; ++cx) line[static_cast<size_t>(cx + 1)] = 0;
+        if (any) {
+            newTop = std::min(newTop, py);
+            newBottom = std::max(newBottom, py + 1);
+        }
+    }
+    bandTop_ = newTop;
+    bandBottom_ = std::max(newTop, newBottom);
+    // The rows that changed: those that held fog before and those that hold it now.
+    const int from = std::min(oldTop, bandTop_), to = std::max(oldBottom, bandBottom_);
+    if (picture_ && to <= from) return;
+    if (picture_ && renderer_->updateTexture(picture_, PixelRect{0, from, w, to - from},
+                                             &picturePx_[static_cast<size_t>(from) * rowBytes]))
+        return;
+    if (picture_) renderer_->destroyTexture(picture_);
+    picture_ = renderer_->createTexture(w, h + 1, picturePx_.data());
+}
+
+void FogView::drawFogCells(LevelMap& map) {
     const TileLayer* layer = map._tilemapFog;
     if (!layer || !layer->activeInHierarchy() || !map.TilemapBuilding() || layer->cells().empty()) return;
     std::map<std::pair<int, int>, int> cells;  // (-y, x) -> index: far rows first, then left to right
@@ -214,19 +492,88 @@ void FogView::drawFog(LevelMap& map) {
     }
 }
 
+FogView::CloudPicture FogView::cloudPicture(int look, int width, int height) {
+    // A picture of this look within a pixel or two of the size serves (the cloud shows a pixel
+    // larger or smaller); otherwise one is made, one a frame at most.
+    auto best = cloudPictures_.end();
+    int bestOff = 0;
+    for (auto it = cloudPictures_.begin(); it != cloudPictures_.end(); ++it) {
+        const auto& [l, w, h] = it->first;
+        const int off = std::max(std::abs(w - width), std::abs(h - height));
+        if (l == look && off <= kCloudSizeSlack && (best == cloudPictures_.end() || off < bestOff)) {
+            best = it;
+            bestOff = off;
+        }
+    }
+    if (best == cloudPictures_.end()) {
+        if (cloudMadeFrame_ == frame_) return {};
+        cloudMadeFrame_ = frame_;
+        if (cloudPictures_.size() >= kCloudPicturesKept) {
+            // Gives up the picture shown least lately.
+            auto oldest = cloudPictures_.begin();
+            for (auto i = cloudPictures_.begin(); i != cloudPictures_.end(); ++i)
+                if (i->second.second < oldest->second.second) oldest = i;
+            if (oldest->second.first) renderer_->destroyTexture(oldest->second.first);
+            cloudPictures_.erase(oldest);
+        }
+        // The cloud made at the size it shows, with its strength in its pixels.
+        auto px = cloudPixels(look, width, height);
+        const int strength = byte(kCloudColor.a);
+        for (size_t i = 3; i < px.size(); i += 4) px[i] = static_cast<std::uint8_t>(px[i] * strength / 255);
+        best = cloudPictures_
+                   .emplace(std::make_tuple(look, width, height),
+                            std::make_pair(renderer_->createTexture(width, height, px.data()), frame_))
+                   .first;
+    }
+    best->second.second = frame_;
+    return {best->second.first, std::get<1>(best->first), std::get<2>(best->first)};
+}
+
 void FogView::drawClouds(LevelMap& map) {
     if (cloudTex_.empty()) return;
     const float cell = map._tilemap5_Tree ? map._tilemap5_Tree->cellSize() : 1.0f;
     const float hw = kCloudWorldW * cell * 0.5f, hh = kCloudWorldH * cell * 0.5f;
+    const float w = static_cast<float>(renderer_->width()), h = static_cast<float>(renderer_->height());
     for (const LevelMap::Cloud* c : map._clouds) {
         if (!c || c->isDestroyed() || !c->activeInHierarchy()) continue;
         Vector3 p = c->position();
         p.z = 0;
         const Vector3 corners[4] = {p + Vector3{-hw, hh, 0}, p + Vector3{hw, hh, 0}, p + Vector3{hw, -hh, 0},
                                     p + Vector3{-hw, -hh, 0}};
-        size_t look = static_cast<size_t>(std::clamp(c->_sprite, 0, static_cast<int>(cloudTex_.size()) - 1));
+        const int look = std::clamp(c->_sprite, 0, static_cast<int>(cloudTex_.size()) - 1);
+        // Seen by a camera whose rows cross the map level, a cloud stands nearly upright on the
+        // screen: it is shown as the upright box round it, from a picture made at that size.
+        bool behind = false;
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        Vector2 px[4];
+        for (int i = 0; i < 4; ++i) {
+            const Vector3 s = projector_->worldToScreenPoint(corners[i]);
+            behind = behind || s.z < camera_->nearClipPlane;
+            px[i] = renderer_->toPixel(s);
+            minX = std::min(minX, px[i].x);
+            maxX = std::max(maxX, px[i].x);
+            minY = std::min(minY, px[i].y);
+            maxY = std::max(maxY, px[i].y);
+        }
+        if (behind) continue;
+        if (maxX < 0 || minX > w || maxY < 0 || minY > h) continue;
+        const float bw = std::round(maxX - minX), bh = std::round(maxY - minY);
+        const bool level = std::fabs(px[0].y - px[1].y) < 0.01f && std::fabs(px[2].y - px[3].y) < 0.01f;
+        if (level && bw > 0 && bh > 0 && bw <= kCloudPictureMax && bh <= kCloudPictureMax)
+            if (const CloudPicture pic = cloudPicture(look, static_cast<int>(bw), static_cast<int>(bh)); pic.tex) {
+                // Centred where the cloud is, on whole pixels.
+                const float x0 = std::round((minX + maxX - static_cast<float>(pic.width)) * 0.5f);
+                const float y0 = std::round((minY + maxY - static_cast<float>(pic.height)) * 0.5f);
+                const float x1 = x0 + static_cast<float>(pic.width), y1 = y0 + static_cast<float>(pic.height);
+                const Color white{1, 1, 1, 1};
+                renderer_->drawTriangles(pic.tex,
+                                         {{{x0, y0}, white, {0, 0}}, {{x1, y0}, white, {1, 0}},
+                                          {{x1, y1}, white, {1, 1}}, {{x0, y1}, white, {0, 1}}},
+                                         {0, 1, 2, 0, 2, 3});
+                continue;
+            }
         static const Vector2 whole[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        drawWorldQuad(cloudTex_[look], corners, kCloudColor, whole);
+        drawWorldQuad(cloudTex_[static_cast<size_t>(look)], corners, kCloudColor, whole);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace gw {
 namespace {
@@ -150,6 +151,21 @@ Ray Camera::screenPointToRay(Vector3 screen) const { return viewportPointToRay(s
 
 std::optional<Vector3> Camera::screenPointToPlaneZ(Vector3 screen, float planeZ) const {
     return screenPointToRay(screen).hitPlaneZ(planeZ);
+}
+
+std::vector<std::uint64_t> Camera::viewKey() const {
+    std::vector<std::uint64_t> key;
+    for (float f : {position.x, position.y, position.z, eulerAngles.x, eulerAngles.y, eulerAngles.z, fieldOfView,
+                    orthographicSize, sensorSize.x, sensorSize.y, nearClipPlane, rect.x, rect.y, rect.width, rect.height})
+    {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        key.push_back(bits);
+    }
+    key.insert(key.end(), {static_cast<std::uint64_t>(orthographic), static_cast<std::uint64_t>(usePhysicalProperties),
+                           static_cast<std::uint64_t>(gateFit), static_cast<std::uint64_t>(screenW_),
+                           static_cast<std::uint64_t>(screenH_)});
+    return key;
 }
 
 }  // namespace gw

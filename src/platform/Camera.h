@@ -9,7 +9,9 @@
 // down: the forward direction of a pitch p is (0, -sin p, cos p).
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "common/Math.h"
 
@@ -74,6 +76,9 @@ public:
     Vector3 viewportToScreenPoint(Vector3 viewport) const;
     // The point of the plane z = planeZ seen at a screen point, or none when the ray misses it.
     std::optional<Vector3> screenPointToPlaneZ(Vector3 screen, float planeZ = 0) const;
+    // Everything that decides where a world point shows on the screen (pose, lens, viewport,
+    // screen size), bit for bit: two cameras with equal keys see the world alike.
+    std::vector<std::uint64_t> viewKey() const;
 
     // worldToScreenPoint for many points while the camera stands still: the camera's axes and
     // view angles are worked out once, so drawing a frame's thousands of corners stays cheap.

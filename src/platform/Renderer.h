@@ -43,6 +43,10 @@ public:
     // Width and height of a texture; none for an unknown one.
     virtual std::optional<std::pair<int, int>> textureSize(TextureId tex) const = 0;
     virtual void destroyTexture(TextureId tex) = 0;
+    // Replaces the pixels of a rectangle of a texture made by createTexture with RGBA pixels
+    // (area.width a row, top row first); false when the backend cannot (the texture is made
+    // again then).
+    virtual bool updateTexture(TextureId, PixelRect, const std::uint8_t*) { return false; }
     // A texture to draw into (all see-through at first), or 0 when the backend cannot.
     virtual TextureId createTarget(int, int) { return 0; }
     // Draws into a texture made by createTarget from now on (its own pixels from its upper-left

@@ -165,6 +165,21 @@ void SdlRenderer::destroyTexture(TextureId tex) {
     textures_.erase(it);
 }
 
+bool SdlRenderer::updateTexture(TextureId tex, PixelRect area, const std::uint8_t* rgba) {
+    auto it = textures_.find(tex);
+    if (it == textures_.end() || it->second.target || !rgba) return false;
+    Tex& t = it->second;
+    if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 || area.x > t.w - area.width ||
+        area.y > t.h - area.height)
+        return false;
+    if (t.texture == batchTexture_) flush();  // triangles waiting to be drawn read the old pixels
+    const SDL_Rect r{area.x, area.y, area.width, area.height};
+    if (SDL_UpdateTexture(t.texture, &r, rgba, area.width * 4) != 0) return false;
+    t.opaque = false;  // not known any more
+    t.solid.reset();
+    return true;
+}
+
 void SdlRenderer::clear(Color color) {
     flush();
     SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));

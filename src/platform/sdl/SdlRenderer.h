@@ -42,6 +42,7 @@ public:
     void setTextureOpaque(TextureId tex, bool opaque) override;
     std::optional<std::pair<int, int>> textureSize(TextureId tex) const override;
     void destroyTexture(TextureId tex) override;
+    bool updateTexture(TextureId tex, PixelRect area, const std::uint8_t* rgba) override;
     bool textureOpaque(TextureId tex) const override;
     std::vector<std::uint8_t> texturePixels(TextureId tex) override;
     bool softwareTriangles() const override { return software_; }
