@@ -21,6 +21,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <unordered_set>
 #include <vector>
 
 #include "common/Vector3Int.h"
@@ -223,6 +224,12 @@ private:
     Renderer* renderer_;
     Camera* camera_;
     ChunkSet tiles_, beyond_;
+    // The trees of the tile layers as last found, and the layers' revisions they were found at.
+    std::vector<TreeSpot> treeTiles_;
+    std::unordered_set<std::uint64_t> treeCells_;
+    std::vector<std::uint64_t> treeKey_;
+    // treeSpots, with the tile layers' trees kept from the last frame while their cells stay.
+    std::vector<TreeSpot> treeSpotsKept(SceneObject& root);
     // The ground as last drawn, and what it was drawn for (the camera, the screen, the layers).
     TextureId ground_ = 0;
     std::vector<std::uint64_t> groundKey_;

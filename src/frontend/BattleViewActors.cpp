@@ -195,7 +195,7 @@ void BattleView::drawActors(SceneObject& root) {
         TreeSpot tree{};
     };
     std::vector<Item> items;
-    for (const TreeSpot& t : treeSpots(root)) {
+    for (const TreeSpot& t : treeSpotsKept(root)) {
         Vector3 s = camera_->worldToScreenPoint(t.base);
         if (s.z < camera_->nearClipPlane) continue;
         items.push_back({nullptr, s, 0, t});

@@ -4,7 +4,9 @@
 // hides the unit's feet. The ten looks (six leafy crowns, four firs) are drawn here once.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/AppConst.h"
@@ -165,32 +167,73 @@ bool BattleView::isTreeTile(const SceneObject& layer, const std::string& tileNam
     return layer.name == "Tree" || tileName == "Shu" || tileName == "treeTop";
 }
 
-std::vector<BattleView::TreeSpot> BattleView::treeSpots(SceneObject& root) {
-    std::vector<TreeSpot> out;
-    std::vector<TileLayer*> layers;
-    root.collect(layers);
-    // A tree tile on the ground and its crown on the tree layer make one tree.
-    std::vector<Vector3Int> seen;
+namespace {
+
+std::uint64_t cellKey(Vector3Int c) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.x)) << 32) | static_cast<std::uint32_t>(c.y);
+}
+
+// The trees of the tile layers (a tree tile on the ground and its crown on the tree layer make
+// one tree), with the cells they stand on.
+void findTreeTiles(const std::vector<TileLayer*>& layers, std::vector<BattleView::TreeSpot>& out,
+                   std::unordered_set<std::uint64_t>& seen) {
     for (TileLayer* layer : layers) {
         if (!layer->activeInHierarchy() || layer->isDestroyed()) continue;
         for (const auto& [cell, tile] : layer->cells()) {
-            if (!tile || !isTreeTile(*layer, tile->name)) continue;
-            if (std::find(seen.begin(), seen.end(), cell) != seen.end()) continue;
-            seen.push_back(cell);
+            if (!tile || !BattleView::isTreeTile(*layer, tile->name)) continue;
+            if (!seen.insert(cellKey(cell)).second) continue;
             Vector3 c = layer->cellToWorld(cell) + Vector3{layer->cellSize() * 0.5f, layer->cellSize() * 0.5f, 0};
             c.z = 0;
-            out.push_back({c, treeLook(cell), -AppConst::ActorRotate});
+            out.push_back({c, BattleView::treeLook(cell), -AppConst::ActorRotate});
         }
     }
+}
+
+// The tree objects not standing on a tree tile already found.
+void addTreeObjects(SceneObject& root, std::vector<BattleView::TreeSpot>& out,
+                    const std::unordered_set<std::uint64_t>& seen) {
     std::vector<Shu*> trees;
     root.collect(trees);
     for (Shu* t : trees) {
         if (!t->activeInHierarchy() || t->isDestroyed()) continue;
         Vector3 c = t->position();
         c.z = 0;
-        if (std::find(seen.begin(), seen.end(), t->_tilePos) != seen.end()) continue;
-        out.push_back({c, treeLook(t->_tilePos), t->eulerAngles.x});
+        if (seen.count(cellKey(t->_tilePos))) continue;
+        out.push_back({c, BattleView::treeLook(t->_tilePos), t->eulerAngles.x});
     }
+}
+
+}  // namespace
+
+std::vector<BattleView::TreeSpot> BattleView::treeSpots(SceneObject& root) {
+    std::vector<TreeSpot> out;
+    std::vector<TileLayer*> layers;
+    root.collect(layers);
+    std::unordered_set<std::uint64_t> seen;
+    findTreeTiles(layers, out, seen);
+    addTreeObjects(root, out, seen);
+    return out;
+}
+
+std::vector<BattleView::TreeSpot> BattleView::treeSpotsKept(SceneObject& root) {
+    std::vector<TileLayer*> layers;
+    root.collect(layers);
+    // The tile layers' trees change only with their cells: found again when a layer's revision,
+    // its being shown or the set of layers changes.
+    std::vector<std::uint64_t> key;
+    key.reserve(layers.size() * 2);
+    for (TileLayer* layer : layers) {
+        key.push_back(reinterpret_cast<std::uintptr_t>(layer));
+        key.push_back(layer->revision() * 4 + (layer->activeInHierarchy() ? 2 : 0) + (layer->isDestroyed() ? 1 : 0));
+    }
+    if (key != treeKey_) {
+        treeTiles_.clear();
+        treeCells_.clear();
+        findTreeTiles(layers, treeTiles_, treeCells_);
+        treeKey_ = std::move(key);
+    }
+    std::vector<TreeSpot> out = treeTiles_;
+    addTreeObjects(root, out, treeCells_);
     return out;
 }
 

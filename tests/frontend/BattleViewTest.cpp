@@ -201,6 +201,41 @@ TEST_F(BattleViewTest, KeptGroundFollowsChangedTilesAndTheCamera) {
     EXPECT_NE(r.readPixels(), px);
 }
 
+// The trees of a tree layer are found again only when its cells change: a view that drew the
+// trees before shows a tree planted, one cut down and the layer hidden as a fresh view does.
+TEST_F(BattleViewTest, KeptTreesFollowTheTreeLayer) {
+    Log::setQuiet(true);
+    TestMap m;
+    auto* trees = m.root.createChild<TileLayer>("Tree");
+    auto tree = std::make_shared<TileAsset>(TileAsset{"Shu", "", 5});
+    trees->setTile({-5, 1, 0}, tree);
+    trees->setTile({0, 2, 0}, tree);
+    Renderer& r = display->renderer();
+    Camera cam;
+    BattleView view(r, cam);
+    frameAll(cam, m.root);
+    auto fresh = [&] {
+        BattleView other(r, cam);
+        other.draw(m.root, m.fog, false);
+        return r.readPixels();
+    };
+    view.draw(m.root, m.fog, false);
+    const auto two = r.readPixels();
+    EXPECT_EQ(two, fresh());
+    trees->setTile({4, -2, 0}, tree);
+    view.draw(m.root, m.fog, false);
+    const auto three = r.readPixels();
+    EXPECT_EQ(three, fresh());
+    EXPECT_NE(three, two);
+    trees->setTile({4, -2, 0}, nullptr);
+    view.draw(m.root, m.fog, false);
+    EXPECT_EQ(r.readPixels(), two);
+    trees->setActive(false);
+    view.draw(m.root, m.fog, false);
+    EXPECT_EQ(r.readPixels(), fresh());
+    EXPECT_NE(r.readPixels(), two);
+}
+
 // A renderer that cannot take pixels into a picture: the view draws the ground cell by cell.
 class NoPixelsRenderer : public Renderer {
 public:
