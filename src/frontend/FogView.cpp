@@ -202,9 +202,17 @@ void FogView::syncFogMap(LevelMap& map) {
         f = FogMap{};
         return;
     }
-    if (f.layer == layer && f.ground == ground && f.layerRevision == layer->revision() &&
-        f.groundRevision == ground->revision() && f.bounds == map.TileMapBounds())
-        return;
+    if (f.layer == layer && f.ground == ground && f.groundRevision == ground->revision() &&
+        f.bounds == map.TileMapBounds()) {
+        if (f.layerRevision == layer->revision()) return;
+        // A few fog cells changed (units moved; the sight is worked out again over the whole
+        // layer, so the layer cannot say which): only the texels round them are made again.
+        if (auto changed = changedFogCells(); changed && updateFogCells(*changed)) {
+            f.layerRevision = layer->revision();
+            f.version = ++fogMapsMade_;
+            return;
+        }
+    }
     f = FogMap{};
     f.version = ++fogMapsMade_;
     f.layer = layer;
@@ -259,54 +267,127 @@ void FogView::syncFogMap(LevelMap& map) {
     }
     f.alpha.assign(static_cast<size_t>(f.width) * static_cast<size_t>(f.height), 0);
     f.onGround.assign(f.alpha.size(), 0);
-    const int half = k / 2;
-    for (const auto& [xy, index] : cells) {
-        const int x = xy.first, y = xy.second;
-        const int c0 = (x - minX) * k, r0 = (maxY - y) * k;
-        // Each quarter of the cell lies over one tile and has fog only where the map has ground:
-        // upper left, upper right, lower right, lower left.
-        const Vector3Int over[4] = {{x - 1, y + 1, 0}, {x, y + 1, 0}, {x, y, 0}, {x - 1, y, 0}};
-        const int qx[4] = {0, half, half, 0}, qy[4] = {0, 0, half, half};
-        const auto& look = cellAlpha_[static_cast<size_t>(index)];
-        for (int q = 0; q < 4; ++q) {
-            if (!ground->hasTile(over[q])) continue;
-            for (int ty = qy[q]; ty < qy[q] + half; ++ty) {
-                const size_t at = static_cast<size_t>(r0 + ty) * static_cast<size_t>(f.width) + static_cast<size_t>(c0 + qx[q]);
-                std::memcpy(&f.alpha[at], &look[static_cast<size_t>(ty * k + qx[q])], static_cast<size_t>(half));
-                std::memset(&f.onGround[at], 1, static_cast<size_t>(half));
+    f.looks.assign(static_cast<size_t>(f.cols) * static_cast<size_t>(f.rows), -1);
+    for (const auto& [xy, index] : cells) f.looks[static_cast<size_t>((maxY - xy.second) * f.cols + (xy.first - minX))] = static_cast<std::int8_t>(index);
+    paintFogCells(0, 0, f.cols - 1, f.rows - 1);
+}
+
+int FogView::fogLookAt(int x, int y) const {
+    const FogMap& f = fogMap_;
+    const TileAsset* tile = f.layer->getTile({x, y, 0});
+    const int index = tile ? fogIndexOf(tile->name) : -1;
+    if (index >= 0) return index;
+    // Past the top and right edges of the area the layer covers: full fog.
+    const auto& b = f.bounds;
+    if ((y == b[1].y && x >= b[0].x && x <= b[1].x + 1) || (x == b[1].x + 1 && y >= b[0].y - 1 && y < b[1].y)) return 0;
+    return -1;
+}
+
+std::optional<std::vector<Vector3Int>> FogView::changedFogCells() const {
+    const FogMap& f = fogMap_;
+    if (f.looks.empty()) return std::nullopt;
+    // A fog cell outside the grid makes it larger: made again whole.
+    for (const auto& [cell, tile] : f.layer->cells()) {
+        const int col = cell.x - f.left, row = f.top - cell.y;
+        if ((col < 0 || row < 0 || col >= f.cols || row >= f.rows) && tile && fogIndexOf(tile->name) >= 0) return std::nullopt;
+    }
+    std::vector<Vector3Int> changed;
+    for (int row = 0; row < f.rows; ++row)
+        for (int col = 0; col < f.cols; ++col) {
+            const int x = f.left + col, y = f.top - row;
+            if (fogLookAt(x, y) != f.looks[static_cast<size_t>(row * f.cols + col)]) changed.push_back({x, y, 0});
+        }
+    return changed;
+}
+
+bool FogView::updateFogCells(const std::vector<Vector3Int>& changed) {
+    FogMap& f = fogMap_;
+    if (f.looks.empty()) return false;
+    if (changed.empty()) return true;
+    // Grid columns and rows of the changed cells; one on the grid's outer ring or beyond it may
+    // change the grid's extent: made again whole.
+    int c0 = f.cols, c1 = -1, r0 = f.rows, r1 = -1;
+    for (Vector3Int c : changed) {
+        const int col = c.x - f.left, row = f.top - c.y;
+        if (col <= 0 || row <= 0 || col >= f.cols - 1 || row >= f.rows - 1) return false;
+        const int look = fogLookAt(c.x, c.y);
+        f.looks[static_cast<size_t>(row * f.cols + col)] = static_cast<std::int8_t>(look);
+        c0 = std::min(c0, col);
+        c1 = std::max(c1, col);
+        r0 = std::min(r0, row);
+        r1 = std::max(r1, row);
+    }
+    // The texels of the changed cells and a cell round them (where their edges reach) are
+    // painted again from the looks; the neighbours' edges reach one texel in.
+    paintFogCells(std::max(c0 - 1, 0), std::max(r0 - 1, 0), std::min(c1 + 1, f.cols - 1), std::min(r1 + 1, f.rows - 1));
+    return true;
+}
+
+void FogView::paintFogCells(int c0, int r0, int c1, int r1) {
+    FogMap& f = fogMap_;
+    const int k = f.texel, half = k / 2;
+    const size_t fw = static_cast<size_t>(f.width);
+    // Texels [tx0, tx1) x [ty0, ty1); the last column of cells owns the clear column past it.
+    const int tx0 = c0 * k, tx1 = c1 == f.cols - 1 ? f.width : (c1 + 1) * k;
+    const int ty0 = r0 * k, ty1 = std::min((r1 + 1) * k, f.height);
+    for (int y = ty0; y < ty1; ++y) {
+        std::memset(&f.alpha[static_cast<size_t>(y) * fw + static_cast<size_t>(tx0)], 0, static_cast<size_t>(tx1 - tx0));
+        std::memset(&f.onGround[static_cast<size_t>(y) * fw + static_cast<size_t>(tx0)], 0, static_cast<size_t>(tx1 - tx0));
+    }
+    auto lookOf = [&](int col, int row) { return f.looks[static_cast<size_t>(row * f.cols + col)]; };
+    for (int row = r0; row <= r1; ++row)
+        for (int col = c0; col <= c1; ++col) {
+            const int index = lookOf(col, row);
+            if (index < 0) continue;
+            const int x = f.left + col, y = f.top - row;
+            const int cx = col * k, cy = row * k;
+            // Each quarter of the cell lies over one tile and has fog only where the map has
+            // ground: upper left, upper right, lower right, lower left.
+            const Vector3Int over[4] = {{x - 1, y + 1, 0}, {x, y + 1, 0}, {x, y, 0}, {x - 1, y, 0}};
+            const int qx[4] = {0, half, half, 0}, qy[4] = {0, 0, half, half};
+            const auto& look = cellAlpha_[static_cast<size_t>(index)];
+            for (int q = 0; q < 4; ++q) {
+                if (!f.ground->hasTile(over[q])) continue;
+                for (int ty = qy[q]; ty < qy[q] + half; ++ty) {
+                    const size_t at = static_cast<size_t>(cy + ty) * fw + static_cast<size_t>(cx + qx[q]);
+                    std::memcpy(&f.alpha[at], &look[static_cast<size_t>(ty * k + qx[q])], static_cast<size_t>(half));
+                    std::memset(&f.onGround[at], 1, static_cast<size_t>(half));
+                }
             }
         }
-    }
     // The texels just off the ground take the strength of the ground texel beside them (corners
     // too): smooth steps read near the ground's edge keep the fog's full strength up to it, and
-    // the fog is cut where the ground ends.
-    const size_t fw = static_cast<size_t>(f.width);
+    // the fog is cut where the ground ends. Cells next to the painted ones reach into it.
     auto take = [&](int x, int y, int fromX, int fromY) {
+        if (x < tx0 - 1 || y < ty0 - 1 || x > tx1 || y > ty1) return;  // outside what was painted and its edge
         if (x < 0 || y < 0 || x >= f.width || y >= f.height) return;
         const size_t i = static_cast<size_t>(y) * fw + static_cast<size_t>(x);
         if (f.onGround[i]) return;
         f.alpha[i] = std::max(f.alpha[i], f.alpha[static_cast<size_t>(fromY) * fw + static_cast<size_t>(fromX)]);
     };
-    for (const auto& [xy, index] : cells)
-        for (int q = 0; q < 4; ++q) {
-            const int bx = (xy.first - minX) * k + (q == 1 || q == 2 ? half : 0);
-            const int by = (maxY - xy.second) * k + (q >= 2 ? half : 0);
-            if (!f.onGround[static_cast<size_t>(by) * fw + static_cast<size_t>(bx)]) continue;
-            const int ex = bx + half - 1, ey = by + half - 1;  // the quarter's last texel
-            for (int t = 0; t < half; ++t) {
-                take(bx - 1, by + t, bx, by + t);
-                take(ex + 1, by + t, ex, by + t);
-                take(bx + t, by - 1, bx + t, by);
-                take(bx + t, ey + 1, bx + t, ey);
+    for (int row = std::max(r0 - 1, 0); row <= std::min(r1 + 1, f.rows - 1); ++row)
+        for (int col = std::max(c0 - 1, 0); col <= std::min(c1 + 1, f.cols - 1); ++col) {
+            if (lookOf(col, row) < 0) continue;
+            for (int q = 0; q < 4; ++q) {
+                const int bx = col * k + (q == 1 || q == 2 ? half : 0);
+                const int by = row * k + (q >= 2 ? half : 0);
+                if (!f.onGround[static_cast<size_t>(by) * fw + static_cast<size_t>(bx)]) continue;
+                const int ex = bx + half - 1, ey = by + half - 1;  // the quarter's last texel
+                for (int t = 0; t < half; ++t) {
+                    take(bx - 1, by + t, bx, by + t);
+                    take(ex + 1, by + t, ex, by + t);
+                    take(bx + t, by - 1, bx + t, by);
+                    take(bx + t, ey + 1, bx + t, ey);
+                }
+                take(bx - 1, by - 1, bx, by);
+                take(ex + 1, by - 1, ex, by);
+                take(bx - 1, ey + 1, bx, ey);
+                take(ex + 1, ey + 1, ex, ey);
             }
-            take(bx - 1, by - 1, bx, by);
-            take(ex + 1, by - 1, ex, by);
-            take(bx - 1, ey + 1, bx, ey);
-            take(ex + 1, ey + 1, ex, ey);
         }
-    f.spans.assign(static_cast<size_t>(f.height), {0, 0});
-    for (int y = 0; y < f.height; ++y) {
-        const std::uint8_t* row = &f.alpha[static_cast<size_t>(y) * static_cast<size_t>(f.width)];
+    f.spans.resize(static_cast<size_t>(f.height), {0, 0});
+    for (int y = std::max(ty0 - 1, 0); y < std::min(ty1 + 1, f.height); ++y) {
+        const std::uint8_t* row = &f.alpha[static_cast<size_t>(y) * fw];
         int from = 0, to = f.width;
         while (from < to && !row[from]) ++from;
         while (to > from && !row[to - 1]) --to;
@@ -420,7 +501,8 @@ void FogView::fillFogPicture(int w, int h) {
         bool any = false;
         for (int px = pxFrom; px < pxTo; ++px) {
             const float t = t0 + static_cast<float>(px) * dt;
-            const int cx = static_cast<int>(std::floor(t));
+            int cx = static_cast<int>(t);  // floor, without the library call
+            if (t < static_cast<float>(cx)) --cx;
             if (cx < cFrom - 1 || cx >= cTo) continue;
             const float fx = t - static_cast<float>(cx);
             const int cIn = fx < 0.5f ? cx : cx + 1;
@@ -429,7 +511,7 @@ void FogView::fillFogPicture(int w, int h) {
                 continue;
             }
             const float v = line[static_cast<size_t>(cx + 1)] * (1 - fx) + line[static_cast<size_t>(cx + 2)] * fx;
-            const auto alpha = static_cast<std::uint8_t>(std::lround(v));
+            const auto alpha = static_cast<std::uint8_t>(v + 0.5f);  // v >= 0: rounded half up
             out[static_cast<size_t>(px) * 4 + 3] = alpha;
             any = any || alpha;
         }

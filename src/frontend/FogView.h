@@ -77,9 +77,20 @@ private:
         const TileLayer* ground = nullptr;
         std::uint64_t layerRevision = 0, groundRevision = 0;
         std::array<Vector3Int, 2> bounds{};
+        std::vector<std::int8_t> looks;  // cols x rows, first row on top: each cell's look, -1 for none
     };
     // Makes the fog grid again when the fog layer, the ground or the map's bounds changed.
     void syncFogMap(LevelMap& map);
+    // The look of fog cell (x, y) as the grid holds it (-1: no fog).
+    int fogLookAt(int x, int y) const;
+    // The grid's cells whose look the fog layer no longer shows; none when the layer has fog
+    // outside the grid (then it is made again whole).
+    std::optional<std::vector<Vector3Int>> changedFogCells() const;
+    // Takes changed fog cells into the grid; false when the grid must be made again whole.
+    bool updateFogCells(const std::vector<Vector3Int>& changed);
+    // Paints the texels of grid cells [c0, c1] x [r0, r1] from their looks, the texels just off
+    // the ground round them, and their rows' spans.
+    void paintFogCells(int c0, int r0, int c1, int r1);
     // The fog picture over the frame, filled again first when the camera or the fog changed;
     // false (nothing drawn) when the camera's rows do not cross the map level.
     bool drawFogPicture();

@@ -119,6 +119,33 @@ TEST_F(FogViewTest, ThePictureFollowsTheFogLayerAndTheCamera) {
     EXPECT_EQ(red(px, cam, far), 255);
 }
 
+// Sight that comes and goes cell by cell, in the middle and along the map's edges: the kept
+// picture, which takes only the changed cells into its grid, is always a fresh view's.
+TEST_F(FogViewTest, ChangedCellsShowAsAFreshViewShowsThem) {
+    FoggedMap m;
+    Camera cam = framing({-1, -1}, {9, 7});
+    Renderer& r = display->renderer();
+    FogView view(r, cam);
+    auto fresh = [&] {
+        FogView other(r, cam);
+        return drawn(other, *m.map);
+    };
+    unsigned seed = 7;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    drawn(view, *m.map);
+    for (int step = 0; step < 24; ++step) {
+        const Vector3Int cell{next(10) - 1, next(9) - 2, 0};
+        if (step % 3 == 0)
+            m.light(cell);
+        else
+            m.fog(cell, next(16));
+        ASSERT_EQ(drawn(view, *m.map), fresh()) << "step " << step;
+    }
+}
+
 // Off the playable area the fog keeps to the ground: none beyond the map's last tiles.
 TEST_F(FogViewTest, FogLiesOnlyOverGround) {
     FoggedMap m;
