@@ -384,7 +384,7 @@ def add(ctx):
         (24, 10, CASTLE, "Enemy"), (21, 13, ARSENAL, "Enemy"), (20, 3, VILLAGE, "None"), (6, 13, VILLAGE, "None"),
         (2, 8, QUARTERMASTER, "Friendly"), (3, 8, ARMORED, "Friendly"), (4, 7, INFANTRY, "Friendly"),
         (3, 10, INFANTRY, "Friendly"), (2, 6, TANK, "Friendly"), (5, 8, SPGUN, "Friendly"), (3, 6, AA, "Friendly"),
-        (16, 6, INFANTRY, "Enemy"), (20, 5, INFANTRY, "Enemy"), (21, 7, TANK, "Enemy"), (23, 8, ARTILLERY, "Enemy"),
+        (16, 6, INFANTRY, "Enemy"), (20, 5, INFANTRY, "Enemy"), (21, 7, M4, "Enemy"), (23, 8, ROCKET, "Enemy"),
         (23, 9, VANGUARD, "Enemy"), (22, 11, GUNSHIP, "Enemy"),
     ], "Friendly:4000,Enemy:3000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe")
     opening(L, lines(
@@ -498,8 +498,8 @@ def add(ctx):
         (5, 8, FIGHTER, "Friendly"), (11, 9, AA, "Friendly"), (10, 9, TANK, "Friendly"),
         (17, 10, TANK, "Enemy"), (16, 8, INFANTRY, "Enemy"), (16, 11, INFANTRY, "Enemy"), (19, 9, ARTILLERY, "Enemy"),
         (20, 11, ROCKET, "Enemy"), (20, 10, HEAVY, "Enemy"), (21, 6, BOMBER, "Enemy"),
-        (7, 1, INFANTRY, "Enemy"), (5, 18, INFANTRY, "Enemy"), (7, 17, TANK, "Enemy"),
-    ], "Friendly:5000,Enemy:5000", fog=True, arsenals="BuBing,PaoBing,TanKe,FangKongChe,FangKongDaoDan,HuoJian",
+        (7, 1, INFANTRY, "Enemy"), (5, 18, INFANTRY, "Enemy"), (7, 17, M4, "Enemy"),
+    ], "Friendly:2000,Enemy:5000", fog=True, arsenals="BuBing,PaoBing,TanKe,FangKongChe,FangKongDaoDan,HuoJian",
         airports="ZhiShengJi,ZhanDouJi,HongZhaJi")
     opening(L, lines(
         ("Quartermaster", "Greywatch. Hale's rear guard left it without a shot, and now I know why."),
