@@ -335,7 +335,7 @@ def add(ctx):
         (5, 10, ARTILLERY, "Friendly"), (4, 9, FLAK, "Friendly"), (6, 8, ROCKET, "Friendly"),
         (19, 9, TANK, "Enemy"), (19, 8, TANK, "Enemy"), (20, 10, INFANTRY, "Enemy"), (20, 7, INFANTRY, "Enemy"),
         (21, 9, ARTILLERY, "Enemy"), (18, 10, RECON, "Enemy"), (21, 8, VANGUARD, "Enemy"),
-    ], "Friendly:4000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,GaoShePao,TanKe,HuoJian,XieErMan")
+    ], "Friendly:4000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,GaoShePao,TanKe,HuoJian")
     opening(L, lines(
         ("Field Medic", "Hale has sent his army inland to cut our march along the coast."),
         ("Engineer", "The oasis of Karsh is the only water for two days. Whoever holds the wells holds the desert."),
