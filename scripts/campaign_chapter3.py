@@ -339,7 +339,7 @@ def add(ctx):
         (1, 10, MISSILE, "Friendly"), (2, 11, ARTILLERY, "Friendly"),
         (23, 9, VANGUARD, "Enemy"), (17, 6, TANK, "Enemy"), (19, 10, HEAVY, "Enemy"), (16, 11, INFANTRY, "Enemy"),
         (17, 4, INFANTRY, "Enemy"), (21, 7, SPGUN, "Enemy"), (20, 6, GUNSHIP, "Enemy"), (22, 8, AA, "Enemy"),
-    ], "Friendly:5000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian",
+    ], "Friendly:5000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,TanKe,FangKongChe,HuoJian",
         airports="ZhiShengJi")
     opening(L, lines(
         ("Field Medic", "Kestrel at last. Chimneys, walls, and Hale himself on the ramparts."),
