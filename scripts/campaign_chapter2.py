@@ -386,7 +386,7 @@ def add(ctx):
         (8, 20, MISSILE, "Friendly"), (12, 18, HELI, "Friendly"), (11, 17, M4, "Friendly"),
         (5, 10, INFANTRY, "Enemy"), (12, 6, ARTILLERY, "Enemy"), (11, 4, TANK, "Enemy"),
         (10, 3, AA, "Enemy"), (13, 3, VANGUARD, "Enemy"), (8, 4, INFANTRY, "Enemy"),
-    ], "Friendly:3500,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,FangKongChe,TanKe,FangKongDaoDan",
+    ], "Friendly:4000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,FangKongChe,TanKe,FangKongDaoDan",
         airports="ZhiShengJi,HongZhaJi")
     pass_cells = [(5, 9), (5, 10), (5, 11), (5, 12)]
     opening(L, lines(
