@@ -575,10 +575,10 @@ def add(ctx):
         (4, 11, AA, "Friendly"), (2, 9, MISSILE, "Friendly"), (4, 8, GUNSHIP, "Friendly"),
         (20, 12, HEAVY, "Enemy"), (21, 11, M4, "Enemy"), (25, 13, ROCKET, "Enemy"),
         (23, 10, FLAK, "Enemy"), (25, 11, MISSILE, "Enemy"), (22, 13, ARTILLERY, "Enemy"),
-        (17, 12, TANK, "Enemy"), (17, 18, TANK, "Enemy"), (15, 10, INFANTRY, "Enemy"), (15, 16, INFANTRY, "Enemy"),
+        (17, 12, M4, "Enemy"), (17, 18, TANK, "Enemy"), (15, 10, INFANTRY, "Enemy"), (15, 16, INFANTRY, "Enemy"),
         (18, 14, SPGUN, "Enemy"), (19, 4, RECON, "Enemy"),
         (17, 4, BATTLESHIP, "Enemy"), (16, 1, GUNBOAT, "Enemy"), (29, 8, FIGHTER, "Enemy"),
-    ], "Friendly:6000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,HuoJian,XieErMan",
+    ], "Friendly:6000,Enemy:8000", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,HuoJian,XieErMan",
         airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi", docks="XunYangJian,QianTing")
     opening(L, lines(
         ("Quartermaster", "The Great Works of Kestrel. Every gun Hale ever fired was cast behind those walls."),
