@@ -498,8 +498,8 @@ def add(ctx):
         (5, 8, FIGHTER, "Friendly"), (11, 9, AA, "Friendly"), (10, 9, TANK, "Friendly"),
         (17, 10, TANK, "Enemy"), (16, 8, INFANTRY, "Enemy"), (16, 11, INFANTRY, "Enemy"), (19, 9, ARTILLERY, "Enemy"),
         (20, 11, ROCKET, "Enemy"), (20, 10, HEAVY, "Enemy"), (21, 6, BOMBER, "Enemy"),
-        (7, 1, INFANTRY, "Enemy"), (5, 18, INFANTRY, "Enemy"), (7, 17, M4, "Enemy"),
-    ], "Friendly:2000,Enemy:5000", fog=True, arsenals="BuBing,PaoBing,TanKe,FangKongChe,FangKongDaoDan,HuoJian",
+        (7, 1, INFANTRY, "Enemy"), (5, 18, INFANTRY, "Enemy"), (7, 17, TANK, "Enemy"),
+    ], "Friendly:5000,Enemy:5000", fog=True, arsenals="BuBing,PaoBing,TanKe,FangKongChe,FangKongDaoDan,HuoJian",
         airports="ZhiShengJi,ZhanDouJi,HongZhaJi")
     opening(L, lines(
         ("Quartermaster", "Greywatch. Hale's rear guard left it without a shot, and now I know why."),
