@@ -432,10 +432,10 @@ def add(ctx):
         (10, 3, VILLAGE, "None"), (11, 10, VILLAGE, "None"),
         (2, 6, MEDIC, "Friendly"), (4, 9, HELI, "Friendly"), (4, 5, FIGHTER, "Friendly"), (4, 7, BOMBER, "Friendly"),
         (3, 7, FLAK, "Friendly"), (5, 8, INFANTRY, "Friendly"), (2, 9, MISSILE, "Friendly"),
-        (17, 9, GUNSHIP, "Enemy"), (17, 5, FIGHTER, "Enemy"), (17, 7, BOMBER, "Enemy"), (18, 7, AA, "Enemy"),
+        (17, 9, HELI, "Enemy"), (17, 5, FIGHTER, "Enemy"), (17, 7, BOMBER, "Enemy"), (18, 7, AA, "Enemy"),
         (16, 8, INFANTRY, "Enemy"), (19, 9, MISSILE, "Enemy"), (20, 7, VANGUARD, "Enemy"),
     ], "Friendly:8000,Enemy:8000", airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi",
-        arsenals="GaoShePao,FangKongChe,FangKongDaoDan")
+        arsenals="BuBing,GaoShePao,FangKongChe,FangKongDaoDan")
     opening(L, lines(
         ("Engineer", "Saltmere's outer roads. One long bridge, and everything else is water."),
         ("Field Medic", "Hale's planes are grounded by the storm, and ours are fuelled. We will not get a better hour."),
