@@ -219,9 +219,9 @@ def add(ctx):
         (21, 12, VILLAGE, "Enemy"), (20, 8, VILLAGE, "None"),
         (11, 8, VANGUARD, "Friendly"), (3, 8, ENGINEER, "Friendly"), (13, 8, TANK, "Friendly"), (14, 5, INFANTRY, "Friendly"),
         (14, 11, INFANTRY, "Friendly"), (10, 7, ARTILLERY, "Friendly"), (10, 9, ARTILLERY, "Friendly"),
-        (8, 8, ARTILLERY, "Friendly"), (12, 6, SPGUN, "Friendly"), (9, 10, AA, "Friendly"),
+        (8, 8, ROCKET, "Friendly"), (12, 6, SPGUN, "Friendly"), (9, 10, AA, "Friendly"),
         (22, 8, TANK, "Enemy"), (21, 5, TANK, "Enemy"), (22, 11, M4, "Enemy"), (19, 3, INFANTRY, "Enemy"),
-        (19, 12, INFANTRY, "Enemy"), (24, 8, ARTILLERY, "Enemy"), (23, 4, ARTILLERY, "Enemy"), (27, 8, HEAVY, "Enemy"),
+        (19, 12, INFANTRY, "Enemy"), (24, 8, ROCKET, "Enemy"), (23, 4, ARTILLERY, "Enemy"), (27, 8, HEAVY, "Enemy"),
         (25, 6, GUNSHIP, "Enemy"),
     ], "Friendly:4000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian,XieErMan",
         airports="ZhiShengJi")
