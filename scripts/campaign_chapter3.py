@@ -432,8 +432,8 @@ def add(ctx):
         (3, 9, QUARTERMASTER, "Friendly"), (3, 8, MEDIC, "Friendly"), (4, 10, TRUCK, "Friendly"),
         (5, 9, INFANTRY, "Friendly"), (5, 8, INFANTRY, "Friendly"), (6, 10, INFANTRY, "Friendly"),
         (4, 7, TANK, "Friendly"), (6, 9, ARMORED, "Friendly"), (2, 11, ARTILLERY, "Friendly"), (2, 7, AA, "Friendly"),
-        (16, 5, INFANTRY, "Enemy"), (16, 13, INFANTRY, "Enemy"), (19, 8, TANK, "Enemy"), (20, 7, ARTILLERY, "Enemy"),
-        (21, 9, SPGUN, "Enemy"), (22, 12, RECON, "Enemy"), (24, 11, INFANTRY, "Enemy"),
+        (16, 5, INFANTRY, "Enemy"), (16, 13, INFANTRY, "Enemy"), (19, 8, HEAVY, "Enemy"), (20, 7, ROCKET, "Enemy"),
+        (21, 9, SPGUN, "Enemy"), (22, 12, TANK, "Enemy"), (24, 11, INFANTRY, "Enemy"),
     ], "Friendly:5000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe")
     opening(L, lines(
         ("Field Medic", "The upper Arden. Past the pass the river runs fast and cold, and there is one bridge: the Millrace."),
