@@ -279,10 +279,10 @@ def add(ctx):
         (3, 21, CASTLE, "Friendly"), (6, 22, ARSENAL, "Friendly"), (14, 21, VILLAGE, "Friendly"),
         (18, 2, CASTLE, "Enemy"), (6, 3, VILLAGE, "Enemy"), (6, 12, VILLAGE, "None"),
         (wagons[0][0], wagons[0][1], TRUCK, "None"), (wagons[1][0], wagons[1][1], TRUCK, "None"),
-        (4, 21, VANGUARD, "Friendly"), (11, 21, ENGINEER, "Friendly"), (11, 19, ARMORED, "Friendly"), (10, 22, FLAK, "Friendly"),
+        (4, 21, VANGUARD, "Friendly"), (11, 21, ENGINEER, "Friendly"), (11, 19, TANK, "Friendly"), (10, 22, AA, "Friendly"),
         (12, 22, INFANTRY, "Friendly"), (9, 21, INFANTRY, "Friendly"), (7, 21, ARTILLERY, "Friendly"), (13, 20, RECON, "Friendly"),
-        (8, 22, ARTILLERY, "Friendly"), (12, 18, ARMORED, "Friendly"),
-        (12, 16, INFANTRY, "Enemy"), (8, 12, INFANTRY, "Enemy"), (5, 12, ROCKET, "Enemy"), (12, 7, INFANTRY, "Enemy"),
+        (8, 22, ROCKET, "Friendly"), (12, 18, TANK, "Friendly"),
+        (12, 16, INFANTRY, "Enemy"), (8, 12, INFANTRY, "Enemy"), (5, 12, ARTILLERY, "Enemy"), (12, 7, INFANTRY, "Enemy"),
         (11, 4, TANK, "Enemy"), (13, 3, ROCKET, "Enemy"), (17, 3, M4, "Enemy"), (19, 2, AA, "Enemy"),
     ], "Friendly:4000,Enemy:2000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,HuoJian")
     briefing = lines(
