@@ -323,8 +323,8 @@ def add(ctx):
         (5, 9, MEDIC, "Friendly"), (5, 10, QUARTERMASTER, "Friendly"), (9, 9, TANK, "Friendly"), (8, 7, INFANTRY, "Friendly"),
         (8, 11, INFANTRY, "Friendly"), (11, 8, INFANTRY, "Friendly"), (7, 9, ARTILLERY, "Friendly"), (5, 8, AA, "Friendly"),
         (9, 13, TANK, "Friendly"), (6, 11, SPGUN, "Friendly"),
-        (19, 9, INFANTRY, "Enemy"), (18, 5, INFANTRY, "Enemy"), (19, 12, TANK, "Enemy"), (21, 10, ARTILLERY, "Enemy"),
-        (20, 7, RECON, "Enemy"),
+        (19, 9, INFANTRY, "Enemy"), (18, 5, INFANTRY, "Enemy"), (19, 12, HEAVY, "Enemy"), (21, 10, ROCKET, "Enemy"),
+        (20, 7, ARMORED, "Enemy"),
     ], "Friendly:3000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe")
     opening(L, lines(
         ("Field Medic", "Ostry. The last town before the capital, and half its people are sleeping in the church with my wounded."),
