@@ -92,8 +92,8 @@ def add(ctx):
         (4, 9, VILLAGE, "None"), (6, 3, VILLAGE, "None"), (11, 2, VILLAGE, "None"), (10, 10, VILLAGE, "None"),
         (2, 6, MEDIC, "Friendly"), (3, 6, TANK, "Friendly"), (3, 7, INFANTRY, "Friendly"), (3, 5, INFANTRY, "Friendly"),
         (2, 7, ARTILLERY, "Friendly"), (1, 9, AA, "Friendly"),
-        (11, 6, INFANTRY, "Enemy"), (11, 5, INFANTRY, "Enemy"), (12, 4, RECON, "Enemy"), (13, 7, TANK, "Enemy"),
-    ], "Friendly:5000,Enemy:4000", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,FangKongChe,TanKe")
+        (11, 6, INFANTRY, "Enemy"), (11, 5, INFANTRY, "Enemy"), (12, 4, ARMORED, "Enemy"), (13, 7, M4, "Enemy"),
+    ], "Friendly:2000,Enemy:4000", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,FangKongChe,TanKe")
     opening(L, lines(
         ("Field Medic", "Smoke over Ashford. Thorne's raiders are burning the farms along the river."),
         ("Field Medic", "They are quick, but they are few. Destroy eight of their units and the rest will scatter back to the coast."),
@@ -369,7 +369,7 @@ def add(ctx):
         (6, 1, VILLAGE, "None"), (17, 3, VILLAGE, "None"), (9, 12, VILLAGE, "None"), (18, 15, VILLAGE, "None"),
         (3, 9, MEDIC, "Friendly"), (4, 9, TANK, "Friendly"), (4, 10, M4, "Friendly"), (4, 8, INFANTRY, "Friendly"),
         (3, 11, ROCKET, "Friendly"), (5, 7, HELI, "Friendly"), (10, 14, CRUISER, "Friendly"), (5, 9, INFANTRY, "Friendly"),
-        (17, 9, TANK, "Enemy"), (19, 10, M4, "Enemy"), (16, 8, INFANTRY, "Enemy"), (19, 5, FIGHTER, "Enemy"),
+        (17, 9, HEAVY, "Enemy"), (19, 10, M4, "Enemy"), (16, 8, INFANTRY, "Enemy"), (19, 5, FIGHTER, "Enemy"),
         (13, 16, SUB, "Enemy"), (21, 8, MISSILE, "Enemy"), (21, 10, ARTILLERY, "Enemy"), (16, 10, INFANTRY, "Enemy"),
     ], "Friendly:10000,Enemy:10000", airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi",
         docks="YunShu,QianTing,XunYangJian,ZhanJian", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian,XieErMan")

@@ -287,9 +287,9 @@ def add(ctx):
         (1, 9, CASTLE, "Friendly"), (3, 5, DOCK, "Friendly"), (3, 12, DOCK, "Friendly"), (2, 3, ARSENAL, "Friendly"),
         (21, 9, CASTLE, "Enemy"), (20, 5, DOCK, "Enemy"), (20, 12, DOCK, "Enemy"), (22, 3, ARSENAL, "Enemy"),
         (8, 6, VILLAGE, "None"), (16, 12, VILLAGE, "None"),
-        (6, 6, CRUISER, "Friendly"), (5, 9, SUB, "Friendly"), (5, 11, BATTLESHIP, "Friendly"), (5, 6, BOAT, "Friendly"),
-        (7, 11, CRUISER, "Friendly"), (7, 9, SUB, "Friendly"),
-        (1, 8, MEDIC, "Friendly"), (2, 9, INFANTRY, "Friendly"), (1, 10, AA, "Friendly"),
+        (6, 6, DESTROYER, "Friendly"), (5, 9, SUB, "Friendly"), (5, 11, BATTLESHIP, "Friendly"), (5, 6, BOAT, "Friendly"),
+        (7, 11, GUNBOAT, "Friendly"), (7, 9, SUB, "Friendly"),
+        (1, 8, MEDIC, "Friendly"), (2, 9, INFANTRY, "Friendly"), (1, 10, FLAK, "Friendly"),
         (17, 6, CRUISER, "Enemy"), (18, 9, CRUISER, "Enemy"), (18, 4, BATTLESHIP, "Enemy"),
         (22, 8, VANGUARD, "Enemy"), (21, 10, INFANTRY, "Enemy"), (22, 10, ROCKET, "Enemy"),
     ], "Friendly:6000,Enemy:5000", docks="YunShu,QianTing,XunYangJian,ZhanJian", arsenals="BuBing,PaoBing,FangKongChe,HuoJian")
@@ -335,7 +335,7 @@ def add(ctx):
         (5, 10, ARTILLERY, "Friendly"), (4, 9, FLAK, "Friendly"), (6, 8, ROCKET, "Friendly"),
         (19, 9, TANK, "Enemy"), (19, 8, TANK, "Enemy"), (20, 10, INFANTRY, "Enemy"), (20, 7, INFANTRY, "Enemy"),
         (21, 9, ARTILLERY, "Enemy"), (18, 10, RECON, "Enemy"), (21, 8, VANGUARD, "Enemy"),
-    ], "Friendly:4000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,GaoShePao,TanKe,HuoJian,XieErMan")
+    ], "Friendly:4000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,GaoShePao,TanKe,HuoJian")
     opening(L, lines(
         ("Field Medic", "Hale has sent his army inland to cut our march along the coast."),
         ("Engineer", "The oasis of Karsh is the only water for two days. Whoever holds the wells holds the desert."),
@@ -386,7 +386,7 @@ def add(ctx):
         (8, 20, MISSILE, "Friendly"), (12, 18, HELI, "Friendly"), (11, 17, M4, "Friendly"),
         (5, 10, INFANTRY, "Enemy"), (12, 6, ARTILLERY, "Enemy"), (11, 4, TANK, "Enemy"),
         (10, 3, AA, "Enemy"), (13, 3, VANGUARD, "Enemy"), (8, 4, INFANTRY, "Enemy"),
-    ], "Friendly:5000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,FangKongChe,TanKe,FangKongDaoDan",
+    ], "Friendly:4000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,FangKongChe,TanKe,FangKongDaoDan",
         airports="ZhiShengJi,HongZhaJi")
     pass_cells = [(5, 9), (5, 10), (5, 11), (5, 12)]
     opening(L, lines(
@@ -521,9 +521,9 @@ def add(ctx):
         (23, 10, VILLAGE, "Enemy"), (27, 11, VILLAGE, "Enemy"), (22, 2, VILLAGE, "None"), (10, 15, VILLAGE, "None"),
         (8, 21, VILLAGE, "None"), (20, 17, VILLAGE, "None"),
         (4, 13, MEDIC, "Friendly"), (5, 13, INFANTRY, "Friendly"), (5, 12, INFANTRY, "Friendly"), (4, 11, INFANTRY, "Friendly"),
-        (6, 13, TANK, "Friendly"), (6, 11, TANK, "Friendly"), (7, 13, M4, "Friendly"), (5, 11, ARTILLERY, "Friendly"),
+        (6, 13, ARMORED, "Friendly"), (6, 11, TANK, "Friendly"), (7, 13, M4, "Friendly"), (5, 11, ARTILLERY, "Friendly"),
         (4, 12, ROCKET, "Friendly"), (2, 12, MISSILE, "Friendly"), (3, 10, HELI, "Friendly"), (2, 10, BOMBER, "Friendly"),
-        (9, 7, CRUISER, "Friendly"), (10, 6, SUB, "Friendly"), (9, 6, BOAT, "Friendly"), (6, 12, TRUCK, "Friendly"),
+        (9, 7, DESTROYER, "Friendly"), (10, 6, SUB, "Friendly"), (9, 6, BOAT, "Friendly"), (6, 12, TRUCK, "Friendly"),
         (25, 5, VANGUARD, "Enemy"), (22, 10, TANK, "Enemy"), (20, 12, TANK, "Enemy"), (24, 8, M4, "Enemy"),
         (23, 6, INFANTRY, "Enemy"), (21, 9, INFANTRY, "Enemy"), (26, 6, ROCKET, "Enemy"), (25, 9, AA, "Enemy"),
         (27, 7, FIGHTER, "Enemy"), (17, 3, BATTLESHIP, "Enemy"), (16, 6, CRUISER, "Enemy"), (14, 2, SUB, "Enemy"),

@@ -150,7 +150,7 @@ def add(ctx):
         (5, 8, SPGUN, "Friendly"), (5, 6, AA, "Friendly"), (4, 7, ARTILLERY, "Friendly"), (6, 7, TANK, "Friendly"),
         (16, 7, TANK, "Enemy"), (15, 6, INFANTRY, "Enemy"), (15, 8, INFANTRY, "Enemy"),
         (18, 8, ARTILLERY, "Enemy"), (18, 6, GUNSHIP, "Enemy"), (19, 3, SCOUT, "Enemy"),
-    ], "Friendly:6000,Enemy:3000", fog=True, arsenals="BuBing,PaoBing,TanKe,FangKongChe,FangKongDaoDan")
+    ], "Friendly:6000,Enemy:3000", fog=True, arsenals="BuBing,TanKe,FangKongChe,FangKongDaoDan")
     opening(L, lines(
         ("Field Medic", "Hale's main column is coming over the mountains, and the Hollow Gap is the only way through."),
         ("Quartermaster", "I have sent the wagons back to the coast for shells. Until they return, this gap is all that stands between him and our depots."),
@@ -339,7 +339,7 @@ def add(ctx):
         (1, 10, MISSILE, "Friendly"), (2, 11, ARTILLERY, "Friendly"),
         (23, 9, VANGUARD, "Enemy"), (17, 6, TANK, "Enemy"), (19, 10, HEAVY, "Enemy"), (16, 11, INFANTRY, "Enemy"),
         (17, 4, INFANTRY, "Enemy"), (21, 7, SPGUN, "Enemy"), (20, 6, GUNSHIP, "Enemy"), (22, 8, AA, "Enemy"),
-    ], "Friendly:5000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian",
+    ], "Friendly:5000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,TanKe,FangKongChe,HuoJian",
         airports="ZhiShengJi")
     opening(L, lines(
         ("Field Medic", "Kestrel at last. Chimneys, walls, and Hale himself on the ramparts."),
@@ -384,7 +384,7 @@ def add(ctx):
         (24, 10, CASTLE, "Enemy"), (21, 13, ARSENAL, "Enemy"), (20, 3, VILLAGE, "None"), (6, 13, VILLAGE, "None"),
         (2, 8, QUARTERMASTER, "Friendly"), (3, 8, ARMORED, "Friendly"), (4, 7, INFANTRY, "Friendly"),
         (3, 10, INFANTRY, "Friendly"), (2, 6, TANK, "Friendly"), (5, 8, SPGUN, "Friendly"), (3, 6, AA, "Friendly"),
-        (16, 6, INFANTRY, "Enemy"), (20, 5, INFANTRY, "Enemy"), (21, 7, TANK, "Enemy"), (23, 8, ARTILLERY, "Enemy"),
+        (16, 6, INFANTRY, "Enemy"), (20, 5, INFANTRY, "Enemy"), (21, 7, M4, "Enemy"), (23, 8, ROCKET, "Enemy"),
         (23, 9, VANGUARD, "Enemy"), (22, 11, GUNSHIP, "Enemy"),
     ], "Friendly:4000,Enemy:3000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe")
     opening(L, lines(
@@ -432,8 +432,8 @@ def add(ctx):
         (3, 9, QUARTERMASTER, "Friendly"), (3, 8, MEDIC, "Friendly"), (4, 10, TRUCK, "Friendly"),
         (5, 9, INFANTRY, "Friendly"), (5, 8, INFANTRY, "Friendly"), (6, 10, INFANTRY, "Friendly"),
         (4, 7, TANK, "Friendly"), (6, 9, ARMORED, "Friendly"), (2, 11, ARTILLERY, "Friendly"), (2, 7, AA, "Friendly"),
-        (16, 5, INFANTRY, "Enemy"), (16, 13, INFANTRY, "Enemy"), (19, 8, TANK, "Enemy"), (20, 7, ARTILLERY, "Enemy"),
-        (21, 9, SPGUN, "Enemy"), (22, 12, RECON, "Enemy"), (24, 11, INFANTRY, "Enemy"),
+        (16, 5, INFANTRY, "Enemy"), (16, 13, INFANTRY, "Enemy"), (19, 8, HEAVY, "Enemy"), (20, 7, ROCKET, "Enemy"),
+        (21, 9, SPGUN, "Enemy"), (22, 12, TANK, "Enemy"), (24, 11, INFANTRY, "Enemy"),
     ], "Friendly:5000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe")
     opening(L, lines(
         ("Field Medic", "The upper Arden. Past the pass the river runs fast and cold, and there is one bridge: the Millrace."),
@@ -575,10 +575,10 @@ def add(ctx):
         (4, 11, AA, "Friendly"), (2, 9, MISSILE, "Friendly"), (4, 8, GUNSHIP, "Friendly"),
         (20, 12, HEAVY, "Enemy"), (21, 11, M4, "Enemy"), (25, 13, ROCKET, "Enemy"),
         (23, 10, FLAK, "Enemy"), (25, 11, MISSILE, "Enemy"), (22, 13, ARTILLERY, "Enemy"),
-        (17, 12, TANK, "Enemy"), (17, 18, TANK, "Enemy"), (15, 10, INFANTRY, "Enemy"), (15, 16, INFANTRY, "Enemy"),
+        (17, 12, M4, "Enemy"), (17, 18, TANK, "Enemy"), (15, 10, INFANTRY, "Enemy"), (15, 16, INFANTRY, "Enemy"),
         (18, 14, SPGUN, "Enemy"), (19, 4, RECON, "Enemy"),
         (17, 4, BATTLESHIP, "Enemy"), (16, 1, GUNBOAT, "Enemy"), (29, 8, FIGHTER, "Enemy"),
-    ], "Friendly:6000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,HuoJian,XieErMan",
+    ], "Friendly:6000,Enemy:8000", arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,HuoJian,XieErMan",
         airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi", docks="XunYangJian,QianTing")
     opening(L, lines(
         ("Quartermaster", "The Great Works of Kestrel. Every gun Hale ever fired was cast behind those walls."),

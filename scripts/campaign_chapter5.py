@@ -323,8 +323,8 @@ def add(ctx):
         (5, 9, MEDIC, "Friendly"), (5, 10, QUARTERMASTER, "Friendly"), (9, 9, TANK, "Friendly"), (8, 7, INFANTRY, "Friendly"),
         (8, 11, INFANTRY, "Friendly"), (11, 8, INFANTRY, "Friendly"), (7, 9, ARTILLERY, "Friendly"), (5, 8, AA, "Friendly"),
         (9, 13, TANK, "Friendly"), (6, 11, SPGUN, "Friendly"),
-        (19, 9, INFANTRY, "Enemy"), (18, 5, INFANTRY, "Enemy"), (19, 12, TANK, "Enemy"), (21, 10, ARTILLERY, "Enemy"),
-        (20, 7, RECON, "Enemy"),
+        (19, 9, INFANTRY, "Enemy"), (18, 5, INFANTRY, "Enemy"), (19, 12, HEAVY, "Enemy"), (21, 10, ROCKET, "Enemy"),
+        (20, 7, ARMORED, "Enemy"),
     ], "Friendly:3000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe")
     opening(L, lines(
         ("Field Medic", "Ostry. The last town before the capital, and half its people are sleeping in the church with my wounded."),
@@ -482,7 +482,7 @@ def add(ctx):
         (25, 12, CASTLE, "Enemy"), (26, 7, ARSENAL, "Enemy"), (19, 8, VILLAGE, "Enemy"), (12, 13, VILLAGE, "None"),
         (20, 15, VILLAGE, "None"), (12, 7, VILLAGE, "None"),
         (3, 10, MEDIC, "Friendly"), (4, 9, VANGUARD, "Friendly"), (5, 10, TANK, "Friendly"), (5, 11, TANK, "Friendly"),
-        (6, 9, INFANTRY, "Friendly"), (6, 12, INFANTRY, "Friendly"), (3, 12, ARTILLERY, "Friendly"), (1, 9, AA, "Friendly"),
+        (6, 9, INFANTRY, "Friendly"), (6, 12, INFANTRY, "Friendly"), (3, 12, ARTILLERY, "Friendly"), (1, 9, FLAK, "Friendly"),
         (4, 11, RECON, "Friendly"), (2, 12, ROCKET, "Friendly"),
         (17, 11, INFANTRY, "Enemy"), (20, 11, INFANTRY, "Enemy"), (15, 9, TANK, "Enemy"), (14, 4, INFANTRY, "Enemy"),
         (14, 16, INFANTRY, "Enemy"), (23, 10, TANK, "Enemy"), (24, 13, ARTILLERY, "Enemy"), (22, 5, AA, "Enemy"),
