@@ -52,7 +52,8 @@ def add(ctx):
         """Defeat when an enemy unit reaches our castle or a tile next to it: the camp is overrun."""
         x, y = castle
         camp = [(x + dx, y + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]
-        L.trigger("Defeat: the camp overrun", [cond("到达指定位置", legion="军团2", unit="任何部队", position=g.pos(camp))],
+        L.trigger("Defeat: the camp overrun",
+                  [cond("到达指定位置", legion="军团2", unit="任何部队", position=g.pos(camp))],
                   [act("消灭军团", legion="军团1")])
 
     # ------------------------------------------------------------ 33: The Edge of the Waste
@@ -684,8 +685,10 @@ def add(ctx):
     enemy_wave(L, "Mirren's last squadron", 12, "战斗机/轰炸机", [(29, 11), (29, 12)], g, queue=2,
                sighted=("Colonel Mirren", "Everything that still flies, with me! This is the last sky we have."))
     camp_overrun(L, (2, 15), g)
-    enemy_wave(L, "The riders of the south wadi", 8, "坦克/坦克/步兵/步兵/步兵/火箭", [(4, 21), (5, 22), (3, 22), (6, 21), (5, 24), (6, 26)], g, queue=3,
-               sighted=("Marshal Voss", "Did you think the wadi had only one end? My riders are behind you, Vanguard. Ride for their castle!"))
+    enemy_wave(L, "The riders of the south wadi", 8, "坦克/坦克/步兵/步兵/步兵/火箭",
+               [(4, 21), (5, 22), (3, 22), (6, 21), (5, 24), (6, 26)], g, queue=3,
+               sighted=("Marshal Voss",
+                        "Did you think the wadi had only one end? My riders are behind you, Vanguard. Ride for their castle!"))
     L.trigger("The second column", [cond("当前回合", round=11)],
               [act("生成部队", unit="坦克/火箭/步兵/步兵", position=g.pos([(1, 14), (1, 16), (2, 17), (2, 12)]), legion="军团1",
                    queueIdx=1),
