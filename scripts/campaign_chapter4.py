@@ -48,6 +48,14 @@ def add(ctx):
             L.trigger(name + " sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=queue),
                                           cond("回合军团", legion="军团1")], [say(sighted)])
 
+    def camp_overrun(L, castle, g):
+        """Defeat when an enemy unit reaches our castle or a tile next to it: the camp is overrun."""
+        x, y = castle
+        camp = [(x + dx, y + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]
+        L.trigger("Defeat: the camp overrun",
+                  [cond("到达指定位置", legion="军团2", unit="任何部队", position=g.pos(camp))],
+                  [act("消灭军团", legion="军团1")])
+
     # ------------------------------------------------------------ 33: The Edge of the Waste
     k = cm.Canvas(26, 18, "d")
     k.rect(",", 0, 0, 4, 17).rect(".", 5, 0, 6, 17).put("T", (1, 1), (2, 1), (1, 15), (2, 16), (3, 16))
@@ -580,7 +588,8 @@ def add(ctx):
         ("Colonel Mirren", "Every bomber I have left carries your name, Vanguard. They fly tonight."),
         ("Vanguard", "Then they do not land. Destroy every one of her bombers, or take the airfield out from under them."),
         ("Engineer", "The dry bed of the Qarun cuts the road in two. Only the three fords will take armour; the rest is cliff.")),
-        "Destroy all of Mirren's bombers, or take her airfield, within 48 rounds. Do not lose your castle.", 24)
+        "Destroy all of Mirren's bombers, or take her airfield, within 48 rounds. Mirren has riders in the "
+        "dry bed of the Qarun: do not let them reach your castle.", 24)
     L.trigger("At the Qarun", [cond("经过指定位置", legion="军团1", unit="任何部队",
                                     position=g.pos([(14, 18), (15, 18), (14, 9), (15, 9), (14, 25), (15, 25)]))],
               [say(("Engineer", "Across the Qarun. The fords hold, but every gun on the far bank is sighted on them.")),
@@ -589,6 +598,9 @@ def add(ctx):
               [say(("Colonel Mirren", "Who was that? Who was flying that bomber? Find me the gun that did it!"))], friendly=0, enemy=1)
     enemy_wave(L, "Mirren's night raid", 11, "轰炸机/轰炸机/战斗机", [(28, 8), (29, 8), (27, 7)], g,
                sighted=("Vanguard", "Two more bombers off her strip, with a fighter above them. Missiles up!"))
+    camp_overrun(L, (3, 18), g)
+    enemy_wave(L, "Riders up the Qarun", 8, "坦克/坦克/步兵/步兵", [(6, 26), (8, 26), (5, 25), (7, 25)], g, queue=3,
+               sighted=("Colonel Mirren", "Look behind you, Vanguard. My riders came up the dry bed while you watched the sky."))
     L.trigger("The column's air cover", [cond("当前回合", round=15)],
               [act("生成部队", unit="战斗机/防空导弹/坦克", position=g.pos([(6, 12), (4, 16), (2, 17)]), legion="军团1", queueIdx=1),
                say(("Engineer", "Air cover from the depot: one more fighter, a missile battery and a tank for the road."))])
@@ -652,7 +664,8 @@ def add(ctx):
         ("Colonel Mirren", "You have come a long way to die at the foot of a rock, Vanguard."),
         ("Marshal Voss", "Sable Rock has never fallen. Not to my grandfather's enemies, and not to a column of dusty farm boys."),
         ("Vanguard", "Then today is the first time. Take the citadel, or break the garrison, and the Red Waste is free.")),
-        "Storm Sable Rock: take Voss's citadel, or destroy 25 of his units, within 62 rounds. Do not lose your castle.", 31)
+        "Storm Sable Rock: take Voss's citadel, or destroy 25 of his units, within 62 rounds. Voss has riders out "
+        "in the wadis: do not let them reach your castle.", 31)
     L.trigger("Mark the citadel", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([citadel]), markType="goal", markColor="red")])
     L.trigger("Over the wadi", [cond("经过指定位置", legion="军团1", unit="任何部队",
@@ -671,6 +684,11 @@ def add(ctx):
               [say(("Vanguard", "More of them coming up out of the Rock. There must be barracks cut into the stone itself."))])
     enemy_wave(L, "Mirren's last squadron", 12, "战斗机/轰炸机", [(29, 11), (29, 12)], g, queue=2,
                sighted=("Colonel Mirren", "Everything that still flies, with me! This is the last sky we have."))
+    camp_overrun(L, (2, 15), g)
+    enemy_wave(L, "The riders of the south wadi", 8, "坦克/坦克/步兵/步兵/步兵/火箭",
+               [(4, 21), (5, 22), (3, 22), (6, 21), (5, 24), (6, 26)], g, queue=3,
+               sighted=("Marshal Voss",
+                        "Did you think the wadi had only one end? My riders are behind you, Vanguard. Ride for their castle!"))
     L.trigger("The second column", [cond("当前回合", round=11)],
               [act("生成部队", unit="坦克/火箭/步兵/步兵", position=g.pos([(1, 14), (1, 16), (2, 17), (2, 12)]), legion="军团1",
                    queueIdx=1),

@@ -440,7 +440,8 @@ def add(ctx):
         ("Engineer", "The Anvil and the Hammer. Voss named them himself. Sink them both and the capital starves."),
         ("Vanguard", "The night froze his fleet at anchor. Until his icebreakers cut them loose, they lie as still as the rocks. The coast road round the bay is long, but it is ours."),
         ("Marshal Voss", "The Anvil has never been touched. Bring your little boats into range, Vanguard.")),
-        "Sink both of Voss's battleships, or take his coast castle, within 56 rounds. Do not lose your castle.", 28)
+        "Sink both of Voss's battleships, or take his coast castle, within 56 rounds. Voss's tanks know the "
+        "coast road too: do not let them reach your castle.", 28)
     L.trigger("Frozen at anchor", [cond("游戏开始", torf=1)],
               [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=1)])
     L.trigger("The ice breaks", [cond("当前回合", round=7)],
@@ -453,6 +454,11 @@ def add(ctx):
               [act("生成部队", unit="战舰/潜艇", position=g.pos([(6, 18), (10, 17)]), legion="军团1", queueIdx=1),
                act("设定镜头位置", camera=g.pos([(6, 18)])),
                say(("Vanguard", "Sails from the south! The Saltmere squadron has come north to join us: a battleship and a submarine."))])
+    L.trigger("Defeat: the camp overrun", [cond("到达指定位置", legion="军团2", unit="任何部队",
+                                                position=g.pos([(2 + dx, 21 + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]))],
+              [act("消灭军团", legion="军团1")])
+    enemy_wave(L, "Down the coast road", 30, "坦克/坦克", [(1, 10), (1, 11)], 3,
+               [("Marshal Voss", "The coast road runs both ways, Vanguard. My tanks are on it, and your camp is at the end of it.")])
     enemy_wave(L, "The harbour guard", 14, "巡洋舰/潜艇", [(26, 14), (24, 15)], 1,
                [("Engineer", "Two more ships out of Varn's harbour. Voss is emptying his docks.")])
     closing(L, "both battleships sunk",
