@@ -518,10 +518,10 @@ def add(ctx):
     L.trigger("The east column sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
               [say(("Field Medic", "More guns down the east valley, still black from the moulds. He is emptying the Great Works at us."))])
     L.trigger("Over the north ridge", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=8)],
-              [act("生成部队", unit="步兵/步兵/M4谢尔曼", position=g.pos([(7, 1), (9, 1), (8, 1)]), legion="军团2", queueIdx=2)],
+              [act("生成部队", unit="步兵/步兵/坦克", position=g.pos([(7, 1), (9, 1), (8, 1)]), legion="军团2", queueIdx=2)],
               friendly=0, enemy=1)
     L.trigger("North ridge sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=2), cond("回合军团", legion="军团1")],
-              [say(("Quartermaster", "Riflemen and a medium tank in the north valley! They came over the ridge in the night."))])
+              [say(("Quartermaster", "Riflemen and a tank in the north valley! They came over the ridge in the night."))])
     L.trigger("Bombers over the walls", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=12)],
               [act("生成部队", unit="轰炸机/直升机", position=g.pos([(21, 4), (20, 3)]), legion="军团2", queueIdx=3),
                act("设定镜头位置", camera=g.pos([(21, 4)]))], friendly=0, enemy=1)
