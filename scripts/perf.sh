@@ -1,6 +1,7 @@
 #!/bin/sh
 # Frame figures of a computer-vs-computer battle on the 64 x 64 map with fog and clouds
-# (bench/maps/perf64.tmx), from a release build: once headless and once in a window under Xvfb.
+# (bench/maps/perf64.tmx), from a release build: headless (as the computer sees it, and shown as the
+# Friendly side sees it, fog drawn) and once in a window under Xvfb.
 # Each run writes its JSON (CPU and work time per frame: median, 99th percentile, largest;
 # start to first frame; peak memory) and the summary lines are printed. Then the benchmarks of
 # the computer's turns, marking and whole battles, and the simulator's start and peak memory.
@@ -22,10 +23,14 @@ MAP="$ROOT/bench/maps/perf64.tmx"
 
 "$GW" --map "$MAP" --ai-vs-ai --seed 1 --headless --size 1280x720 --frames "$FRAMES" --save "$SAVE" \
     --perf "$OUT/headless.json"
+# The same battle shown as the Friendly side sees it: the fog is drawn and changes as units move
+# (with no side of its own a computer-vs-computer battle shows no fog).
+"$GW" --map "$MAP" --ai-vs-ai --watch Friendly --seed 1 --headless --size 1280x720 --frames "$FRAMES" \
+    --save "$SAVE" --perf "$OUT/headless-fog.json"
 xvfb-run -a -s "-screen 0 1280x720x24" "$GW" --map "$MAP" --ai-vs-ai --seed 1 --size 1280x720 \
     --frames "$FRAMES" --save "$SAVE" --perf "$OUT/window.json"
 
-python3 - "$OUT/headless.json" "$OUT/window.json" <<'PY'
+python3 - "$OUT/headless.json" "$OUT/headless-fog.json" "$OUT/window.json" <<'PY'
 import json, sys
 for path in sys.argv[1:]:
     d = json.load(open(path))
