@@ -195,8 +195,9 @@ void BattleView::drawActors(SceneObject& root) {
         TreeSpot tree{};
     };
     std::vector<Item> items;
+    const Camera::Projector proj(*camera_);
     for (const TreeSpot& t : treeSpotsKept(root)) {
-        Vector3 s = camera_->worldToScreenPoint(t.base);
+        Vector3 s = proj.worldToScreenPoint(t.base);  // only its depth is read
         if (s.z < camera_->nearClipPlane) continue;
         items.push_back({nullptr, s, 0, t});
     }
@@ -218,7 +219,6 @@ void BattleView::drawActors(SceneObject& root) {
         return rank(a) < rank(b);
     });
     const float clock = static_cast<float>(Scheduler::Instance().now());
-    const Camera::Projector proj(*camera_);
     auto toPx = [&](Vector3 w) { return renderer_->toPixel(proj.worldToScreenPoint(w)); };
     // A picture on a quad standing at centre, size tile units across, mirrored on request.
     auto drawStanding = [&](TextureId tex, Vector3 centre, float tilt, float size, bool mirror, Color color) {
