@@ -460,7 +460,6 @@ void FogView::fillFogPicture(int w, int h) {
     const int rowFrom = std::clamp(static_cast<int>(std::floor(std::min(ya, yb))) - 1, 0, h);
     const int rowTo = std::clamp(static_cast<int>(std::ceil(std::max(ya, yb))) + 1, 0, h);
     int newTop = h, newBottom = 0;
-    std::vector<float> line(static_cast<size_t>(f.width) + 2, 0.0f);  // one texel of clear each side
     for (int py = rowFrom; py < rowTo; ++py) {
         // The flat map's line under this row of pixels, from the first pixel's centre to the last's.
         const float sy = static_cast<float>(h) - (static_cast<float>(py) + 0.5f);
@@ -486,8 +485,12 @@ void FogView::fillFogPicture(int w, int h) {
         if (!onGround) continue;
         const std::uint8_t* r0 = has0 ? &f.alpha[static_cast<size_t>(j0) * static_cast<size_t>(f.width)] : nullptr;
         const std::uint8_t* r1 = has1 ? &f.alpha[static_cast<size_t>(j0 + 1) * static_cast<size_t>(f.width)] : nullptr;
-        for (int cx = cFrom; cx < cTo; ++cx)
-            line[static_cast<size_t>(cx + 1)] = (r0 ? r0[cx] * (1 - fy) : 0.0f) + (r1 ? r1[cx] * fy : 0.0f);
+        // The strength between the two texel rows at texel column c (clear off the grid and
+        // outside the rows' spans), worked out only where a pixel reads it.
+        auto between = [&](int c) {
+            if (c < cFrom || c >= cTo) return 0.0f;
+            return (r0 ? r0[c] * (1 - fy) : 0.0f) + (r1 ? r1[c] * fy : 0.0f);
+        };
         // Along the row the map is crossed at an even pace: texel column = t0 + px * dt.
         const float t0 = (a->x - left) / step - 0.5f;
         const float dt = w > 1 ? (b->x - a->x) / step / static_cast<float>(w - 1) : 0.0f;
@@ -510,12 +513,11 @@ void FogView::fillFogPicture(int w, int h) {
                 out[static_cast<size_t>(px) * 4 + 3] = 0;
                 continue;
             }
-            const float v = line[static_cast<size_t>(cx + 1)] * (1 - fx) + line[static_cast<size_t>(cx + 2)] * fx;
+            const float v = between(cx) * (1 - fx) + between(cx + 1) * fx;
             const auto alpha = static_cast<std::uint8_t>(v + 0.5f);  // v >= 0: rounded half up
             out[static_cast<size_t>(px) * 4 + 3] = alpha;
             any = any || alpha;
         }
-        for (int cx = cFrom; cx < cTo; ++cx) line[static_cast<size_t>(cx + 1)] = 0;
         if (any) {
             newTop = std::min(newTop, py);
             newBottom = std::max(newBottom, py + 1);
