@@ -419,12 +419,15 @@ bool FogView::drawFogPicture() {
     if (!picture_ || bandBottom_ <= bandTop_) return true;
     // The rows with fog, copied one to one (a quarter row into the first row, so whole rows are
     // read; the picture's one clear row past the screen's last keeps that inside the picture).
+    // Only the columns that hold fog are copied too.
     const float y0 = static_cast<float>(bandTop_), y1 = static_cast<float>(bandBottom_), fw = static_cast<float>(w);
+    const float x0 = static_cast<float>(bandLeft_), x1 = static_cast<float>(bandRight_);
     const float v0 = (y0 + 0.25f) / static_cast<float>(h + 1), v1 = (y1 + 0.25f) / static_cast<float>(h + 1);
+    const float u0 = x0 / fw, u1 = x1 / fw;
     const Color white{1, 1, 1, 1};
     renderer_->drawTriangles(picture_,
-                             {{{0, y0}, white, {0, v0}}, {{fw, y0}, white, {1, v0}}, {{fw, y1}, white, {1, v1}},
-                              {{0, y1}, white, {0, v1}}},
+                             {{{x0, y0}, white, {u0, v0}}, {{x1, y0}, white, {u1, v0}}, {{x1, y1}, white, {u1, v1}},
+                              {{x0, y1}, white, {u0, v1}}},
                              {0, 1, 2, 0, 2, 3});
     return true;
 }
@@ -445,11 +448,15 @@ void FogView::fillFogPicture(int w, int h) {
         }
         bandTop_ = 0;
         bandBottom_ = h;  // all of it is written below
+        bandLeft_ = 0;
+        bandRight_ = w;
     }
-    const int oldTop = bandTop_, oldBottom = bandBottom_;
+    const int oldTop = bandTop_, oldBottom = bandBottom_, oldLeft = bandLeft_, oldRight = bandRight_;
     for (int y = oldTop; y < oldBottom; ++y)
-        for (size_t i = static_cast<size_t>(y) * rowBytes + 3; i < static_cast<size_t>(y + 1) * rowBytes; i += 4)
+        for (size_t i = static_cast<size_t>(y) * rowBytes + static_cast<size_t>(oldLeft) * 4 + 3;
+             i < static_cast<size_t>(y) * rowBytes + static_cast<size_t>(oldRight) * 4; i += 4)
             picturePx_[i] = 0;
+    int newLeft = w, newRight = 0;
     const float step = f.cell / static_cast<float>(f.texel);
     const float left = f.origin.x, top = f.origin.y;
     const float bottom = top - step * static_cast<float>(f.height);
@@ -516,7 +523,11 @@ void FogView::fillFogPicture(int w, int h) {
             const float v = between(cx) * (1 - fx) + between(cx + 1) * fx;
             const auto alpha = static_cast<std::uint8_t>(v + 0.5f);  // v >= 0: rounded half up
             out[static_cast<size_t>(px) * 4 + 3] = alpha;
-            any = any || alpha;
+            if (alpha) {
+                any = true;
+                newLeft = std::min(newLeft, px);
+                newRight = std::max(newRight, px + 1);
+            }
         }
         if (any) {
             newTop = std::min(newTop, py);
@@ -525,12 +536,23 @@ void FogView::fillFogPicture(int w, int h) {
     }
     bandTop_ = newTop;
     bandBottom_ = std::max(newTop, newBottom);
-    // The rows that changed: those that held fog before and those that hold it now.
+    bandLeft_ = std::min(newLeft, w);
+    bandRight_ = std::max(bandLeft_, newRight);
+    // What changed: the part that held fog before and the part that holds it now.
+    const bool hadFog = oldBottom > oldTop, hasFog = bandBottom_ > bandTop_;
     const int from = std::min(oldTop, bandTop_), to = std::max(oldBottom, bandBottom_);
-    if (picture_ && to <= from) return;
-    if (picture_ && renderer_->updateTexture(picture_, PixelRect{0, from, w, to - from},
-                                             &picturePx_[static_cast<size_t>(from) * rowBytes]))
-        return;
+    const int colFrom = hadFog && hasFog ? std::min(oldLeft, bandLeft_) : hadFog ? oldLeft : bandLeft_;
+    const int colTo = hadFog && hasFog ? std::max(oldRight, bandRight_) : hadFog ? oldRight : bandRight_;
+    if (picture_ && (to <= from || colTo <= colFrom)) return;
+    if (picture_) {
+        const size_t bytes = static_cast<size_t>(colTo - colFrom) * 4;
+        uploadPx_.resize(bytes * static_cast<size_t>(to - from));
+        for (int y = from; y < to; ++y)
+            std::memcpy(&uploadPx_[static_cast<size_t>(y - from) * bytes],
+                        &picturePx_[static_cast<size_t>(y) * rowBytes + static_cast<size_t>(colFrom) * 4], bytes);
+        if (renderer_->updateTexture(picture_, PixelRect{colFrom, from, colTo - colFrom, to - from}, uploadPx_.data()))
+            return;
+    }
     if (picture_) renderer_->destroyTexture(picture_);
     picture_ = renderer_->createTexture(w, h + 1, picturePx_.data());
 }

@@ -124,6 +124,8 @@ private:
     std::vector<std::uint8_t> picturePx_;   // its RGBA pixels
     std::vector<std::uint64_t> pictureKey_;  // the camera, the screen and the grid it shows
     int bandTop_ = 0, bandBottom_ = 0;      // its rows [top, bottom) that hold fog
+    int bandLeft_ = 0, bandRight_ = 0;      // and its columns [left, right) that do
+    std::vector<std::uint8_t> uploadPx_;    // the part of it handed to the renderer
     std::vector<TextureId> cloudTex_;
     std::map<std::tuple<int, int, int>, std::pair<TextureId, std::uint64_t>> cloudPictures_;  // -> picture, frame last shown
     std::uint64_t frame_ = 0;
