@@ -220,23 +220,17 @@ void FogView::syncFogMap(LevelMap& map) {
     f.layerRevision = layer->revision();
     f.groundRevision = ground->revision();
     f.bounds = map.TileMapBounds();
-    // The fog cells: the layer's, and past the top and right edges of the area it covers a row
-    // and a column of full fog (the fog grid ends half a cell short there; their corners are
-    // off the playable area).
-    std::map<std::pair<int, int>, int> cells;  // (x, y) -> look
-    for (const auto& [cell, tile] : layer->cells()) {
-        const int index = tile ? fogIndexOf(tile->name) : -1;
-        if (index >= 0) cells[{cell.x, cell.y}] = index;
-    }
+    // The grid spans the layer's fog cells and, past the top and right edges of the area it
+    // covers, a row and a column of full fog (the fog grid ends half a cell short there; their
+    // corners are off the playable area: see fogLookAt).
     const auto& b = f.bounds;
-    for (int x = b[0].x; x <= b[1].x + 1; ++x) cells.try_emplace({x, b[1].y}, 0);
-    for (int y = b[0].y - 1; y < b[1].y; ++y) cells.try_emplace({b[1].x + 1, y}, 0);
-    int minX = cells.begin()->first.first, maxX = minX, minY = cells.begin()->first.second, maxY = minY;
-    for (const auto& [xy, index] : cells) {
-        minX = std::min(minX, xy.first);
-        maxX = std::max(maxX, xy.first);
-        minY = std::min(minY, xy.second);
-        maxY = std::max(maxY, xy.second);
+    int minX = b[0].x, maxX = b[1].x + 1, minY = std::min(b[0].y - 1, b[1].y), maxY = b[1].y;
+    for (const auto& [cell, tile] : layer->cells()) {
+        if (!tile || fogIndexOf(tile->name) < 0) continue;
+        minX = std::min(minX, cell.x);
+        maxX = std::max(maxX, cell.x);
+        minY = std::min(minY, cell.y);
+        maxY = std::max(maxY, cell.y);
     }
     f.left = minX;
     f.top = maxY;
@@ -268,7 +262,9 @@ void FogView::syncFogMap(LevelMap& map) {
     f.alpha.assign(static_cast<size_t>(f.width) * static_cast<size_t>(f.height), 0);
     f.onGround.assign(f.alpha.size(), 0);
     f.looks.assign(static_cast<size_t>(f.cols) * static_cast<size_t>(f.rows), -1);
-    for (const auto& [xy, index] : cells) f.looks[static_cast<size_t>((maxY - xy.second) * f.cols + (xy.first - minX))] = static_cast<std::int8_t>(index);
+    for (int row = 0; row < f.rows; ++row)
+        for (int col = 0; col < f.cols; ++col)
+            f.looks[static_cast<size_t>(row * f.cols + col)] = static_cast<std::int8_t>(fogLookAt(minX + col, maxY - row));
     paintFogCells(0, 0, f.cols - 1, f.rows - 1);
 }
 
