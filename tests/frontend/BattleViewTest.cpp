@@ -87,6 +87,12 @@ protected:
         BattleView::tileBounds(root, min, max);
         BattleView::frameBounds(cam, min, max);
     }
+    // What a view that never drew before shows of the map through cam.
+    std::vector<std::uint8_t> freshPixels(Camera& cam, TestMap& m) {
+        BattleView other(display->renderer(), cam);
+        other.draw(m.root, m.fog, false);
+        return display->renderer().readPixels();
+    }
     Vector2 pixelOf(const Camera& cam, Vector3 world) {
         return display->renderer().toPixel(cam.worldToScreenPoint(world));
     }
@@ -172,11 +178,7 @@ TEST_F(BattleViewTest, KeptGroundFollowsChangedTilesAndTheCamera) {
     Camera cam;
     BattleView view(r, cam);
     frameAll(cam, m.root);
-    auto fresh = [&] {
-        BattleView other(r, cam);
-        other.draw(m.root, m.fog, false);
-        return r.readPixels();
-    };
+    auto fresh = [&] { return freshPixels(cam, m); };
     view.draw(m.root, m.fog, false);
     const auto first = r.readPixels();
     EXPECT_EQ(first, fresh());
@@ -214,11 +216,7 @@ TEST_F(BattleViewTest, KeptTreesFollowTheTreeLayer) {
     Camera cam;
     BattleView view(r, cam);
     frameAll(cam, m.root);
-    auto fresh = [&] {
-        BattleView other(r, cam);
-        other.draw(m.root, m.fog, false);
-        return r.readPixels();
-    };
+    auto fresh = [&] { return freshPixels(cam, m); };
     view.draw(m.root, m.fog, false);
     const auto two = r.readPixels();
     EXPECT_EQ(two, fresh());

@@ -63,6 +63,11 @@ protected:
         view.draw(map);
         return display->renderer().readPixels();
     }
+    // What a fog view that never drew before shows of the map through cam.
+    std::vector<std::uint8_t> freshPixels(Camera& cam, LevelMap& map) {
+        FogView other(display->renderer(), cam);
+        return drawn(other, map);
+    }
     // A battle camera framing the world rectangle min … max.
     Camera framing(Vector2 min, Vector2 max) {
         Camera cam;
@@ -83,10 +88,7 @@ TEST_F(FogViewTest, ThePictureFollowsTheFogLayerAndTheCamera) {
     Camera cam = framing({-1, -1}, {9, 7});
     Renderer& r = display->renderer();
     FogView view(r, cam);
-    auto fresh = [&] {
-        FogView other(r, cam);
-        return drawn(other, *m.map);
-    };
+    auto fresh = [&] { return freshPixels(cam, *m.map); };
     const Vector3 lit = m.map->getWorldPosByTile({3, 3, 0}), far = m.map->getWorldPosByTile({6, 1, 0});
     // Full fog: white under two thirds of a dark blue.
     auto px = drawn(view, *m.map);
@@ -126,10 +128,7 @@ TEST_F(FogViewTest, ChangedCellsShowAsAFreshViewShowsThem) {
     Camera cam = framing({-1, -1}, {9, 7});
     Renderer& r = display->renderer();
     FogView view(r, cam);
-    auto fresh = [&] {
-        FogView other(r, cam);
-        return drawn(other, *m.map);
-    };
+    auto fresh = [&] { return freshPixels(cam, *m.map); };
     unsigned seed = 7;
     auto next = [&](int n) {
         seed = seed * 1103515245u + 12345u;
