@@ -488,12 +488,12 @@ void FogView::fillFogPicture(int w, int h) {
         if (!onGround) continue;
         const std::uint8_t* r0 = has0 ? &f.alpha[static_cast<size_t>(j0) * static_cast<size_t>(f.width)] : nullptr;
         const std::uint8_t* r1 = has1 ? &f.alpha[static_cast<size_t>(j0 + 1) * static_cast<size_t>(f.width)] : nullptr;
-        // The strength between the two texel rows at texel column c (clear off the grid and
-        // outside the rows' spans), worked out only where a pixel reads it.
-        auto between = [&](int c) {
-            if (c < cFrom || c >= cTo) return 0.0f;
-            return (r0 ? r0[c] * (1 - fy) : 0.0f) + (r1 ? r1[c] * fy : 0.0f);
-        };
+        // The strength between the two texel rows at each texel column from cFrom - 1 to cTo
+        // (clear off the grid and outside the rows' spans), worked out once for the row.
+        between_.assign(static_cast<size_t>(cTo - cFrom + 2), 0.0f);
+        for (int c = cFrom; c < cTo; ++c)
+            between_[static_cast<size_t>(c - cFrom + 1)] = (r0 ? r0[c] * (1 - fy) : 0.0f) + (r1 ? r1[c] * fy : 0.0f);
+        const float* between = between_.data();  // between[c - cFrom + 1] for c in cFrom - 1 ... cTo
         // Along the row the map is crossed at an even pace: texel column = t0 + px * dt.
         const float t0 = (a->x - left) / step - 0.5f;
         const float dt = w > 1 ? (b->x - a->x) / step / static_cast<float>(w - 1) : 0.0f;
@@ -516,7 +516,8 @@ void FogView::fillFogPicture(int w, int h) {
                 out[static_cast<size_t>(px) * 4 + 3] = 0;
                 continue;
             }
-            const float v = between(cx) * (1 - fx) + between(cx + 1) * fx;
+            const size_t at = static_cast<size_t>(cx - cFrom + 1);
+            const float v = between[at] * (1 - fx) + between[at + 1] * fx;
             const auto alpha = static_cast<std::uint8_t>(v + 0.5f);  // v >= 0: rounded half up
             out[static_cast<size_t>(px) * 4 + 3] = alpha;
             if (alpha) {

@@ -122,6 +122,7 @@ private:
     TextureId picture_ = 0;                 // the fog as the camera sees it: the screen and a clear row
     int pictureW_ = 0, pictureH_ = 0;
     std::vector<std::uint8_t> picturePx_;   // its RGBA pixels
+    std::vector<float> between_;            // one row's strengths while it is filled
     std::vector<std::uint64_t> pictureKey_;  // the camera, the screen and the grid it shows
     int bandTop_ = 0, bandBottom_ = 0;      // its rows [top, bottom) that hold fog
     int bandLeft_ = 0, bandRight_ = 0;      // and its columns [left, right) that do

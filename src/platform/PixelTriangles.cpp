@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace gw {
 namespace {
@@ -100,7 +101,7 @@ void drawPixelTriangle(PixelImage& dst, const PixelSource& src, const Vertex& va
     // Quotient and remainder by the area through one reciprocal (set right by whole steps).
     const double inverse = 1.0 / static_cast<double>(area);
     auto split = [&](std::int64_t n, std::int64_t& q, std::int64_t& r) {
-        q = static_cast<std::int64_t>(std::floor(static_cast<double>(n) * inverse));
+        q = static_cast<std::int64_t>(static_cast<double>(n) * inverse);  // toward zero: set right below
         r = n - q * area;
         while (r < 0) {
             --q;
@@ -125,9 +126,13 @@ void drawPixelTriangle(PixelImage& dst, const PixelSource& src, const Vertex& va
                          static_cast<std::int64_t>(d2d1y) * s2s0y + static_cast<std::int64_t>(d0d2y) * s2s1y,
                          static_cast<std::int64_t>(d1d2x) * s2s0y + static_cast<std::int64_t>(d2d0x) * s2s1y);
     const bool copy = !blend && !tint && !fade;
+    // Along a row the edge values grow by these steps; the pixels inside are one run, found from
+    // the edge values at its start (the same pixels as testing each in turn).
+    const std::int64_t steps[3] = {d2d1y, d0d2y, d1d0y};
+    const double inverses[3] = {d2d1y ? 1.0 / d2d1y : 0.0, d0d2y ? 1.0 / d0d2y : 0.0, d1d0y ? 1.0 / d1d0y : 0.0};
     for (int y = 0; y < rh; ++y) {
-        int w0 = w0Row + bias0, w1 = w1Row + bias1, w2 = w2Row + bias2;
-        std::int64_t qx = tx.q, rx2 = tx.r, qy = ty.q, ry2 = ty.r;
+        const int w0 = w0Row + bias0, w1 = w1Row + bias1, w2 = w2Row + bias2;
+        const Stepper rowX = tx, rowY = ty;
         w0Row += d1d2x;
         w1Row += d2d0x;
         w2Row += d0d1x;
@@ -143,28 +148,68 @@ void drawPixelTriangle(PixelImage& dst, const PixelSource& src, const Vertex& va
             ++ty.q;
             ty.r -= area;
         }
-        std::uint8_t* d = dst.pixels + static_cast<std::size_t>(ry + y) * dstPitch + static_cast<std::size_t>(rx) * 4;
-        bool was = false;
-        for (int x = 0; x < rw; ++x, d += 4) {
-            const bool in = (w0 | w1 | w2) >= 0;
-            w0 += d2d1y;
-            w1 += d0d2y;
-            w2 += d1d0y;
+        int from = 0, to = rw;  // the run is [from, to)
+        for (int e = 0; e < 3; ++e) {
+            const std::int64_t w = e == 0 ? w0 : e == 1 ? w1 : w2, a = steps[e];
+            if (a == 0) {
+                if (w < 0) to = 0;
+            } else if (a > 0) {
+                // w + a x >= 0 from x = ceil(-w / a) on (worked out in floating point, set right
+                // by whole steps)
+                if (w >= 0) continue;
+                std::int64_t x = static_cast<std::int64_t>(std::min(static_cast<double>(-w) * inverses[e], static_cast<double>(rw)));
+                while (x < rw && w + a * x < 0) ++x;
+                while (x > 0 && w + a * (x - 1) >= 0) --x;
+                from = std::max(from, static_cast<int>(x));
+            } else {
+                // w + a x >= 0 up to x = floor(w / -a)
+                if (w < 0) {
+                    to = 0;
+                    continue;
+                }
+                std::int64_t x = static_cast<std::int64_t>(std::min(static_cast<double>(w) * -inverses[e] + 1, static_cast<double>(rw)));
+                while (x > 0 && w + a * (x - 1) < 0) --x;
+                while (x < rw && w + a * x >= 0) ++x;
+                to = std::min(to, static_cast<int>(x));
+            }
+        }
+        if (from >= to) continue;
+        // The texel coordinates at the run's first pixel.
+        auto at = [&](const Stepper& t, std::int64_t& q, std::int64_t& r) {
+            split(t.r + static_cast<std::int64_t>(from) * t.dr, q, r);
+            q += t.q + static_cast<std::int64_t>(from) * t.dq;
+        };
+        std::int64_t qx = 0, rx2 = 0, qy = 0, ry2 = 0;
+        at(rowX, qx, rx2);
+        at(rowY, qy, ry2);
+        std::uint8_t* d = dst.pixels + static_cast<std::size_t>(ry + y) * dstPitch + static_cast<std::size_t>(rx + from) * 4;
+        const std::int64_t dqx = tx.dq, drx = tx.dr, dqy = ty.dq, dry = ty.dr;
+        if (copy && dqy == 0 && dry == 0) {
+            // The usual case: one texel row along the pixel row.
+            if (qy < 0 || qy >= src.height) continue;
+            const std::uint8_t* srcRow = src.pixels + static_cast<std::size_t>(qy) * srcPitch;
+            for (int x = from; x < to; ++x, d += 4) {
+                const std::int64_t sx = qx;
+                rx2 += drx;
+                const std::int64_t cx = rx2 >= area;
+                qx += dqx + cx;
+                rx2 -= cx * area;
+                if (sx < 0 || sx >= src.width) continue;  // never for texture coordinates 0 ... 1
+                std::memcpy(d, srcRow + static_cast<std::size_t>(sx) * 4, 4);
+            }
+            continue;
+        }
+        for (int x = from; x < to; ++x, d += 4) {
             const int sx = static_cast<int>(qx), sy = static_cast<int>(qy);
             // Carries without branches (they come in no pattern a predictor learns).
-            rx2 += tx.dr;
+            rx2 += drx;
             const std::int64_t cx = rx2 >= area;
-            qx += tx.dq + cx;
+            qx += dqx + cx;
             rx2 -= cx * area;
-            ry2 += ty.dr;
+            ry2 += dry;
             const std::int64_t cy = ry2 >= area;
-            qy += ty.dq + cy;
+            qy += dqy + cy;
             ry2 -= cy * area;
-            if (!in) {
-                if (was) break;  // past the run inside (a triangle meets a row once)
-                continue;
-            }
-            was = true;
             if (sx < 0 || sy < 0 || sx >= src.width || sy >= src.height) continue;  // never for texture coordinates 0 ... 1
             const std::uint8_t* s = src.pixels + static_cast<std::size_t>(sy) * srcPitch + static_cast<std::size_t>(sx) * 4;
             if (copy) {
