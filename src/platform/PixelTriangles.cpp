@@ -12,6 +12,8 @@ namespace {
 
 // Points are kept in half pixels, so a pixel's centre is a whole point.
 constexpr int kHalf = 1;
+// Rows (and steps into a row) up to this many pixels are walked pixel by pixel.
+constexpr int kNarrow = 16;
 
 struct Point {
     int x, y;
@@ -149,33 +151,63 @@ void drawPixelTriangle(PixelImage& dst, const PixelSource& src, const Vertex& va
             ty.r -= area;
         }
         int from = 0, to = rw;  // the run is [from, to)
-        for (int e = 0; e < 3; ++e) {
-            const std::int64_t w = e == 0 ? w0 : e == 1 ? w1 : w2, a = steps[e];
-            if (a == 0) {
-                if (w < 0) to = 0;
-            } else if (a > 0) {
-                // w + a x >= 0 from x = ceil(-w / a) on (worked out in floating point, set right
-                // by whole steps)
-                if (w >= 0) continue;
-                std::int64_t x = static_cast<std::int64_t>(std::min(static_cast<double>(-w) * inverses[e], static_cast<double>(rw)));
-                while (x < rw && w + a * x < 0) ++x;
-                while (x > 0 && w + a * (x - 1) >= 0) --x;
-                from = std::max(from, static_cast<int>(x));
-            } else {
-                // w + a x >= 0 up to x = floor(w / -a)
-                if (w < 0) {
-                    to = 0;
-                    continue;
+        if (rw <= kNarrow) {
+            // A narrow box: its pixels tested in turn (cheaper than working the run out).
+            int e0 = w0, e1 = w1, e2 = w2, x = 0;
+            while (x < rw && (e0 | e1 | e2) < 0) {
+                e0 += d2d1y;
+                e1 += d0d2y;
+                e2 += d1d0y;
+                ++x;
+            }
+            from = x;
+            while (x < rw && (e0 | e1 | e2) >= 0) {
+                e0 += d2d1y;
+                e1 += d0d2y;
+                e2 += d1d0y;
+                ++x;
+            }
+            to = x;
+        } else {
+            for (int e = 0; e < 3; ++e) {
+                const std::int64_t w = e == 0 ? w0 : e == 1 ? w1 : w2, a = steps[e];
+                if (a == 0) {
+                    if (w < 0) to = 0;
+                } else if (a > 0) {
+                    // w + a x >= 0 from x = ceil(-w / a) on (worked out in floating point, set right
+                    // by whole steps)
+                    if (w >= 0) continue;
+                    std::int64_t x = static_cast<std::int64_t>(std::min(static_cast<double>(-w) * inverses[e], static_cast<double>(rw)));
+                    while (x < rw && w + a * x < 0) ++x;
+                    while (x > 0 && w + a * (x - 1) >= 0) --x;
+                    from = std::max(from, static_cast<int>(x));
+                } else {
+                    // w + a x >= 0 up to x = floor(w / -a)
+                    if (w < 0) {
+                        to = 0;
+                        continue;
+                    }
+                    std::int64_t x = static_cast<std::int64_t>(std::min(static_cast<double>(w) * -inverses[e] + 1, static_cast<double>(rw)));
+                    while (x > 0 && w + a * (x - 1) < 0) --x;
+                    while (x < rw && w + a * x >= 0) ++x;
+                    to = std::min(to, static_cast<int>(x));
                 }
-                std::int64_t x = static_cast<std::int64_t>(std::min(static_cast<double>(w) * -inverses[e] + 1, static_cast<double>(rw)));
-                while (x > 0 && w + a * (x - 1) < 0) --x;
-                while (x < rw && w + a * x >= 0) ++x;
-                to = std::min(to, static_cast<int>(x));
             }
         }
         if (from >= to) continue;
         // The texel coordinates at the run's first pixel.
         auto at = [&](const Stepper& t, std::int64_t& q, std::int64_t& r) {
+            if (from <= kNarrow) {
+                q = t.q;
+                r = t.r;
+                for (int k = 0; k < from; ++k) {
+                    r += t.dr;
+                    const std::int64_t carry = r >= area;
+                    q += t.dq + carry;
+                    r -= carry * area;
+                }
+                return;
+            }
             split(t.r + static_cast<std::int64_t>(from) * t.dr, q, r);
             q += t.q + static_cast<std::int64_t>(from) * t.dq;
         };
