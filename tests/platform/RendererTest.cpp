@@ -186,5 +186,66 @@ TEST(SdlRendererFrameBlend, SeeThroughRectanglesMatchTheSoftwareRenderersFill) {
     EXPECT_TRUE(direct == bySdl);
 }
 
+// Textured triangles drawn into the frame surface in memory give the software renderer's own
+// pixels: a batch of lone triangles, quads that make upright rectangles (SDL copies those as
+// rectangles), corners of different colours, tinted and faded ones, copied from an opaque
+// picture and blended from a see-through one, a picture changed in part, and drawing clipped.
+TEST(SdlRendererFrameTriangles, TrianglesIntoTheFrameMatchTheSoftwareRenderer) {
+    constexpr int w = 64, h = 48, side = 8;
+    std::vector<std::uint8_t> solid(side * side * 4), see(side * side * 4), patch(3 * 2 * 4);
+    for (size_t i = 0; i < solid.size(); ++i) {
+        solid[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>((i * 53 + 17) % 256);
+        see[i] = static_cast<std::uint8_t>((i * 29 + i / 5 * 7) % 256);
+    }
+    for (size_t i = 0; i < patch.size(); ++i) patch[i] = static_cast<std::uint8_t>(200 - i);
+    auto draw = [&](bool intoSurface) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* sr = SDL_CreateSoftwareRenderer(s);
+        std::vector<std::uint8_t> px;
+        {
+            SdlRenderer r(sr, w, h);
+            if (intoSurface) r.setFrameSurface(s);
+            const TextureId a = r.createTexture(side, side, solid.data()), b = r.createTexture(side, side, see.data());
+            r.clear({0.2f, 0.3f, 0.4f, 1});
+            unsigned seed = 7;
+            auto next = [&](float lo, float hi) {
+                seed = seed * 1103515245u + 12345u;
+                return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xffff) / 65535.0f;
+            };
+            for (int k = 0; k < 120; ++k) {
+                const TextureId t = k % 3 == 0 ? b : a;
+                const Color c = k % 4 == 0 ? Color{0.8f, 0.6f, 1, k % 8 == 0 ? 0.5f : 1} : Color{1, 1, 1, 1};
+                if (k == 60) r.updateTexture(a, PixelRect{2, 3, 3, 2}, patch.data());
+                if (k == 90) r.setClipRect(PixelRect{5, 6, 30, 20});
+                if (k % 5 == 0) {
+                    // An upright rectangle of two triangles (whole and part pixels).
+                    const float x = next(-10, 60), y = next(-10, 44), x1 = x + next(2, 20), y1 = y + next(2, 20);
+                    r.drawTriangles(t, {{{x, y}, c, {0, 0}}, {{x1, y}, c, {1, 0}}, {{x1, y1}, c, {1, 1}}, {{x, y1}, c, {0, 1}}},
+                                    {0, 1, 2, 0, 2, 3});
+                } else if (k % 7 == 0) {
+                    // Corners of different colours.
+                    r.drawTriangles(t, {{{next(0, 64), next(0, 48)}, {1, 0.5f, 0.5f, 1}, {0, 0}},
+                                        {{next(0, 64), next(0, 48)}, c, {1, 0}},
+                                        {{next(0, 64), next(0, 48)}, c, {1, 1}}}, {});
+                } else {
+                    const float x = next(-10, 60), y = next(-10, 44);
+                    r.drawTriangles(t, {{{x, y}, c, {next(0, 1), next(0, 1)}},
+                                        {{x + next(-12, 12), y + next(-12, 12)}, c, {next(0, 1), next(0, 1)}},
+                                        {{x + next(-12, 12), y + next(-12, 12)}, c, {next(0, 1), next(0, 1)}},
+                                        {{x + next(-12, 12), y + next(-2, 12)}, c, {next(0, 1), next(0, 1)}}},
+                                    {0, 1, 2, 0, 2, 3});
+                }
+            }
+            px = r.readPixels();
+        }
+        SDL_DestroyRenderer(sr);
+        SDL_FreeSurface(s);
+        return px;
+    };
+    const auto direct = draw(true), bySdl = draw(false);
+    ASSERT_EQ(direct.size(), static_cast<size_t>(w) * h * 4);
+    EXPECT_TRUE(direct == bySdl);
+}
+
 }  // namespace
 }  // namespace gw

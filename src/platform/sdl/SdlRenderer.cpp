@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cmath>
+#include <cstring>
 
 #include "platform/BuiltinFont.h"
 #include "platform/GameFont.h"
 #include "platform/Log.h"
+#include "platform/PixelTriangles.h"
 
 namespace gw {
 namespace {
@@ -45,15 +47,18 @@ TextureId SdlRenderer::adopt(SDL_Surface* surface) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, rgba);
     int w = rgba->w, h = rgba->h;
     bool opaque = false;
+    Tex tex{t, w, h, false};
     if (SDL_LockSurface(rgba) == 0) {
         opaque = allOpaque(static_cast<const std::uint8_t*>(rgba->pixels), w, h, rgba->pitch);
+        if (t) keepPixels(tex, static_cast<const std::uint8_t*>(rgba->pixels), rgba->pitch);
         SDL_UnlockSurface(rgba);
     }
     SDL_FreeSurface(rgba);
     if (!t) return 0;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     TextureId id = nextId_++;
-    textures_[id] = {t, w, h, opaque};
+    tex.opaque = opaque;
+    textures_[id] = std::move(tex);
     return id;
 }
 
@@ -64,8 +69,9 @@ TextureId SdlRenderer::createTexture(int width, int height, const std::uint8_t* 
     SDL_UpdateTexture(t, nullptr, rgba, width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     TextureId id = nextId_++;
-    textures_[id] = {t, width, height, allOpaque(rgba, width, height, width * 4)};
-    if (width == 1 && height == 1) textures_[id].solid = SDL_Color{rgba[0], rgba[1], rgba[2], rgba[3]};
+    Tex& tex = textures_[id] = {t, width, height, allOpaque(rgba, width, height, width * 4)};
+    if (width == 1 && height == 1) tex.solid = SDL_Color{rgba[0], rgba[1], rgba[2], rgba[3]};
+    keepPixels(tex, rgba, width * 4);
     return id;
 }
 
@@ -174,7 +180,14 @@ bool SdlRenderer::updateTexture(TextureId tex, PixelRect area, const std::uint8_
         return false;
     if (t.texture == batchTexture_) flush();  // triangles waiting to be drawn read the old pixels
     const SDL_Rect r{area.x, area.y, area.width, area.height};
-    if (SDL_UpdateTexture(t.texture, &r, rgba, area.width * 4) != 0) return false;
+    if (SDL_UpdateTexture(t.texture, &r, rgba, area.width * 4) != 0) {
+        t.pixels.clear();
+        return false;
+    }
+    if (!t.pixels.empty())
+        for (int y = 0; y < area.height; ++y)
+            std::memcpy(&t.pixels[(static_cast<size_t>(area.y + y) * static_cast<size_t>(t.w) + static_cast<size_t>(area.x)) * 4],
+                        rgba + static_cast<size_t>(y) * static_cast<size_t>(area.width) * 4, static_cast<size_t>(area.width) * 4);
     t.opaque = false;  // not known any more
     t.solid.reset();
     return true;
@@ -274,6 +287,7 @@ void SdlRenderer::drawTriangles(TextureId tex, const std::vector<Vertex>& vertic
     const bool copy = t && opaque;
     if (t != batchTexture_ || copy != batchCopy_) flush();
     batchTexture_ = t;
+    batchTex_ = t ? known : nullptr;
     batchCopy_ = copy;
     const int base = static_cast<int>(batchVertices_.size());
     for (const auto& p : vertices) {
@@ -297,13 +311,94 @@ void SdlRenderer::drawTriangles(TextureId tex, const std::vector<Vertex>& vertic
 void SdlRenderer::flush() {
     if (!batchIndices_.empty()) {
         if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, batchCopy_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(), static_cast<int>(batchVertices_.size()),
-                           batchIndices_.data(), static_cast<int>(batchIndices_.size()));
+        if (!batchTex_ || !drawBatchIntoFrame(*batchTex_))
+            SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(), static_cast<int>(batchVertices_.size()),
+                               batchIndices_.data(), static_cast<int>(batchIndices_.size()));
     }
     batchVertices_.clear();
     batchIndices_.clear();
     batchTexture_ = nullptr;
+    batchTex_ = nullptr;
     batchCopy_ = false;
+}
+
+void SdlRenderer::keepPixels(Tex& tex, const std::uint8_t* rgba, int pitch) {
+    if (!frame_ || !software_ || !rgba) return;
+    const size_t row = static_cast<size_t>(tex.w) * 4;
+    tex.pixels.resize(row * static_cast<size_t>(tex.h));
+    for (int y = 0; y < tex.h; ++y)
+        std::memcpy(&tex.pixels[static_cast<size_t>(y) * row], rgba + static_cast<ptrdiff_t>(y) * pitch, row);
+}
+
+bool SdlRenderer::drawBatchIntoFrame(const Tex& tex) {
+    if (!frame_ || target_ != 0 || clip_ || tex.pixels.empty() || tex.target) return false;
+    const size_t n = batchIndices_.size() / 3;
+    const int* k = batchIndices_.data();
+    // Two triangles one after the other sharing two corners, their four corners on two columns
+    // and two rows of positions: SDL may copy them as an upright rectangle instead.
+    auto rectangle = [&](size_t t) {
+        const int* a = k + 3 * t;
+        const int* b = a + 3;
+        int shared = 0;
+        for (int j = 0; j < 3; ++j) shared += a[j] == b[0] || a[j] == b[1] || a[j] == b[2];
+        if (shared != 2) return false;
+        float xs[2], ys[2];
+        int nx = 0, ny = 0;
+        for (const int* i : {a, b})
+            for (int j = 0; j < 3; ++j) {
+                const SDL_FPoint p = batchVertices_[static_cast<size_t>(i[j])].position;
+                if (!(nx > 0 && xs[0] == p.x) && !(nx > 1 && xs[1] == p.x)) {
+                    if (nx == 2) return false;
+                    xs[nx++] = p.x;
+                }
+                if (!(ny > 0 && ys[0] == p.y) && !(ny > 1 && ys[1] == p.y)) {
+                    if (ny == 2) return false;
+                    ys[ny++] = p.y;
+                }
+            }
+        return true;
+    };
+    auto sameColour = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    std::vector<char> bySdl(n, 0);
+    for (size_t t = 0; t < n; ++t) {
+        const int* a = k + 3 * t;
+        const SDL_Color c = batchVertices_[static_cast<size_t>(a[0])].color;
+        if (!sameColour(c, batchVertices_[static_cast<size_t>(a[1])].color) ||
+            !sameColour(c, batchVertices_[static_cast<size_t>(a[2])].color))
+            bySdl[t] = 1;
+        if (t + 1 < n && rectangle(t)) bySdl[t] = bySdl[t + 1] = 1;
+    }
+    PixelImage into{static_cast<std::uint8_t*>(frame_->pixels), frame_->w, frame_->h, frame_->pitch};
+    const PixelSource src{tex.pixels.data(), tex.w, tex.h};
+    bool sdlBefore = true;  // SDL may hold drawing not done yet
+    std::vector<int> part;
+    for (size_t t = 0; t < n;) {
+        size_t end = t;
+        while (end < n && bySdl[end] == bySdl[t]) ++end;
+        if (bySdl[t]) {
+            // A run SDL draws: what it pairs up inside the run it would have paired up anyway
+            // (the triangles round the run make no rectangle with it).
+            part.assign(k + 3 * t, k + 3 * end);
+            SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(), static_cast<int>(batchVertices_.size()),
+                               part.data(), static_cast<int>(part.size()));
+            sdlBefore = true;
+        } else {
+            if (sdlBefore) SDL_RenderFlush(renderer_);
+            sdlBefore = false;
+            for (size_t i = t; i < end; ++i) {
+                Vertex v[3];
+                for (int j = 0; j < 3; ++j) {
+                    const SDL_Vertex& s = batchVertices_[static_cast<size_t>(k[3 * i + static_cast<size_t>(j)])];
+                    v[j] = {{s.position.x, s.position.y}, {}, {s.tex_coord.x, s.tex_coord.y}};
+                }
+                const SDL_Color c = batchVertices_[static_cast<size_t>(k[3 * i])].color;
+                const std::uint8_t colour[4] = {c.r, c.g, c.b, c.a};
+                drawPixelTriangle(into, src, v[0], v[1], v[2], colour, !batchCopy_);
+            }
+        }
+        t = end;
+    }
+    return true;
 }
 
 void SdlRenderer::setClipRect(std::optional<PixelRect> rect) {

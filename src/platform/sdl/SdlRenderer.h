@@ -2,12 +2,15 @@
 // text through SDL2_ttf in the game's font (the built-in letters without it), screenshots through
 // SDL2_image. Triangles drawn one after another with the same texture and blending are gathered
 // and handed to SDL in one call (the picture is the same: they are drawn in the order given).
+// Into a frame surface of the program's own (off screen), textured triangles are drawn in memory
+// with the software renderer's arithmetic (platform/PixelTriangles.h) instead: the same pixels.
 // Used only inside platform/sdl/.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,10 +66,19 @@ private:
         bool opaque = false;  // no pixel lets the frame show through
         bool target = false;  // drawn into (createTarget)
         std::optional<SDL_Color> solid;  // the one pixel's colour of a 1 x 1 picture
+        // A copy of the pixels (RGBA, top row first), kept where triangles from the picture are
+        // drawn into the frame surface in memory; empty otherwise.
+        std::vector<std::uint8_t> pixels;
     };
     TextureId adopt(SDL_Surface* surface);
-    // Hands the gathered triangles to SDL.
+    // Hands the gathered triangles to SDL (or draws them into the frame surface).
     void flush();
+    // Draws the gathered triangles into the frame surface with SDL's own arithmetic, handing SDL
+    // only those it would draw another way (two making an upright rectangle, a triangle with
+    // corners of different colours); false when the frame surface cannot take them.
+    bool drawBatchIntoFrame(const Tex& tex);
+    // Keeps a copy of a new picture's pixels where triangles may be drawn from it in memory.
+    void keepPixels(Tex& tex, const std::uint8_t* rgba, int pitch);
     // Fills an upright rectangle of one colour (no picture, or a picture of one pixel) the quick
     // way; false when the triangles are not such a rectangle.
     bool fillRect(const Tex* tex, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
@@ -83,6 +95,7 @@ private:
     // Triangles gathered for one SDL call: their texture (none: vertex colours only), whether
     // they are copied rather than blended, vertices and indices.
     SDL_Texture* batchTexture_ = nullptr;
+    const Tex* batchTex_ = nullptr;
     bool batchCopy_ = false;
     std::vector<SDL_Vertex> batchVertices_;
     std::vector<int> batchIndices_;
