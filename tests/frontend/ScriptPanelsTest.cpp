@@ -152,6 +152,35 @@ TEST(TaskView, ShowsTheObjectiveAndGoesWithThePanel) {
     EXPECT_EQ(w.ui->scriptPanels().task(), nullptr);
 }
 
+// A long objective on a narrow screen wraps to more lines than the band's usual two: the band
+// grows so every line lies inside it; a short one keeps the usual band.
+TEST(TaskView, TheBandHoldsEveryLineOfALongObjective) {
+    DialogueWorld w;
+    w.ui = std::make_unique<BattleUi>(nullptr, 720, 1280);
+    w.ui->install(GameManager::Instance());
+    TaskManager& tm = TaskManager::Instance();
+    tm.showTask("Send a unit through the pass in the ridge, then take the castle beyond it or destroy seven of "
+                "its defenders within thirty turns, and do not let them reach your own castle.");
+    w.ui->update();
+    w.ui->update();
+    TaskView* v = w.ui->scriptPanels().task();
+    ASSERT_NE(v, nullptr);
+    const ui::Paragraph& p = *v->_miaoShu;
+    ASSERT_GE(p.lines().size(), 3u);
+    EXPECT_GE(p.rect().h + 0.01f, static_cast<float>(p.lines().size()) * p.fontSize * p.lineSpacing);
+    const float tall = v->rect().h > 0 ? p.rect().h : 0;
+    w.advance(tm._taskAniTime + 0.1f);
+    w.ui->update();
+    ASSERT_EQ(w.ui->scriptPanels().task(), nullptr);
+    tm.showTask("Take the enemy castle.");
+    w.ui->update();
+    w.ui->update();
+    TaskView* shortOne = w.ui->scriptPanels().task();
+    ASSERT_NE(shortOne, nullptr);
+    EXPECT_EQ(shortOne->_miaoShu->lines().size(), 1u);
+    EXPECT_LT(shortOne->_miaoShu->rect().h, tall);
+}
+
 // In Chinese the line, its speaker and the objective show from the Chinese table, the line
 // revealed in step with the typing of the line as written; back in English at once.
 TEST(DialogueView, ShowsTheCampaignInTheLanguageInUse) {

@@ -186,14 +186,19 @@ void DialogueView::arrange(const ui::Rect& area) {
 
 // ---------------------------------------------------------------- objective
 
+namespace {
+// The band's half height for up to two lines, and the objective's margins inside it.
+constexpr float kTaskHalfHeight = 80, kTaskTextSide = 40, kTaskTextTop = 52, kTaskTextBottom = 8;
+}  // namespace
+
 TaskView::TaskView() {
     name = "PanelTask";
     band_ = &add<ui::Image>(kBox);
     band_->name = "band";
     band_->anchorMin = {0, 0.28f};
     band_->anchorMax = {1, 0.28f};
-    band_->offsetMin = {0, -80};
-    band_->offsetMax = {0, 80};
+    band_->offsetMin = {0, -kTaskHalfHeight};
+    band_->offsetMax = {0, kTaskHalfHeight};
     stripe_ = &band_->add<ui::Image>(kRim);
     stripe_->anchorMin = {0, 0};
     stripe_->anchorMax = {1, 0};
@@ -211,7 +216,7 @@ TaskView::TaskView() {
     _miaoShu = &band_->add<ui::Paragraph>("", 32, kWhite);
     _miaoShu->name = "_miaoShu";
     _miaoShu->align = ui::Text::Align::Center;
-    _miaoShu->stretch(40, 52, 40, 8);
+    _miaoShu->stretch(kTaskTextSide, kTaskTextTop, kTaskTextSide, kTaskTextBottom);
 }
 
 TaskView::~TaskView() {
@@ -230,6 +235,13 @@ void TaskView::refresh() {
     if (!panel_) return;
     _miaoShu->text = I18n::Instance().campaign(panel_->_miaoShu);
     _textLv->setKey("ui.objectiveLevel", {panel_->_textLv});
+    // The band grows to hold every line of a long objective (a narrow screen wraps it more).
+    const float across = (rect_.w > 0 ? rect_.w : 1280) - 2 * kTaskTextSide;
+    const size_t lines = ui::TextMetrics::wrap(_miaoShu->text, _miaoShu->fontSize, across).size();
+    const float textHeight = static_cast<float>(lines) * _miaoShu->fontSize * _miaoShu->lineSpacing;
+    const float half = std::max(kTaskHalfHeight, (kTaskTextTop + kTaskTextBottom + textHeight) / 2);
+    band_->offsetMin.y = -half;
+    band_->offsetMax.y = half;
     // "UI_Task": slides in from the left, holds, and fades out at the end of the panel's time.
     const float t = static_cast<float>(Scheduler::Instance().now() - openedAt_);
     const float len = std::max(panel_->_aniTime, kSlideSeconds + kFadeSeconds);
