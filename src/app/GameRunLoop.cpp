@@ -129,7 +129,7 @@ bool GameRun::takeInput(int frame) {
 bool GameRun::takeTaps(int frame, bool mapTakesInput) {
     for (const auto& tap : tapper_->decide(frame, mapTakesInput)) {
         if (tap.kind == TapPlayer::Tap::Kind::Tile) {
-            driver_->queueTap(driver_->tileToScreen(tap.tile));
+            driver_->queueTap(driver_->tapPointOf(tap.tile));
             taps_.push_back({{"frame", frame}, {"tapTile", {tap.tile.x, tap.tile.y}}});
         } else {
             ui_->pressButton(tap.button);

@@ -15,7 +15,7 @@ bool ScriptPlayer::start(int frame, TouchDriver& driver, BattleUi& ui) {
     for (const auto& e : script_.events) {
         if (e.frame != frame) continue;
         switch (e.kind) {
-            case InputEvent::Kind::TapTile: driver.queueTap(driver.tileToScreen({e.tileX, e.tileY, 0})); break;
+            case InputEvent::Kind::TapTile: driver.queueTap(driver.tapPointOf({e.tileX, e.tileY, 0})); break;
             case InputEvent::Kind::TapScreen: driver.queueTap(screen(e.point)); break;
             case InputEvent::Kind::Drag: driver.queueDrag(screen(e.from), screen(e.to), e.frames); break;
             case InputEvent::Kind::Pinch:

@@ -1,6 +1,7 @@
 #include "interaction/TouchDriver.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "battle/GameManager.h"
 #include "session/BattleSession.h"
@@ -41,6 +42,27 @@ Vector2 TouchDriver::tileToScreen(Vector3Int tile) const {
     if (!map) return {};
     const Vector3 s = camera_.worldToScreenPoint(map->getWorldPosByTile(tile.flat()));
     return {s.x, s.y};
+}
+
+Vector2 TouchDriver::tapPointOf(Vector3Int tile) {
+    LevelMap* map = session_.map();
+    if (!map) return tileToScreen(tile);
+    // The tile's centre, else a point of it nearer its edges that no control covers.
+    auto uncovered = [&]() -> std::optional<Vector2> {
+        const Vector3 c = map->getWorldPosByTile(tile.flat());
+        const float h = 0.35f * (map->getWorldPosByTile({tile.x + 1, tile.y, 0}).x - c.x);
+        for (Vector2 d : {Vector2{0, 0}, Vector2{-h, 0}, Vector2{h, 0}, Vector2{0, -h}, Vector2{0, h}, Vector2{-h, -h},
+                          Vector2{h, -h}, Vector2{-h, h}, Vector2{h, h}}) {
+            const Vector3 s = camera_.worldToScreenPoint({c.x + d.x, c.y + d.y, c.z});
+            if (!ui_.canvas().isPointerOverControl({s.x, s.y})) return Vector2{s.x, s.y};
+        }
+        return std::nullopt;
+    };
+    if (auto p = uncovered()) return *p;
+    const Vector2 middle{static_cast<float>(camera_.screenWidth()) * 0.5f, static_cast<float>(camera_.screenHeight()) * 0.5f};
+    map->cameraMoveWithPointer(tileToScreen(tile), middle, camera_);
+    if (auto p = uncovered()) return *p;
+    return tileToScreen(tile);
 }
 
 void TouchDriver::queueTap(Vector2 p) {
@@ -124,7 +146,7 @@ bool TouchDriver::settle(double seconds) {
         seconds);
 }
 
-void TouchDriver::tapTile(Vector3Int tile) { tapScreen(tileToScreen(tile)); }
+void TouchDriver::tapTile(Vector3Int tile) { tapScreen(tapPointOf(tile)); }
 
 void TouchDriver::tapScreen(Vector2 p) {
     queueTap(p);

@@ -37,6 +37,10 @@ public:
 
     // The screen point (pixels from the lower left) the camera shows the centre of a tile at.
     Vector2 tileToScreen(Vector3Int tile) const;
+    // Where a tap on a tile goes: that point, or, when a control of the interface covers it (the
+    // pause button over a corner of the map, say), the point after the view is dragged to show
+    // the tile in the middle of the screen, as a player would before tapping it.
+    Vector2 tapPointOf(Vector3Int tile);
 
     // --- the gesture queue: each frame, feed() plays the next step of every queued gesture ---
     void queueTap(Vector2 screenPoint);

@@ -302,6 +302,25 @@ TEST(TouchInput, ADragNeverSelectsButATinyOneIsStillATap) {
     EXPECT_EQ(map.MMapState(), MS::ShowMoveTiles);
 }
 
+// A tap on a tile a control covers in part goes to a point of the tile no control covers (the
+// pause button over a corner of the map, say, must not take it), and selects the unit there.
+TEST(TouchInput, ATilePartlyUnderAControlIsTappedWhereNoControlCoversIt) {
+    TouchWorld w(touchMap());
+    LevelMap& map = *w.map;
+    ui::Canvas& canvas = w.ui->canvas();
+    const Vector2 centre = w.driver->tileToScreen(kInfantry);
+    auto& blocker = canvas.root().add<ui::Widget>();
+    blocker.raycastTarget = true;
+    blocker.place({0, 0}, {0.5f, 0.5f}, canvas.toCanvas(centre), {6, 6});
+    w.ui->update();
+    ASSERT_TRUE(canvas.isPointerOverControl(centre));
+    const Vector2 p = w.driver->tapPointOf(kInfantry);
+    EXPECT_FALSE(canvas.isPointerOverControl(p));
+    w.tap(kInfantry);
+    EXPECT_EQ(map.MMapState(), MS::ShowMoveTiles);
+    EXPECT_EQ(map.CurrentSelectActor(), w.unitAt(kInfantry));
+}
+
 TEST(TouchInput, AFoggedTileInIdleDoesNothing) {
     TouchWorld w(touchMap());
     LevelMap& map = *w.map;
