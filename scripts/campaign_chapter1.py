@@ -28,6 +28,23 @@ def add(ctx):
 
 
 
+    def enemy_wave(L, name, rnd, units, cells, g, queue=1, sighted=None):
+        """Enemy reinforcements at the start of the enemy's turn in round rnd, and a line when our side sees them."""
+        L.trigger(name, [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=rnd)],
+                  [act("生成部队", unit=units, position=g.pos(cells), legion="军团2", queueIdx=queue)],
+                  friendly=0, enemy=1)
+        if sighted:
+            L.trigger(name + " sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=queue),
+                                          cond("回合军团", legion="军团1")], [say(*sighted)])
+
+    def camp_overrun(L, castle, g):
+        """Defeat when an enemy unit reaches our castle or a tile next to it: the camp is overrun."""
+        x, y = castle
+        camp = [(x + dx, y + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]
+        L.trigger("Defeat: the camp overrun",
+                  [cond("到达指定位置", legion="军团2", unit="任何部队", position=g.pos(camp))],
+                  [act("消灭军团", legion="军团1")])
+
     def opening(L, briefing, objective, rounds):
         """Briefing at the start, the objective after it, defeat when the castle falls or time is up."""
         first, last = briefing
@@ -190,13 +207,18 @@ def add(ctx):
         ("Field Medic", "Take both of Thorne's docks on the east shore, or sink the battleship that guards them. Our transport boat can carry infantry across."),
         ("Field Medic", "The submarine strikes from under the water, and nothing but a cruiser can hunt it. Keep ours away from theirs."),
         ("Major Thorne", "My battleship has never lost a duel, and she is not going to lose one to a fishing fleet.")),
-        "Capture both of Thorne's docks or sink his battleship within 26 turns. Do not lose your castle.", 26)
+        "Capture both of Thorne's docks or sink his battleship within 26 turns. Do not let his troops reach your castle.", 26)
     L.trigger("Mark the docks", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos(enemy_docks), markType="goal", markColor="red")])
     L.trigger("A ship lost", [cond("部队失去", legion="军团1", unit="任何部队"), cond("回合军团", legion="军团2")],
               [say(("Field Medic", "We have lost a boat! Keep the cruiser between their guns and the others."))])
     L.trigger("One dock taken", [cond("占领建筑", legion="军团1", position=g.pos([enemy_docks[0]]))],
               [say(("Major Thorne", "The north dock? Then my battleship will shell it back into the lake."))], friendly=0, enemy=1)
+    # While the fleets fight, his transport puts a tank and riflemen ashore on the south bank,
+    # behind our lines: if they reach our castle first, the lake is his.
+    camp_overrun(L, (1, 7), g)
+    enemy_wave(L, "The landing on the south shore", 12, "步兵/坦克", [(3, 13), (4, 13)], g, sighted=(
+        ("Field Medic", "Boats on the south shore! Thorne has put a tank and riflemen ashore behind us. Turn them before they reach the castle."),))
     closing(L, "both enemy docks taken", [cond("占领建筑", legion="军团1", position=g.pos(enemy_docks))], [
         ("Field Medic", "Both docks are ours, and their boats have nowhere to take on shells."),
         ("Major Thorne", "Boats were never my strength. Look up, nurse: the storm is clearing.")])
@@ -232,7 +254,7 @@ def add(ctx):
         ("Field Medic", "Our planes are already up. Fighters hunt planes, the bomber breaks what stands on the ground, and the helicopters do a little of both."),
         ("Field Medic", "When the storm clears, take his castle or his airfield and the sky over the valley is ours."),
         ("Major Thorne", "My fighters will be waiting above the clouds.")),
-        "Take Thorne's castle or his airfield, or destroy 12 of his units, within 30 turns. Do not lose your castle.", 30)
+        "Take Thorne's castle or his airfield, or destroy 12 of his units, within 30 turns. Do not let his troops reach your castle.", 30)
     L.trigger("The storm", [cond("游戏开始", torf=1)],
               [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=1)], friendly=1, enemy=0)
     L.trigger("The storm clears", [cond("当前回合", round=3)],
@@ -240,6 +262,12 @@ def add(ctx):
                say(("Field Medic", "The storm has passed. Their planes are taking off: keep the flak gun by our hangars."))])
     L.trigger("Mark the airfield", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([(16, 4), (17, 7)]), markType="goal", markColor="red")])
+    # Late in the battle his transport planes set down a company in the south meadow, behind our
+    # hangars: the battle becomes a race between our infantry at his airfield and his at our castle.
+    camp_overrun(L, (2, 7), g)
+    enemy_wave(L, "The landing in the south meadow", 20, "步兵/步兵/坦克", [(1, 12), (2, 12), (1, 13)], g, sighted=(
+        ("Field Medic", "Transport planes down in the south meadow! Riflemen and a tank, right behind our hangars."),
+        ("Major Thorne", "Every airfield has two ends, nurse. Mine are walking up to your castle.")))
     closing(L, "Thorne's castle taken", [no_castle("军团2")], [
         ("Field Medic", "His castle is ours, and his pilots have nowhere to come home to."),
         ("Major Thorne", "Pilots I can spare. But you will not cross the Wend while its bridges are mined.")])
