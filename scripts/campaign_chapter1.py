@@ -160,9 +160,9 @@ def add(ctx):
         ("Field Medic", "He has no arsenal up here: every unit of his we destroy is one he cannot replace. Seven of them down, his reserve with them, and the ridge is ours just the same."),
         ("Field Medic", "The recon car sees furthest. Let it lead, and keep the tank close behind."),
         ("Major Thorne", "Come into the fog, then. It is an old friend of mine.")),
-        "Send a unit through the pass in the ridge, then take Thorne's castle or destroy 7 of his units within 30 turns. Do not lose your castle.", 30)
+        "Send a unit through the pass in the ridge, then take Thorne's castle or destroy 7 of his units within 30 turns. Do not let his troops reach your castle.", 30)
     L.trigger("Through the pass", [cond("经过指定位置", legion="军团1", unit="任何部队", position=g.pos(pass_cells))],
-              [act("改变胜利条件", changeDescription="The pass is ours. Now take Thorne's castle (marked in red), or destroy 7 of his units."),
+              [act("改变胜利条件", changeDescription="The pass is ours. Now take Thorne's castle (marked in red), or destroy 7 of his units. Keep his troops away from your castle."),
                act("设定强调位置", position=g.pos([(16, 6)]), markType="goal", markColor="red")])
     L.trigger("A unit in the pass", [cond("到达指定位置", legion="军团1", unit="任何部队",
                                           position=g.pos(pass_cells + [(10, 6), (10, 5)]))],
@@ -172,6 +172,10 @@ def add(ctx):
               friendly=0, enemy=1)
     L.trigger("The reserve sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
               [say(("Field Medic", "Engines in the fog by their castle. Thorne has called up his reserve."))])
+    # While our army is over the ridge, a patrol of his comes round through the fog to our castle.
+    camp_overrun(L, (1, 6), g)
+    enemy_wave(L, "The patrol in the fog", 20, "步兵/步兵", [(0, 11), (1, 11)], g, queue=2, sighted=(
+        ("Field Medic", "Riflemen coming out of the south woods, behind our lines! Thorne sent them round in the fog."),))
     closing(L, "Thorne's castle taken", [no_castle("军团2")], [
         ("Field Medic", "The castle on the ridge is ours. The fog is lifting, and I can see the lake below."),
         ("Major Thorne", "The lake is mine too, nurse. Can your soldiers swim?")])
