@@ -81,12 +81,17 @@ def add(ctx):
         ("Field Medic", "A village that flies our flag feeds our soldiers and pays into our war chest. Send the infantry in: only they can raise a flag."),
         ("Field Medic", "Hold one village for six of our turns and the supply trucks can follow us up the valley. And keep me out of their guns: without the medic, the company turns back."),
         ("Major Thorne", "Farmers do not choose sides, nurse. My guns will choose for them.")),
-        "Capture a village and hold it for 6 turns within 22 turns (marked in yellow). Keep the Field Medic alive and your castle in your hands.", 22)
+        "Capture a village and hold it for 6 turns within 22 turns (marked in yellow). Keep the Field Medic alive, and do not let Thorne's soldiers reach your castle.", 22)
     L.trigger("Defeat: commander lost", [cond("部队失去", legion="军团1", unit="任何英雄")], [act("消灭军团", legion="军团1")])
     L.trigger("Mark the villages", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos(villages), markType="goal", markColor="yellow")])
     L.trigger("Halfway", [cond("持续占领次数", legion="军团1", unitNum=3, unit="村庄")],
               [say(("Field Medic", "Three turns held. The millers are bringing out bread for our soldiers. Three more."))])
+    # While we hold the village, a squad of his slips out of the south wood toward our castle.
+    camp_overrun(L, (1, 5), g)
+    enemy_wave(L, "Riflemen in the south wood", 8, "步兵", [(1, 9)], g, sighted=(
+        ("Field Medic", "Riflemen in the south wood, making for our castle! Someone turn back and stop them."),
+        ("Major Thorne", "While you play at farming, nurse, my riflemen are knocking at your door.")))
     closing(L, "a village held for six turns", [cond("持续占领次数", legion="军团1", unitNum=6, unit="村庄")], [
         ("Field Medic", "Six turns, and the flag is still up. The trucks are already on the road behind us."),
         ("Major Thorne", "Keep your mill, then. The valley is long, and I have burned longer ones.")])
