@@ -191,7 +191,8 @@ def add(ctx):
 
     # --------------------------------------------------------------- 6: Lake Wendle
     # The lake: docks on both shores, a stream out of it under a bridge. Their battleship lies
-    # back by the docks, out of the first strike of our submarine.
+    # back by the docks, out of the first strike of our submarine. No tanks on either shore: the
+    # money goes into hulls, and the riflemen who walk round the lake are what threatens a castle.
     k = cm.Canvas(18, 14, ",")
     k.rect("~", 5, 3, 12, 10).blob("~", 9, 6, 3).put(",", (5, 3), (12, 3), (5, 10), (12, 10))
     k.put("w", (5, 2), (8, 2), (12, 11), (6, 11))
@@ -210,7 +211,7 @@ def add(ctx):
         (2, 6, MEDIC, "Friendly"), (3, 7, INFANTRY, "Friendly"),
         (6, 4, CRUISER, "Friendly"), (5, 5, SUB, "Friendly"), (5, 7, BOAT, "Friendly"),
         (11, 4, CRUISER, "Enemy"), (12, 8, BATTLESHIP, "Enemy"), (15, 7, INFANTRY, "Enemy"), (15, 8, TANK, "Enemy"),
-    ], "Friendly:8000,Enemy:8000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe", docks="YunShu,QianTing,XunYangJian,ZhanJian")
+    ], "Friendly:10000,Enemy:8000", arsenals="BuBing,PaoBing,ZhenChaChe", docks="YunShu,QianTing,XunYangJian,ZhanJian")
     opening(L, lines(
         ("Field Medic", "Lake Wendle splits the valley in two. Whoever rules the water rules both shores."),
         ("Field Medic", "Take both of Thorne's docks on the east shore, or sink the battleship that guards them. Our transport boat can carry infantry across."),
@@ -226,7 +227,7 @@ def add(ctx):
     # While the fleets fight, his transport puts a tank and riflemen ashore on the south bank,
     # behind our lines: if they reach our castle first, the lake is his.
     camp_overrun(L, (1, 7), g)
-    enemy_wave(L, "The landing on the south shore", 12, "步兵/坦克", [(3, 13), (4, 13)], g, sighted=(
+    enemy_wave(L, "The landing on the south shore", 18, "步兵/坦克", [(3, 13), (4, 13)], g, sighted=(
         ("Field Medic", "Boats on the south shore! Thorne has put a tank and riflemen ashore behind us. Turn them before they reach the castle."),))
     closing(L, "both enemy docks taken", [cond("占领建筑", legion="军团1", position=g.pos(enemy_docks))], [
         ("Field Medic", "Both docks are ours, and their boats have nowhere to take on shells."),
