@@ -179,8 +179,8 @@ def add(ctx):
               [say(("Field Medic", "Engines in the fog by their castle. Thorne has called up his reserve."))])
     # While our army is over the ridge, a patrol of his comes round through the fog to our castle.
     camp_overrun(L, (1, 6), g)
-    enemy_wave(L, "The patrol in the fog", 20, "步兵/步兵", [(0, 11), (1, 11)], g, queue=2, sighted=(
-        ("Field Medic", "Riflemen coming out of the south woods, behind our lines! Thorne sent them round in the fog."),))
+    enemy_wave(L, "The patrol in the fog", 22, "步兵", [(0, 11)], g, queue=2, sighted=(
+        ("Field Medic", "A rifle squad coming out of the south woods, behind our lines! Thorne sent it round in the fog."),))
     closing(L, "Thorne's castle taken", [no_castle("军团2")], [
         ("Field Medic", "The castle on the ridge is ours. The fog is lifting, and I can see the lake below."),
         ("Major Thorne", "The lake is mine too, nurse. Can your soldiers swim?")])
