@@ -191,8 +191,8 @@ def add(ctx):
 
     # --------------------------------------------------------------- 6: Lake Wendle
     # The lake: docks on both shores, a stream out of it under a bridge. Their battleship lies
-    # back by the docks, out of the first strike of our submarine. No tanks on either shore: the
-    # money goes into hulls, and the riflemen who walk round the lake are what threatens a castle.
+    # back by the docks, out of the first strike of our submarine. The arsenals build no tanks
+    # here: the money goes into hulls, and what threatens a castle walks round the lake.
     k = cm.Canvas(18, 14, ",")
     k.rect("~", 5, 3, 12, 10).blob("~", 9, 6, 3).put(",", (5, 3), (12, 3), (5, 10), (12, 10))
     k.put("w", (5, 2), (8, 2), (12, 11), (6, 11))
