@@ -275,8 +275,8 @@ def add(ctx):
     # Late in the battle his transport planes set down a company in the south meadow, behind our
     # hangars: the battle becomes a race between our infantry at his airfield and his at our castle.
     camp_overrun(L, (2, 7), g)
-    enemy_wave(L, "The landing in the south meadow", 20, "步兵/步兵/坦克", [(1, 12), (2, 12), (1, 13)], g, sighted=(
-        ("Field Medic", "Transport planes down in the south meadow! Riflemen and a tank, right behind our hangars."),
+    enemy_wave(L, "The landing in the south meadow", 22, "步兵/步兵", [(0, 11), (1, 11)], g, sighted=(
+        ("Field Medic", "Transport planes down in the south meadow! Two squads of riflemen, right behind our hangars."),
         ("Major Thorne", "Every airfield has two ends, nurse. Mine are walking up to your castle.")))
     closing(L, "Thorne's castle taken", [no_castle("军团2")], [
         ("Field Medic", "His castle is ours, and his pilots have nowhere to come home to."),
