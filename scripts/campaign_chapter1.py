@@ -28,6 +28,23 @@ def add(ctx):
 
 
 
+    def enemy_wave(L, name, rnd, units, cells, g, queue=1, sighted=None):
+        """Enemy reinforcements at the start of the enemy's turn in round rnd, and a line when our side sees them."""
+        L.trigger(name, [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=rnd)],
+                  [act("生成部队", unit=units, position=g.pos(cells), legion="军团2", queueIdx=queue)],
+                  friendly=0, enemy=1)
+        if sighted:
+            L.trigger(name + " sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=queue),
+                                          cond("回合军团", legion="军团1")], [say(*sighted)])
+
+    def camp_overrun(L, castle, g):
+        """Defeat when an enemy unit reaches our castle or a tile next to it: the camp is overrun."""
+        x, y = castle
+        camp = [(x + dx, y + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]
+        L.trigger("Defeat: the camp overrun",
+                  [cond("到达指定位置", legion="军团2", unit="任何部队", position=g.pos(camp))],
+                  [act("消灭军团", legion="军团1")])
+
     def opening(L, briefing, objective, rounds):
         """Briefing at the start, the objective after it, defeat when the castle falls or time is up."""
         first, last = briefing
@@ -64,12 +81,17 @@ def add(ctx):
         ("Field Medic", "A village that flies our flag feeds our soldiers and pays into our war chest. Send the infantry in: only they can raise a flag."),
         ("Field Medic", "Hold one village for six of our turns and the supply trucks can follow us up the valley. And keep me out of their guns: without the medic, the company turns back."),
         ("Major Thorne", "Farmers do not choose sides, nurse. My guns will choose for them.")),
-        "Capture a village and hold it for 6 turns within 22 turns (marked in yellow). Keep the Field Medic alive and your castle in your hands.", 22)
+        "Capture a village and hold it for 6 turns within 22 turns (marked in yellow). Keep the Field Medic alive, and do not let Thorne's soldiers reach your castle.", 22)
     L.trigger("Defeat: commander lost", [cond("部队失去", legion="军团1", unit="任何英雄")], [act("消灭军团", legion="军团1")])
     L.trigger("Mark the villages", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos(villages), markType="goal", markColor="yellow")])
     L.trigger("Halfway", [cond("持续占领次数", legion="军团1", unitNum=3, unit="村庄")],
               [say(("Field Medic", "Three turns held. The millers are bringing out bread for our soldiers. Three more."))])
+    # While we hold the village, a squad of his slips out of the south wood toward our castle.
+    camp_overrun(L, (1, 5), g)
+    enemy_wave(L, "Riflemen in the south wood", 8, "步兵", [(1, 9)], g, sighted=(
+        ("Field Medic", "Riflemen in the south wood, making for our castle! Someone turn back and stop them."),
+        ("Major Thorne", "While you play at farming, nurse, my riflemen are knocking at your door.")))
     closing(L, "a village held for six turns", [cond("持续占领次数", legion="军团1", unitNum=6, unit="村庄")], [
         ("Field Medic", "Six turns, and the flag is still up. The trucks are already on the road behind us."),
         ("Major Thorne", "Keep your mill, then. The valley is long, and I have burned longer ones.")])
@@ -143,9 +165,9 @@ def add(ctx):
         ("Field Medic", "He has no arsenal up here: every unit of his we destroy is one he cannot replace. Seven of them down, his reserve with them, and the ridge is ours just the same."),
         ("Field Medic", "The recon car sees furthest. Let it lead, and keep the tank close behind."),
         ("Major Thorne", "Come into the fog, then. It is an old friend of mine.")),
-        "Send a unit through the pass in the ridge, then take Thorne's castle or destroy 7 of his units within 30 turns. Do not lose your castle.", 30)
+        "Send a unit through the pass in the ridge, then take Thorne's castle or destroy 7 of his units within 30 turns. Do not let his troops reach your castle.", 30)
     L.trigger("Through the pass", [cond("经过指定位置", legion="军团1", unit="任何部队", position=g.pos(pass_cells))],
-              [act("改变胜利条件", changeDescription="The pass is ours. Now take Thorne's castle (marked in red), or destroy 7 of his units."),
+              [act("改变胜利条件", changeDescription="The pass is ours. Now take Thorne's castle (marked in red), or destroy 7 of his units. Keep his troops away from your castle."),
                act("设定强调位置", position=g.pos([(16, 6)]), markType="goal", markColor="red")])
     L.trigger("A unit in the pass", [cond("到达指定位置", legion="军团1", unit="任何部队",
                                           position=g.pos(pass_cells + [(10, 6), (10, 5)]))],
@@ -155,6 +177,10 @@ def add(ctx):
               friendly=0, enemy=1)
     L.trigger("The reserve sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
               [say(("Field Medic", "Engines in the fog by their castle. Thorne has called up his reserve."))])
+    # While our army is over the ridge, a patrol of his comes round through the fog to our castle.
+    camp_overrun(L, (1, 6), g)
+    enemy_wave(L, "The patrol in the fog", 22, "步兵", [(0, 11)], g, queue=2, sighted=(
+        ("Field Medic", "A rifle squad coming out of the south woods, behind our lines! Thorne sent it round in the fog."),))
     closing(L, "Thorne's castle taken", [no_castle("军团2")], [
         ("Field Medic", "The castle on the ridge is ours. The fog is lifting, and I can see the lake below."),
         ("Major Thorne", "The lake is mine too, nurse. Can your soldiers swim?")])
@@ -165,7 +191,8 @@ def add(ctx):
 
     # --------------------------------------------------------------- 6: Lake Wendle
     # The lake: docks on both shores, a stream out of it under a bridge. Their battleship lies
-    # back by the docks, out of the first strike of our submarine.
+    # back by the docks, out of the first strike of our submarine. The arsenals build no tanks
+    # here: the money goes into hulls, and what threatens a castle walks round the lake.
     k = cm.Canvas(18, 14, ",")
     k.rect("~", 5, 3, 12, 10).blob("~", 9, 6, 3).put(",", (5, 3), (12, 3), (5, 10), (12, 10))
     k.put("w", (5, 2), (8, 2), (12, 11), (6, 11))
@@ -184,19 +211,24 @@ def add(ctx):
         (2, 6, MEDIC, "Friendly"), (3, 7, INFANTRY, "Friendly"),
         (6, 4, CRUISER, "Friendly"), (5, 5, SUB, "Friendly"), (5, 7, BOAT, "Friendly"),
         (11, 4, CRUISER, "Enemy"), (12, 8, BATTLESHIP, "Enemy"), (15, 7, INFANTRY, "Enemy"), (15, 8, TANK, "Enemy"),
-    ], "Friendly:8000,Enemy:8000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe", docks="YunShu,QianTing,XunYangJian,ZhanJian")
+    ], "Friendly:10000,Enemy:8000", arsenals="BuBing,PaoBing,ZhenChaChe", docks="YunShu,QianTing,XunYangJian,ZhanJian")
     opening(L, lines(
         ("Field Medic", "Lake Wendle splits the valley in two. Whoever rules the water rules both shores."),
         ("Field Medic", "Take both of Thorne's docks on the east shore, or sink the battleship that guards them. Our transport boat can carry infantry across."),
         ("Field Medic", "The submarine strikes from under the water, and nothing but a cruiser can hunt it. Keep ours away from theirs."),
         ("Major Thorne", "My battleship has never lost a duel, and she is not going to lose one to a fishing fleet.")),
-        "Capture both of Thorne's docks or sink his battleship within 26 turns. Do not lose your castle.", 26)
+        "Capture both of Thorne's docks or sink his battleship within 26 turns. Do not let his troops reach your castle.", 26)
     L.trigger("Mark the docks", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos(enemy_docks), markType="goal", markColor="red")])
     L.trigger("A ship lost", [cond("部队失去", legion="军团1", unit="任何部队"), cond("回合军团", legion="军团2")],
               [say(("Field Medic", "We have lost a boat! Keep the cruiser between their guns and the others."))])
     L.trigger("One dock taken", [cond("占领建筑", legion="军团1", position=g.pos([enemy_docks[0]]))],
               [say(("Major Thorne", "The north dock? Then my battleship will shell it back into the lake."))], friendly=0, enemy=1)
+    # While the fleets fight, his transport puts a tank and riflemen ashore on the south bank,
+    # behind our lines: if they reach our castle first, the lake is his.
+    camp_overrun(L, (1, 7), g)
+    enemy_wave(L, "The landing on the south shore", 18, "步兵/坦克", [(3, 13), (4, 13)], g, sighted=(
+        ("Field Medic", "Boats on the south shore! Thorne has put a tank and riflemen ashore behind us. Turn them before they reach the castle."),))
     closing(L, "both enemy docks taken", [cond("占领建筑", legion="军团1", position=g.pos(enemy_docks))], [
         ("Field Medic", "Both docks are ours, and their boats have nowhere to take on shells."),
         ("Major Thorne", "Boats were never my strength. Look up, nurse: the storm is clearing.")])
@@ -232,7 +264,7 @@ def add(ctx):
         ("Field Medic", "Our planes are already up. Fighters hunt planes, the bomber breaks what stands on the ground, and the helicopters do a little of both."),
         ("Field Medic", "When the storm clears, take his castle or his airfield and the sky over the valley is ours."),
         ("Major Thorne", "My fighters will be waiting above the clouds.")),
-        "Take Thorne's castle or his airfield, or destroy 12 of his units, within 30 turns. Do not lose your castle.", 30)
+        "Take Thorne's castle or his airfield, or destroy 12 of his units, within 30 turns. Do not let his troops reach your castle.", 30)
     L.trigger("The storm", [cond("游戏开始", torf=1)],
               [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=1)], friendly=1, enemy=0)
     L.trigger("The storm clears", [cond("当前回合", round=3)],
@@ -240,6 +272,12 @@ def add(ctx):
                say(("Field Medic", "The storm has passed. Their planes are taking off: keep the flak gun by our hangars."))])
     L.trigger("Mark the airfield", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([(16, 4), (17, 7)]), markType="goal", markColor="red")])
+    # Late in the battle his transport planes set down a company in the south meadow, behind our
+    # hangars: the battle becomes a race between our infantry at his airfield and his at our castle.
+    camp_overrun(L, (2, 7), g)
+    enemy_wave(L, "The landing in the south meadow", 22, "步兵/步兵", [(0, 11), (1, 11)], g, sighted=(
+        ("Field Medic", "Transport planes down in the south meadow! Two squads of riflemen, right behind our hangars."),
+        ("Major Thorne", "Every airfield has two ends, nurse. Mine are walking up to your castle.")))
     closing(L, "Thorne's castle taken", [no_castle("军团2")], [
         ("Field Medic", "His castle is ours, and his pilots have nowhere to come home to."),
         ("Major Thorne", "Pilots I can spare. But you will not cross the Wend while its bridges are mined.")])
