@@ -27,11 +27,6 @@ def add(ctx):
     story = campaign_story.helpers(ctx, SPEAKERS, BUILDINGS)
     lines, say, write, opening, closing, army_lost, no_castle = story.lines, story.say, story.write, story.opening, story.closing, story.army_lost, story.no_castle
 
-
-
-
-
-
     def hero_lost(L, who):
         L.trigger("Defeat: %s lost" % who, [cond("部队失去", legion="军团1", unit="任何英雄")],
                   [act("消灭军团", legion="军团1")])
@@ -289,7 +284,7 @@ def add(ctx):
         (8, 6, VILLAGE, "None"), (16, 12, VILLAGE, "None"),
         (6, 6, DESTROYER, "Friendly"), (5, 9, SUB, "Friendly"), (5, 11, BATTLESHIP, "Friendly"), (5, 6, BOAT, "Friendly"),
         (7, 11, GUNBOAT, "Friendly"), (7, 9, SUB, "Friendly"),
-        (1, 8, MEDIC, "Friendly"), (2, 9, INFANTRY, "Friendly"), (1, 10, FLAK, "Friendly"),
+        (1, 8, MEDIC, "Friendly"), (1, 10, FLAK, "Friendly"),
         (17, 6, CRUISER, "Enemy"), (18, 9, CRUISER, "Enemy"), (18, 4, BATTLESHIP, "Enemy"),
         (22, 8, VANGUARD, "Enemy"), (21, 10, INFANTRY, "Enemy"), (22, 10, ROCKET, "Enemy"),
     ], "Friendly:6000,Enemy:5000", docks="YunShu,QianTing,XunYangJian,ZhanJian", arsenals="BuBing,PaoBing,FangKongChe,HuoJian")
@@ -331,8 +326,8 @@ def add(ctx):
     write(17, g, [
         (5, 9, CASTLE, "Friendly"), (6, 11, ARSENAL, "Friendly"), (wells[0], wells[1], VILLAGE, "Friendly"),
         (22, 9, CASTLE, "Enemy"), (22, 6, ARSENAL, "Enemy"), (20, 12, VILLAGE, "Enemy"), (11, 4, VILLAGE, "None"),
-        (6, 9, MEDIC, "Friendly"), (7, 9, INFANTRY, "Friendly"), (7, 10, INFANTRY, "Friendly"), (8, 9, TANK, "Friendly"),
-        (5, 10, ARTILLERY, "Friendly"), (4, 9, FLAK, "Friendly"), (6, 8, ROCKET, "Friendly"),
+        (6, 9, MEDIC, "Friendly"), (7, 10, INFANTRY, "Friendly"), (8, 9, TANK, "Friendly"),
+        (5, 10, ARTILLERY, "Friendly"), (4, 9, AA, "Friendly"), (6, 8, ROCKET, "Friendly"),
         (19, 9, TANK, "Enemy"), (19, 8, TANK, "Enemy"), (20, 10, INFANTRY, "Enemy"), (20, 7, INFANTRY, "Enemy"),
         (21, 9, ARTILLERY, "Enemy"), (18, 10, RECON, "Enemy"), (21, 8, VANGUARD, "Enemy"),
     ], "Friendly:4000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,GaoShePao,TanKe,HuoJian")
@@ -383,9 +378,9 @@ def add(ctx):
         (4, 5, VILLAGE, "None"), (17, 16, VILLAGE, "None"),
         (9, 20, MEDIC, "Friendly"), (10, 19, INFANTRY, "Friendly"), (11, 19, INFANTRY, "Friendly"),
         (10, 18, TANK, "Friendly"), (9, 18, RECON, "Friendly"), (11, 20, ARTILLERY, "Friendly"),
-        (8, 20, MISSILE, "Friendly"), (12, 18, HELI, "Friendly"), (11, 17, M4, "Friendly"),
+        (12, 18, HELI, "Friendly"), (11, 17, M4, "Friendly"),
         (5, 10, INFANTRY, "Enemy"), (12, 6, ARTILLERY, "Enemy"), (11, 4, TANK, "Enemy"),
-        (10, 3, AA, "Enemy"), (13, 3, VANGUARD, "Enemy"), (8, 4, INFANTRY, "Enemy"),
+        (10, 3, AA, "Enemy"), (13, 3, VANGUARD, "Enemy"),
     ], "Friendly:4000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,FangKongChe,TanKe,FangKongDaoDan",
         airports="ZhiShengJi,HongZhaJi")
     pass_cells = [(5, 9), (5, 10), (5, 11), (5, 12)]
