@@ -427,7 +427,7 @@ def add(ctx):
         (10, 3, VILLAGE, "None"), (11, 10, VILLAGE, "None"),
         (2, 6, MEDIC, "Friendly"), (4, 9, HELI, "Friendly"), (4, 5, FIGHTER, "Friendly"), (4, 7, BOMBER, "Friendly"),
         (3, 7, FLAK, "Friendly"), (5, 8, INFANTRY, "Friendly"), (2, 9, MISSILE, "Friendly"),
-        (17, 9, HELI, "Enemy"), (17, 5, FIGHTER, "Enemy"), (17, 7, BOMBER, "Enemy"), (18, 7, AA, "Enemy"),
+        (17, 9, HELI, "Enemy"), (17, 5, FIGHTER, "Enemy"), (18, 7, AA, "Enemy"),
         (16, 8, INFANTRY, "Enemy"), (19, 9, MISSILE, "Enemy"), (20, 7, VANGUARD, "Enemy"),
     ], "Friendly:8000,Enemy:8000", airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi",
         arsenals="BuBing,GaoShePao,FangKongChe,FangKongDaoDan")
@@ -439,7 +439,7 @@ def add(ctx):
         "Take the enemy airfield, or destroy 8 enemy units, within 48 rounds. Do not lose your castle or your airfield.", 24)
     L.trigger("The storm", [cond("游戏开始", torf=1)],
               [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=1)])
-    L.trigger("The storm clears", [cond("当前回合", round=5)],
+    L.trigger("The storm clears", [cond("当前回合", round=4)],
               [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=0), act("显示回合界面"),
                say(("Commodore Hale", "The sky is clearing. All squadrons, take off!"))])
     L.trigger("Defeat: our airfield lost",
