@@ -27,6 +27,11 @@ def add(ctx):
     story = campaign_story.helpers(ctx, SPEAKERS, BUILDINGS)
     lines, say, write, opening, closing, army_lost, no_castle = story.lines, story.say, story.write, story.opening, story.closing, story.army_lost, story.no_castle
 
+
+
+
+
+
     def hero_lost(L, who):
         L.trigger("Defeat: %s lost" % who, [cond("部队失去", legion="军团1", unit="任何英雄")],
                   [act("消灭军团", legion="军团1")])
