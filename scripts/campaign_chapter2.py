@@ -289,7 +289,7 @@ def add(ctx):
         (8, 6, VILLAGE, "None"), (16, 12, VILLAGE, "None"),
         (6, 6, DESTROYER, "Friendly"), (5, 9, SUB, "Friendly"), (5, 11, BATTLESHIP, "Friendly"), (5, 6, BOAT, "Friendly"),
         (7, 11, GUNBOAT, "Friendly"), (7, 9, SUB, "Friendly"),
-        (1, 8, MEDIC, "Friendly"), (2, 9, INFANTRY, "Friendly"), (1, 10, FLAK, "Friendly"),
+        (1, 8, MEDIC, "Friendly"), (1, 10, FLAK, "Friendly"),
         (17, 6, CRUISER, "Enemy"), (18, 9, CRUISER, "Enemy"), (18, 4, BATTLESHIP, "Enemy"),
         (22, 8, VANGUARD, "Enemy"), (21, 10, INFANTRY, "Enemy"), (22, 10, ROCKET, "Enemy"),
     ], "Friendly:6000,Enemy:5000", docks="YunShu,QianTing,XunYangJian,ZhanJian", arsenals="BuBing,PaoBing,FangKongChe,HuoJian")
@@ -331,8 +331,8 @@ def add(ctx):
     write(17, g, [
         (5, 9, CASTLE, "Friendly"), (6, 11, ARSENAL, "Friendly"), (wells[0], wells[1], VILLAGE, "Friendly"),
         (22, 9, CASTLE, "Enemy"), (22, 6, ARSENAL, "Enemy"), (20, 12, VILLAGE, "Enemy"), (11, 4, VILLAGE, "None"),
-        (6, 9, MEDIC, "Friendly"), (7, 9, INFANTRY, "Friendly"), (7, 10, INFANTRY, "Friendly"), (8, 9, TANK, "Friendly"),
-        (5, 10, ARTILLERY, "Friendly"), (4, 9, FLAK, "Friendly"), (6, 8, ROCKET, "Friendly"),
+        (6, 9, MEDIC, "Friendly"), (7, 10, INFANTRY, "Friendly"), (8, 9, TANK, "Friendly"),
+        (5, 10, ARTILLERY, "Friendly"), (4, 9, AA, "Friendly"), (6, 8, ROCKET, "Friendly"),
         (19, 9, TANK, "Enemy"), (19, 8, TANK, "Enemy"), (20, 10, INFANTRY, "Enemy"), (20, 7, INFANTRY, "Enemy"),
         (21, 9, ARTILLERY, "Enemy"), (18, 10, RECON, "Enemy"), (21, 8, VANGUARD, "Enemy"),
     ], "Friendly:4000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,GaoShePao,TanKe,HuoJian")
@@ -383,9 +383,9 @@ def add(ctx):
         (4, 5, VILLAGE, "None"), (17, 16, VILLAGE, "None"),
         (9, 20, MEDIC, "Friendly"), (10, 19, INFANTRY, "Friendly"), (11, 19, INFANTRY, "Friendly"),
         (10, 18, TANK, "Friendly"), (9, 18, RECON, "Friendly"), (11, 20, ARTILLERY, "Friendly"),
-        (8, 20, MISSILE, "Friendly"), (12, 18, HELI, "Friendly"), (11, 17, M4, "Friendly"),
+        (12, 18, HELI, "Friendly"), (11, 17, M4, "Friendly"),
         (5, 10, INFANTRY, "Enemy"), (12, 6, ARTILLERY, "Enemy"), (11, 4, TANK, "Enemy"),
-        (10, 3, AA, "Enemy"), (13, 3, VANGUARD, "Enemy"), (8, 4, INFANTRY, "Enemy"),
+        (10, 3, AA, "Enemy"), (13, 3, VANGUARD, "Enemy"),
     ], "Friendly:4000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,FangKongChe,TanKe,FangKongDaoDan",
         airports="ZhiShengJi,HongZhaJi")
     pass_cells = [(5, 9), (5, 10), (5, 11), (5, 12)]
@@ -432,7 +432,7 @@ def add(ctx):
         (10, 3, VILLAGE, "None"), (11, 10, VILLAGE, "None"),
         (2, 6, MEDIC, "Friendly"), (4, 9, HELI, "Friendly"), (4, 5, FIGHTER, "Friendly"), (4, 7, BOMBER, "Friendly"),
         (3, 7, FLAK, "Friendly"), (5, 8, INFANTRY, "Friendly"), (2, 9, MISSILE, "Friendly"),
-        (17, 9, HELI, "Enemy"), (17, 5, FIGHTER, "Enemy"), (17, 7, BOMBER, "Enemy"), (18, 7, AA, "Enemy"),
+        (17, 9, HELI, "Enemy"), (17, 5, FIGHTER, "Enemy"), (18, 7, AA, "Enemy"),
         (16, 8, INFANTRY, "Enemy"), (19, 9, MISSILE, "Enemy"), (20, 7, VANGUARD, "Enemy"),
     ], "Friendly:8000,Enemy:8000", airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi",
         arsenals="BuBing,GaoShePao,FangKongChe,FangKongDaoDan")
@@ -444,7 +444,7 @@ def add(ctx):
         "Take the enemy airfield, or destroy 8 enemy units, within 48 rounds. Do not lose your castle or your airfield.", 24)
     L.trigger("The storm", [cond("游戏开始", torf=1)],
               [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=1)])
-    L.trigger("The storm clears", [cond("当前回合", round=5)],
+    L.trigger("The storm clears", [cond("当前回合", round=4)],
               [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=0), act("显示回合界面"),
                say(("Commodore Hale", "The sky is clearing. All squadrons, take off!"))])
     L.trigger("Defeat: our airfield lost",
