@@ -318,7 +318,7 @@ def add(ctx):
         ("Quartermaster", "Four of them are waiting along the river. The foundries cannot make more: I bought up every ton of their iron ore last winter."),
         ("Field Medic", "Then destroy those four tanks and Kestrel has nothing left to fight with."),
         ("Commodore Hale", "You bought the ore, Quartermaster. I still have the men who cast it.")),
-        "Destroy all of Hale's tanks, or take his castle, within 44 rounds. Do not lose your castle.", 22)
+        "Destroy all of Hale's tanks, or take his castle, within 44 rounds. Watch the woods behind you: do not let Hale's men reach your castle.", 22)
     L.trigger("First tank destroyed", [cond("部队失去", legion="军团2", unit="坦克")],
               [say(("Quartermaster", "One tank burning by the river. Three to go."))], friendly=0, enemy=1)
     L.trigger("Foundry workers", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=10)],
@@ -329,6 +329,10 @@ def add(ctx):
     L.trigger("The rear guard comes up", [cond("当前回合", round=15)],
               [act("生成部队", unit="坦克/步兵", position=g.pos([(2, 7), (2, 9)]), legion="军团1", queueIdx=1),
                say(("Quartermaster", "Our rear guard has caught up: one more tank and a squad of riflemen on the west road."))])
+    enemy_wave(L, "The tanks in the sheds", 8, "坦克/坦克", [(6, 0), (7, 0)], g, 2, [
+        ("Commodore Hale", "Two I kept back in the casting sheds, Quartermaster. Did you think I would show you all my iron at once?"),
+        ("Field Medic", "Tanks on the north track, behind us! They are making for our castle.")])
+    camp_overrun(L, (1, 8), g)
     closing(L, "Hale's tanks destroyed",
             [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="坦克", position="所有位置")], [
         ("Quartermaster", "That was the last of them. Hale's armour is scrap on the foundry road."),
