@@ -168,7 +168,7 @@ def add(ctx):
         (5, 8, SPGUN, "Friendly"), (5, 6, AA, "Friendly"), (4, 7, ARTILLERY, "Friendly"), (6, 7, TANK, "Friendly"),
         (16, 7, TANK, "Enemy"), (15, 6, INFANTRY, "Enemy"), (15, 8, INFANTRY, "Enemy"),
         (18, 8, ARTILLERY, "Enemy"), (18, 6, GUNSHIP, "Enemy"), (19, 3, SCOUT, "Enemy"),
-    ], "Friendly:6000,Enemy:3000", fog=True, arsenals="BuBing,TanKe,FangKongChe,FangKongDaoDan")
+    ], "Friendly:6000,Enemy:3000", fog=True, arsenals="BuBing,GaoShePao,TanKe,FangKongChe,FangKongDaoDan,XieErMan")
     opening(L, lines(
         ("Field Medic", "Hale's main column is coming over the mountains, and the Hollow Gap is the only way through."),
         ("Quartermaster", "I have sent the wagons back to the coast for shells. Until they return, this gap is all that stands between him and our depots."),
