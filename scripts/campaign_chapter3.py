@@ -259,13 +259,14 @@ def add(ctx):
         (4, 5, FIGHTER, "Friendly"), (3, 8, INFANTRY, "Friendly"), (5, 8, INFANTRY, "Friendly"), (2, 9, MISSILE, "Friendly"),
         (18, 6, HELI, "Enemy"), (18, 8, GUNSHIP, "Enemy"), (19, 7, FIGHTER, "Enemy"), (20, 6, AA, "Enemy"),
         (20, 8, INFANTRY, "Enemy"), (17, 5, FLAK, "Enemy"),
-    ], "Friendly:6000,Enemy:5000", airports="YunShuJi,ZhiShengJi,ZhanDouJi", arsenals="BuBing,GaoShePao,FangKongChe")
+    ], "Friendly:6000,Enemy:5000", airports="YunShuJi,ZhiShengJi,ZhanDouJi",
+        arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,GaoShePao,TanKe,FangKongChe,FangKongDaoDan,HuoJian,XieErMan")
     opening(L, lines(
         ("Field Medic", "Kestrel's foundries sit behind the Pinecrest ridge. Nothing on tracks can climb those cliffs."),
         ("Quartermaster", "Then we fly. I have a transport plane, a gunship and a scout, and fuel for all of them."),
         ("Field Medic", "Hale's airstrip is on the far side. Take it, or shoot down his squadron, and the sky over Kestrel is ours."),
         ("Commodore Hale", "Come over the ridge, then. My guns have been looking up all week.")),
-        "Take Hale's airstrip beyond the ridge, or destroy 8 of his units, within 40 rounds. Do not lose your castle or your airfield.", 20)
+        "Take Hale's airstrip beyond the ridge, or destroy 6 of his units, within 40 rounds. Do not lose your airfield, and do not let Hale's men reach your castle.", 20)
     L.trigger("Mark the airstrip", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([(19, 4)]), markType="goal", markColor="red")])
     L.trigger("Over the ridge", [cond("经过指定位置", legion="军团1", unit="任何部队",
@@ -282,11 +283,15 @@ def add(ctx):
     L.trigger("Defeat: our airfield lost",
               [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="机场", position="所有位置")],
               [act("消灭军团", legion="军团1")])
+    enemy_wave(L, "Down the south gully", 16, "步兵/步兵", [(0, 12), (1, 13)], g, 2, [
+        ("Field Medic", "Riflemen in the south woods, behind our hangars! They have come down the gully off the ridge."),
+        ("Quartermaster", "They are after the castle. Missiles will not stop riflemen: send something that will.")])
+    camp_overrun(L, (2, 7), g)
     closing(L, "the airstrip taken",
             [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="机场", position="所有位置")], [
         ("Quartermaster", "The airstrip is ours. His planes have nowhere to land this side of Kestrel."),
         ("Field Medic", "And from up here I can see the foundry chimneys. We are close.")])
-    closing(L, "Hale's squadron destroyed", [cond("守卫", legion="军团1", unitNum=8)], [
+    closing(L, "Hale's squadron destroyed", [cond("守卫", legion="军团1", unitNum=6)], [
         ("Quartermaster", "That was the last of his pilots. The sky over the ridge is ours."),
         ("Field Medic", "And from up here I can see the foundry chimneys. We are close.")])
     L.done()
