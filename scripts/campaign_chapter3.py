@@ -468,8 +468,8 @@ def add(ctx):
         ("Field Medic", "They know the Works: the gates, the furnaces, where he keeps the powder. Hale will want them, and his tank, back before we do."),
         ("Quartermaster", "Get a unit to the mill and they will drive out to us. Then bring the tank over the bridge to our bank, and them with it."),
         ("Commodore Hale", "Runaways. My hounds are already on their scent, and the river is high.")),
-        "Cross the Millrace bridge to the old mill, then bring the foundry hands' tank back to the marked bank on our side, "
-        "or destroy 10 of Hale's units, within 40 rounds. Do not lose the hands' tank, and do not let Hale's riflemen reach your castle.", 20)
+        "Bring the hands' tank from the old mill to the marked bank, or destroy 10 of Hale's units, "
+        "within 40 rounds. Keep the tank alive, and Hale's riflemen off your castle.", 20)
     # The goal is marked once only: the markers of an earlier mark can be gone by the time a
     # second one replaces them.
     L.trigger("Mark our bank", [cond("任务目标结束", torf=1)],
