@@ -334,9 +334,9 @@ def add(ctx):
     L.trigger("The rear guard comes up", [cond("当前回合", round=15)],
               [act("生成部队", unit="坦克/步兵", position=g.pos([(2, 7), (2, 9)]), legion="军团1", queueIdx=1),
                say(("Quartermaster", "Our rear guard has caught up: one more tank and a squad of riflemen on the west road."))])
-    enemy_wave(L, "The tanks in the sheds", 8, "坦克/坦克", [(6, 0), (7, 0)], g, 2, [
-        ("Commodore Hale", "Two I kept back in the casting sheds, Quartermaster. Did you think I would show you all my iron at once?"),
-        ("Field Medic", "Tanks on the north track, behind us! They are making for our castle.")])
+    enemy_wave(L, "The tank in the sheds", 8, "坦克/步兵/步兵", [(7, 0), (8, 0), (9, 0)], g, 2, [
+        ("Commodore Hale", "One I kept back in the casting sheds, Quartermaster, with men to ride on it. Did you think I would show you all my iron at once?"),
+        ("Field Medic", "A tank and riflemen on the north track, behind us! They are making for our castle.")])
     camp_overrun(L, (1, 8), g)
     closing(L, "Hale's tanks destroyed",
             [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="坦克", position="所有位置")], [
@@ -366,7 +366,7 @@ def add(ctx):
         (1, 10, MISSILE, "Friendly"), (2, 11, ARTILLERY, "Friendly"),
         (23, 9, VANGUARD, "Enemy"), (17, 6, TANK, "Enemy"), (19, 10, HEAVY, "Enemy"), (16, 11, INFANTRY, "Enemy"),
         (17, 4, INFANTRY, "Enemy"), (21, 7, SPGUN, "Enemy"), (20, 6, GUNSHIP, "Enemy"), (22, 8, AA, "Enemy"),
-    ], "Friendly:5000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,TanKe,FangKongChe,HuoJian",
+    ], "Friendly:5000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,FangKongChe,HuoJian",
         airports="ZhiShengJi")
     opening(L, lines(
         ("Field Medic", "Kestrel at last. Chimneys, walls, and Hale himself on the ramparts."),
