@@ -25,6 +25,24 @@ def add(ctx):
     story = campaign_story.helpers(ctx, SPEAKERS, BUILDINGS)
     lines, say, write, opening, closing, army_lost, no_castle = story.lines, story.say, story.write, story.opening, story.closing, story.army_lost, story.no_castle
 
+    def enemy_wave(L, name, rnd, units, cells, g, queue, sighted=()):
+        """Enemy reinforcements at the start of the enemy's turn in round rnd (an even round: the
+        enemy moves second), and the lines said when our side first sees them."""
+        L.trigger(name, [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=rnd)],
+                  [act("生成部队", unit=units, position=g.pos(cells), legion="军团2", queueIdx=queue)],
+                  friendly=0, enemy=1)
+        if sighted:
+            L.trigger(name + " sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=queue),
+                                          cond("回合军团", legion="军团1")], [say(*sighted)])
+
+    def camp_overrun(L, castle, g, unit="任何部队"):
+        """Defeat when an enemy unit (of the given type) reaches our castle or a tile next to it."""
+        x, y = castle
+        camp = [(x + dx, y + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]
+        L.trigger("Defeat: the camp overrun",
+                  [cond("到达指定位置", legion="军团2", unit=unit, position=g.pos(camp))],
+                  [act("消灭军团", legion="军团1")])
+
 
 
 
@@ -150,7 +168,7 @@ def add(ctx):
         (5, 8, SPGUN, "Friendly"), (5, 6, AA, "Friendly"), (4, 7, ARTILLERY, "Friendly"), (6, 7, TANK, "Friendly"),
         (16, 7, TANK, "Enemy"), (15, 6, INFANTRY, "Enemy"), (15, 8, INFANTRY, "Enemy"),
         (18, 8, ARTILLERY, "Enemy"), (18, 6, GUNSHIP, "Enemy"), (19, 3, SCOUT, "Enemy"),
-    ], "Friendly:6000,Enemy:3000", fog=True, arsenals="BuBing,TanKe,FangKongChe,FangKongDaoDan")
+    ], "Friendly:6000,Enemy:3000", fog=True, arsenals="BuBing,GaoShePao,TanKe,FangKongChe,FangKongDaoDan,XieErMan")
     opening(L, lines(
         ("Field Medic", "Hale's main column is coming over the mountains, and the Hollow Gap is the only way through."),
         ("Quartermaster", "I have sent the wagons back to the coast for shells. Until they return, this gap is all that stands between him and our depots."),
@@ -241,13 +259,14 @@ def add(ctx):
         (4, 5, FIGHTER, "Friendly"), (3, 8, INFANTRY, "Friendly"), (5, 8, INFANTRY, "Friendly"), (2, 9, MISSILE, "Friendly"),
         (18, 6, HELI, "Enemy"), (18, 8, GUNSHIP, "Enemy"), (19, 7, FIGHTER, "Enemy"), (20, 6, AA, "Enemy"),
         (20, 8, INFANTRY, "Enemy"), (17, 5, FLAK, "Enemy"),
-    ], "Friendly:6000,Enemy:5000", airports="YunShuJi,ZhiShengJi,ZhanDouJi", arsenals="BuBing,GaoShePao,FangKongChe")
+    ], "Friendly:6000,Enemy:5000", airports="YunShuJi,ZhiShengJi,ZhanDouJi",
+        arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,GaoShePao,TanKe,FangKongChe,FangKongDaoDan,HuoJian,XieErMan")
     opening(L, lines(
         ("Field Medic", "Kestrel's foundries sit behind the Pinecrest ridge. Nothing on tracks can climb those cliffs."),
         ("Quartermaster", "Then we fly. I have a transport plane, a gunship and a scout, and fuel for all of them."),
         ("Field Medic", "Hale's airstrip is on the far side. Take it, or shoot down his squadron, and the sky over Kestrel is ours."),
         ("Commodore Hale", "Come over the ridge, then. My guns have been looking up all week.")),
-        "Take Hale's airstrip beyond the ridge, or destroy 8 of his units, within 40 rounds. Do not lose your castle or your airfield.", 20)
+        "Take Hale's airstrip beyond the ridge, or destroy 6 of his units, within 40 rounds. Do not lose your airfield, and do not let Hale's men reach your castle.", 20)
     L.trigger("Mark the airstrip", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([(19, 4)]), markType="goal", markColor="red")])
     L.trigger("Over the ridge", [cond("经过指定位置", legion="军团1", unit="任何部队",
@@ -264,11 +283,15 @@ def add(ctx):
     L.trigger("Defeat: our airfield lost",
               [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="机场", position="所有位置")],
               [act("消灭军团", legion="军团1")])
+    enemy_wave(L, "Down the south gully", 16, "步兵/步兵", [(0, 12), (1, 13)], g, 2, [
+        ("Field Medic", "Riflemen in the south woods, behind our hangars! They have come down the gully off the ridge."),
+        ("Quartermaster", "They are after the castle. Missiles will not stop riflemen: send something that will.")])
+    camp_overrun(L, (2, 7), g)
     closing(L, "the airstrip taken",
             [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="机场", position="所有位置")], [
         ("Quartermaster", "The airstrip is ours. His planes have nowhere to land this side of Kestrel."),
         ("Field Medic", "And from up here I can see the foundry chimneys. We are close.")])
-    closing(L, "Hale's squadron destroyed", [cond("守卫", legion="军团1", unitNum=8)], [
+    closing(L, "Hale's squadron destroyed", [cond("守卫", legion="军团1", unitNum=6)], [
         ("Quartermaster", "That was the last of his pilots. The sky over the ridge is ours."),
         ("Field Medic", "And from up here I can see the foundry chimneys. We are close.")])
     L.done()
@@ -300,7 +323,7 @@ def add(ctx):
         ("Quartermaster", "Four of them are waiting along the river. The foundries cannot make more: I bought up every ton of their iron ore last winter."),
         ("Field Medic", "Then destroy those four tanks and Kestrel has nothing left to fight with."),
         ("Commodore Hale", "You bought the ore, Quartermaster. I still have the men who cast it.")),
-        "Destroy all of Hale's tanks, or take his castle, within 44 rounds. Do not lose your castle.", 22)
+        "Destroy all of Hale's tanks, or take his castle, within 44 rounds. Watch the woods behind you: do not let Hale's men reach your castle.", 22)
     L.trigger("First tank destroyed", [cond("部队失去", legion="军团2", unit="坦克")],
               [say(("Quartermaster", "One tank burning by the river. Three to go."))], friendly=0, enemy=1)
     L.trigger("Foundry workers", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=10)],
@@ -311,6 +334,10 @@ def add(ctx):
     L.trigger("The rear guard comes up", [cond("当前回合", round=15)],
               [act("生成部队", unit="坦克/步兵", position=g.pos([(2, 7), (2, 9)]), legion="军团1", queueIdx=1),
                say(("Quartermaster", "Our rear guard has caught up: one more tank and a squad of riflemen on the west road."))])
+    enemy_wave(L, "The tank in the sheds", 8, "坦克/步兵/步兵", [(7, 0), (8, 0), (9, 0)], g, 2, [
+        ("Commodore Hale", "One I kept back in the casting sheds, Quartermaster, with men to ride on it. Did you think I would show you all my iron at once?"),
+        ("Field Medic", "A tank and riflemen on the north track, behind us! They are making for our castle.")])
+    camp_overrun(L, (1, 8), g)
     closing(L, "Hale's tanks destroyed",
             [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="坦克", position="所有位置")], [
         ("Quartermaster", "That was the last of them. Hale's armour is scrap on the foundry road."),
@@ -339,7 +366,7 @@ def add(ctx):
         (1, 10, MISSILE, "Friendly"), (2, 11, ARTILLERY, "Friendly"),
         (23, 9, VANGUARD, "Enemy"), (17, 6, TANK, "Enemy"), (19, 10, HEAVY, "Enemy"), (16, 11, INFANTRY, "Enemy"),
         (17, 4, INFANTRY, "Enemy"), (21, 7, SPGUN, "Enemy"), (20, 6, GUNSHIP, "Enemy"), (22, 8, AA, "Enemy"),
-    ], "Friendly:5000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,TanKe,FangKongChe,HuoJian",
+    ], "Friendly:5000,Enemy:4000", fog=True, arsenals="BuBing,PaoBing,FangKongChe,HuoJian",
         airports="ZhiShengJi")
     opening(L, lines(
         ("Field Medic", "Kestrel at last. Chimneys, walls, and Hale himself on the ramparts."),
@@ -441,8 +468,8 @@ def add(ctx):
         ("Field Medic", "They know the Works: the gates, the furnaces, where he keeps the powder. Hale will want them, and his tank, back before we do."),
         ("Quartermaster", "Get a unit to the mill and they will drive out to us. Then bring the tank over the bridge to our bank, and them with it."),
         ("Commodore Hale", "Runaways. My hounds are already on their scent, and the river is high.")),
-        "Cross the Millrace bridge to the old mill, then bring the foundry hands' tank back to the marked bank on our side, "
-        "or destroy 10 of Hale's units, within 40 rounds. Do not lose the hands' tank or your castle.", 20)
+        "Bring the hands' tank from the old mill to the marked bank, or destroy 10 of Hale's units, "
+        "within 40 rounds. Keep the tank alive, and Hale's riflemen off your castle.", 20)
     # The goal is marked once only: the markers of an earlier mark can be gone by the time a
     # second one replaces them.
     L.trigger("Mark our bank", [cond("任务目标结束", torf=1)],
@@ -467,6 +494,10 @@ def add(ctx):
     L.trigger("The tank on the far bank", [cond("护送单位存在", legion="军团1", torf=1), cond("回合开始", torf=1),
                                             cond("回合军团", legion="军团1"), cond("当前回合", round=21)],
               [say(("Quartermaster", "Half the time gone. Keep the bridge open and get that tank over it."))])
+    enemy_wave(L, "Over the upper ford", 20, "步兵/步兵", [(1, 1), (2, 0)], g, 2, [
+        ("Field Medic", "Riflemen in the north woods, on our side of the river! Some of the hounds have waded over above the mill."),
+        ("Quartermaster", "They are making for the castle. Turn somebody round and keep them off it.")])
+    camp_overrun(L, (2, 9), g, unit="步兵")
     army_lost(L)
     closing(L, "the foundry hands brought over",
             [cond("救援", legion="军团1", unitNum=1, unit="任何部队", position=g.pos(home))], [
@@ -507,7 +538,7 @@ def add(ctx):
         ("Quartermaster", "The snow is on the peaks. Hold these walls for fourteen turns, until it fills the valleys, and Hale's army winters outside them."),
         ("Field Medic", "Three gates: north, east and south. Watch all of them, and keep the fighter over the castle."),
         ("Commodore Hale", "An old trap, Quartermaster. I built nothing at Greywatch; I only waited for someone to stand in it.")),
-        "Hold the fortress of Greywatch for 14 turns, until round 29. Do not lose your castle or your whole army.", 18)
+        "Hold the fortress of Greywatch for 14 turns, until round 29. Do not let Hale's riflemen reach your castle, and do not lose your whole army.", 18)
     L.trigger("Mark the gates", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([(8, 5), (13, 10), (6, 14)]), markType="goal", markColor="red")])
     L.trigger("The east column", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"),
@@ -539,6 +570,9 @@ def add(ctx):
               [act("生成部队", unit="步兵/防空导弹/坦克", position=g.pos([(6, 8), (7, 7), (9, 8)]), legion="军团1", queueIdx=1),
                act("设定镜头位置", camera=g.pos([(7, 8)])),
                say(("Quartermaster", "The foundry hands have brought a relief column up the old goat path: riflemen, a missile battery and a tank."))])
+    enemy_wave(L, "The second climb", 16, "步兵/步兵", [(7, 1), (9, 1)], g, 5, [
+        ("Quartermaster", "Two more squads on the north ridge, roped together in the snow. Keep them out of the north gate!")])
+    camp_overrun(L, (8, 10), g, unit="步兵")
     army_lost(L)
     closing(L, "Greywatch held", [cond("当前回合", round=29)], [
         ("Quartermaster", "Snow. It has been falling for an hour, and the valleys are white to the brim."),
@@ -586,7 +620,7 @@ def add(ctx):
         ("Quartermaster", "And on the Mere, his last ship. He had a battleship hauled up the river in pieces, like our destroyer, and put together in the yard."),
         ("Field Medic", "Take the citadel, or bring down Hale himself, and the Pine Country is ours. He must not get away again."),
         ("Commodore Hale", "You have chased me from the sea to the snow, Quartermaster. Here I have walls, furnaces and a flagship. Come and take them.")),
-        "Storm the Great Works: take Hale's citadel or bring Hale down within 54 rounds. Do not lose your castle.", 27)
+        "Storm the Great Works: take Hale's citadel or bring Hale down within 54 rounds. Hale has men on the shores of the Mere: do not let them reach your castle.", 27)
     L.trigger("Mark the citadel", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([citadel]), markType="goal", markColor="red")])
     # The flotilla rounds the point into the Mere on the second turn, so the opening view holds the army.
@@ -635,6 +669,10 @@ def add(ctx):
               [act("生成部队", unit="坦克/步兵/步兵", position=g.pos([(4, 12), (4, 14), (5, 16)]), legion="军团1", queueIdx=3),
                act("改变胜利条件", changeDescription="Half the time is gone. Take Hale's citadel or bring Hale down by round 54."),
                say(("Quartermaster", "The Greywatch garrison has come down the valley now the snow has stopped: two tanks, a rocket battery and riflemen. Throw them at the gates."))])
+    enemy_wave(L, "Round the Mere", 36, "坦克/坦克/步兵/步兵", [(0, 3), (1, 3), (0, 4), (1, 4)], g, 5, [
+        ("Commodore Hale", "Did you think I kept every gun inside these walls? My yard crews know the shore of the Mere better than you."),
+        ("Field Medic", "Tanks and riflemen on the north road, behind us! They have come round the Mere for our castle.")])
+    camp_overrun(L, (2, 12), g)
     army_lost(L)
     tail = [
         ("Commodore Hale", "You have beaten a commodore, Quartermaster, not the war. Every gun I cast here went south to Marshal Voss."),
