@@ -630,7 +630,7 @@ def add(ctx):
         ("Marshal Voss", "You have come a long way to die at my door. Varn has never fallen. Varn will not fall to a medic and a shopkeeper.")),
         "Take the citadel of Varn, or destroy Voss's army until he has no more than two units left, within 60 rounds, "
         "and end the war. "
-        "Do not lose your castle.", 30)
+        "Voss has marines at sea: do not let them reach your castle.", 30)
     L.trigger("Mark the citadel", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([(27, 8), (27, 14), (27, 20)]), markType="goal", markColor="red")])
     L.trigger("Over the river Varn", [cond("经过指定位置", legion="军团1", unit="任何部队",
@@ -648,6 +648,11 @@ def add(ctx):
     enemy_wave(L, "The capital guard", 10, "坦克/步兵/步兵/炮兵", [(24, 7), (25, 8), (26, 7), (23, 8)], 1,
                [("Vanguard", "The capital guard is marching out of the north quarter. Voss is throwing in his best."),
                 ("Marshal Voss", "The guard has never retreated. Not once in a hundred years.")])
+    L.trigger("Defeat: the camp overrun", [cond("到达指定位置", legion="军团2", unit="任何部队",
+                                                position=g.pos([(3 + dx, 16 + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]))],
+              [act("消灭军团", legion="军团1")])
+    enemy_wave(L, "The landing at the estuary", 30, "坦克/坦克/步兵/步兵", [(3, 24), (4, 24), (2, 24), (5, 25)], 4,
+               [("Marshal Voss", "While you stare at my walls, my marines are ashore behind you. March on their castle!")])
     L.trigger("The last reserve", [cond("当前回合", round=11)],
               [act("生成部队", unit="坦克/坦克/步兵/步兵/火箭", position=g.pos([(2, 18), (4, 20), (1, 17), (2, 20), (4, 21)]),
                    legion="军团1", queueIdx=1),
