@@ -554,10 +554,11 @@ def add(ctx):
         airports="ZhiShengJi,ZhanDouJi")
     opening(L, lines(
         ("Vanguard", "The outer wall of Varn. Three gates, and in front of them the Northgate airfield. Our scouts took it at dawn, two squads and nothing else."),
-        ("Engineer", "Hold the airfield for ten of our turns, and the air bridge from Karsk can land the whole reserve behind it."),
+        ("Engineer", "Hold the airfield for twenty of our turns, and the air bridge from Karsk can land the whole reserve behind it."),
         ("Vanguard", "Or break the gates ourselves and take the gate castle. I would rather not wait."),
         ("Marshal Voss", "These walls were old when your nation was a village. Hold my airfield, then, and watch it burn around you.")),
-        "Hold the Northgate airfield for 10 turns, or take the gate castle, within 48 rounds. Do not lose your castle or the airfield.", 24)
+        "Hold the Northgate airfield for 20 turns, or take the gate castle, within 48 rounds. Do not lose your castle or the airfield; "
+        "Voss will send tanks round the end of the wall.", 24)
     L.trigger("Mark the airfield", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([field]), markType="goal", markColor="yellow")])
     L.trigger("Defeat: the airfield lost",
@@ -571,12 +572,15 @@ def add(ctx):
                [("Vanguard", "The gates are open and they are coming out! Voss is sallying against the airfield.")])
     enemy_wave(L, "The wall guns", 14, "炮兵/火箭/坦克", [(24, 7), (24, 19), (26, 14)], 2,
                [("Engineer", "More guns brought up behind the wall. They have the airfield in range now.")])
+    enemy_wave(L, "The riders round the wall", 34, "坦克/坦克", [(3, 23), (4, 23)], 3,
+               [("Vanguard", "Tanks on the south road, behind us! Voss has sent riders round the end of the wall."),
+                ("Marshal Voss", "You have stared at my gates long enough, Vanguard. My riders know the way round them.")])
     L.trigger("Through the gates", [cond("经过指定位置", legion="军团1", unit="任何部队", position=g.pos(gates))],
               [say(("Vanguard", "We are through the outer wall! The gate castle is straight ahead."))])
     closing(L, "the airfield held",
-            [cond("持续占领次数", legion="军团1", unitNum=10, unit="机场"),
+            [cond("持续占领次数", legion="军团1", unitNum=20, unit="机场"),
              cond("占领建筑", legion="军团1", position=g.pos([field]))], [
-        ("Engineer", "Ten turns, and the air bridge is landing the whole reserve on the Northgate field."),
+        ("Engineer", "Twenty turns, and the air bridge is landing the whole reserve on the Northgate field."),
         ("Vanguard", "Then the outer wall is ours. Tomorrow, the old city. Tomorrow, Voss.")])
     closing(L, "the gate castle taken", [no_castle("军团2")], [
         ("Vanguard", "The gate castle has fallen and the outer wall is ours."),
