@@ -380,23 +380,30 @@ def add(ctx):
         (20, 6, BOMBER, "Enemy"), (20, 14, BOMBER, "Enemy"), (24, 10, BOMBER, "Enemy"), (19, 8, FIGHTER, "Enemy"),
         (19, 12, FIGHTER, "Enemy"), (24, 7, FLAK, "Enemy"), (24, 13, MISSILE, "Enemy"), (22, 10, AA, "Enemy"),
         (20, 10, INFANTRY, "Enemy"), (21, 11, GUNSHIP, "Enemy"),
-    ], "Friendly:6000,Enemy:5000", airports="YunShuJi,ZhiShengJi,ZhanDouJi", arsenals="BuBing,GaoShePao,FangKongChe,FangKongDaoDan")
+    ], "Friendly:6000,Enemy:5000", airports="YunShuJi,ZhiShengJi,ZhanDouJi", arsenals="BuBing,GaoShePao,FangKongChe,FangKongDaoDan,PaoBing,TanKe")
     opening(L, lines(
         ("Quartermaster", "Karsk. Nothing with wheels crosses those cliffs; the war here is fought in the air."),
         ("Vanguard", "Voss keeps three heavy bombers on the far fields. Every night they fly south and burn our rail lines."),
         ("Quartermaster", "I have every aircraft we own, and fuel for a week. Bring down his bomber wing, or take both his airfields."),
         ("Marshal Voss", "My pilots learned to fly in this wind. Yours learned from a shopkeeper's catalogue.")),
-        "Bring down Voss's three bombers, or take both his airfields, within 40 rounds. Do not lose your castle or your airfield.", 20)
+        "Bring down every one of Voss's bombers, or take both his airfields, within 40 rounds; more will fly in from Varn. "
+        "Do not lose your castle or your airfield.", 20)
     L.trigger("Defeat: our airfield lost",
               [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="机场", position="所有位置")],
               [act("消灭军团", legion="军团1")])
     L.trigger("A bomber down", [cond("部队存在", legion="军团2", logic="<", unitNum=3, unit="轰炸机", position="所有位置")],
-              [say(("Vanguard", "A bomber is down in the snow! Two more, and the rail lines sleep safe."))])
+              [say(("Vanguard", "A bomber is down in the snow! Keep at them until the last one burns."))])
     L.trigger("Over the cliffs", [cond("经过指定位置", legion="军团1", unit="任何部队",
                                        position=g.pos([(c, r) for c in (12, 13, 14, 15) for r in range(1, 20)]))],
               [say(("Quartermaster", "We are over the cliffs. Watch the missile battery by their castle."))])
     enemy_wave(L, "The interceptors", 8, "战斗机/战斗机", [(22, 2), (23, 3)], 1,
                [("Quartermaster", "Two more fighters climbing off the northern field. They were waiting for us.")])
+    enemy_wave(L, "Bombers from Varn", 12, "轰炸机/轰炸机", [(23, 6), (23, 14), (22, 10)], 2,
+               [("Quartermaster", "Two more bombers over the eastern ridge. Voss is feeding his wing from the depots at Varn.")])
+    enemy_wave(L, "The second pair", 18, "轰炸机/轰炸机", [(23, 6), (23, 14), (22, 10)], 3,
+               [("Vanguard", "Another pair of bombers coming in low from the east. He has more than we were told.")])
+    enemy_wave(L, "The last of the wing", 24, "轰炸机/轰炸机", [(23, 6), (23, 14), (22, 10)], 4,
+               [("Marshal Voss", "Every bomber you bring down, Varn sends two more. How long will your fuel last, shopkeeper?")])
     L.trigger("The night squadron", [cond("当前回合", round=11)],
               [act("生成部队", unit="战斗机/轰炸机", position=g.pos([(4, 5), (3, 7)]), legion="军团1", queueIdx=1),
                say(("Vanguard", "Our night squadron has landed: one fighter and a bomber of our own."))])
