@@ -231,13 +231,14 @@ def add(ctx):
         (20, 6, ROCKET, "Enemy"), (23, 11, ROCKET, "Enemy"), (20, 16, ROCKET, "Enemy"), (27, 11, ROCKET, "Enemy"),
         (16, 6, TANK, "Enemy"), (16, 16, TANK, "Enemy"), (17, 11, INFANTRY, "Enemy"), (19, 9, INFANTRY, "Enemy"),
         (19, 13, INFANTRY, "Enemy"), (25, 9, TANK, "Enemy"), (27, 13, AA, "Enemy"),
-    ], "Friendly:5000,Enemy:4000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,XieErMan")
+    ], "Friendly:5000,Enemy:4000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe")
     opening(L, lines(
         ("Engineer", "Coldwater. Three rail lines, a dozen sidings, and every wagon in the north passes through these yards."),
         ("Vanguard", "And four rocket batteries on flatcars, rolling up and down the lines to shell whatever comes over the river."),
         ("Engineer", "Destroy all four batteries and the yards are blind. Their crews will not stand without them."),
         ("Marshal Voss", "My rail guns cover every bridge. Cross any one of them you like.")),
-        "Destroy all four of Voss's rocket batteries, or take his castle, within 44 rounds. Do not lose your castle.", 22)
+        "Destroy all four of Voss's rocket batteries, or take his castle, within 44 rounds. "
+        "Voss has tanks in the north sidings: do not let them reach your castle.", 22)
     L.trigger("A battery destroyed", [cond("部队失去", legion="军团2", unit="火箭")],
               [say(("Engineer", "One battery burning on its flatcar! The rest will be moving; keep after them."))], friendly=0, enemy=1)
     L.trigger("Over the Coldwater", [cond("经过指定位置", legion="军团1", unit="任何部队",
@@ -248,6 +249,12 @@ def add(ctx):
                say(("Engineer", "The yard workers have sent us a train of their own: a tank, riflemen and a field gun."))])
     enemy_wave(L, "The armoured train", 14, "坦克/M4谢尔曼/步兵", [(25, 5), (25, 17), (24, 4)], 1,
                [("Vanguard", "An armoured train in the north sidings! Voss is bringing up everything on rails.")])
+    L.trigger("Defeat: the camp overrun", [cond("到达指定位置", legion="军团2", unit="任何部队",
+                                                position=g.pos([(1 + dx, 11 + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]))],
+              [act("消灭军团", legion="军团1")])
+    enemy_wave(L, "The north sidings", 36, "坦克/坦克", [(1, 5), (2, 4)], 2,
+               [("Engineer", "Two tanks off a flatcar in the north sidings, behind our lines! They are making for the castle."),
+                ("Marshal Voss", "Every line in Coldwater runs to my sidings, Engineer. Even the ones behind you.")])
     closing(L, "the rocket batteries destroyed",
             [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="火箭", position="所有位置")], [
         ("Engineer", "The last battery is scrap. Coldwater is blind, and the yards are ours."),
