@@ -290,7 +290,8 @@ def add(ctx):
         ("Field Medic", "Inside their glow his men shrug off shells that would kill a horse. And the tunnel mouths are choked with thornvine."),
         ("Engineer", "Vines burn and stones break. Smash all three stones and his garrison is flesh and blood again."),
         ("Marshal Voss", "Those stones came out of this mountain before your grandfathers were born. Break your guns on them.")),
-        "Destroy Voss's three ward stones at the mine heads, or destroy 14 of his units, within 44 rounds. Do not lose your castle.", 22)
+        "Destroy Voss's three ward stones at the mine heads, or destroy 18 of his units, within 44 rounds. "
+        "His miners know the old galleries: do not let them reach your castle.", 22)
     L.trigger("Mark the ward stones", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos(gems), markType="goal", markColor="red")])
     L.trigger("A ward stone broken",
@@ -302,11 +303,17 @@ def add(ctx):
     L.trigger("Sappers from the yards", [cond("当前回合", round=15)],
               [act("生成部队", unit="坦克/火箭", position=g.pos([(2, 9), (1, 10)]), legion="军团1", queueIdx=1),
                say(("Engineer", "My sappers from Coldwater are up: a tank and a rocket battery, to finish the stones."))])
+    L.trigger("Defeat: the camp overrun", [cond("到达指定位置", legion="军团2", unit="任何部队",
+                                                position=g.pos([(2 + dx, 10 + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]))],
+              [act("消灭军团", legion="军团1")])
+    enemy_wave(L, "The old galleries", 20, "坦克/坦克/步兵", [(4, 19), (5, 19), (3, 18)], 2,
+               [("Field Medic", "Tanks and riflemen coming up out of an old gallery south of the castle! They were under our feet."),
+                ("Marshal Voss", "This mountain is hollow, Engineer. My miners know every hole in it.")])
     closing(L, "the ward stones broken",
             [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="防御宝石", position="所有位置")], [
         ("Engineer", "All three stones are dust, and the glow has gone out of the mine heads."),
         ("Field Medic", "His garrison is falling back on Ostry, the last town before the capital. We follow at nightfall.")])
-    closing(L, "the mine garrison broken", [cond("守卫", legion="军团1", unitNum=14)], [
+    closing(L, "the mine garrison broken", [cond("守卫", legion="军团1", unitNum=18)], [
         ("Engineer", "The mine garrison is broken. The stones are worthless with nobody left to guard them."),
         ("Field Medic", "His garrison is falling back on Ostry, the last town before the capital. We follow at nightfall.")])
     L.done()
