@@ -185,7 +185,8 @@ def add(ctx):
         ("Vanguard", "The shallows at the south end are frozen hard enough to march on, but it is a long way round under his guns."),
         ("Engineer", "Then the armour goes by water as well. Two transports at our dock, and the fleet to see them across."),
         ("Marshal Voss", "My winter squadron has broken this ice every morning for ten years. It will break your boats as easily.")),
-        "Capture both harbour towns on the far shore, or destroy 10 of Voss's units, within 44 rounds. Do not lose your castle.", 22)
+        "Capture both harbour towns on the far shore, or destroy 10 of Voss's units, within 44 rounds. "
+        "Voss can march round the frozen shallows: do not let his column reach your castle.", 22)
     L.trigger("Mark the harbour towns", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos(harbours), markType="goal", markColor="yellow")])
     L.trigger("A landing", [cond("到达指定位置", legion="军团1", unit="任何部队",
@@ -199,6 +200,12 @@ def add(ctx):
     L.trigger("The lake boats", [cond("当前回合", round=13)],
               [act("生成部队", unit="运输船/巡洋舰", position=g.pos([(9, 6), (9, 15)]), legion="军团1", queueIdx=1),
                say(("Engineer", "Fishermen from the west shore have brought their boats: another transport, and a cruiser we refitted."))])
+    L.trigger("Defeat: the camp overrun", [cond("到达指定位置", legion="军团2", unit="任何部队",
+                                                position=g.pos([(2 + dx, 10 + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]))],
+              [act("消灭军团", legion="军团1")])
+    enemy_wave(L, "The column on the ice", 28, "坦克/坦克/步兵/步兵", [(1, 18), (2, 19), (1, 17), (3, 19)], 2,
+               [("Vanguard", "A column on the frozen shallows, round the south end of the lake! Tanks and riflemen, making for the castle."),
+                ("Marshal Voss", "The long way round, Vanguard. My men know this ice better than your boats do.")])
     closing(L, "the harbour towns taken", [cond("占领建筑", legion="军团1", position=g.pos(harbours))], [
         ("Vanguard", "Both harbour towns fly our colours. Voss's squadron has nowhere to winter."),
         ("Engineer", "North of Harrow is Coldwater, and the great rail yards. Everything he has comes down those lines.")])
