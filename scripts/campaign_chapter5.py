@@ -185,7 +185,8 @@ def add(ctx):
         ("Vanguard", "The shallows at the south end are frozen hard enough to march on, but it is a long way round under his guns."),
         ("Engineer", "Then the armour goes by water as well. Two transports at our dock, and the fleet to see them across."),
         ("Marshal Voss", "My winter squadron has broken this ice every morning for ten years. It will break your boats as easily.")),
-        "Capture both harbour towns on the far shore, or destroy 10 of Voss's units, within 44 rounds. Do not lose your castle.", 22)
+        "Capture both harbour towns on the far shore, or destroy 10 of Voss's units, within 44 rounds. "
+        "Voss can march round the frozen shallows: do not let his column reach your castle.", 22)
     L.trigger("Mark the harbour towns", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos(harbours), markType="goal", markColor="yellow")])
     L.trigger("A landing", [cond("到达指定位置", legion="军团1", unit="任何部队",
@@ -199,6 +200,12 @@ def add(ctx):
     L.trigger("The lake boats", [cond("当前回合", round=13)],
               [act("生成部队", unit="运输船/巡洋舰", position=g.pos([(9, 6), (9, 15)]), legion="军团1", queueIdx=1),
                say(("Engineer", "Fishermen from the west shore have brought their boats: another transport, and a cruiser we refitted."))])
+    L.trigger("Defeat: the camp overrun", [cond("到达指定位置", legion="军团2", unit="任何部队",
+                                                position=g.pos([(2 + dx, 10 + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]))],
+              [act("消灭军团", legion="军团1")])
+    enemy_wave(L, "The column on the ice", 28, "坦克/坦克/步兵/步兵", [(1, 18), (2, 19), (1, 17), (3, 19)], 2,
+               [("Vanguard", "A column on the frozen shallows, round the south end of the lake! Tanks and riflemen, making for the castle."),
+                ("Marshal Voss", "The long way round, Vanguard. My men know this ice better than your boats do.")])
     closing(L, "the harbour towns taken", [cond("占领建筑", legion="军团1", position=g.pos(harbours))], [
         ("Vanguard", "Both harbour towns fly our colours. Voss's squadron has nowhere to winter."),
         ("Engineer", "North of Harrow is Coldwater, and the great rail yards. Everything he has comes down those lines.")])
@@ -231,13 +238,14 @@ def add(ctx):
         (20, 6, ROCKET, "Enemy"), (23, 11, ROCKET, "Enemy"), (20, 16, ROCKET, "Enemy"), (27, 11, ROCKET, "Enemy"),
         (16, 6, TANK, "Enemy"), (16, 16, TANK, "Enemy"), (17, 11, INFANTRY, "Enemy"), (19, 9, INFANTRY, "Enemy"),
         (19, 13, INFANTRY, "Enemy"), (25, 9, TANK, "Enemy"), (27, 13, AA, "Enemy"),
-    ], "Friendly:5000,Enemy:4000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,XieErMan")
+    ], "Friendly:5000,Enemy:4000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe")
     opening(L, lines(
         ("Engineer", "Coldwater. Three rail lines, a dozen sidings, and every wagon in the north passes through these yards."),
         ("Vanguard", "And four rocket batteries on flatcars, rolling up and down the lines to shell whatever comes over the river."),
         ("Engineer", "Destroy all four batteries and the yards are blind. Their crews will not stand without them."),
         ("Marshal Voss", "My rail guns cover every bridge. Cross any one of them you like.")),
-        "Destroy all four of Voss's rocket batteries, or take his castle, within 44 rounds. Do not lose your castle.", 22)
+        "Destroy all four of Voss's rocket batteries, or take his castle, within 44 rounds. "
+        "Voss has tanks in the north sidings: do not let them reach your castle.", 22)
     L.trigger("A battery destroyed", [cond("部队失去", legion="军团2", unit="火箭")],
               [say(("Engineer", "One battery burning on its flatcar! The rest will be moving; keep after them."))], friendly=0, enemy=1)
     L.trigger("Over the Coldwater", [cond("经过指定位置", legion="军团1", unit="任何部队",
@@ -248,6 +256,12 @@ def add(ctx):
                say(("Engineer", "The yard workers have sent us a train of their own: a tank, riflemen and a field gun."))])
     enemy_wave(L, "The armoured train", 14, "坦克/M4谢尔曼/步兵", [(25, 5), (25, 17), (24, 4)], 1,
                [("Vanguard", "An armoured train in the north sidings! Voss is bringing up everything on rails.")])
+    L.trigger("Defeat: the camp overrun", [cond("到达指定位置", legion="军团2", unit="任何部队",
+                                                position=g.pos([(1 + dx, 11 + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]))],
+              [act("消灭军团", legion="军团1")])
+    enemy_wave(L, "The north sidings", 36, "坦克/坦克", [(1, 5), (2, 4)], 2,
+               [("Engineer", "Two tanks off a flatcar in the north sidings, behind our lines! They are making for the castle."),
+                ("Marshal Voss", "Every line in Coldwater runs to my sidings, Engineer. Even the ones behind you.")])
     closing(L, "the rocket batteries destroyed",
             [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="火箭", position="所有位置")], [
         ("Engineer", "The last battery is scrap. Coldwater is blind, and the yards are ours."),
@@ -283,7 +297,8 @@ def add(ctx):
         ("Field Medic", "Inside their glow his men shrug off shells that would kill a horse. And the tunnel mouths are choked with thornvine."),
         ("Engineer", "Vines burn and stones break. Smash all three stones and his garrison is flesh and blood again."),
         ("Marshal Voss", "Those stones came out of this mountain before your grandfathers were born. Break your guns on them.")),
-        "Destroy Voss's three ward stones at the mine heads, or destroy 14 of his units, within 44 rounds. Do not lose your castle.", 22)
+        "Destroy Voss's three ward stones at the mine heads, or destroy 18 of his units, within 44 rounds. "
+        "His miners know the old galleries: do not let them reach your castle.", 22)
     L.trigger("Mark the ward stones", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos(gems), markType="goal", markColor="red")])
     L.trigger("A ward stone broken",
@@ -295,11 +310,17 @@ def add(ctx):
     L.trigger("Sappers from the yards", [cond("当前回合", round=15)],
               [act("生成部队", unit="坦克/火箭", position=g.pos([(2, 9), (1, 10)]), legion="军团1", queueIdx=1),
                say(("Engineer", "My sappers from Coldwater are up: a tank and a rocket battery, to finish the stones."))])
+    L.trigger("Defeat: the camp overrun", [cond("到达指定位置", legion="军团2", unit="任何部队",
+                                                position=g.pos([(2 + dx, 10 + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]))],
+              [act("消灭军团", legion="军团1")])
+    enemy_wave(L, "The old galleries", 20, "坦克/坦克/步兵", [(4, 19), (5, 19), (3, 18)], 2,
+               [("Field Medic", "Tanks and riflemen coming up out of an old gallery south of the castle! They were under our feet."),
+                ("Marshal Voss", "This mountain is hollow, Engineer. My miners know every hole in it.")])
     closing(L, "the ward stones broken",
             [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="防御宝石", position="所有位置")], [
         ("Engineer", "All three stones are dust, and the glow has gone out of the mine heads."),
         ("Field Medic", "His garrison is falling back on Ostry, the last town before the capital. We follow at nightfall.")])
-    closing(L, "the mine garrison broken", [cond("守卫", legion="军团1", unitNum=14)], [
+    closing(L, "the mine garrison broken", [cond("守卫", legion="军团1", unitNum=18)], [
         ("Engineer", "The mine garrison is broken. The stones are worthless with nobody left to guard them."),
         ("Field Medic", "His garrison is falling back on Ostry, the last town before the capital. We follow at nightfall.")])
     L.done()
@@ -380,23 +401,30 @@ def add(ctx):
         (20, 6, BOMBER, "Enemy"), (20, 14, BOMBER, "Enemy"), (24, 10, BOMBER, "Enemy"), (19, 8, FIGHTER, "Enemy"),
         (19, 12, FIGHTER, "Enemy"), (24, 7, FLAK, "Enemy"), (24, 13, MISSILE, "Enemy"), (22, 10, AA, "Enemy"),
         (20, 10, INFANTRY, "Enemy"), (21, 11, GUNSHIP, "Enemy"),
-    ], "Friendly:6000,Enemy:5000", airports="YunShuJi,ZhiShengJi,ZhanDouJi", arsenals="BuBing,GaoShePao,FangKongChe,FangKongDaoDan")
+    ], "Friendly:6000,Enemy:5000", airports="YunShuJi,ZhiShengJi,ZhanDouJi", arsenals="BuBing,GaoShePao,FangKongChe,FangKongDaoDan,PaoBing,TanKe")
     opening(L, lines(
         ("Quartermaster", "Karsk. Nothing with wheels crosses those cliffs; the war here is fought in the air."),
         ("Vanguard", "Voss keeps three heavy bombers on the far fields. Every night they fly south and burn our rail lines."),
         ("Quartermaster", "I have every aircraft we own, and fuel for a week. Bring down his bomber wing, or take both his airfields."),
         ("Marshal Voss", "My pilots learned to fly in this wind. Yours learned from a shopkeeper's catalogue.")),
-        "Bring down Voss's three bombers, or take both his airfields, within 40 rounds. Do not lose your castle or your airfield.", 20)
+        "Bring down every one of Voss's bombers, or take both his airfields, within 40 rounds; more will fly in from Varn. "
+        "Do not lose your castle or your airfield.", 20)
     L.trigger("Defeat: our airfield lost",
               [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="机场", position="所有位置")],
               [act("消灭军团", legion="军团1")])
     L.trigger("A bomber down", [cond("部队存在", legion="军团2", logic="<", unitNum=3, unit="轰炸机", position="所有位置")],
-              [say(("Vanguard", "A bomber is down in the snow! Two more, and the rail lines sleep safe."))])
+              [say(("Vanguard", "A bomber is down in the snow! Keep at them until the last one burns."))])
     L.trigger("Over the cliffs", [cond("经过指定位置", legion="军团1", unit="任何部队",
                                        position=g.pos([(c, r) for c in (12, 13, 14, 15) for r in range(1, 20)]))],
               [say(("Quartermaster", "We are over the cliffs. Watch the missile battery by their castle."))])
     enemy_wave(L, "The interceptors", 8, "战斗机/战斗机", [(22, 2), (23, 3)], 1,
                [("Quartermaster", "Two more fighters climbing off the northern field. They were waiting for us.")])
+    enemy_wave(L, "Bombers from Varn", 12, "轰炸机/轰炸机", [(23, 6), (23, 14), (22, 10)], 2,
+               [("Quartermaster", "Two more bombers over the eastern ridge. Voss is feeding his wing from the depots at Varn.")])
+    enemy_wave(L, "The second pair", 18, "轰炸机/轰炸机", [(23, 6), (23, 14), (22, 10)], 3,
+               [("Vanguard", "Another pair of bombers coming in low from the east. He has more than we were told.")])
+    enemy_wave(L, "The last of the wing", 24, "轰炸机/轰炸机", [(23, 6), (23, 14), (22, 10)], 4,
+               [("Marshal Voss", "Every bomber you bring down, Varn sends two more. How long will your fuel last, shopkeeper?")])
     L.trigger("The night squadron", [cond("当前回合", round=11)],
               [act("生成部队", unit="战斗机/轰炸机", position=g.pos([(4, 5), (3, 7)]), legion="军团1", queueIdx=1),
                say(("Vanguard", "Our night squadron has landed: one fighter and a bomber of our own."))])
@@ -554,10 +582,11 @@ def add(ctx):
         airports="ZhiShengJi,ZhanDouJi")
     opening(L, lines(
         ("Vanguard", "The outer wall of Varn. Three gates, and in front of them the Northgate airfield. Our scouts took it at dawn, two squads and nothing else."),
-        ("Engineer", "Hold the airfield for ten of our turns, and the air bridge from Karsk can land the whole reserve behind it."),
+        ("Engineer", "Hold the airfield for twenty of our turns, and the air bridge from Karsk can land the whole reserve behind it."),
         ("Vanguard", "Or break the gates ourselves and take the gate castle. I would rather not wait."),
         ("Marshal Voss", "These walls were old when your nation was a village. Hold my airfield, then, and watch it burn around you.")),
-        "Hold the Northgate airfield for 10 turns, or take the gate castle, within 48 rounds. Do not lose your castle or the airfield.", 24)
+        "Hold the Northgate airfield for 20 turns, or take the gate castle, within 48 rounds. Do not lose your castle or the airfield; "
+        "Voss will send tanks round the end of the wall.", 24)
     L.trigger("Mark the airfield", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([field]), markType="goal", markColor="yellow")])
     L.trigger("Defeat: the airfield lost",
@@ -571,12 +600,15 @@ def add(ctx):
                [("Vanguard", "The gates are open and they are coming out! Voss is sallying against the airfield.")])
     enemy_wave(L, "The wall guns", 14, "炮兵/火箭/坦克", [(24, 7), (24, 19), (26, 14)], 2,
                [("Engineer", "More guns brought up behind the wall. They have the airfield in range now.")])
+    enemy_wave(L, "The riders round the wall", 34, "坦克/坦克", [(3, 23), (4, 23)], 3,
+               [("Vanguard", "Tanks on the south road, behind us! Voss has sent riders round the end of the wall."),
+                ("Marshal Voss", "You have stared at my gates long enough, Vanguard. My riders know the way round them.")])
     L.trigger("Through the gates", [cond("经过指定位置", legion="军团1", unit="任何部队", position=g.pos(gates))],
               [say(("Vanguard", "We are through the outer wall! The gate castle is straight ahead."))])
     closing(L, "the airfield held",
-            [cond("持续占领次数", legion="军团1", unitNum=10, unit="机场"),
+            [cond("持续占领次数", legion="军团1", unitNum=20, unit="机场"),
              cond("占领建筑", legion="军团1", position=g.pos([field]))], [
-        ("Engineer", "Ten turns, and the air bridge is landing the whole reserve on the Northgate field."),
+        ("Engineer", "Twenty turns, and the air bridge is landing the whole reserve on the Northgate field."),
         ("Vanguard", "Then the outer wall is ours. Tomorrow, the old city. Tomorrow, Voss.")])
     closing(L, "the gate castle taken", [no_castle("军团2")], [
         ("Vanguard", "The gate castle has fallen and the outer wall is ours."),
@@ -630,7 +662,7 @@ def add(ctx):
         ("Marshal Voss", "You have come a long way to die at my door. Varn has never fallen. Varn will not fall to a medic and a shopkeeper.")),
         "Take the citadel of Varn, or destroy Voss's army until he has no more than two units left, within 60 rounds, "
         "and end the war. "
-        "Do not lose your castle.", 30)
+        "Voss has marines at sea: do not let them reach your castle.", 30)
     L.trigger("Mark the citadel", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([(27, 8), (27, 14), (27, 20)]), markType="goal", markColor="red")])
     L.trigger("Over the river Varn", [cond("经过指定位置", legion="军团1", unit="任何部队",
@@ -648,6 +680,11 @@ def add(ctx):
     enemy_wave(L, "The capital guard", 10, "坦克/步兵/步兵/炮兵", [(24, 7), (25, 8), (26, 7), (23, 8)], 1,
                [("Vanguard", "The capital guard is marching out of the north quarter. Voss is throwing in his best."),
                 ("Marshal Voss", "The guard has never retreated. Not once in a hundred years.")])
+    L.trigger("Defeat: the camp overrun", [cond("到达指定位置", legion="军团2", unit="任何部队",
+                                                position=g.pos([(3 + dx, 16 + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]))],
+              [act("消灭军团", legion="军团1")])
+    enemy_wave(L, "The landing at the estuary", 30, "坦克/坦克/步兵/步兵", [(3, 24), (4, 24), (2, 24), (5, 25)], 4,
+               [("Marshal Voss", "While you stare at my walls, my marines are ashore behind you. March on their castle!")])
     L.trigger("The last reserve", [cond("当前回合", round=11)],
               [act("生成部队", unit="坦克/坦克/步兵/步兵/火箭", position=g.pos([(2, 18), (4, 20), (1, 17), (2, 20), (4, 21)]),
                    legion="军团1", queueIdx=1),
