@@ -531,20 +531,23 @@ def add(ctx):
         (5, 12, TANK, "Friendly"), (1, 10, ARTILLERY, "Friendly"), (2, 9, RECON, "Friendly"),
         (12, 11, INFANTRY, "Enemy"), (13, 7, INFANTRY, "Enemy"), (15, 11, TANK, "Enemy"), (16, 10, ARTILLERY, "Enemy"),
         (8, 5, INFANTRY, "Enemy"),
-    ], "Friendly:3000,Enemy:3000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe")
+    ], "Friendly:3000,Enemy:3000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,HuoJian")
     opening(L, lines(
         ("Engineer", "The vine terraces of Oun. Green, in the middle of the Waste: the wells under the hill water every row."),
         ("Vanguard", "Voss sells the wine in the north and buys shells with it. Take a terrace and hold it, and the harvest is ours."),
         ("Engineer", "Hold it for eight of our turns. The pickers will not work for whoever loses it every other day."),
         ("Marshal Voss", "Vines take ten years to grow and one afternoon to burn. Remember that.")),
         "Take a vine terrace and hold the terraces for 8 of your turns, or destroy 8 of Voss's units, within 36 rounds. "
-        "Do not lose your castle.", 18)
+        "Voss keeps a tank at the north wells: do not let it reach your castle.", 18)
     L.trigger("Mark the terraces", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos(terraces), markType="goal", markColor="yellow")])
     L.trigger("A terrace taken", [cond("持续占领次数", legion="军团1", unitNum=1, unit="藤蔓")],
               [say(("Vanguard", "Our flag is on the vines. Now we keep it there."))])
-    enemy_wave(L, "The pickers' guard", 9, "步兵/侦察车", [(16, 5), (17, 6)], g,
+    enemy_wave(L, "The pickers' guard", 10, "步兵/侦察车", [(16, 5), (17, 6)], g,
                sighted=("Engineer", "Riders coming down from the wells above the terraces. Voss's pickers' guard."))
+    camp_overrun(L, (1, 12), g)
+    enemy_wave(L, "The tank from the north wells", 14, "坦克", [(2, 3)], g, queue=3,
+               sighted=("Engineer", "A tank on the well road, coming down from the north, and nothing between it and our castle!"))
     closing(L, "the terraces held", [cond("持续占领次数", legion="军团1", unitNum=8, unit="藤蔓")], [
         ("Engineer", "Eight turns, and the vines are still ours. The pickers are back in the rows."),
         ("Vanguard", "And from the top terrace, on a clear morning, you can see it: Sable Rock, red against the sky.")])
