@@ -411,24 +411,28 @@ def add(ctx):
         (17, 10, ROCKET, "Enemy"), (11, 8, GUNBOAT, "Enemy"), (19, 9, SUB, "Enemy"),
         (24, 10, TANK, "Enemy"), (23, 11, M4, "Enemy"), (22, 8, INFANTRY, "Enemy"), (22, 5, HELI, "Enemy"),
     ], "Friendly:5000,Enemy:5000", docks="YunShu,XunYangJian,QianTing", airports="YunShuJi,ZhiShengJi",
-        arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe")
+        arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,HuoJian")
     opening(L, lines(
         ("Engineer", "The Salt Sea of Hesh. Dead water, too bitter to drink, and Voss's island fort in the middle of it."),
         ("Vanguard", "Every road to Sable Rock passes under its guns. It has to go."),
         ("Engineer", "Infantry can wade the shoals, slowly. Tanks and guns go by transport ship, or they do not go at all."),
         ("Vanguard", "Load the ships, and let the cruiser keep his gunboat busy. Take the island castle, or sink enough of them that it does not matter."),
         ("Marshal Voss", "Nobody has crossed the Salt Sea under my guns. Bring your boats; the salt will keep your bones.")),
-        "Take Voss's island castle in the Salt Sea, or destroy 8 of his units, within 44 rounds. Do not lose your castle.", 22)
+        "Take Voss's island castle in the Salt Sea, or destroy 8 of his units, within 44 rounds. "
+        "Voss has tanks on the south shore: do not let them reach your castle.", 22)
     L.trigger("Mark the island", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([island]), markType="goal", markColor="red")])
     L.trigger("A landing", [cond("到达指定位置", legion="军团1", unit="任何部队",
                                   position=g.pos([(c, r) for c in range(12, 18) for r in range(8, 14)]))],
               [say(("Vanguard", "We are ashore on the island! Bring the rest across before his shore guns recover."))])
-    enemy_wave(L, "The east shore garrison", 9, "坦克/步兵/火箭", [(22, 12), (23, 14), (22, 10)], g,
+    enemy_wave(L, "The east shore garrison", 10, "坦克/步兵/火箭", [(22, 12), (23, 14), (22, 10)], g,
                sighted=("Engineer", "More of them coming round the east shore road. He is reinforcing from the mainland."))
     L.trigger("Boats from the north", [cond("当前回合", round=12)],
               [act("生成部队", unit="运输船/巡洋舰", position=g.pos([(8, 5), (9, 5)]), legion="军团1", queueIdx=1),
                say(("Engineer", "Two more hulls from the north salt pans: a transport and a cruiser to cover it."))])
+    camp_overrun(L, (2, 11), g)
+    enemy_wave(L, "Tanks on the south shore", 16, "坦克/坦克", [(3, 16), (4, 16)], g, queue=3,
+               sighted=("Marshal Voss", "While your boats were out on the salt, my tanks came round the south shore. Look to your castle, Vanguard."))
     closing(L, "the island taken", [no_castle("军团2")], [
         ("Vanguard", "Our flag is on the island. The Salt Sea is ours to cross."),
         ("Engineer", "From the fort's tower I can see the city of Tamar on the far shore, and smoke over it.")])
