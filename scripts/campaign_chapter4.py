@@ -353,14 +353,14 @@ def add(ctx):
         (21, 12, GUNSHIP, "Enemy"), (22, 9, HELI, "Enemy"), (25, 11, FLAK, "Enemy"), (26, 9, MISSILE, "Enemy"),
         (25, 13, INFANTRY, "Enemy"), (23, 11, SCOUT, "Enemy"),
     ], "Friendly:6000,Enemy:6000", airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi",
-        arsenals="BuBing,GaoShePao,FangKongChe,FangKongDaoDan")
+        arsenals="BuBing,GaoShePao,FangKongChe,FangKongDaoDan,TanKe")
     opening(L, lines(
         ("Vanguard", "Mirren's airfields. Two strips on the plateau, and every plane Voss owns parked on them."),
         ("Colonel Mirren", "You walked through the canyon, Vanguard. Now look up."),
         ("Engineer", "A sandstorm is blowing in from the south. Nobody flies for a round or two, not even her."),
         ("Vanguard", "When it clears, we go for her strips. Take both, or destroy sixteen of her planes and guns, and Voss fights blind.")),
         "Take both of Mirren's airfields, or destroy 16 of her units, within 44 rounds. Do not lose your castle "
-        "or both of your airfields.", 22)
+        "or both of your airfields, and do not let her bombers reach your castle.", 22)
     L.trigger("The sandstorm", [cond("游戏开始", torf=1)],
               [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=1)])
     L.trigger("The sandstorm clears", [cond("当前回合", round=3)],
@@ -371,11 +371,14 @@ def add(ctx):
               [act("消灭军团", legion="军团1")])
     L.trigger("A strip taken", [cond("部队存在", legion="军团2", logic="<", unitNum=2, unit="机场", position="所有位置")],
               [say(("Colonel Mirren", "One strip? I can land on a road if I have to. Scramble everything!"))])
-    enemy_wave(L, "Mirren's reserve squadron", 11, "轰炸机/战斗机/战斗机", [(23, 18), (22, 17), (23, 3)], g,
+    enemy_wave(L, "Mirren's reserve squadron", 12, "轰炸机/战斗机/战斗机", [(23, 18), (22, 17), (23, 3)], g,
                sighted=("Vanguard", "Her reserve squadron is up: bombers with fighter cover. Missiles to the airfields!"))
     L.trigger("Our own reserve", [cond("当前回合", round=14)],
               [act("生成部队", unit="战斗机/防空导弹/步兵", position=g.pos([(5, 5), (3, 9), (3, 17)]), legion="军团1", queueIdx=1),
                say(("Engineer", "A fighter from the depot, and a missile battery for the strips. That is all we have left."))])
+    camp_overrun(L, (2, 11), g)
+    enemy_wave(L, "A bomber from the south", 18, "轰炸机", [(6, 19)], g, queue=3,
+               sighted=("Colonel Mirren", "You have been watching my strips, Vanguard. I have been watching your castle."))
     closing(L, "Mirren's airfields taken",
             [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="机场", position="所有位置")], [
         ("Vanguard", "Both strips are ours. Her planes are circling with nowhere to land."),
