@@ -179,7 +179,7 @@ def add(ctx):
         ("Engineer", "Then we break them. Shatter all three, or take his castle behind the canyon, and his soldiers go unpaid."),
         ("Marshal Voss", "Every stone in Karth is worth more than your whole army. Come and try to scratch one.")),
         "Destroy Voss's three defence gems in the Karth canyon, or take his castle, or destroy 10 of his units, within 44 rounds. "
-        "Do not lose your castle.", 22)
+        "Voss has riders in the north dunes: do not let them reach your castle.", 22)
     L.trigger("Mark the gems", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos(gems), markType="goal", markColor="red")])
     L.trigger("Into the canyon", [cond("经过指定位置", legion="军团1", unit="任何部队",
@@ -193,6 +193,9 @@ def add(ctx):
     L.trigger("The sappers arrive", [cond("当前回合", round=13)],
               [act("生成部队", unit="坦克/火箭/步兵", position=g.pos([(2, 11), (1, 10), (3, 9)]), legion="军团1", queueIdx=1),
                say(("Engineer", "My sappers have come up with charges, a rocket battery and a tank to cover them."))])
+    camp_overrun(L, (2, 10), g)
+    enemy_wave(L, "Riders in the north dunes", 20, "侦察车/步兵", [(4, 2), (5, 2)], g, queue=3,
+               sighted=("Marshal Voss", "Your castle sits on open sand, Vanguard, and my riders know the way round the canyon."))
     closing(L, "the gems shattered",
             [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="防御宝石", position="所有位置")], [
         ("Engineer", "The last stone is dust. Voss's treasury is a hole in the ground."),
