@@ -234,7 +234,7 @@ def add(ctx):
         (22, 8, TANK, "Enemy"), (21, 5, TANK, "Enemy"), (22, 11, M4, "Enemy"), (19, 3, INFANTRY, "Enemy"),
         (19, 12, INFANTRY, "Enemy"), (24, 8, ROCKET, "Enemy"), (23, 4, ARTILLERY, "Enemy"), (27, 8, HEAVY, "Enemy"),
         (25, 6, GUNSHIP, "Enemy"),
-    ], "Friendly:4000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian,XieErMan",
+    ], "Friendly:4000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian,XieErMan,GaoShePao,FangKongDaoDan",
         airports="ZhiShengJi")
     briefing = lines(
         ("Engineer", "The Sahn is running. Once a year the spring rains fill the wadi, and this is the week."),
@@ -243,8 +243,8 @@ def add(ctx):
         ("Vanguard", "Then we hold. Twenty-six rounds on this bank, and not one step back from the village."),
         ("Marshal Voss", "Hold, then. The river drops every hour, and my tanks are patient."))
     opening(L, briefing,
-            "Hold the west bank of the Sahn for 26 rounds, or destroy 16 of Voss's units. Do not lose your castle, "
-            "and do not let Voss take the village of Sahn.", 20)
+            "Hold the west bank of the Sahn for 26 rounds, or destroy 16 of Voss's units. Do not let Voss take the "
+            "village of Sahn, and do not let his tanks reach your castle.", 20)
     L.trigger("Mark the village of Sahn", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([sahn]), markType="goal", markColor="green")])
     L.trigger("Defeat: the village of Sahn taken",
@@ -266,6 +266,9 @@ def add(ctx):
               [act("生成部队", unit="坦克/M4谢尔曼/步兵", position=g.pos([(1, 7), (1, 9), (2, 10)]), legion="军团1", queueIdx=1),
                act("设定镜头位置", camera=g.pos([(1, 8)])),
                say(("Engineer", "Dust on the west road: the outriders of our column. Two tanks and a squad, coming at the gallop."))])
+    camp_overrun(L, (2, 8), g)
+    enemy_wave(L, "A tank on our bank", 14, "坦克", [(6, 14)], g, queue=3,
+               sighted=("Engineer", "A tank on our bank, south of the camp! It must have crossed in the night, down at the dry bend."))
     closing(L, "the fords held", [cond("当前回合", round=27)], [
         ("Vanguard", "Twenty-six rounds, and the Sahn is still ours. The column is here."),
         ("Engineer", "Voss has pulled back into the canyons. He will not cross this river again this year.")])
