@@ -87,7 +87,7 @@ def add(ctx):
                                          position=g.pos([(9, 8), (10, 8), (9, 7), (9, 9), (10, 7), (10, 9)]))],
               [say(("Engineer", "The wash is dry, but it is soft. Keep the guns on the road where the wheels will not sink.")),
                act("设定强调位置", position=g.pos([(21, 8)]), markType="goal", markColor="red")])
-    enemy_wave(L, "Riders from the oasis", 9, "步兵/侦察车", [(13, 16), (19, 15)], g,
+    enemy_wave(L, "Riders from the oasis", 10, "步兵/侦察车", [(13, 16), (19, 15)], g,
                sighted=("Vanguard", "Riders coming up from the oasis in the south. Turn the tank to meet them."))
     L.trigger("The water carts", [cond("当前回合", round=13)],
               [act("生成部队", unit="步兵/运输车/坦克", position=g.pos([(3, 9), (2, 9), (3, 7)]), legion="军团1", queueIdx=1),
@@ -136,7 +136,7 @@ def add(ctx):
               friendly=0, enemy=1)
     L.trigger("Voss answers sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
               [say(("Marshal Voss", "A well for a well, then. My reserve is marching up from the camp."))])
-    enemy_wave(L, "Mirren's helicopters", 11, "直升机", [(21, 12)], g, queue=2,
+    enemy_wave(L, "Mirren's helicopters", 12, "直升机", [(21, 12)], g, queue=2,
                sighted=("Engineer", "A helicopter over the dunes, with Voss's colours. Keep the guns under the palms."))
     L.trigger("Camel drivers", [cond("当前回合", round=15)],
               [act("生成部队", unit="步兵/M42防空车", position=g.pos([(3, 1), (2, 2)]), legion="军团1", queueIdx=1),
@@ -612,7 +612,7 @@ def add(ctx):
                act("设定强调位置", position=g.pos([field]), markType="goal", markColor="red")])
     L.trigger("A bomber down", [cond("部队失去", legion="军团2", unit="轰炸机")],
               [say(("Colonel Mirren", "Who was that? Who was flying that bomber? Find me the gun that did it!"))], friendly=0, enemy=1)
-    enemy_wave(L, "Mirren's night raid", 11, "轰炸机/轰炸机/战斗机", [(28, 8), (29, 8), (27, 7)], g,
+    enemy_wave(L, "Mirren's night raid", 16, "轰炸机/轰炸机/战斗机", [(28, 8), (29, 8), (27, 7)], g,
                sighted=("Vanguard", "Two more bombers off her strip, with a fighter above them. Missiles up!"))
     camp_overrun(L, (3, 18), g)
     enemy_wave(L, "Riders up the Qarun", 8, "坦克/坦克/步兵/步兵", [(6, 26), (8, 26), (5, 25), (7, 25)], g, queue=3,
