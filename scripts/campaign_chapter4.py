@@ -178,8 +178,8 @@ def add(ctx):
         ("Vanguard", "He has set three great gem stones at the mine heads, cut and charged. His men swear they turn bullets."),
         ("Engineer", "Then we break them. Shatter all three, or take his castle behind the canyon, and his soldiers go unpaid."),
         ("Marshal Voss", "Every stone in Karth is worth more than your whole army. Come and try to scratch one.")),
-        "Destroy Voss's three defence gems in the Karth canyon, or take his castle, or destroy 10 of his units, within 44 rounds. "
-        "Voss has riders in the north dunes: do not let them reach your castle.", 22)
+        "Destroy Voss's three defence gems, or take his castle, or destroy 10 of his units, within 44 rounds. "
+        "Do not let his riders from the dunes reach your castle.", 22)
     L.trigger("Mark the gems", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos(gems), markType="goal", markColor="red")])
     L.trigger("Into the canyon", [cond("经过指定位置", legion="军团1", unit="任何部队",
@@ -244,7 +244,7 @@ def add(ctx):
         ("Marshal Voss", "Hold, then. The river drops every hour, and my tanks are patient."))
     opening(L, briefing,
             "Hold the west bank of the Sahn for 26 rounds, or destroy 16 of Voss's units. Do not let Voss take the "
-            "village of Sahn, and do not let his tanks reach your castle.", 20)
+            "village of Sahn, or his tanks reach your castle.", 20)
     L.trigger("Mark the village of Sahn", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([sahn]), markType="goal", markColor="green")])
     L.trigger("Defeat: the village of Sahn taken",
@@ -365,8 +365,8 @@ def add(ctx):
         ("Colonel Mirren", "You walked through the canyon, Vanguard. Now look up."),
         ("Engineer", "A sandstorm is blowing in from the south. Nobody flies for a round or two, not even her."),
         ("Vanguard", "When it clears, we go for her strips. Take both, or destroy sixteen of her planes and guns, and Voss fights blind.")),
-        "Take both of Mirren's airfields, or destroy 16 of her units, within 44 rounds. Do not lose your castle "
-        "or both of your airfields, and do not let her bombers reach your castle.", 22)
+        "Take both of Mirren's airfields, or destroy 16 of her units, within 44 rounds. Keep one airfield at least, "
+        "and do not let her bombers reach your castle.", 22)
     L.trigger("The sandstorm", [cond("游戏开始", torf=1)],
               [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=1)])
     L.trigger("The sandstorm clears", [cond("当前回合", round=3)],
@@ -550,8 +550,8 @@ def add(ctx):
         ("Vanguard", "Voss sells the wine in the north and buys shells with it. Take a terrace and hold it, and the harvest is ours."),
         ("Engineer", "Hold it for eight of our turns. The pickers will not work for whoever loses it every other day."),
         ("Marshal Voss", "Vines take ten years to grow and one afternoon to burn. Remember that.")),
-        "Take a vine terrace and hold the terraces for 8 of your turns, or destroy 8 of Voss's units, within 36 rounds. "
-        "Voss keeps a tank at the north wells: do not let it reach your castle.", 18)
+        "Hold the vine terraces for 8 of your turns, or destroy 8 of Voss's units, within 36 rounds. "
+        "Do not let his tank from the north wells reach your castle.", 18)
     L.trigger("Mark the terraces", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos(terraces), markType="goal", markColor="yellow")])
     L.trigger("A terrace taken", [cond("持续占领次数", legion="军团1", unitNum=1, unit="藤蔓")],
