@@ -440,7 +440,7 @@ def add(ctx):
               [act("生成部队", unit="运输船/巡洋舰", position=g.pos([(8, 5), (9, 5)]), legion="军团1", queueIdx=1),
                say(("Engineer", "Two more hulls from the north salt pans: a transport and a cruiser to cover it."))])
     camp_overrun(L, (2, 11), g)
-    enemy_wave(L, "Tanks on the south shore", 16, "坦克/坦克", [(3, 16), (4, 16)], g, queue=3,
+    enemy_wave(L, "Tanks on the south shore", 18, "坦克/坦克", [(5, 16), (4, 16)], g, queue=3,
                sighted=("Marshal Voss", "While your boats were out on the salt, my tanks came round the south shore. Look to your castle, Vanguard."))
     closing(L, "the island taken", [no_castle("军团2")], [
         ("Vanguard", "Our flag is on the island. The Salt Sea is ours to cross."),
