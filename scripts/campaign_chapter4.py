@@ -612,7 +612,7 @@ def add(ctx):
                act("设定强调位置", position=g.pos([field]), markType="goal", markColor="red")])
     L.trigger("A bomber down", [cond("部队失去", legion="军团2", unit="轰炸机")],
               [say(("Colonel Mirren", "Who was that? Who was flying that bomber? Find me the gun that did it!"))], friendly=0, enemy=1)
-    enemy_wave(L, "Mirren's night raid", 16, "轰炸机/轰炸机/战斗机", [(28, 8), (29, 8), (27, 7)], g,
+    enemy_wave(L, "Mirren's night raid", 24, "轰炸机/轰炸机/战斗机", [(28, 8), (29, 8), (27, 7)], g,
                sighted=("Vanguard", "Two more bombers off her strip, with a fighter above them. Missiles up!"))
     camp_overrun(L, (3, 18), g)
     enemy_wave(L, "Riders up the Qarun", 8, "坦克/坦克/步兵/步兵", [(6, 26), (8, 26), (5, 25), (7, 25)], g, queue=3,
