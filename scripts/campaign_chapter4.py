@@ -296,7 +296,7 @@ def add(ctx):
         (4, 21, VANGUARD, "Friendly"), (11, 21, ENGINEER, "Friendly"), (11, 19, TANK, "Friendly"), (10, 22, AA, "Friendly"),
         (12, 22, INFANTRY, "Friendly"), (9, 21, INFANTRY, "Friendly"), (7, 21, ARTILLERY, "Friendly"), (13, 20, RECON, "Friendly"),
         (8, 22, ROCKET, "Friendly"), (12, 18, TANK, "Friendly"),
-        (12, 16, INFANTRY, "Enemy"), (8, 12, INFANTRY, "Enemy"), (5, 12, ARTILLERY, "Enemy"), (12, 7, ROCKET, "Enemy"),
+        (12, 16, INFANTRY, "Enemy"), (8, 12, INFANTRY, "Enemy"), (5, 12, ARTILLERY, "Enemy"), (12, 7, INFANTRY, "Enemy"),
         (11, 4, TANK, "Enemy"), (13, 3, ROCKET, "Enemy"), (17, 3, M4, "Enemy"), (19, 2, AA, "Enemy"),
     ], "Friendly:4000,Enemy:2000", fog=True, arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,HuoJian")
     briefing = lines(
@@ -313,7 +313,7 @@ def add(ctx):
     L.trigger("The wagons roll", [cond("经过指定位置", legion="军团1", unit="任何部队",
                                        position=g.pos([(11, 10), (10, 11), (11, 11), (9, 11)]))],
               join() + [say(("Engineer", "The first bend is ours. The wagons are rolling: clear the road ahead of them!"))])
-    L.trigger("The wagons cannot wait", [cond("当前回合", round=27)], join())
+    L.trigger("The wagons cannot wait", [cond("当前回合", round=25)], join())
     # The escort counts a destroyed wagon as gone from the group as well, so the defeat (no wagon
     # left) is tested first, and the escort needs both wagons accounted for: one lost, the other out.
     L.trigger("Defeat: both powder wagons lost", [cond("护送单位存在", legion="军团1", torf=0)], [act("消灭军团", legion="军团1")])
