@@ -87,7 +87,7 @@ def add(ctx):
                                          position=g.pos([(9, 8), (10, 8), (9, 7), (9, 9), (10, 7), (10, 9)]))],
               [say(("Engineer", "The wash is dry, but it is soft. Keep the guns on the road where the wheels will not sink.")),
                act("设定强调位置", position=g.pos([(21, 8)]), markType="goal", markColor="red")])
-    enemy_wave(L, "Riders from the oasis", 9, "步兵/侦察车", [(13, 16), (19, 15)], g,
+    enemy_wave(L, "Riders from the oasis", 10, "步兵/侦察车", [(13, 16), (19, 15)], g,
                sighted=("Vanguard", "Riders coming up from the oasis in the south. Turn the tank to meet them."))
     L.trigger("The water carts", [cond("当前回合", round=13)],
               [act("生成部队", unit="步兵/运输车/坦克", position=g.pos([(3, 9), (2, 9), (3, 7)]), legion="军团1", queueIdx=1),
@@ -136,7 +136,7 @@ def add(ctx):
               friendly=0, enemy=1)
     L.trigger("Voss answers sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
               [say(("Marshal Voss", "A well for a well, then. My reserve is marching up from the camp."))])
-    enemy_wave(L, "Mirren's helicopters", 11, "直升机", [(21, 12)], g, queue=2,
+    enemy_wave(L, "Mirren's helicopters", 12, "直升机", [(21, 12)], g, queue=2,
                sighted=("Engineer", "A helicopter over the dunes, with Voss's colours. Keep the guns under the palms."))
     L.trigger("Camel drivers", [cond("当前回合", round=15)],
               [act("生成部队", unit="步兵/M42防空车", position=g.pos([(3, 1), (2, 2)]), legion="军团1", queueIdx=1),
@@ -178,8 +178,8 @@ def add(ctx):
         ("Vanguard", "He has set three great gem stones at the mine heads, cut and charged. His men swear they turn bullets."),
         ("Engineer", "Then we break them. Shatter all three, or take his castle behind the canyon, and his soldiers go unpaid."),
         ("Marshal Voss", "Every stone in Karth is worth more than your whole army. Come and try to scratch one.")),
-        "Destroy Voss's three defence gems in the Karth canyon, or take his castle, or destroy 10 of his units, within 44 rounds. "
-        "Do not lose your castle.", 22)
+        "Destroy Voss's three defence gems, or take his castle, or destroy 10 of his units, within 44 rounds. "
+        "Do not let his riders from the dunes reach your castle.", 22)
     L.trigger("Mark the gems", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos(gems), markType="goal", markColor="red")])
     L.trigger("Into the canyon", [cond("经过指定位置", legion="军团1", unit="任何部队",
@@ -193,6 +193,9 @@ def add(ctx):
     L.trigger("The sappers arrive", [cond("当前回合", round=13)],
               [act("生成部队", unit="坦克/火箭/步兵", position=g.pos([(2, 11), (1, 10), (3, 9)]), legion="军团1", queueIdx=1),
                say(("Engineer", "My sappers have come up with charges, a rocket battery and a tank to cover them."))])
+    camp_overrun(L, (2, 10), g)
+    enemy_wave(L, "Riders in the north dunes", 20, "侦察车/步兵", [(4, 2), (5, 2)], g, queue=3,
+               sighted=("Marshal Voss", "Your castle sits on open sand, Vanguard, and my riders know the way round the canyon."))
     closing(L, "the gems shattered",
             [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="防御宝石", position="所有位置")], [
         ("Engineer", "The last stone is dust. Voss's treasury is a hole in the ground."),
@@ -231,7 +234,7 @@ def add(ctx):
         (22, 8, TANK, "Enemy"), (21, 5, TANK, "Enemy"), (22, 11, M4, "Enemy"), (19, 3, INFANTRY, "Enemy"),
         (19, 12, INFANTRY, "Enemy"), (24, 8, ROCKET, "Enemy"), (23, 4, ARTILLERY, "Enemy"), (27, 8, HEAVY, "Enemy"),
         (25, 6, GUNSHIP, "Enemy"),
-    ], "Friendly:4000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian,XieErMan",
+    ], "Friendly:4000,Enemy:5000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,FangKongChe,HuoJian,XieErMan,GaoShePao,FangKongDaoDan",
         airports="ZhiShengJi")
     briefing = lines(
         ("Engineer", "The Sahn is running. Once a year the spring rains fill the wadi, and this is the week."),
@@ -240,8 +243,8 @@ def add(ctx):
         ("Vanguard", "Then we hold. Twenty-six rounds on this bank, and not one step back from the village."),
         ("Marshal Voss", "Hold, then. The river drops every hour, and my tanks are patient."))
     opening(L, briefing,
-            "Hold the west bank of the Sahn for 26 rounds, or destroy 16 of Voss's units. Do not lose your castle, "
-            "and do not let Voss take the village of Sahn.", 20)
+            "Hold the west bank of the Sahn for 26 rounds, or destroy 16 of Voss's units. Do not let Voss take the "
+            "village of Sahn, or his tanks reach your castle.", 20)
     L.trigger("Mark the village of Sahn", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([sahn]), markType="goal", markColor="green")])
     L.trigger("Defeat: the village of Sahn taken",
@@ -263,6 +266,9 @@ def add(ctx):
               [act("生成部队", unit="坦克/M4谢尔曼/步兵", position=g.pos([(1, 7), (1, 9), (2, 10)]), legion="军团1", queueIdx=1),
                act("设定镜头位置", camera=g.pos([(1, 8)])),
                say(("Engineer", "Dust on the west road: the outriders of our column. Two tanks and a squad, coming at the gallop."))])
+    camp_overrun(L, (2, 8), g)
+    enemy_wave(L, "A tank on our bank", 14, "坦克", [(6, 14)], g, queue=3,
+               sighted=("Engineer", "A tank on our bank, south of the camp! It must have crossed in the night, down at the dry bend."))
     closing(L, "the fords held", [cond("当前回合", round=27)], [
         ("Vanguard", "Twenty-six rounds, and the Sahn is still ours. The column is here."),
         ("Engineer", "Voss has pulled back into the canyons. He will not cross this river again this year.")])
@@ -353,14 +359,14 @@ def add(ctx):
         (21, 12, GUNSHIP, "Enemy"), (22, 9, HELI, "Enemy"), (25, 11, FLAK, "Enemy"), (26, 9, MISSILE, "Enemy"),
         (25, 13, INFANTRY, "Enemy"), (23, 11, SCOUT, "Enemy"),
     ], "Friendly:6000,Enemy:6000", airports="YunShuJi,ZhiShengJi,ZhanDouJi,HongZhaJi",
-        arsenals="BuBing,GaoShePao,FangKongChe,FangKongDaoDan")
+        arsenals="BuBing,GaoShePao,FangKongChe,FangKongDaoDan,TanKe")
     opening(L, lines(
         ("Vanguard", "Mirren's airfields. Two strips on the plateau, and every plane Voss owns parked on them."),
         ("Colonel Mirren", "You walked through the canyon, Vanguard. Now look up."),
         ("Engineer", "A sandstorm is blowing in from the south. Nobody flies for a round or two, not even her."),
         ("Vanguard", "When it clears, we go for her strips. Take both, or destroy sixteen of her planes and guns, and Voss fights blind.")),
-        "Take both of Mirren's airfields, or destroy 16 of her units, within 44 rounds. Do not lose your castle "
-        "or both of your airfields.", 22)
+        "Take both of Mirren's airfields, or destroy 16 of her units, within 44 rounds. Keep one airfield at least, "
+        "and do not let her bombers reach your castle.", 22)
     L.trigger("The sandstorm", [cond("游戏开始", torf=1)],
               [act("AI设定限制", legion="军团2", unit="任何部队", AILimit="不可移动", torf=1)])
     L.trigger("The sandstorm clears", [cond("当前回合", round=3)],
@@ -371,11 +377,14 @@ def add(ctx):
               [act("消灭军团", legion="军团1")])
     L.trigger("A strip taken", [cond("部队存在", legion="军团2", logic="<", unitNum=2, unit="机场", position="所有位置")],
               [say(("Colonel Mirren", "One strip? I can land on a road if I have to. Scramble everything!"))])
-    enemy_wave(L, "Mirren's reserve squadron", 11, "轰炸机/战斗机/战斗机", [(23, 18), (22, 17), (23, 3)], g,
+    enemy_wave(L, "Mirren's reserve squadron", 12, "轰炸机/战斗机/战斗机", [(23, 18), (22, 17), (23, 3)], g,
                sighted=("Vanguard", "Her reserve squadron is up: bombers with fighter cover. Missiles to the airfields!"))
     L.trigger("Our own reserve", [cond("当前回合", round=14)],
               [act("生成部队", unit="战斗机/防空导弹/步兵", position=g.pos([(5, 5), (3, 9), (3, 17)]), legion="军团1", queueIdx=1),
                say(("Engineer", "A fighter from the depot, and a missile battery for the strips. That is all we have left."))])
+    camp_overrun(L, (2, 11), g)
+    enemy_wave(L, "A bomber from the south", 18, "轰炸机", [(6, 19)], g, queue=3,
+               sighted=("Colonel Mirren", "You have been watching my strips, Vanguard. I have been watching your castle."))
     closing(L, "Mirren's airfields taken",
             [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="机场", position="所有位置")], [
         ("Vanguard", "Both strips are ours. Her planes are circling with nowhere to land."),
@@ -411,24 +420,28 @@ def add(ctx):
         (17, 10, ROCKET, "Enemy"), (11, 8, GUNBOAT, "Enemy"), (19, 9, SUB, "Enemy"),
         (24, 10, TANK, "Enemy"), (23, 11, M4, "Enemy"), (22, 8, INFANTRY, "Enemy"), (22, 5, HELI, "Enemy"),
     ], "Friendly:5000,Enemy:5000", docks="YunShu,XunYangJian,QianTing", airports="YunShuJi,ZhiShengJi",
-        arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe")
+        arsenals="BuBing,PaoBing,ZhenChaChe,YunShuChe,TanKe,FangKongChe,HuoJian")
     opening(L, lines(
         ("Engineer", "The Salt Sea of Hesh. Dead water, too bitter to drink, and Voss's island fort in the middle of it."),
         ("Vanguard", "Every road to Sable Rock passes under its guns. It has to go."),
         ("Engineer", "Infantry can wade the shoals, slowly. Tanks and guns go by transport ship, or they do not go at all."),
         ("Vanguard", "Load the ships, and let the cruiser keep his gunboat busy. Take the island castle, or sink enough of them that it does not matter."),
         ("Marshal Voss", "Nobody has crossed the Salt Sea under my guns. Bring your boats; the salt will keep your bones.")),
-        "Take Voss's island castle in the Salt Sea, or destroy 8 of his units, within 44 rounds. Do not lose your castle.", 22)
+        "Take Voss's island castle in the Salt Sea, or destroy 8 of his units, within 44 rounds. "
+        "Voss has tanks on the south shore: do not let them reach your castle.", 22)
     L.trigger("Mark the island", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([island]), markType="goal", markColor="red")])
     L.trigger("A landing", [cond("到达指定位置", legion="军团1", unit="任何部队",
                                   position=g.pos([(c, r) for c in range(12, 18) for r in range(8, 14)]))],
               [say(("Vanguard", "We are ashore on the island! Bring the rest across before his shore guns recover."))])
-    enemy_wave(L, "The east shore garrison", 9, "坦克/步兵/火箭", [(22, 12), (23, 14), (22, 10)], g,
+    enemy_wave(L, "The east shore garrison", 10, "坦克/步兵/火箭", [(22, 12), (23, 14), (22, 10)], g,
                sighted=("Engineer", "More of them coming round the east shore road. He is reinforcing from the mainland."))
     L.trigger("Boats from the north", [cond("当前回合", round=12)],
               [act("生成部队", unit="运输船/巡洋舰", position=g.pos([(8, 5), (9, 5)]), legion="军团1", queueIdx=1),
                say(("Engineer", "Two more hulls from the north salt pans: a transport and a cruiser to cover it."))])
+    camp_overrun(L, (2, 11), g)
+    enemy_wave(L, "Tanks on the south shore", 18, "坦克/坦克", [(5, 16), (4, 16)], g, queue=3,
+               sighted=("Marshal Voss", "While your boats were out on the salt, my tanks came round the south shore. Look to your castle, Vanguard."))
     closing(L, "the island taken", [no_castle("军团2")], [
         ("Vanguard", "Our flag is on the island. The Salt Sea is ours to cross."),
         ("Engineer", "From the fort's tower I can see the city of Tamar on the far shore, and smoke over it.")])
@@ -531,20 +544,23 @@ def add(ctx):
         (5, 12, TANK, "Friendly"), (1, 10, ARTILLERY, "Friendly"), (2, 9, RECON, "Friendly"),
         (12, 11, INFANTRY, "Enemy"), (13, 7, INFANTRY, "Enemy"), (15, 11, TANK, "Enemy"), (16, 10, ARTILLERY, "Enemy"),
         (8, 5, INFANTRY, "Enemy"),
-    ], "Friendly:3000,Enemy:3000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe")
+    ], "Friendly:3000,Enemy:3000", arsenals="BuBing,PaoBing,ZhenChaChe,TanKe,HuoJian")
     opening(L, lines(
         ("Engineer", "The vine terraces of Oun. Green, in the middle of the Waste: the wells under the hill water every row."),
         ("Vanguard", "Voss sells the wine in the north and buys shells with it. Take a terrace and hold it, and the harvest is ours."),
         ("Engineer", "Hold it for eight of our turns. The pickers will not work for whoever loses it every other day."),
         ("Marshal Voss", "Vines take ten years to grow and one afternoon to burn. Remember that.")),
-        "Take a vine terrace and hold the terraces for 8 of your turns, or destroy 8 of Voss's units, within 36 rounds. "
-        "Do not lose your castle.", 18)
+        "Hold the vine terraces for 8 of your turns, or destroy 8 of Voss's units, within 36 rounds. "
+        "Do not let his tank from the north wells reach your castle.", 18)
     L.trigger("Mark the terraces", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos(terraces), markType="goal", markColor="yellow")])
     L.trigger("A terrace taken", [cond("持续占领次数", legion="军团1", unitNum=1, unit="藤蔓")],
               [say(("Vanguard", "Our flag is on the vines. Now we keep it there."))])
-    enemy_wave(L, "The pickers' guard", 9, "步兵/侦察车", [(16, 5), (17, 6)], g,
+    enemy_wave(L, "The pickers' guard", 10, "步兵/侦察车", [(16, 5), (17, 6)], g,
                sighted=("Engineer", "Riders coming down from the wells above the terraces. Voss's pickers' guard."))
+    camp_overrun(L, (1, 12), g)
+    enemy_wave(L, "The tank from the north wells", 14, "坦克", [(2, 3)], g, queue=3,
+               sighted=("Engineer", "A tank on the well road, coming down from the north, and nothing between it and our castle!"))
     closing(L, "the terraces held", [cond("持续占领次数", legion="军团1", unitNum=8, unit="藤蔓")], [
         ("Engineer", "Eight turns, and the vines are still ours. The pickers are back in the rows."),
         ("Vanguard", "And from the top terrace, on a clear morning, you can see it: Sable Rock, red against the sky.")])
@@ -596,7 +612,7 @@ def add(ctx):
                act("设定强调位置", position=g.pos([field]), markType="goal", markColor="red")])
     L.trigger("A bomber down", [cond("部队失去", legion="军团2", unit="轰炸机")],
               [say(("Colonel Mirren", "Who was that? Who was flying that bomber? Find me the gun that did it!"))], friendly=0, enemy=1)
-    enemy_wave(L, "Mirren's night raid", 11, "轰炸机/轰炸机/战斗机", [(28, 8), (29, 8), (27, 7)], g,
+    enemy_wave(L, "Mirren's night raid", 24, "轰炸机/轰炸机/战斗机", [(28, 8), (29, 8), (27, 7)], g,
                sighted=("Vanguard", "Two more bombers off her strip, with a fighter above them. Missiles up!"))
     camp_overrun(L, (3, 18), g)
     enemy_wave(L, "Riders up the Qarun", 8, "坦克/坦克/步兵/步兵", [(6, 26), (8, 26), (5, 25), (7, 25)], g, queue=3,
