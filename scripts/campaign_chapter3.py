@@ -131,7 +131,7 @@ def add(ctx):
         "Hold the sawmill on the north bank for 8 turns within 40 rounds. If Hale holds it for 4 turns, or your castle falls, the battle is lost.", 20)
     L.trigger("Mark the sawmill", [cond("任务目标结束", torf=1)],
               [act("设定强调位置", position=g.pos([sawmill]), markType="goal", markColor="yellow")])
-    L.trigger("Raftsmen", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=9)],
+    L.trigger("Raftsmen", [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=10)],
               [act("生成部队", unit="步兵/步兵/炮兵", position=g.pos([(20, 2), (21, 3), (20, 1)]), legion="军团2",
                    queueIdx=1), act("设定镜头位置", camera=g.pos([(20, 2)]))], friendly=0, enemy=1)
     L.trigger("Raftsmen sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
