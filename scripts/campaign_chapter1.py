@@ -23,37 +23,8 @@ def add(ctx):
     """ctx: task, dialogue, Level, cond, act, maps (the maps folder)."""
     DIALOGUE, Level, cond, act = ctx["dialogue"], ctx["Level"], ctx["cond"], ctx["act"]
     story = campaign_story.helpers(ctx, SPEAKERS, BUILDINGS)
-    lines, say, write, closing, no_castle = story.lines, story.say, story.write, story.closing, story.no_castle
-
-
-
-
-    def enemy_wave(L, name, rnd, units, cells, g, queue=1, sighted=None):
-        """Enemy reinforcements at the start of the enemy's turn in round rnd, and a line when our side sees them."""
-        L.trigger(name, [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=rnd)],
-                  [act("生成部队", unit=units, position=g.pos(cells), legion="军团2", queueIdx=queue)],
-                  friendly=0, enemy=1)
-        if sighted:
-            L.trigger(name + " sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=queue),
-                                          cond("回合军团", legion="军团1")], [say(*sighted)])
-
-    def camp_overrun(L, castle, g):
-        """Defeat when an enemy unit reaches our castle or a tile next to it: the camp is overrun."""
-        x, y = castle
-        camp = [(x + dx, y + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]
-        L.trigger("Defeat: the camp overrun",
-                  [cond("到达指定位置", legion="军团2", unit="任何部队", position=g.pos(camp))],
-                  [act("消灭军团", legion="军团1")])
-
-    def opening(L, briefing, objective, rounds):
-        """Briefing at the start, the objective after it, defeat when the castle falls or time is up."""
-        first, last = briefing
-        L.trigger("Briefing", [cond("游戏开始", torf=1)], [act("显示对话框", dialogueText=first)])
-        L.trigger("Objective after the briefing", [cond("对话结束", torf=1, dialogueText=last)],
-                  [act("改变胜利条件", changeDescription=objective)])
-        L.trigger("Defeat: own castle lost", [no_castle("军团1")], [act("消灭军团", legion="军团1")])
-        L.trigger("Defeat: round limit", [cond("当前回合", round=2 * rounds + 1)], [act("消灭军团", legion="军团1")])
-
+    lines, say, write, opening, closing, no_castle = story.lines, story.say, story.write, story.opening, story.closing, story.no_castle
+    enemy_wave, camp_overrun = story.enemy_wave, story.camp_overrun
 
 
     # ------------------------------------------------------------------ 3: Millbrook

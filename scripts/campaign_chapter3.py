@@ -24,31 +24,7 @@ def add(ctx):
     task, DIALOGUE, Level, cond, act = ctx["task"], ctx["dialogue"], ctx["Level"], ctx["cond"], ctx["act"]
     story = campaign_story.helpers(ctx, SPEAKERS, BUILDINGS)
     lines, say, write, opening, closing, army_lost, no_castle = story.lines, story.say, story.write, story.opening, story.closing, story.army_lost, story.no_castle
-
-    def enemy_wave(L, name, rnd, units, cells, g, queue, sighted=()):
-        """Enemy reinforcements at the start of the enemy's turn in round rnd (an even round: the
-        enemy moves second), and the lines said when our side first sees them."""
-        L.trigger(name, [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=rnd)],
-                  [act("生成部队", unit=units, position=g.pos(cells), legion="军团2", queueIdx=queue)],
-                  friendly=0, enemy=1)
-        if sighted:
-            L.trigger(name + " sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=queue),
-                                          cond("回合军团", legion="军团1")], [say(*sighted)])
-
-    def camp_overrun(L, castle, g, unit="任何部队"):
-        """Defeat when an enemy unit (of the given type) reaches our castle or a tile next to it."""
-        x, y = castle
-        camp = [(x + dx, y + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]
-        L.trigger("Defeat: the camp overrun",
-                  [cond("到达指定位置", legion="军团2", unit=unit, position=g.pos(camp))],
-                  [act("消灭军团", legion="军团1")])
-
-
-
-
-
-
-
+    enemy_wave, camp_overrun = story.enemy_wave, story.camp_overrun
 
     # --------------------------------------------------------------- 22: The Timber Road
     k = cm.Canvas(26, 18, ".")

@@ -27,6 +27,7 @@ def add(ctx):
     task, DIALOGUE, Level, cond, act = ctx["task"], ctx["dialogue"], ctx["Level"], ctx["cond"], ctx["act"]
     story = campaign_story.helpers(ctx, SPEAKERS, BUILDINGS)
     lines, say, write, opening, closing, army_lost, no_castle = story.lines, story.say, story.write, story.opening, story.closing, story.army_lost, story.no_castle
+    enemy_wave, camp_overrun = story.enemy_wave, story.camp_overrun
     # The level list is indexed by level number; levels before this chapter that are not written
     # yet keep an empty slot (no triggers), as the game itself pads the list when loading.
     while len(task["Trigger"]) < FIRST_LEVEL - 1:
@@ -38,23 +39,6 @@ def add(ctx):
 
 
 
-
-    def enemy_wave(L, name, rnd, units, cells, g, queue=1, sighted=None):
-        """Enemy reinforcements at the start of the enemy's turn in round rnd, and a line when our side sees them."""
-        L.trigger(name, [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=rnd)],
-                  [act("生成部队", unit=units, position=g.pos(cells), legion="军团2", queueIdx=queue)],
-                  friendly=0, enemy=1)
-        if sighted:
-            L.trigger(name + " sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=queue),
-                                          cond("回合军团", legion="军团1")], [say(sighted)])
-
-    def camp_overrun(L, castle, g):
-        """Defeat when an enemy unit reaches our castle or a tile next to it: the camp is overrun."""
-        x, y = castle
-        camp = [(x + dx, y + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]
-        L.trigger("Defeat: the camp overrun",
-                  [cond("到达指定位置", legion="军团2", unit="任何部队", position=g.pos(camp))],
-                  [act("消灭军团", legion="军团1")])
 
     # ------------------------------------------------------------ 33: The Edge of the Waste
     k = cm.Canvas(26, 18, "d")
@@ -88,7 +72,7 @@ def add(ctx):
               [say(("Engineer", "The wash is dry, but it is soft. Keep the guns on the road where the wheels will not sink.")),
                act("设定强调位置", position=g.pos([(21, 8)]), markType="goal", markColor="red")])
     enemy_wave(L, "Riders from the oasis", 10, "步兵/侦察车", [(13, 16), (19, 15)], g,
-               sighted=("Vanguard", "Riders coming up from the oasis in the south. Turn the tank to meet them."))
+               sighted=[("Vanguard", "Riders coming up from the oasis in the south. Turn the tank to meet them.")])
     L.trigger("The water carts", [cond("当前回合", round=13)],
               [act("生成部队", unit="步兵/运输车/坦克", position=g.pos([(3, 9), (2, 9), (3, 7)]), legion="军团1", queueIdx=1),
                act("设定镜头位置", camera=g.pos([(3, 9)])),
@@ -137,7 +121,7 @@ def add(ctx):
     L.trigger("Voss answers sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
               [say(("Marshal Voss", "A well for a well, then. My reserve is marching up from the camp."))])
     enemy_wave(L, "Mirren's helicopters", 12, "直升机", [(21, 12)], g, queue=2,
-               sighted=("Engineer", "A helicopter over the dunes, with Voss's colours. Keep the guns under the palms."))
+               sighted=[("Engineer", "A helicopter over the dunes, with Voss's colours. Keep the guns under the palms.")])
     L.trigger("Camel drivers", [cond("当前回合", round=15)],
               [act("生成部队", unit="步兵/M42防空车", position=g.pos([(3, 1), (2, 2)]), legion="军团1", queueIdx=1),
                say(("Vanguard", "The camel drivers have brought up riflemen and an anti-air gun. Just in time."))])
@@ -189,13 +173,13 @@ def add(ctx):
               [say(("Marshal Voss", "A year of digging, broken on a tank's gun. You will pay for that stone in blood."),
                    ("Engineer", "One down. Two to go, and his pay chest is lighter already."))])
     enemy_wave(L, "The miners turn out", 10, "步兵/步兵/M4谢尔曼", [(20, 9), (20, 10), (22, 11)], g,
-               sighted=("Vanguard", "Miners with rifles pouring out of the shafts, and a Sherman behind them."))
+               sighted=[("Vanguard", "Miners with rifles pouring out of the shafts, and a Sherman behind them.")])
     L.trigger("The sappers arrive", [cond("当前回合", round=13)],
               [act("生成部队", unit="坦克/火箭/步兵", position=g.pos([(2, 11), (1, 10), (3, 9)]), legion="军团1", queueIdx=1),
                say(("Engineer", "My sappers have come up with charges, a rocket battery and a tank to cover them."))])
     camp_overrun(L, (2, 10), g)
     enemy_wave(L, "Riders in the north dunes", 20, "侦察车/步兵", [(4, 2), (5, 2)], g, queue=3,
-               sighted=("Marshal Voss", "Your castle sits on open sand, Vanguard, and my riders know the way round the canyon."))
+               sighted=[("Marshal Voss", "Your castle sits on open sand, Vanguard, and my riders know the way round the canyon.")])
     closing(L, "the gems shattered",
             [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="防御宝石", position="所有位置")], [
         ("Engineer", "The last stone is dust. Voss's treasury is a hole in the ground."),
@@ -268,7 +252,7 @@ def add(ctx):
                say(("Engineer", "Dust on the west road: the outriders of our column. Two tanks and a squad, coming at the gallop."))])
     camp_overrun(L, (2, 8), g)
     enemy_wave(L, "A tank on our bank", 14, "坦克", [(6, 14)], g, queue=3,
-               sighted=("Engineer", "A tank on our bank, south of the camp! It must have crossed in the night, down at the dry bend."))
+               sighted=[("Engineer", "A tank on our bank, south of the camp! It must have crossed in the night, down at the dry bend.")])
     closing(L, "the fords held", [cond("当前回合", round=27)], [
         ("Vanguard", "Twenty-six rounds, and the Sahn is still ours. The column is here."),
         ("Engineer", "Voss has pulled back into the canyons. He will not cross this river again this year.")])
@@ -325,7 +309,7 @@ def add(ctx):
     L.trigger("The bend", [cond("经过指定位置", legion="军团1", unit="任何部队", position=g.pos([(9, 12), (9, 13), (9, 14)]))],
               [say(("Vanguard", "Into the bends. The wind is screaming up here; I cannot hear my own guns."))])
     enemy_wave(L, "Mirren's helicopters", 8, "直升机/直升机", [(17, 4), (15, 4)], g,
-               sighted=("Vanguard", "Helicopters over the rim! Mirren's, by the colours. Get the anti-air gun up with the wagons."))
+               sighted=[("Vanguard", "Helicopters over the rim! Mirren's, by the colours. Get the anti-air gun up with the wagons.")])
     L.trigger("A second crew", [cond("当前回合", round=13)],
               [act("生成部队", unit="坦克/步兵", position=g.pos([(11, 23), (10, 23)]), legion="军团1", queueIdx=1),
                say(("Engineer", "A second crew has come up the south road: a tank and a squad of riflemen."))])
@@ -378,13 +362,13 @@ def add(ctx):
     L.trigger("A strip taken", [cond("部队存在", legion="军团2", logic="<", unitNum=2, unit="机场", position="所有位置")],
               [say(("Colonel Mirren", "One strip? I can land on a road if I have to. Scramble everything!"))])
     enemy_wave(L, "Mirren's reserve squadron", 12, "轰炸机/战斗机/战斗机", [(23, 18), (22, 17), (23, 3)], g,
-               sighted=("Vanguard", "Her reserve squadron is up: bombers with fighter cover. Missiles to the airfields!"))
+               sighted=[("Vanguard", "Her reserve squadron is up: bombers with fighter cover. Missiles to the airfields!")])
     L.trigger("Our own reserve", [cond("当前回合", round=14)],
               [act("生成部队", unit="战斗机/防空导弹/步兵", position=g.pos([(5, 5), (3, 9), (3, 17)]), legion="军团1", queueIdx=1),
                say(("Engineer", "A fighter from the depot, and a missile battery for the strips. That is all we have left."))])
     camp_overrun(L, (2, 11), g)
     enemy_wave(L, "A bomber from the south", 18, "轰炸机", [(6, 19)], g, queue=3,
-               sighted=("Colonel Mirren", "You have been watching my strips, Vanguard. I have been watching your castle."))
+               sighted=[("Colonel Mirren", "You have been watching my strips, Vanguard. I have been watching your castle.")])
     closing(L, "Mirren's airfields taken",
             [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="机场", position="所有位置")], [
         ("Vanguard", "Both strips are ours. Her planes are circling with nowhere to land."),
@@ -435,13 +419,13 @@ def add(ctx):
                                   position=g.pos([(c, r) for c in range(12, 18) for r in range(8, 14)]))],
               [say(("Vanguard", "We are ashore on the island! Bring the rest across before his shore guns recover."))])
     enemy_wave(L, "The east shore garrison", 10, "坦克/步兵/火箭", [(22, 12), (23, 14), (22, 10)], g,
-               sighted=("Engineer", "More of them coming round the east shore road. He is reinforcing from the mainland."))
+               sighted=[("Engineer", "More of them coming round the east shore road. He is reinforcing from the mainland.")])
     L.trigger("Boats from the north", [cond("当前回合", round=12)],
               [act("生成部队", unit="运输船/巡洋舰", position=g.pos([(8, 5), (9, 5)]), legion="军团1", queueIdx=1),
                say(("Engineer", "Two more hulls from the north salt pans: a transport and a cruiser to cover it."))])
     camp_overrun(L, (2, 11), g)
     enemy_wave(L, "Tanks on the south shore", 18, "坦克/坦克", [(5, 16), (4, 16)], g, queue=3,
-               sighted=("Marshal Voss", "While your boats were out on the salt, my tanks came round the south shore. Look to your castle, Vanguard."))
+               sighted=[("Marshal Voss", "While your boats were out on the salt, my tanks came round the south shore. Look to your castle, Vanguard.")])
     closing(L, "the island taken", [no_castle("军团2")], [
         ("Vanguard", "Our flag is on the island. The Salt Sea is ours to cross."),
         ("Engineer", "From the fort's tower I can see the city of Tamar on the far shore, and smoke over it.")])
@@ -557,10 +541,10 @@ def add(ctx):
     L.trigger("A terrace taken", [cond("持续占领次数", legion="军团1", unitNum=1, unit="藤蔓")],
               [say(("Vanguard", "Our flag is on the vines. Now we keep it there."))])
     enemy_wave(L, "The pickers' guard", 10, "步兵/侦察车", [(16, 5), (17, 6)], g,
-               sighted=("Engineer", "Riders coming down from the wells above the terraces. Voss's pickers' guard."))
+               sighted=[("Engineer", "Riders coming down from the wells above the terraces. Voss's pickers' guard.")])
     camp_overrun(L, (1, 12), g)
     enemy_wave(L, "The tank from the north wells", 14, "坦克", [(2, 3)], g, queue=3,
-               sighted=("Engineer", "A tank on the well road, coming down from the north, and nothing between it and our castle!"))
+               sighted=[("Engineer", "A tank on the well road, coming down from the north, and nothing between it and our castle!")])
     closing(L, "the terraces held", [cond("持续占领次数", legion="军团1", unitNum=8, unit="藤蔓")], [
         ("Engineer", "Eight turns, and the vines are still ours. The pickers are back in the rows."),
         ("Vanguard", "And from the top terrace, on a clear morning, you can see it: Sable Rock, red against the sky.")])
@@ -613,10 +597,10 @@ def add(ctx):
     L.trigger("A bomber down", [cond("部队失去", legion="军团2", unit="轰炸机")],
               [say(("Colonel Mirren", "Who was that? Who was flying that bomber? Find me the gun that did it!"))], friendly=0, enemy=1)
     enemy_wave(L, "Mirren's night raid", 24, "轰炸机/轰炸机/战斗机", [(28, 8), (29, 8), (27, 7)], g,
-               sighted=("Vanguard", "Two more bombers off her strip, with a fighter above them. Missiles up!"))
+               sighted=[("Vanguard", "Two more bombers off her strip, with a fighter above them. Missiles up!")])
     camp_overrun(L, (3, 18), g)
     enemy_wave(L, "Riders up the Qarun", 8, "坦克/坦克/步兵/步兵", [(6, 26), (8, 26), (5, 25), (7, 25)], g, queue=3,
-               sighted=("Colonel Mirren", "Look behind you, Vanguard. My riders came up the dry bed while you watched the sky."))
+               sighted=[("Colonel Mirren", "Look behind you, Vanguard. My riders came up the dry bed while you watched the sky.")])
     L.trigger("The column's air cover", [cond("当前回合", round=15)],
               [act("生成部队", unit="战斗机/防空导弹/坦克", position=g.pos([(6, 12), (4, 16), (2, 17)]), legion="军团1", queueIdx=1),
                say(("Engineer", "Air cover from the depot: one more fighter, a missile battery and a tank for the road."))])
@@ -699,12 +683,12 @@ def add(ctx):
     L.trigger("The Rock's garrison sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=1), cond("回合军团", legion="军团1")],
               [say(("Vanguard", "More of them coming up out of the Rock. There must be barracks cut into the stone itself."))])
     enemy_wave(L, "Mirren's last squadron", 12, "战斗机/轰炸机", [(29, 11), (29, 12)], g, queue=2,
-               sighted=("Colonel Mirren", "Everything that still flies, with me! This is the last sky we have."))
+               sighted=[("Colonel Mirren", "Everything that still flies, with me! This is the last sky we have.")])
     camp_overrun(L, (2, 15), g)
     enemy_wave(L, "The riders of the south wadi", 8, "坦克/坦克/步兵/步兵/步兵/火箭",
                [(4, 21), (5, 22), (3, 22), (6, 21), (5, 24), (6, 26)], g, queue=3,
-               sighted=("Marshal Voss",
-                        "Did you think the wadi had only one end? My riders are behind you, Vanguard. Ride for their castle!"))
+               sighted=[("Marshal Voss",
+                         "Did you think the wadi had only one end? My riders are behind you, Vanguard. Ride for their castle!")])
     L.trigger("The second column", [cond("当前回合", round=11)],
               [act("生成部队", unit="坦克/火箭/步兵/步兵", position=g.pos([(1, 14), (1, 16), (2, 17), (2, 12)]), legion="军团1",
                    queueIdx=1),

@@ -29,6 +29,7 @@ def add(ctx):
     task, DIALOGUE, Level, cond, act = ctx["task"], ctx["dialogue"], ctx["Level"], ctx["cond"], ctx["act"]
     story = campaign_story.helpers(ctx, SPEAKERS, BUILDINGS)
     lines, say, write, opening, closing, army_lost, no_castle = story.lines, story.say, story.write, story.opening, story.closing, story.army_lost, story.no_castle
+    enemy_wave, camp_overrun = story.enemy_wave, story.camp_overrun
 
     # The level table is indexed by level number: levels not written yet keep empty entries.
     while len(task["Trigger"]) < FIRST_LEVEL - 1:
@@ -41,14 +42,6 @@ def add(ctx):
 
 
 
-
-    def enemy_wave(L, name, round_, units, cells, queue, sighted):
-        """Enemy reinforcements at the start of the enemy's turn of a round, and a line when they are seen."""
-        L.trigger(name, [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=round_)],
-                  [act("生成部队", unit=units, position=g.pos(cells), legion="军团2", queueIdx=queue)],
-                  friendly=0, enemy=1)
-        L.trigger(name + " sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=queue),
-                                      cond("回合军团", legion="军团1")], [say(*sighted)])
 
     # ------------------------------------------------------------------ 44: The Iron Ford
     k = cm.Canvas(26, 18, ",")
@@ -85,7 +78,7 @@ def add(ctx):
               [act("生成部队", unit="坦克/步兵/运输车", position=g.pos([(2, 10), (1, 10), (1, 8)]), legion="军团1", queueIdx=1),
                act("设定镜头位置", camera=g.pos([(2, 10)])),
                say(("Vanguard", "The rear column is up: a tank, a squad and a supply truck. Send them to the ford."))])
-    enemy_wave(L, "Voss's pickets", 12, "步兵/坦克", [(22, 14), (21, 15)], 1,
+    enemy_wave(L, "Voss's pickets", 12, "步兵/坦克", [(22, 14), (21, 15)], g, 1,
                [("Engineer", "More of them coming up from the south road. Voss has called in his pickets.")])
     closing(L, "the pickets broken", [cond("守卫", legion="军团1", unitNum=8)], [
         ("Vanguard", "The pickets are broken and the river is ours from bank to bank."),
@@ -136,14 +129,14 @@ def add(ctx):
     L.trigger("Defeat: a supply car lost", [cond("护送单位死亡", legion="军团1", torf=1)], [act("消灭军团", legion="军团1")])
     L.trigger("The cars on the line", [cond("护送单位存在", legion="军团1", torf=1), cond("当前回合", round=17)],
               [say(("Quartermaster", "Both cars are still rolling. Keep the rail clear; the depot is just over the bridge."))])
-    enemy_wave(L, "Foresters in the north wood", 8, "步兵/火箭", [(17, 2), (19, 2)], 1,
+    enemy_wave(L, "Foresters in the north wood", 8, "步兵/火箭", [(17, 2), (19, 2)], g, 1,
                [("Field Medic", "Rifles in the north wood, and a rocket battery behind them. Keep the supply cars off the open rail.")])
     L.trigger("The bridge crossed", [cond("经过指定位置", legion="军团1", unit="运输车", position=g.pos([(14, 10), (15, 10)]))],
               [say(("Quartermaster", "A supply car is over the bridge! The depot is at the end of the line."))])
     L.trigger("The relief train", [cond("当前回合", round=7)],
               [act("生成部队", unit="坦克/步兵", position=g.pos([(2, 11), (3, 11)]), legion="军团1", queueIdx=1),
                say(("Quartermaster", "A relief train got through the drifts: one tank and a squad of riflemen at the castle."))])
-    enemy_wave(L, "The sledge patrol", 16, "坦克/步兵", [(20, 17), (22, 17)], 2,
+    enemy_wave(L, "The sledge patrol", 16, "坦克/步兵", [(20, 17), (22, 17)], g, 2,
                [("Field Medic", "Armour coming up the southern track. Voss wants those supply cars badly.")])
     closing(L, "a supply car at the depot",
             [cond("护送", legion="军团1", unitNum=1, unit="任何部队", position=g.pos(depot))], [
@@ -200,10 +193,8 @@ def add(ctx):
     L.trigger("The lake boats", [cond("当前回合", round=13)],
               [act("生成部队", unit="运输船/巡洋舰", position=g.pos([(9, 6), (9, 15)]), legion="军团1", queueIdx=1),
                say(("Engineer", "Fishermen from the west shore have brought their boats: another transport, and a cruiser we refitted."))])
-    L.trigger("Defeat: the camp overrun", [cond("到达指定位置", legion="军团2", unit="任何部队",
-                                                position=g.pos([(2 + dx, 10 + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]))],
-              [act("消灭军团", legion="军团1")])
-    enemy_wave(L, "The column on the ice", 28, "坦克/坦克/步兵/步兵", [(1, 18), (2, 19), (1, 17), (3, 19)], 2,
+    camp_overrun(L, (2, 10), g)
+    enemy_wave(L, "The column on the ice", 28, "坦克/坦克/步兵/步兵", [(1, 18), (2, 19), (1, 17), (3, 19)], g, 2,
                [("Vanguard", "A column on the frozen shallows, round the south end of the lake! Tanks and riflemen, making for the castle."),
                 ("Marshal Voss", "The long way round, Vanguard. My men know this ice better than your boats do.")])
     closing(L, "the harbour towns taken", [cond("占领建筑", legion="军团1", position=g.pos(harbours))], [
@@ -254,12 +245,10 @@ def add(ctx):
     L.trigger("The yard workers' train", [cond("当前回合", round=11)],
               [act("生成部队", unit="坦克/步兵/炮兵", position=g.pos([(2, 7), (2, 15), (1, 10)]), legion="军团1", queueIdx=1),
                say(("Engineer", "The yard workers have sent us a train of their own: a tank, riflemen and a field gun."))])
-    enemy_wave(L, "The armoured train", 14, "坦克/M4谢尔曼/步兵", [(25, 5), (25, 17), (24, 4)], 1,
+    enemy_wave(L, "The armoured train", 14, "坦克/M4谢尔曼/步兵", [(25, 5), (25, 17), (24, 4)], g, 1,
                [("Vanguard", "An armoured train in the north sidings! Voss is bringing up everything on rails.")])
-    L.trigger("Defeat: the camp overrun", [cond("到达指定位置", legion="军团2", unit="任何部队",
-                                                position=g.pos([(1 + dx, 11 + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]))],
-              [act("消灭军团", legion="军团1")])
-    enemy_wave(L, "The north sidings", 36, "坦克/坦克", [(1, 5), (2, 4)], 2,
+    camp_overrun(L, (1, 11), g)
+    enemy_wave(L, "The north sidings", 36, "坦克/坦克", [(1, 5), (2, 4)], g, 2,
                [("Engineer", "Two tanks off a flatcar in the north sidings, behind our lines! They are making for the castle."),
                 ("Marshal Voss", "Every line in Coldwater runs to my sidings, Engineer. Even the ones behind you.")])
     closing(L, "the rocket batteries destroyed",
@@ -305,15 +294,13 @@ def add(ctx):
               [cond("部队存在", legion="军团2", logic="<", unitNum=3, unit="防御宝石", position="所有位置")],
               [say(("Engineer", "One stone is dust! Look at them, they are backing away from the glow."),
                    ("Marshal Voss", "Then hold the other two, you fools. Hold them!"))], friendly=0, enemy=1)
-    enemy_wave(L, "The miners' levy", 12, "步兵/步兵/炮兵", [(20, 2), (21, 17), (22, 16)], 1,
+    enemy_wave(L, "The miners' levy", 12, "步兵/步兵/炮兵", [(20, 2), (21, 17), (22, 16)], g, 1,
                [("Field Medic", "Miners with rifles coming out of the shafts, and a gun behind them.")])
     L.trigger("Sappers from the yards", [cond("当前回合", round=15)],
               [act("生成部队", unit="坦克/火箭", position=g.pos([(2, 9), (1, 10)]), legion="军团1", queueIdx=1),
                say(("Engineer", "My sappers from Coldwater are up: a tank and a rocket battery, to finish the stones."))])
-    L.trigger("Defeat: the camp overrun", [cond("到达指定位置", legion="军团2", unit="任何部队",
-                                                position=g.pos([(2 + dx, 10 + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]))],
-              [act("消灭军团", legion="军团1")])
-    enemy_wave(L, "The old galleries", 20, "坦克/坦克/步兵", [(4, 19), (5, 19), (3, 18)], 2,
+    camp_overrun(L, (2, 10), g)
+    enemy_wave(L, "The old galleries", 20, "坦克/坦克/步兵", [(4, 19), (5, 19), (3, 18)], g, 2,
                [("Field Medic", "Tanks and riflemen coming up out of an old gallery south of the castle! They were under our feet."),
                 ("Marshal Voss", "This mountain is hollow, Engineer. My miners know every hole in it.")])
     closing(L, "the ward stones broken",
@@ -359,13 +346,13 @@ def add(ctx):
     L.trigger("Defeat: Ostry lost",
               [cond("部队存在", legion="军团1", logic="=", unitNum=0, unit="村庄", position=g.pos(town))],
               [act("消灭军团", legion="军团1")])
-    enemy_wave(L, "The first assault", 4, "步兵/步兵/坦克", [(20, 6), (21, 8), (20, 12)], 1,
+    enemy_wave(L, "The first assault", 4, "步兵/步兵/坦克", [(20, 6), (21, 8), (20, 12)], g, 1,
                [("Quartermaster", "Here they come over the bridges. Hold your fire until they are on the ice.")])
-    enemy_wave(L, "The second assault", 8, "坦克/炮兵/步兵", [(19, 4), (21, 11), (20, 14)], 2,
+    enemy_wave(L, "The second assault", 8, "坦克/炮兵/步兵", [(19, 4), (21, 11), (20, 14)], g, 2,
                [("Field Medic", "A second column, with guns this time. Keep the wounded under the church floor.")])
-    enemy_wave(L, "The foresters' attack", 12, "步兵/步兵/火箭", [(12, 1), (13, 0), (12, 16)], 3,
+    enemy_wave(L, "The foresters' attack", 12, "步兵/步兵/火箭", [(12, 1), (13, 0), (12, 16)], g, 3,
                [("Quartermaster", "Riflemen out of the woods behind us! They came round the river in the dark.")])
-    enemy_wave(L, "The last assault", 16, "坦克/坦克/步兵/炮兵", [(20, 5), (19, 9), (20, 13), (21, 7)], 4,
+    enemy_wave(L, "The last assault", 16, "坦克/坦克/步兵/炮兵", [(20, 5), (19, 9), (20, 13), (21, 7)], g, 4,
                [("Marshal Voss", "Enough. Send in the armour and burn the town halls."),
                 ("Field Medic", "This is the worst of it. Hold on. It is nearly dawn.")])
     L.trigger("Midnight", [cond("当前回合", round=13)],
@@ -417,13 +404,13 @@ def add(ctx):
     L.trigger("Over the cliffs", [cond("经过指定位置", legion="军团1", unit="任何部队",
                                        position=g.pos([(c, r) for c in (12, 13, 14, 15) for r in range(1, 20)]))],
               [say(("Quartermaster", "We are over the cliffs. Watch the missile battery by their castle."))])
-    enemy_wave(L, "The interceptors", 8, "战斗机/战斗机", [(22, 2), (23, 3)], 1,
+    enemy_wave(L, "The interceptors", 8, "战斗机/战斗机", [(22, 2), (23, 3)], g, 1,
                [("Quartermaster", "Two more fighters climbing off the northern field. They were waiting for us.")])
-    enemy_wave(L, "Bombers from Varn", 12, "轰炸机/轰炸机", [(23, 6), (23, 14), (22, 10)], 2,
+    enemy_wave(L, "Bombers from Varn", 12, "轰炸机/轰炸机", [(23, 6), (23, 14), (22, 10)], g, 2,
                [("Quartermaster", "Two more bombers over the eastern ridge. Voss is feeding his wing from the depots at Varn.")])
-    enemy_wave(L, "The second pair", 18, "轰炸机/轰炸机", [(23, 6), (23, 14), (22, 10)], 3,
+    enemy_wave(L, "The second pair", 18, "轰炸机/轰炸机", [(23, 6), (23, 14), (22, 10)], g, 3,
                [("Vanguard", "Another pair of bombers coming in low from the east. He has more than we were told.")])
-    enemy_wave(L, "The last of the wing", 24, "轰炸机/轰炸机", [(23, 6), (23, 14), (22, 10)], 4,
+    enemy_wave(L, "The last of the wing", 24, "轰炸机/轰炸机", [(23, 6), (23, 14), (22, 10)], g, 4,
                [("Marshal Voss", "Every bomber you bring down, Varn sends two more. How long will your fuel last, shopkeeper?")])
     L.trigger("The night squadron", [cond("当前回合", round=11)],
               [act("生成部队", unit="战斗机/轰炸机", position=g.pos([(4, 5), (3, 7)]), legion="军团1", queueIdx=1),
@@ -482,12 +469,10 @@ def add(ctx):
               [act("生成部队", unit="战舰/潜艇", position=g.pos([(6, 18), (10, 17)]), legion="军团1", queueIdx=1),
                act("设定镜头位置", camera=g.pos([(6, 18)])),
                say(("Vanguard", "Sails from the south! The Saltmere squadron has come north to join us: a battleship and a submarine."))])
-    L.trigger("Defeat: the camp overrun", [cond("到达指定位置", legion="军团2", unit="任何部队",
-                                                position=g.pos([(2 + dx, 21 + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]))],
-              [act("消灭军团", legion="军团1")])
-    enemy_wave(L, "Down the coast road", 30, "坦克/坦克", [(1, 10), (1, 11)], 3,
+    camp_overrun(L, (2, 21), g)
+    enemy_wave(L, "Down the coast road", 30, "坦克/坦克", [(1, 10), (1, 11)], g, 3,
                [("Marshal Voss", "The coast road runs both ways, Vanguard. My tanks are on it, and your camp is at the end of it.")])
-    enemy_wave(L, "The harbour guard", 14, "巡洋舰/潜艇", [(26, 14), (24, 15)], 1,
+    enemy_wave(L, "The harbour guard", 14, "巡洋舰/潜艇", [(26, 14), (24, 15)], g, 1,
                [("Engineer", "Two more ships out of Varn's harbour. Voss is emptying his docks.")])
     closing(L, "both battleships sunk",
             [cond("部队存在", legion="军团2", logic="=", unitNum=0, unit="战舰", position="所有位置")], [
@@ -540,7 +525,7 @@ def add(ctx):
     L.trigger("Prisoners on the road", [cond("护送单位存在", legion="军团1", torf=1), cond("回合开始", torf=1),
                                         cond("回合军团", legion="军团1"), cond("当前回合", round=21)],
               [say(("Field Medic", "The prisoners are on the road west, and every one of them still walking. Keep going."))])
-    enemy_wave(L, "The camp guard", 10, "步兵/坦克/步兵", [(22, 8), (23, 11), (20, 14)], 1,
+    enemy_wave(L, "The camp guard", 10, "步兵/坦克/步兵", [(22, 8), (23, 11), (20, 14)], g, 1,
                [("Vanguard", "The camp guard is turning out of its barracks. Keep them off the road west.")])
     L.trigger("The ski troops", [cond("当前回合", round=13)],
               [act("生成部队", unit="步兵/步兵/坦克", position=g.pos([(2, 9), (3, 11), (1, 11)]), legion="军团1", queueIdx=1),
@@ -596,11 +581,11 @@ def add(ctx):
                                  cond("占领建筑", legion="军团1", position=g.pos([field]))],
               [act("生成部队", unit="直升机/战斗机/步兵", position=g.pos([(15, 9), (17, 9), (14, 11)]), legion="军团1", queueIdx=1),
                say(("Vanguard", "The first of the air bridge is down: a helicopter, a fighter and a squad off the transport."))])
-    enemy_wave(L, "The sally from the gates", 8, "坦克/坦克/步兵/步兵", [(23, 9), (23, 13), (23, 17), (24, 12)], 1,
+    enemy_wave(L, "The sally from the gates", 8, "坦克/坦克/步兵/步兵", [(23, 9), (23, 13), (23, 17), (24, 12)], g, 1,
                [("Vanguard", "The gates are open and they are coming out! Voss is sallying against the airfield.")])
-    enemy_wave(L, "The wall guns", 14, "炮兵/火箭/坦克", [(24, 7), (24, 19), (26, 14)], 2,
+    enemy_wave(L, "The wall guns", 14, "炮兵/火箭/坦克", [(24, 7), (24, 19), (26, 14)], g, 2,
                [("Engineer", "More guns brought up behind the wall. They have the airfield in range now.")])
-    enemy_wave(L, "The riders round the wall", 34, "坦克/坦克", [(3, 23), (4, 23)], 3,
+    enemy_wave(L, "The riders round the wall", 34, "坦克/坦克", [(3, 23), (4, 23)], g, 3,
                [("Vanguard", "Tanks on the south road, behind us! Voss has sent riders round the end of the wall."),
                 ("Marshal Voss", "You have stared at my gates long enough, Vanguard. My riders know the way round them.")])
     L.trigger("Through the gates", [cond("经过指定位置", legion="军团1", unit="任何部队", position=g.pos(gates))],
@@ -677,26 +662,24 @@ def add(ctx):
               [act("生成部队", unit="战舰/巡洋舰/潜艇", position=g.pos([(10, 27), (13, 28), (8, 28)]), legion="军团1", queueIdx=3)])
     L.trigger("A ward stone broken", [cond("部队存在", legion="军团2", logic="<", unitNum=3, unit="防御宝石", position="所有位置")],
               [say(("Engineer", "One of the citadel's stones is dust! Their glow is failing."))])
-    enemy_wave(L, "The capital guard", 10, "坦克/步兵/步兵/炮兵", [(24, 7), (25, 8), (26, 7), (23, 8)], 1,
+    enemy_wave(L, "The capital guard", 10, "坦克/步兵/步兵/炮兵", [(24, 7), (25, 8), (26, 7), (23, 8)], g, 1,
                [("Vanguard", "The capital guard is marching out of the north quarter. Voss is throwing in his best."),
                 ("Marshal Voss", "The guard has never retreated. Not once in a hundred years.")])
-    L.trigger("Defeat: the camp overrun", [cond("到达指定位置", legion="军团2", unit="任何部队",
-                                                position=g.pos([(3 + dx, 16 + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]))],
-              [act("消灭军团", legion="军团1")])
-    enemy_wave(L, "The landing at the estuary", 30, "坦克/坦克/步兵/步兵", [(3, 24), (4, 24), (2, 24), (5, 25)], 4,
+    camp_overrun(L, (3, 16), g)
+    enemy_wave(L, "The landing at the estuary", 30, "坦克/坦克/步兵/步兵", [(3, 24), (4, 24), (2, 24), (5, 25)], g, 4,
                [("Marshal Voss", "While you stare at my walls, my marines are ashore behind you. March on their castle!")])
     L.trigger("The last reserve", [cond("当前回合", round=11)],
               [act("生成部队", unit="坦克/坦克/步兵/步兵/火箭", position=g.pos([(2, 18), (4, 20), (1, 17), (2, 20), (4, 21)]),
                    legion="军团1", queueIdx=1),
                act("设定镜头位置", camera=g.pos([(2, 18)])),
                say(("Quartermaster", "The last reserve has come up from Ostry: two tanks, two squads and a rocket battery. That is everything."))])
-    enemy_wave(L, "The harbour fleet", 16, "战舰/巡洋舰", [(26, 27), (29, 28)], 2,
+    enemy_wave(L, "The harbour fleet", 16, "战舰/巡洋舰", [(26, 27), (29, 28)], g, 2,
                [("Engineer", "A battleship out of the harbour! It will shell the southern bridge."),
                 ("Vanguard", "Then our ships meet it. Everything else keeps moving.")])
     L.trigger("The Karsk squadron", [cond("当前回合", round=21)],
               [act("生成部队", unit="轰炸机/战斗机/直升机", position=g.pos([(2, 10), (3, 9), (1, 11)]), legion="军团1", queueIdx=2),
                say(("Quartermaster", "The squadron from Karsk is over us: a bomber, a fighter and a helicopter, the last fuel we have."))])
-    enemy_wave(L, "Voss's bodyguard", 26, "坦克/坦克/步兵", [(29, 12), (29, 16), (28, 14)], 3,
+    enemy_wave(L, "Voss's bodyguard", 26, "坦克/坦克/步兵", [(29, 12), (29, 16), (28, 14)], g, 3,
                [("Marshal Voss", "My own guard, then. Out of the citadel, all of you. Drive them back over the river!")])
     army_lost(L)
     closing(L, "the garrison of Varn broken", [cond("军团部队数目", legion="军团1", logic="<=", forceTotal=4)], [

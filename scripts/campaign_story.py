@@ -1,6 +1,7 @@
 """The story helpers every chapter script of the campaign uses: dialogue lines with their
 speakers' portraits, a level's map written as a Tiled file, and the triggers most levels share
-(the briefing and objective, the closing lines before victory, the usual defeats).
+(the briefing and objective, the closing lines before victory, the usual defeats, enemy waves
+and the defeat when they reach the castle).
 """
 import os
 import types
@@ -52,5 +53,24 @@ def helpers(ctx, speakers, buildings):
     def no_castle(legion):
         return cond("部队存在", legion=legion, logic="=", unitNum=0, unit="城堡", position="所有位置")
 
+    def enemy_wave(L, name, turn, units, cells, g, queue=1, sighted=()):
+        """Enemy reinforcements at the start of the enemy's turn number turn (turns count both
+        sides: the enemy plays the even ones), and the lines said when our side first sees them."""
+        L.trigger(name, [cond("回合开始", torf=1), cond("回合军团", legion="军团2"), cond("当前回合", round=turn)],
+                  [act("生成部队", unit=units, position=g.pos(cells), legion="军团2", queueIdx=queue)],
+                  friendly=0, enemy=1)
+        if sighted:
+            L.trigger(name + " sighted", [cond("进攻单位存在", legion="军团2", torf=1, queueIdx=queue),
+                                          cond("回合军团", legion="军团1")], [say(*sighted)])
+
+    def camp_overrun(L, castle, g, unit="任何部队"):
+        """Defeat when an enemy unit (of the given type) reaches our castle or a tile next to it."""
+        x, y = castle
+        camp = [(x + dx, y + dy) for dy in (-1, 0, 1) for dx in (-1, 0, 1)]
+        L.trigger("Defeat: the camp overrun",
+                  [cond("到达指定位置", legion="军团2", unit=unit, position=g.pos(camp))],
+                  [act("消灭军团", legion="军团1")])
+
     return types.SimpleNamespace(lines=lines, say=say, write=write, opening=opening, closing=closing,
-                                 army_lost=army_lost, no_castle=no_castle)
+                                 army_lost=army_lost, no_castle=no_castle, enemy_wave=enemy_wave,
+                                 camp_overrun=camp_overrun)
