@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 #include "platform/GameFont.h"
@@ -149,6 +150,23 @@ TEST(RendererTextTest, TextDrawsPixelsWithTheGameFontAndWithoutIt) {
 namespace gw {
 namespace {
 
+// The pixels a drawing leaves in an off-screen frame of SDL's software renderer, drawn with the
+// frame surface handed to the renderer (drawn into in memory where it can) or not (all by SDL).
+std::vector<std::uint8_t> drawOffScreen(int w, int h, bool intoSurface, const std::function<void(SdlRenderer&)>& draw) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sr = SDL_CreateSoftwareRenderer(s);
+    std::vector<std::uint8_t> px;
+    {
+        SdlRenderer r(sr, w, h);
+        if (intoSurface) r.setFrameSurface(s);
+        draw(r);
+        px = r.readPixels();
+    }
+    SDL_DestroyRenderer(sr);
+    SDL_FreeSurface(s);
+    return px;
+}
+
 // See-through one-colour rectangles blended straight into an off-screen frame give the pixels
 // the software renderer's own blending fill gives: over a varied picture, at several alphas,
 // clipped, and partly off the frame.
@@ -156,32 +174,21 @@ TEST(SdlRendererFrameBlend, SeeThroughRectanglesMatchTheSoftwareRenderersFill) {
     constexpr int w = 40, h = 30;
     std::vector<std::uint8_t> picture(static_cast<size_t>(w) * h * 4);
     for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>((i * 37 + i / 7 * 11) % 256);
-    auto draw = [&](bool intoSurface) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_Renderer* sr = SDL_CreateSoftwareRenderer(s);
-        std::vector<std::uint8_t> px;
-        {
-            SdlRenderer r(sr, w, h);
-            if (intoSurface) r.setFrameSurface(s);
-            const std::uint8_t white[4] = {255, 255, 255, 255};
-            const TextureId one = r.createTexture(1, 1, white);
-            const TextureId tex = r.createTexture(w, h, picture.data());
-            r.clear({0.2f, 0.3f, 0.4f, 1});
-            r.drawRect(tex, 0, 0, w, h);
-            r.drawRect(one, 0, 0, w, h, {0, 0, 0, 0.37f});
-            r.drawRect(one, 5, 4, 20, 12, {0.9f, 0.2f, 0.6f, 0.8f});
-            r.drawRect(one, -6, 20, 30, 20, {0.1f, 1, 0.3f, 0.02f});
-            r.setClipRect(PixelRect{10, 10, 12, 9});
-            r.drawRect(one, 0, 0, w, h, {1, 1, 1, 0.5f});
-            r.setClipRect(std::nullopt);
-            r.drawRect(tex, 30, 2, 8, 8);  // drawn after, over the blended pixels
-            px = r.readPixels();
-        }
-        SDL_DestroyRenderer(sr);
-        SDL_FreeSurface(s);
-        return px;
+    auto draw = [&](SdlRenderer& r) {
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        const TextureId one = r.createTexture(1, 1, white);
+        const TextureId tex = r.createTexture(w, h, picture.data());
+        r.clear({0.2f, 0.3f, 0.4f, 1});
+        r.drawRect(tex, 0, 0, w, h);
+        r.drawRect(one, 0, 0, w, h, {0, 0, 0, 0.37f});
+        r.drawRect(one, 5, 4, 20, 12, {0.9f, 0.2f, 0.6f, 0.8f});
+        r.drawRect(one, -6, 20, 30, 20, {0.1f, 1, 0.3f, 0.02f});
+        r.setClipRect(PixelRect{10, 10, 12, 9});
+        r.drawRect(one, 0, 0, w, h, {1, 1, 1, 0.5f});
+        r.setClipRect(std::nullopt);
+        r.drawRect(tex, 30, 2, 8, 8);  // drawn after, over the blended pixels
     };
-    const auto direct = draw(true), bySdl = draw(false);
+    const auto direct = drawOffScreen(w, h, true, draw), bySdl = drawOffScreen(w, h, false, draw);
     ASSERT_EQ(direct.size(), static_cast<size_t>(w) * h * 4);
     EXPECT_TRUE(direct == bySdl);
 }
@@ -198,51 +205,40 @@ TEST(SdlRendererFrameTriangles, TrianglesIntoTheFrameMatchTheSoftwareRenderer) {
         see[i] = static_cast<std::uint8_t>((i * 29 + i / 5 * 7) % 256);
     }
     for (size_t i = 0; i < patch.size(); ++i) patch[i] = static_cast<std::uint8_t>(200 - i);
-    auto draw = [&](bool intoSurface) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_Renderer* sr = SDL_CreateSoftwareRenderer(s);
-        std::vector<std::uint8_t> px;
-        {
-            SdlRenderer r(sr, w, h);
-            if (intoSurface) r.setFrameSurface(s);
-            const TextureId a = r.createTexture(side, side, solid.data()), b = r.createTexture(side, side, see.data());
-            r.clear({0.2f, 0.3f, 0.4f, 1});
-            unsigned seed = 7;
-            auto next = [&](float lo, float hi) {
-                seed = seed * 1103515245u + 12345u;
-                return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xffff) / 65535.0f;
-            };
-            for (int k = 0; k < 120; ++k) {
-                const TextureId t = k % 3 == 0 ? b : a;
-                const Color c = k % 4 == 0 ? Color{0.8f, 0.6f, 1, k % 8 == 0 ? 0.5f : 1} : Color{1, 1, 1, 1};
-                if (k == 60) r.updateTexture(a, PixelRect{2, 3, 3, 2}, patch.data());
-                if (k == 90) r.setClipRect(PixelRect{5, 6, 30, 20});
-                if (k % 5 == 0) {
-                    // An upright rectangle of two triangles (whole and part pixels).
-                    const float x = next(-10, 60), y = next(-10, 44), x1 = x + next(2, 20), y1 = y + next(2, 20);
-                    r.drawTriangles(t, {{{x, y}, c, {0, 0}}, {{x1, y}, c, {1, 0}}, {{x1, y1}, c, {1, 1}}, {{x, y1}, c, {0, 1}}},
-                                    {0, 1, 2, 0, 2, 3});
-                } else if (k % 7 == 0) {
-                    // Corners of different colours.
-                    r.drawTriangles(t, {{{next(0, 64), next(0, 48)}, {1, 0.5f, 0.5f, 1}, {0, 0}},
-                                        {{next(0, 64), next(0, 48)}, c, {1, 0}},
-                                        {{next(0, 64), next(0, 48)}, c, {1, 1}}}, {});
-                } else {
-                    const float x = next(-10, 60), y = next(-10, 44);
-                    r.drawTriangles(t, {{{x, y}, c, {next(0, 1), next(0, 1)}},
-                                        {{x + next(-12, 12), y + next(-12, 12)}, c, {next(0, 1), next(0, 1)}},
-                                        {{x + next(-12, 12), y + next(-12, 12)}, c, {next(0, 1), next(0, 1)}},
-                                        {{x + next(-12, 12), y + next(-2, 12)}, c, {next(0, 1), next(0, 1)}}},
-                                    {0, 1, 2, 0, 2, 3});
-                }
+    auto draw = [&](SdlRenderer& r) {
+        const TextureId a = r.createTexture(side, side, solid.data()), b = r.createTexture(side, side, see.data());
+        r.clear({0.2f, 0.3f, 0.4f, 1});
+        unsigned seed = 7;
+        auto next = [&](float lo, float hi) {
+            seed = seed * 1103515245u + 12345u;
+            return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xffff) / 65535.0f;
+        };
+        for (int k = 0; k < 120; ++k) {
+            const TextureId t = k % 3 == 0 ? b : a;
+            const Color c = k % 4 == 0 ? Color{0.8f, 0.6f, 1, k % 8 == 0 ? 0.5f : 1} : Color{1, 1, 1, 1};
+            if (k == 60) r.updateTexture(a, PixelRect{2, 3, 3, 2}, patch.data());
+            if (k == 90) r.setClipRect(PixelRect{5, 6, 30, 20});
+            if (k % 5 == 0) {
+                // An upright rectangle of two triangles (whole and part pixels).
+                const float x = next(-10, 60), y = next(-10, 44), x1 = x + next(2, 20), y1 = y + next(2, 20);
+                r.drawTriangles(t, {{{x, y}, c, {0, 0}}, {{x1, y}, c, {1, 0}}, {{x1, y1}, c, {1, 1}}, {{x, y1}, c, {0, 1}}},
+                                {0, 1, 2, 0, 2, 3});
+            } else if (k % 7 == 0) {
+                // Corners of different colours.
+                r.drawTriangles(t, {{{next(0, 64), next(0, 48)}, {1, 0.5f, 0.5f, 1}, {0, 0}},
+                                    {{next(0, 64), next(0, 48)}, c, {1, 0}},
+                                    {{next(0, 64), next(0, 48)}, c, {1, 1}}}, {});
+            } else {
+                const float x = next(-10, 60), y = next(-10, 44);
+                r.drawTriangles(t, {{{x, y}, c, {next(0, 1), next(0, 1)}},
+                                    {{x + next(-12, 12), y + next(-12, 12)}, c, {next(0, 1), next(0, 1)}},
+                                    {{x + next(-12, 12), y + next(-12, 12)}, c, {next(0, 1), next(0, 1)}},
+                                    {{x + next(-12, 12), y + next(-2, 12)}, c, {next(0, 1), next(0, 1)}}},
+                                {0, 1, 2, 0, 2, 3});
             }
-            px = r.readPixels();
         }
-        SDL_DestroyRenderer(sr);
-        SDL_FreeSurface(s);
-        return px;
     };
-    const auto direct = draw(true), bySdl = draw(false);
+    const auto direct = drawOffScreen(w, h, true, draw), bySdl = drawOffScreen(w, h, false, draw);
     ASSERT_EQ(direct.size(), static_cast<size_t>(w) * h * 4);
     EXPECT_TRUE(direct == bySdl);
 }
